@@ -1,0 +1,36 @@
+// Helpers shared by the tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport
+{
+
+// A fresh folder under the system's temporary folder, removed on destruction.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The repository's root and the folder holding the built executables.
+std::filesystem::path sourceDir();
+std::filesystem::path binDir();
+
+// Runs a shell command; returns its exit status (-1 when it could not run).
+int runCommand(const std::string& command);
+
+// Whether a program is on PATH.
+bool haveProgram(const std::string& name);
+
+} // namespace testsupport

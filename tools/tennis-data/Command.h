@@ -1,0 +1,36 @@
+// One verb of the data tool. Each verb lives in its own source file and
+// registers itself with TENNIS_DATA_COMMAND, so adding a verb touches no
+// other file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tennisdata
+{
+
+using Args = std::vector<std::string>;
+
+struct Command
+{
+    const char* name;
+    const char* usage; // one or more lines, without the program name
+    const char* summary;
+    int (*run)(const Args& args);
+};
+
+// Registers a verb; returns true so it can initialise a static.
+bool registerCommand(const Command& command);
+
+// Prints "usage: tennis-data <usage>" for the verb to standard error and
+// returns the exit code for bad arguments.
+int usageError(const Command& command);
+
+// Prints "tennis-data: <message>" to standard error and returns 1.
+int fail(const std::string& message);
+
+} // namespace tennisdata
+
+#define TENNIS_DATA_COMMAND(var, ...)                                                              \
+    static const ::tennisdata::Command var{__VA_ARGS__};                                           \
+    [[maybe_unused]] static const bool var##_registered = ::tennisdata::registerCommand(var)
