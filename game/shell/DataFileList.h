@@ -1,0 +1,11 @@
+// The numbered list of the game's data files.
+#pragma once
+
+constexpr int DATA_H_FILE_COUNT = 100;
+
+// DATA_H_FILE_COUNT names followed by a null entry. Callers index it with the
+// fixed numbers of the files they load.
+extern const char* const DATA_H_FILE_LIST[DATA_H_FILE_COUNT + 1];
+
+// The name of entry index, or null outside the list.
+const char* dataFileName(int index);

@@ -1,0 +1,129 @@
+#include "Loader.h"
+
+#include "GameLink.h"
+#include "screens/hint.h"
+#include "sound/SoundManager.h"
+#include "ui/ASprite.h"
+#include "ui/ASpriteFont.h"
+#include "ui/ASpriteFontManager.h"
+#include "ui/ASpriteManager.h"
+#include "ui/Text.h"
+
+#include <vector>
+
+// Loading lasts at least this long after the last step was appended.
+static constexpr float kMinimumTime = 5.0f;
+// Above the minimum: a loader given no step is done at its first update.
+static constexpr float kInitialTime = 6.0f;
+
+static constexpr int kBackgroundSprite = 7;
+static constexpr int kHelpSprite = 52;
+static constexpr int kUnusedSheet = 54;
+static constexpr int kLoadingFont = 45;
+static constexpr const char* kTextTable = "STR_Menu_FULL";
+static constexpr int kCaptionText = 9;
+static constexpr irr::u32 kWhite = 0xFFFFFFFF;
+static constexpr irr::u32 kShadowGrey = 0xFF555555;
+static constexpr int kCentred = 3;
+static constexpr int kCentredTop = 17;
+static constexpr int kHintLineWidth = 440;
+
+Loader::~Loader()
+{
+    for (LoadStep* step : m_steps)
+        delete step;
+}
+
+void Loader::queue(LoadStep* step)
+{
+    m_steps.push_back(step);
+    m_elapsedTime = 0.0f;
+}
+
+void Loader::append(const char* name, bool (*function)(void*), void* argument)
+{
+    queue(new LoadStepWithoutObject<bool (*)(void*)>(name, function, argument));
+}
+
+bool Loader::update(float dt)
+{
+    m_elapsedTime += dt;
+    if (m_steps.empty())
+        return m_elapsedTime > kMinimumTime;
+    LoadStep* step = m_steps.front();
+    m_steps.pop_front();
+    step->doLoad();
+    delete step;
+    return false;
+}
+
+void Loader::initialize()
+{
+    g_bIsStartPlayingApplaus = false;
+    if (std::vector<Renderable*>* renderables = frameRenderables())
+        renderables->clear();
+    hint::getLoadingHint(m_hintTextId, m_hintTitleId, m_hintPictureFrame);
+    ASpriteManager::getInstance().LoadASprite(kBackgroundSprite);
+    ASpriteManager::getInstance().LoadASprite(kUnusedSheet);
+    ASpriteFontManager::getInstance().LoadASpriteFont(kLoadingFont, 0);
+    m_elapsedTime = kInitialTime;
+}
+
+bool Loader::hasHint() const
+{
+    return m_hintTextId >= 0 && m_hintTitleId >= 0 && m_hintPictureFrame >= 0;
+}
+
+static int textLength(const irr::u16* text)
+{
+    int length = 0;
+    while (text != nullptr && text[length] != 0)
+        ++length;
+    return length;
+}
+
+// Grey one pixel down and right, then white: a drop shadow.
+static void drawShadowed(ASpriteFont& font, const irr::u16* text, int x, int y, int flags)
+{
+    const int length = textLength(text);
+    font.DrawString(text, length, x, y, 0.0f, 1.0f, 1.0f, kShadowGrey, flags);
+    font.DrawString(text, length, x - 1, y - 1, 0.0f, 1.0f, 1.0f, kWhite, flags);
+}
+
+static void playWaitingAnimation(ASprite& background, int y)
+{
+    background.PaintLoopAFrame(1, 0, 240, y, 0.0f, 1.0f, 1.0f, kWhite, true, 0);
+    background.PaintLoopAFrame(2, 0, 240, y, 0.0f, 1.0f, 1.0f, kWhite, true, 0);
+}
+
+void Loader::render(irr::video::IVideoDriver*)
+{
+    ASprite* background = ASpriteManager::getInstance().GetASprite(kBackgroundSprite);
+    ASpriteFont* font = ASpriteFontManager::getInstance()[kLoadingFont];
+    if (font != nullptr && font->getSprite() != nullptr)
+        font->getSprite()->resetLocalTransform();
+    // Without its font the loading screen has nothing to write with.
+    if (background == nullptr || font == nullptr)
+        return;
+    ASprite* help = ASpriteManager::getInstance().LoadASprite(kHelpSprite);
+    const Text& text = Text::getInstance();
+    const irr::u16* caption = text.getText(kTextTable, kCaptionText);
+
+    background->PaintFrame(1, 240, 160, 0.0f, 1.0f, 1.0f, kWhite, 0);
+    if (!hasHint())
+    {
+        playWaitingAnimation(*background, 134);
+        drawShadowed(*font, caption, 240, 182, kCentred);
+        return;
+    }
+    if (help != nullptr)
+        help->PaintFrame_ScreenSpace(m_hintPictureFrame, 240, 130, kWhite, 0);
+    playWaitingAnimation(*background, 280);
+    const irr::u16* hintText = text.getText(kTextTable, m_hintTextId);
+    const irr::u16* hintTitle = text.getText(kTextTable, m_hintTitleId);
+    const int previousLimit = font->getLineWidthLimit();
+    font->setLineWidthLimit(kHintLineWidth);
+    drawShadowed(*font, hintTitle, 240, 63, kCentred);
+    drawShadowed(*font, hintText, 240, 185, kCentredTop);
+    font->setLineWidthLimit(previousLimit);
+}

@@ -1,0 +1,90 @@
+// The loading screen: runs a screen's named load steps, one per frame.
+#pragma once
+
+#include "Renderable.h"
+
+#include <deque>
+#include <string>
+
+class Loader : public Renderable
+{
+public:
+    class LoadStep
+    {
+    public:
+        explicit LoadStep(const char* name) : m_name(name != nullptr ? name : "") {}
+        virtual ~LoadStep() = default;
+
+        // True when the step did its work.
+        virtual bool doLoad() = 0;
+
+        const std::string& getName() const { return m_name; }
+
+    private:
+        std::string m_name;
+    };
+
+    template <typename Function> class LoadStepWithoutObject : public LoadStep
+    {
+    public:
+        LoadStepWithoutObject(const char* name, Function function, void* argument)
+            : LoadStep(name), m_function(function), m_argument(argument)
+        {
+        }
+        bool doLoad() override { return m_function(m_argument); }
+
+    private:
+        Function m_function;
+        void* m_argument;
+    };
+
+    template <typename Screen> class LoadStepWithObject : public LoadStep
+    {
+    public:
+        using Member = bool (Screen::*)(void*);
+
+        LoadStepWithObject(const char* name, Screen& screen, Member member, void* argument)
+            : LoadStep(name), m_screen(screen), m_member(member), m_argument(argument)
+        {
+        }
+        bool doLoad() override { return (m_screen.*m_member)(m_argument); }
+
+    private:
+        Screen& m_screen;
+        Member m_member;
+        void* m_argument;
+    };
+
+    Loader() = default;
+    Loader(const Loader&) = delete;
+    Loader& operator=(const Loader&) = delete;
+    // Steps still queued are deleted without running.
+    ~Loader() override;
+
+    void render(irr::video::IVideoDriver* driver) override;
+    // Prepares the loading screen; a loader given no step afterwards is done at once.
+    virtual void initialize();
+
+    void append(const char* name, bool (*function)(void*), void* argument);
+    template <typename Screen>
+    void append(const char* name, Screen* screen, bool (Screen::*member)(void*), void* argument)
+    {
+        queue(new LoadStepWithObject<Screen>(name, *screen, member, argument));
+    }
+
+    // Runs at most one step; true once loading is complete.
+    bool update(float dt);
+
+    std::size_t pendingSteps() const { return m_steps.size(); }
+    float getElapsedTime() const { return m_elapsedTime; }
+    bool hasHint() const;
+
+private:
+    void queue(LoadStep* step);
+
+    std::deque<LoadStep*> m_steps;
+    float m_elapsedTime = 0.0f;
+    int m_hintTextId = -1;
+    int m_hintTitleId = -1;
+    int m_hintPictureFrame = -1;
+};

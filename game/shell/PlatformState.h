@@ -1,0 +1,41 @@
+// What the platform services show, kept as state that the view and tests read.
+#pragma once
+
+#include "irrTypes.h"
+
+#include <string>
+
+struct PlatformRect
+{
+    irr::s32 x = 0;
+    irr::s32 y = 0;
+    irr::s32 width = 0;
+    irr::s32 height = 0;
+
+    bool operator==(const PlatformRect&) const = default;
+};
+
+struct PlatformAlert
+{
+    bool shown = false;
+    std::string title;
+    std::string message;
+    std::string button;
+};
+
+// Status-bar orientations: 1 portrait, 3 landscape right, 4 landscape left.
+struct PlatformState
+{
+    bool statusBarVisible = true;
+    irr::s32 statusBarOrientation = 1;
+    // showIndicator: the indicator was put up by DisplayIndicator and follows
+    // the screen's rotation.
+    bool showIndicator = false;
+    bool indicatorOnScreen = false;
+    PlatformRect indicatorFrame;
+    // False while the social link waits for its reply.
+    bool windowInteraction = true;
+    PlatformAlert alert;
+};
+
+PlatformState& platformState();

@@ -1,0 +1,27 @@
+// A screen of the game: the unit that a StateMachine runs.
+#pragma once
+
+#include "IReferenceCounted.h"
+
+class StateMachine;
+
+class State : public irr::IReferenceCounted
+{
+public:
+    // The name is not copied: screens pass string literals.
+    explicit State(const char* name) : m_name(name) {}
+
+    virtual void update(float dt);
+    virtual void lose_focus();
+    virtual void focus();
+    virtual bool cond_exit() const;
+
+    const char* getName() const { return m_name; }
+    StateMachine* getOwner() const { return m_owner; }
+
+protected:
+    const char* m_name;
+    StateMachine* m_owner = nullptr;
+
+    friend class StateMachine;
+};

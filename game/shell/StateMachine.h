@@ -1,0 +1,37 @@
+// A queue of screens of which the front one runs each frame.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+class State;
+
+// The reference a state has after construction counts as the machine's: the
+// machine takes none when a state is pushed and gives it back with drop.
+class StateMachine
+{
+public:
+    StateMachine() = default;
+    StateMachine(const StateMachine&) = delete;
+    StateMachine& operator=(const StateMachine&) = delete;
+    // Frees the queue only: owners call destroy first.
+    ~StateMachine() = default;
+
+    void push(State* state, bool atFront);
+    // False when no state was left to run.
+    bool update(float dt);
+    // Every queued state and the current one lose the focus and are released.
+    void destroy();
+
+    bool isIdle() const { return m_states.empty() && m_currentState == nullptr; }
+    State* front() const { return m_states.empty() ? nullptr : m_states.front(); }
+    State* getCurrentState() const { return m_currentState; }
+    std::size_t size() const { return m_states.size(); }
+
+private:
+    void switchTo(State* next);
+    void removeQueued(State* state);
+
+    std::deque<State*> m_states;
+    State* m_currentState = nullptr;
+};
