@@ -1,4 +1,148 @@
-int main()
+// The tennis program. Until the game is in place it opens the phone's screen
+// (a window, or headless where there is no display), runs the frame tick,
+// clears the screen to a plain colour each frame and presents it.
+#include "platform/Log.h"
+#include "platform/Platform.h"
+
+#include <GLES/gl.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace
 {
+
+struct Options
+{
+    platform::PlatformOptions platform;
+    long frames = 0; // 0: until quit
+    std::string screenshot;
+    bool help = false;
+};
+
+constexpr const char* usage =
+    "usage: tennis [--headless] [--scale N] [--frames N] [--fixed-dt SECONDS]\n"
+    "              [--script FILE] [--screenshot FILE]\n"
+    "  --headless          no window, even where there is a display\n"
+    "  --scale N           window pixels per screen point, 1 to 8 (default 2)\n"
+    "  --frames N          stop after N frames\n"
+    "  --fixed-dt SECONDS  advance the clock by exactly SECONDS per frame, without waiting\n"
+    "  --script FILE       replay the input script FILE\n"
+    "  --screenshot FILE   write the last frame to FILE as a 480 x 320 PNG\n";
+
+bool wholeNumber(std::string_view text, long low, long high, long& value)
+{
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return failure == std::errc() && end == text.data() + text.size() && value >= low &&
+           value <= high;
+}
+
+bool seconds(std::string_view text, double& value)
+{
+    auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return failure == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
+           value > 0 && value <= 10;
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int at = 1; at < argc; ++at)
+    {
+        std::string_view option = argv[at];
+        const char* value = at + 1 < argc ? argv[at + 1] : nullptr;
+        long number = 0;
+        if (option == "--headless")
+            options.platform.headless = true;
+        else if (option == "--help" || option == "-h")
+            options.help = true;
+        else if (!value)
+        {
+            std::fprintf(stderr, "tennis: unknown option or missing value: %s\n", argv[at]);
+            return false;
+        }
+        else if (option == "--scale" && wholeNumber(value, 1, 8, number))
+            options.platform.scale = static_cast<int>(number);
+        else if (option == "--frames" && wholeNumber(value, 1, 1000000000L, number))
+            options.frames = number;
+        else if (option == "--fixed-dt" && seconds(value, options.platform.fixedFrameTime))
+            ;
+        else if (option == "--script")
+            options.platform.scriptPath = value;
+        else if (option == "--screenshot")
+            options.screenshot = value;
+        else
+        {
+            std::fprintf(stderr, "tennis: bad option or value: %s %s\n", argv[at], value);
+            return false;
+        }
+        if (option != "--headless" && option != "--help" && option != "-h")
+            ++at;
+    }
+    return true;
+}
+
+// Returns false when the run should end.
+bool handle(platform::Platform& phone, const platform::Event& event)
+{
+    switch (event.type)
+    {
+    case platform::EventType::Quit:
+        return false;
+    case platform::EventType::ResignActive:
+        phone.setActive(false);
+        break;
+    case platform::EventType::BecomeActive:
+        phone.setActive(true);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void drawPlainScreen(platform::Platform& phone)
+{
+    phone.screen().bind();
+    glViewport(0, 0, platform::ScreenFramebuffer::Width, platform::ScreenFramebuffer::Height);
+    glClearColor(0.1f, 0.35f, 0.2f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options))
+    {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    if (options.help)
+    {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    platform::Platform phone;
+    if (!phone.open(options.platform))
+        return 1;
+    long frame = 0;
+    bool running = true;
+    while (running && (options.frames == 0 || frame < options.frames) && phone.waitForFrame())
+    {
+        for (platform::Event event; phone.pollEvent(event);)
+            running = handle(phone, event) && running;
+        if (!running)
+            break;
+        drawPlainScreen(phone);
+        phone.present();
+        ++frame;
+    }
+    if (!options.screenshot.empty() && !phone.writeScreenshot(options.screenshot))
+        return 1;
     return 0;
 }

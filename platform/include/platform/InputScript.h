@@ -1,0 +1,90 @@
+// Scripted input: a text file of timed touches, tilt readings, focus changes,
+// audio interruptions and a quit, replayed against the frame clock. With a
+// fixed frame time a headless run that follows a script is deterministic.
+//
+// Input script format
+// -------------------
+// A UTF-8 (in practice ASCII) text file, one command per line. Blank lines
+// are ignored; "#" starts a comment that runs to the end of the line. Words
+// are separated by spaces or tabs. Every command begins with its time:
+//
+//     TIME COMMAND ARGUMENTS...
+//
+// TIME is in seconds on the frame clock (a decimal number such as 0, 1.5 or
+// 0.25; 0 is the moment the platform opened). Times may not decrease down the
+// file. A command is delivered just before the first frame at or after its
+// time; commands due at the same frame are delivered in file order.
+//
+//     TIME touch FINGER PHASE X Y [TAPS]
+//         A touch event. FINGER is a number from 0 to 99 naming the finger
+//         while it is down; PHASE is began, moved, ended or cancelled; X and Y
+//         are its location in the phone's portrait view points (0 <= X <= 320,
+//         0 <= Y <= 480, origin top left); TAPS is the tap count, 1 to 100,
+//         1 when left out. The previous location is the finger's location in
+//         its last event (its own location when it begins). A finger must
+//         begin before it moves, ends or is cancelled, and cannot begin again
+//         while it is down.
+//     TIME tilt X Y Z
+//         From then on the accelerometer reads X, Y, Z (in g, each between -8
+//         and 8); readings are delivered every 0.1 s as always.
+//     TIME focus lost        the application resigns active (window focus lost)
+//     TIME focus gained      the application becomes active again
+//     TIME interruption begin    an audio interruption begins (a phone call)
+//     TIME interruption end      the audio interruption ends
+//     TIME quit              the run ends
+//
+// Example: a tap at the centre of the landscape screen after one second, then
+// quit.
+//
+//     1.0  touch 0 began 160 240
+//     1.1  touch 0 ended 160 240
+//     2    quit
+//
+// A file of more than 4 MiB, a line longer than 1024 characters or any line
+// that breaks these rules is refused as a whole, with the line number in the
+// message.
+#pragma once
+
+#include "platform/Event.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform
+{
+
+class Accelerometer;
+
+struct ScriptEntry
+{
+    irr::f64 time = 0;
+    irr::u32 line = 0;
+    Event event; // an Acceleration event sets the accelerometer's reading
+};
+
+struct InputScript
+{
+    std::vector<ScriptEntry> entries;
+};
+
+// False, with a message naming the line, when the text breaks the format.
+bool parseInputScript(std::string_view text, InputScript& script, std::string& error);
+bool loadInputScript(const std::string& path, InputScript& script, std::string& error);
+
+class ScriptedInput
+{
+public:
+    explicit ScriptedInput(InputScript script) : script_(std::move(script)) {}
+
+    // Delivers every entry due at `now` (seconds since the platform opened).
+    void pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer);
+    bool finished() const { return next_ == script_.entries.size(); }
+
+private:
+    InputScript script_;
+    std::size_t next_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,61 @@
+// OpenGL ES 1.1 in an SDL2 window: landscape, 480 x 320 times an integer
+// scale. Two contexts share their objects: the game's, which draws into the
+// screen framebuffer and is current between presents, and the presenter's,
+// which copies that framebuffer's colour into a texture and draws it turned
+// into the window. So presenting changes no GL state the game (or its
+// driver's shadow copy of that state) knows of; the only trace it leaves is
+// one framebuffer and one texture name taken from the shared name spaces
+// (after the screen framebuffer, which keeps name 1).
+#pragma once
+
+#include "platform/GLContext.h"
+
+#include <irrTypes.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace platform
+{
+
+class WindowPresenter;
+
+class WindowContext final : public GLContext
+{
+public:
+    // Null, with the reason in `error`, when SDL cannot open the window or
+    // its contexts. The game's context is current afterwards.
+    static std::unique_ptr<WindowContext> open(irr::s32 scale, std::string& error);
+    ~WindowContext() override;
+
+    bool makeCurrent() override;
+    bool hasWindow() const override { return true; }
+    void present(const ScreenFramebuffer& screen, ScreenRotation rotation) override;
+
+    // The two halves of present: draw the picture into the window's back
+    // buffer, and show it.
+    void compose(const ScreenFramebuffer& screen, ScreenRotation rotation);
+    void swap();
+
+    // The composed back buffer (before swap), RGBA, top row first.
+    bool readComposed(std::vector<irr::u8>& rgba, irr::s32& width, irr::s32& height);
+
+    irr::s32 scale() const { return scale_; }
+    irr::u32 windowId() const;
+
+private:
+    WindowContext() = default;
+    bool makePresenterCurrent();
+
+    SDL_Window* window_ = nullptr;
+    void* gameContext_ = nullptr;
+    void* presenterContext_ = nullptr;
+    std::unique_ptr<WindowPresenter> presenter_;
+    irr::s32 scale_ = 1;
+    bool videoStarted_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,118 @@
+#include "platform/Screenshot.h"
+
+#include "platform/FramebufferFunctions.h"
+#include "platform/Log.h"
+#include "platform/ScreenFramebuffer.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform
+{
+
+static std::vector<irr::u8> readFramebuffer(const ScreenFramebuffer& screen)
+{
+    GLint previousFramebuffer = 0, previousAlignment = 4;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previousFramebuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    std::vector<irr::u8> pixels(static_cast<std::size_t>(ViewWidth) * ViewHeight * 4);
+    screen.bind();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, ViewWidth, ViewHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    framebufferFunctions().bindFramebuffer(GL_FRAMEBUFFER_OES,
+                                           static_cast<GLuint>(previousFramebuffer));
+    return pixels;
+}
+
+std::vector<irr::u8> readLandscape(const ScreenFramebuffer& screen, ScreenRotation rotation)
+{
+    std::vector<irr::u8> portrait = readFramebuffer(screen);
+    std::vector<irr::u8> landscape(portrait.size());
+    for (irr::s32 y = 0; y < LandscapeHeight; ++y)
+    {
+        for (irr::s32 x = 0; x < LandscapeWidth; ++x)
+        {
+            PixelPosition source = framebufferPixelAt(rotation, x, y);
+            std::size_t from = (static_cast<std::size_t>(source.y) * ViewWidth + source.x) * 4;
+            std::size_t to = (static_cast<std::size_t>(y) * LandscapeWidth + x) * 4;
+            std::memcpy(&landscape[to], &portrait[from], 4);
+        }
+    }
+    return landscape;
+}
+
+struct PngFile
+{
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngFile()
+    {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (file)
+            std::fclose(file);
+    }
+};
+
+static void reportPngError(png_structp png, png_const_charp message)
+{
+    logLine("PNG: %s", message);
+    png_longjmp(png, 1);
+}
+
+static bool encode(PngFile& out, const std::vector<irr::u8>& rgba, irr::s32 width, irr::s32 height)
+{
+    if (setjmp(png_jmpbuf(out.png)))
+        return false;
+    png_init_io(out.png, out.file);
+    png_set_IHDR(out.png, out.info, static_cast<png_uint_32>(width),
+                 static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(out.png, out.info);
+    std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (irr::s32 row = 0; row < height; ++row)
+        png_write_row(out.png, rgba.data() + rowBytes * static_cast<std::size_t>(row));
+    png_write_end(out.png, out.info);
+    return true;
+}
+
+bool writePng(const std::string& path, const std::vector<irr::u8>& rgba, irr::s32 width,
+              irr::s32 height)
+{
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    {
+        logLine("PNG \"%s\": picture of %d x %d does not match its %zu bytes", path.c_str(), width,
+                height, rgba.size());
+        return false;
+    }
+    PngFile out;
+    out.file = std::fopen(path.c_str(), "wb");
+    if (!out.file)
+    {
+        logLine("PNG \"%s\": cannot create it: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, reportPngError, nullptr);
+    out.info = out.png ? png_create_info_struct(out.png) : nullptr;
+    bool written = out.info && encode(out, rgba, width, height);
+    std::FILE* file = out.file;
+    out.file = nullptr;
+    if (std::fclose(file) != 0)
+        written = false;
+    if (!written)
+        logLine("PNG \"%s\": could not be written", path.c_str());
+    return written;
+}
+
+bool writeScreenshot(const std::string& path, const ScreenFramebuffer& screen,
+                     ScreenRotation rotation)
+{
+    return writePng(path, readLandscape(screen, rotation), LandscapeWidth, LandscapeHeight);
+}
+
+} // namespace platform

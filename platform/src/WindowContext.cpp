@@ -1,0 +1,161 @@
+#include "platform/WindowContext.h"
+
+#include "WindowPresenter.h"
+#include "platform/Log.h"
+#include "platform/ScreenFramebuffer.h"
+
+#include <GLES/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform
+{
+
+static void requestContext()
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+std::unique_ptr<WindowContext> WindowContext::open(irr::s32 scale, std::string& error)
+{
+    // Our own handlers turn signals into events; mouse and touch stay apart.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // EGL, as headless: the same Mesa path, and shared contexts that work under Xvfb.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // Only a real display will do: SDL would fall back to drawing off screen.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        error = std::string("SDL video does not start: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<WindowContext> result(new WindowContext);
+    result->videoStarted_ = true;
+    result->scale_ = std::clamp(scale, 1, 8);
+
+    requestContext();
+    result->window_ = SDL_CreateWindow(
+        "Tennis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LandscapeWidth * result->scale_,
+        LandscapeHeight * result->scale_, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!result->window_)
+    {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    result->gameContext_ = SDL_GL_CreateContext(result->window_);
+    if (!result->gameContext_)
+    {
+        error = std::string("no OpenGL ES 1.1 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    result->presenterContext_ = SDL_GL_CreateContext(result->window_);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (!result->presenterContext_)
+    {
+        error = std::string("no second, shared OpenGL ES context: ") + SDL_GetError();
+        return nullptr;
+    }
+    // The frame tick paces frames, not the display's refresh.
+    SDL_GL_SetSwapInterval(0);
+    result->presenter_ = std::make_unique<WindowPresenter>();
+    if (!result->makeCurrent())
+    {
+        error = "the game's context cannot be made current";
+        return nullptr;
+    }
+    return result;
+}
+
+WindowContext::~WindowContext()
+{
+    if (presenter_ && makePresenterCurrent())
+        presenter_->destroy();
+    if (window_)
+        SDL_GL_MakeCurrent(window_, nullptr);
+    if (presenterContext_)
+        SDL_GL_DeleteContext(presenterContext_);
+    if (gameContext_)
+        SDL_GL_DeleteContext(gameContext_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    if (videoStarted_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowContext::makeCurrent()
+{
+    if (SDL_GL_MakeCurrent(window_, gameContext_) == 0)
+        return true;
+    logLine("window: cannot make the game's context current: %s", SDL_GetError());
+    return false;
+}
+
+bool WindowContext::makePresenterCurrent()
+{
+    if (SDL_GL_MakeCurrent(window_, presenterContext_) == 0)
+        return true;
+    logLine("window: cannot make the presenter's context current: %s", SDL_GetError());
+    return false;
+}
+
+void WindowContext::compose(const ScreenFramebuffer& screen, ScreenRotation rotation)
+{
+    if (!screen.valid() || !makePresenterCurrent())
+        return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    presenter_->compose(screen.colourRenderbuffer(), rotation, width, height);
+    makeCurrent();
+}
+
+void WindowContext::swap()
+{
+    if (!makePresenterCurrent())
+        return;
+    SDL_GL_SwapWindow(window_);
+    makeCurrent();
+}
+
+void WindowContext::present(const ScreenFramebuffer& screen, ScreenRotation rotation)
+{
+    compose(screen, rotation);
+    swap();
+}
+
+bool WindowContext::readComposed(std::vector<irr::u8>& rgba, irr::s32& width, irr::s32& height)
+{
+    if (!makePresenterCurrent())
+        return false;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<irr::u8> bottomUp(rowBytes * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    rgba.resize(bottomUp.size());
+    for (irr::s32 row = 0; row < height; ++row)
+        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes * (height - 1 - row)),
+                    rowBytes, rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * row));
+    makeCurrent();
+    return true;
+}
+
+irr::u32 WindowContext::windowId() const
+{
+    return SDL_GetWindowID(window_);
+}
+
+} // namespace platform

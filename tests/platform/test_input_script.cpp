@@ -1,0 +1,216 @@
+#include "EventPrinting.h"
+#include "TestSupport.h"
+
+#include "platform/Accelerometer.h"
+#include "platform/Clock.h"
+#include "platform/InputScript.h"
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+using platform::Event;
+using platform::EventType;
+using platform::InputScript;
+using platform::TouchPhase;
+
+namespace
+{
+
+constexpr const char* exampleScript =
+    R"(# a tap, a drag with two fingers, a tilt and an interruption
+0.05  touch 0 began 160 240      # centre of the screen
+0.10  touch 0 ended 160 240 2
+0.20  touch 1 began 10.5 20
+0.20  touch 2 began 300 460
+0.25  touch 1 moved 30 40
+0.30  touch 1 cancelled 35 45
+0.30  touch 2 ended 300 470
+0.30  tilt -0.7 0.25 -0.7
+0.35  focus lost
+0.45  focus gained
+0.50  interruption begin
+0.55  interruption end
+0.60  quit
+)";
+
+std::vector<Event> runHeadless(const std::string& scriptPath)
+{
+    platform::PlatformOptions options;
+    options.headless = true;
+    options.fixedFrameTime = 1.0 / 60.0;
+    options.scriptPath = scriptPath;
+    platform::Platform phone;
+    std::vector<Event> events;
+    if (!phone.open(options))
+        return events;
+    for (int frame = 0; frame < 600 && phone.waitForFrame(); ++frame)
+        for (Event event; phone.pollEvent(event);)
+            events.push_back(event);
+    return events;
+}
+
+} // namespace
+
+TEST(InputScript, ParsesEveryCommandWithPreviousLocations)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript(exampleScript, script, error)) << error;
+    ASSERT_EQ(script.entries.size(), 13u);
+
+    const platform::TouchEvent& tap = script.entries[1].event.touch;
+    EXPECT_EQ(tap.phase, TouchPhase::Ended);
+    EXPECT_EQ(tap.tapCount, 2);
+    EXPECT_EQ(script.entries[1].line, 3u);
+
+    const platform::TouchEvent& began = script.entries[2].event.touch;
+    EXPECT_EQ((std::pair{began.previousX, began.previousY}), (std::pair{10.5f, 20.0f}));
+    const platform::TouchEvent& cancelled = script.entries[5].event.touch;
+    EXPECT_EQ(cancelled.phase, TouchPhase::Cancelled);
+    EXPECT_EQ(cancelled.finger, 1u);
+    EXPECT_EQ((std::pair{cancelled.x, cancelled.y}), (std::pair{35.0f, 45.0f}));
+    EXPECT_EQ((std::pair{cancelled.previousX, cancelled.previousY}), (std::pair{30.0f, 40.0f}));
+
+    EXPECT_EQ(script.entries[7].event.acceleration, (platform::Acceleration{-0.7f, 0.25f, -0.7f}));
+    const EventType types[] = {EventType::ResignActive, EventType::BecomeActive,
+                               EventType::InterruptionBegan, EventType::InterruptionEnded,
+                               EventType::Quit};
+    for (std::size_t at = 0; at < std::size(types); ++at)
+        EXPECT_EQ(script.entries[8 + at].event.type, types[at]);
+}
+
+TEST(InputScript, RefusesBrokenLinesNamingTheLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0 touch 0 began 10 10\n0.5 touch 0 began 20 20\n", "line 2: finger 0 begins again"},
+        {"0 touch 3 moved 10 10\n", "line 1: finger 3 is not down"},
+        {"0 touch 0 began 10 10\n0 touch 0 ended 1 1\n0 touch 0 ended 1 1\n", "line 3: finger 0"},
+        {"1 quit\n0.5 quit\n", "line 2: time goes backwards"},
+        {"0 touch 100 began 1 1\n", "line 1: expected touch"},
+        {"0 touch 0 began 321 1\n", "line 1: expected touch"},
+        {"0 touch 0 began 1 -1\n", "line 1: expected touch"},
+        {"0 touch 0.5 began 1 1\n", "line 1: expected touch"},
+        {"0 touch 0 pressed 1 1\n", "line 1: expected touch"},
+        {"0 touch 0 began 1 1 0\n", "line 1: the tap count"},
+        {"0 touch 0 began 1 1 2.5\n", "line 1: the tap count"},
+        {"0 tilt 1 2\n", "line 1: expected tilt"},
+        {"0 tilt 1 2 9\n", "line 1: expected tilt"},
+        {"0 tilt nan 0 0\n", "line 1: expected tilt"},
+        {"0 focus away\n", "line 1: expected focus"},
+        {"0 interruption\n", "line 1: expected interruption"},
+        {"\n\n0 jump\n", "line 3: unknown command \"jump\""},
+        {"0 quit now\n", "line 1: unexpected words"},
+        {"-1 quit\n", "line 1: expected a time"},
+        {"inf quit\n", "line 1: expected a time"},
+        {"1e7 quit\n", "line 1: expected a time"},
+        {"2\n", "line 1: expected a time"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        InputScript script;
+        script.entries.resize(1);
+        std::string error;
+        EXPECT_FALSE(platform::parseInputScript(c.text, script, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(script.entries.size(), 1u) << "a refused script leaves the old one";
+    }
+    std::string longLine = "0 quit #" + std::string(1100, 'x') + "\n";
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(platform::parseInputScript(longLine, script, error));
+    EXPECT_NE(error.find("line 1: longer than 1024"), std::string::npos) << error;
+}
+
+TEST(InputScript, CommentsBlankLinesAndTabsAreIgnored)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript("# only\n\n  \t\n0\tquit\t# done\r\n", script, error))
+        << error;
+    ASSERT_EQ(script.entries.size(), 1u);
+    EXPECT_EQ(script.entries[0].line, 4u);
+}
+
+TEST(InputScript, MissingFileIsReported)
+{
+    InputScript script;
+    std::string error;
+    EXPECT_FALSE(platform::loadInputScript("/nonexistent/script.txt", script, error));
+    EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+}
+
+TEST(ScriptedInput, DeliversEachEntryAtTheFirstPumpAtOrAfterItsTime)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript(
+        "0.1 touch 0 began 1 2\n0.1 touch 0 moved 3 4\n0.25 tilt 0 0 1\n0.3 quit\n", script,
+        error));
+    platform::ManualClock clock;
+    platform::Accelerometer accelerometer(clock);
+    platform::ScriptedInput input(std::move(script));
+    platform::EventQueue queue;
+    input.pump(0.05, queue, accelerometer);
+    EXPECT_TRUE(queue.empty());
+    input.pump(0.1, queue, accelerometer);
+    EXPECT_EQ(queue.size(), 2u);
+    input.pump(0.26, queue, accelerometer);
+    EXPECT_EQ(queue.size(), 2u) << "a tilt sets the reading rather than posting an event";
+    EXPECT_EQ(accelerometer.reading(), (platform::Acceleration{0, 0, 1}));
+    EXPECT_FALSE(input.finished());
+    input.pump(5, queue, accelerometer);
+    EXPECT_TRUE(input.finished());
+    Event event;
+    ASSERT_TRUE(queue.pop(event));
+    EXPECT_DOUBLE_EQ(event.time, 0.1);
+}
+
+TEST(ScriptedInput, AHeadlessRunReplaysToTheSameEventsEveryTime)
+{
+    testsupport::TempDir folder;
+    std::string path = folder.file("input.txt");
+    std::ofstream(path) << exampleScript;
+
+    std::vector<Event> first = runHeadless(path);
+    std::vector<Event> second = runHeadless(path);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+
+    // Touches and the rest in file order, tilt readings every 0.1 s, quit last.
+    std::vector<Event> touches;
+    int readings = 0;
+    for (const Event& event : first)
+    {
+        if (event.type == EventType::Touch)
+            touches.push_back(event);
+        if (event.type == EventType::Acceleration)
+        {
+            ++readings;
+            EXPECT_NEAR(std::fmod(event.time + 1e-9, 0.1), 0.0, 0.017) << describe(event);
+            if (event.time > 0.31)
+            {
+                EXPECT_EQ(event.acceleration, (platform::Acceleration{-0.7f, 0.25f, -0.7f}));
+            }
+        }
+    }
+    EXPECT_EQ(readings, 6);
+    ASSERT_EQ(touches.size(), 7u);
+    EXPECT_EQ(touches[0].touch.phase, TouchPhase::Began);
+    EXPECT_NEAR(touches[0].time, 0.05, 1.0 / 60);
+    // The run ends at the quit, in the frame that delivered it.
+    auto quit = std::find_if(first.begin(), first.end(),
+                             [](const Event& event) { return event.type == EventType::Quit; });
+    ASSERT_NE(quit, first.end());
+    EXPECT_NEAR(quit->time, 0.6, 1.0 / 60);
+    EXPECT_EQ(first.back().time, quit->time);
+}

@@ -1,0 +1,210 @@
+#include "EventPrinting.h"
+
+#include "platform/Accelerometer.h"
+#include "platform/Clock.h"
+#include "platform/SdlInput.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using platform::Event;
+using platform::EventType;
+using platform::TouchPhase;
+
+namespace
+{
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 clicks, Uint8 button = SDL_BUTTON_LEFT)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.clicks = clicks;
+    return event;
+}
+
+SDL_Event mouseMotion(int x, int y)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 7;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode code, Uint8 repeat = 0)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = code;
+    event.key.repeat = repeat;
+    return event;
+}
+
+SDL_Event focus(Uint8 change)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = change;
+    return event;
+}
+
+class SdlInputTest : public testing::Test
+{
+protected:
+    std::vector<Event> feed(std::initializer_list<SDL_Event> events)
+    {
+        for (const SDL_Event& event : events)
+            input_.translate(event, queue_, 1.5);
+        std::vector<Event> out;
+        for (Event event; queue_.pop(event);)
+            out.push_back(event);
+        return out;
+    }
+
+    platform::ManualClock clock_;
+    platform::Accelerometer accelerometer_{clock_};
+    platform::SdlInput input_{accelerometer_, 2};
+    platform::EventQueue queue_;
+};
+
+platform::TouchEvent touch(TouchPhase phase, irr::u32 finger, float x, float y, float previousX,
+                           float previousY, int taps)
+{
+    return {phase, finger, x, y, previousX, previousY, taps};
+}
+
+void expectTouches(const std::vector<Event>& events,
+                   std::initializer_list<platform::TouchEvent> expected)
+{
+    ASSERT_EQ(events.size(), expected.size());
+    std::size_t at = 0;
+    for (const platform::TouchEvent& want : expected)
+    {
+        EXPECT_EQ(events[at].type, EventType::Touch);
+        EXPECT_EQ(events[at].touch, want) << describe(events[at]);
+        EXPECT_EQ(events[at].time, 1.5);
+        ++at;
+    }
+}
+
+} // namespace
+
+TEST_F(SdlInputTest, LeftMouseButtonIsFingerZeroWithSdlsClickCount)
+{
+    auto events = feed({mouseMotion(10, 10), // no button down: no touch
+                        mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 2), mouseMotion(60, 30),
+                        mouseButton(SDL_MOUSEBUTTONDOWN, 60, 30, 1, SDL_BUTTON_RIGHT),
+                        mouseButton(SDL_MOUSEBUTTONUP, 80, 40, 2), mouseMotion(90, 90)});
+    expectTouches(events, {touch(TouchPhase::Began, 0, 310, 20, 310, 20, 2),
+                           touch(TouchPhase::Moved, 0, 305, 30, 310, 20, 2),
+                           touch(TouchPhase::Ended, 0, 300, 40, 305, 30, 2)});
+}
+
+TEST_F(SdlInputTest, MouseEventsMadeFromTouchesAreNotTouchedTwice)
+{
+    SDL_Event synthetic = mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 1);
+    synthetic.button.which = SDL_TOUCH_MOUSEID;
+    EXPECT_TRUE(feed({synthetic}).empty());
+}
+
+TEST_F(SdlInputTest, SdlFingersAreFurtherFingersOfTheirOwn)
+{
+    auto events =
+        feed({finger(SDL_FINGERDOWN, 100, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 200, 0.25f, 0.0f),
+              finger(SDL_FINGERMOTION, 100, 0.5f, 0.25f), finger(SDL_FINGERMOTION, 300, 0, 0),
+              finger(SDL_FINGERUP, 200, 0.25f, 0.0f), finger(SDL_FINGERUP, 100, 0.5f, 0.25f)});
+    expectTouches(events, {touch(TouchPhase::Began, 1, 160, 240, 160, 240, 1),
+                           touch(TouchPhase::Began, 2, 320, 120, 320, 120, 1),
+                           touch(TouchPhase::Moved, 1, 240, 240, 160, 240, 1),
+                           touch(TouchPhase::Ended, 2, 320, 120, 320, 120, 1),
+                           touch(TouchPhase::Ended, 1, 240, 240, 240, 240, 1)});
+}
+
+TEST_F(SdlInputTest, RotationTwoSeventyTurnsTouchesTheOtherWay)
+{
+    input_.setRotation(platform::ScreenRotation::Rotation270);
+    auto events = feed({mouseButton(SDL_MOUSEBUTTONDOWN, 920, 20, 1)});
+    expectTouches(events, {touch(TouchPhase::Began, 0, 10, 20, 10, 20, 1)});
+}
+
+TEST_F(SdlInputTest, KeysQuitInterruptAndTilt)
+{
+    auto events =
+        feed({key(SDL_KEYDOWN, SDLK_F9), key(SDL_KEYDOWN, SDLK_F9, 1), key(SDL_KEYUP, SDLK_F9),
+              key(SDL_KEYDOWN, SDLK_F10), key(SDL_KEYDOWN, SDLK_a), key(SDL_KEYDOWN, SDLK_ESCAPE)});
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, EventType::InterruptionBegan);
+    EXPECT_EQ(events[1].type, EventType::InterruptionEnded);
+    EXPECT_EQ(events[2].type, EventType::Quit);
+
+    using platform::readingForTilt;
+    constexpr auto r90 = platform::ScreenRotation::Rotation90;
+    EXPECT_EQ(accelerometer_.reading(), readingForTilt(0, 0, r90));
+    EXPECT_TRUE(feed({key(SDL_KEYDOWN, SDLK_RIGHT), key(SDL_KEYDOWN, SDLK_UP)}).empty());
+    EXPECT_EQ(accelerometer_.reading(), readingForTilt(1, 1, r90));
+    feed({key(SDL_KEYDOWN, SDLK_LEFT)});
+    EXPECT_EQ(accelerometer_.reading(), readingForTilt(0, 1, r90));
+    feed({key(SDL_KEYUP, SDLK_RIGHT), key(SDL_KEYUP, SDLK_UP)});
+    EXPECT_EQ(accelerometer_.reading(), readingForTilt(-1, 0, r90));
+    feed({key(SDL_KEYUP, SDLK_LEFT)});
+    EXPECT_EQ(accelerometer_.reading(), readingForTilt(0, 0, r90));
+}
+
+TEST_F(SdlInputTest, GamepadStickTiltsBeyondItsDeadZone)
+{
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    axis.caxis.value = 3000; // resting noise
+    feed({axis});
+    constexpr auto r90 = platform::ScreenRotation::Rotation90;
+    EXPECT_EQ(accelerometer_.reading(), platform::readingForTilt(0, 0, r90));
+    axis.caxis.value = 32767;
+    feed({axis});
+    EXPECT_EQ(accelerometer_.reading(), platform::readingForTilt(1, 0, r90));
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    axis.caxis.value = -32768; // pushed away from the player
+    feed({axis});
+    EXPECT_EQ(accelerometer_.reading(), platform::readingForTilt(1, 1, r90));
+}
+
+TEST_F(SdlInputTest, FocusChangesResignAndBecomeActiveAndForgetHeldFingers)
+{
+    auto events =
+        feed({mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 1), finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f),
+              focus(SDL_WINDOWEVENT_FOCUS_LOST), focus(SDL_WINDOWEVENT_FOCUS_LOST),
+              mouseMotion(50, 50), finger(SDL_FINGERMOTION, 5, 0.1f, 0.1f),
+              mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 1), // ignored while inactive
+              focus(SDL_WINDOWEVENT_FOCUS_GAINED), mouseButton(SDL_MOUSEBUTTONUP, 40, 20, 1),
+              finger(SDL_FINGERUP, 5, 0.1f, 0.1f), mouseMotion(60, 60)});
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].touch.phase, TouchPhase::Began);
+    EXPECT_EQ(events[1].touch.phase, TouchPhase::Began);
+    EXPECT_EQ(events[2].type, EventType::ResignActive);
+    EXPECT_EQ(events[3].type, EventType::BecomeActive);
+}
+
+TEST_F(SdlInputTest, ClosingTheWindowQuits)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    auto events = feed({quit});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, EventType::Quit);
+}

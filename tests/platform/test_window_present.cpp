@@ -1,0 +1,258 @@
+#include "HeadlessGL.h"
+#include "TestSupport.h"
+
+#include "platform/FramebufferFunctions.h"
+#include "platform/Screenshot.h"
+#include "platform/WindowContext.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using platform::ScreenRotation;
+
+namespace
+{
+
+// An Xvfb server of the test's own, on a display number it picks itself.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        server_ = fork();
+        if (server_ == 0)
+        {
+            // The server goes with the test, however the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            close(pipeEnds[0]);
+            std::string fd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        char number[16] = {};
+        std::size_t length = 0;
+        while (server_ > 0 && length + 1 < sizeof number)
+        {
+            ssize_t got = read(pipeEnds[0], number + length, 1);
+            if (got <= 0 || number[length] == '\n')
+                break;
+            ++length;
+        }
+        close(pipeEnds[0]);
+        if (length > 0)
+            name_.assign(1, ':').append(number, length);
+    }
+
+    ~VirtualDisplay()
+    {
+        if (server_ > 0)
+        {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+    }
+
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t server_ = -1;
+    std::string name_;
+};
+
+constexpr testsupport::Marker markers[] = {
+    {0, 0, {255, 0, 0, 255}},
+    {319, 479, {0, 255, 0, 255}},
+    {10, 20, {0, 0, 255, 255}},
+    {200, 300, {255, 255, 255, 255}},
+};
+
+// State the game's driver may have set, which presenting must leave alone.
+struct GameState
+{
+    GLint textureBinding, activeTexture, clientActiveTexture, matrixMode, viewport[4], envMode;
+    GLint framebuffer, arrayBuffer, unpackAlignment;
+    GLboolean texture2D, blend, depthTest, cullFace, scissor, vertexArray, colourArray;
+    GLfloat modelview[16], projection[16], colour[4], clearColour[4];
+    const void* vertexPointer;
+
+    bool operator==(const GameState&) const = default;
+};
+
+GameState readGameState()
+{
+    GameState s{};
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.textureBinding);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &s.activeTexture);
+    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &s.clientActiveTexture);
+    glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
+    glGetIntegerv(GL_VIEWPORT, s.viewport);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &s.envMode);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &s.framebuffer);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.arrayBuffer);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &s.unpackAlignment);
+    s.texture2D = glIsEnabled(GL_TEXTURE_2D);
+    s.blend = glIsEnabled(GL_BLEND);
+    s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+    s.cullFace = glIsEnabled(GL_CULL_FACE);
+    s.scissor = glIsEnabled(GL_SCISSOR_TEST);
+    s.vertexArray = glIsEnabled(GL_VERTEX_ARRAY);
+    s.colourArray = glIsEnabled(GL_COLOR_ARRAY);
+    glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, s.projection);
+    glGetFloatv(GL_CURRENT_COLOR, s.colour);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, s.clearColour);
+    void* pointer = nullptr;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
+    s.vertexPointer = pointer;
+    return s;
+}
+
+void setUnusualGameState(GLuint texture)
+{
+    static const GLfloat vertices[6] = {};
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(3, 4, 5);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glScalef(2, 2, 2);
+    glViewport(7, 8, 90, 100);
+    glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+}
+
+class WindowPresent : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::haveProgram("Xvfb"))
+            return;
+        // Keeps Mesa's driver loaded when the window's display lets go of it,
+        // so that the leak checker can still name the driver's allocations.
+        testsupport::headlessGL();
+        display_ = new VirtualDisplay;
+        if (!display_->name().empty())
+            setenv("DISPLAY", display_->name().c_str(), 1);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete display_;
+        display_ = nullptr;
+        unsetenv("DISPLAY");
+    }
+
+    void SetUp() override
+    {
+        if (!display_)
+            GTEST_SKIP() << "no Xvfb";
+        ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
+    }
+
+    // Paints the markers, presents the window and checks each marker's block
+    // of scale x scale window pixels.
+    void checkPresent(irr::s32 scale, ScreenRotation rotation)
+    {
+        std::string error;
+        auto window = platform::WindowContext::open(scale, error);
+        ASSERT_NE(window, nullptr) << error;
+        platform::ScreenFramebuffer screen;
+        ASSERT_TRUE(screen.create());
+        EXPECT_EQ(screen.framebuffer(), 1u);
+        testsupport::paintMarkers(markers, std::size(markers));
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        setUnusualGameState(texture);
+        GameState before = readGameState();
+
+        window->compose(screen, rotation);
+        std::vector<irr::u8> rgba;
+        irr::s32 width = 0, height = 0;
+        ASSERT_TRUE(window->readComposed(rgba, width, height));
+        EXPECT_EQ(readGameState(), before) << "presenting changed the game's GL state";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_EQ(width, 480 * scale);
+        ASSERT_EQ(height, 320 * scale);
+        // The same picture the screenshot shows, scaled up.
+        std::vector<irr::u8> landscape = platform::readLandscape(screen, rotation);
+        for (irr::s32 y = 0; y < height; ++y)
+            for (irr::s32 x = 0; x < width; ++x)
+            {
+                std::size_t window = (static_cast<std::size_t>(y) * width + x) * 4;
+                std::size_t shot = (static_cast<std::size_t>(y / scale) * 480 + x / scale) * 4;
+                for (int channel = 0; channel < 3; ++channel)
+                    ASSERT_EQ(rgba[window + channel], landscape[shot + channel])
+                        << "window pixel " << x << ", " << y;
+            }
+        window->swap();
+        glDeleteTextures(1, &texture);
+        screen.destroy();
+    }
+
+    static VirtualDisplay* display_;
+};
+
+VirtualDisplay* WindowPresent::display_ = nullptr;
+
+} // namespace
+
+TEST_F(WindowPresent, ShowsTheScreenTurnedAndScaledAtRotationNinety)
+{
+    checkPresent(2, ScreenRotation::Rotation90);
+}
+
+TEST_F(WindowPresent, ShowsTheScreenTurnedTheOtherWayAtScaleOne)
+{
+    checkPresent(1, ScreenRotation::Rotation270);
+}
+
+TEST_F(WindowPresent, MarkerLandsWhereTheTableSays)
+{
+    std::string error;
+    auto window = platform::WindowContext::open(2, error);
+    ASSERT_NE(window, nullptr) << error;
+    platform::ScreenFramebuffer screen;
+    ASSERT_TRUE(screen.create());
+    const testsupport::Marker marker = {10, 20, {0, 255, 0, 255}};
+    testsupport::paintMarkers(&marker, 1);
+    window->compose(screen, ScreenRotation::Rotation90);
+    std::vector<irr::u8> rgba;
+    irr::s32 width = 0, height = 0;
+    ASSERT_TRUE(window->readComposed(rgba, width, height));
+    // Framebuffer pixel (10, 20) is landscape pixel (459, 309): window block
+    // (918..919, 618..619) at scale 2.
+    for (irr::s32 y = 617; y <= 620; ++y)
+        for (irr::s32 x = 917; x <= 920; ++x)
+        {
+            bool inside = x >= 918 && x <= 919 && y >= 618 && y <= 619;
+            EXPECT_EQ(rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 1], inside ? 255 : 0)
+                << x << ", " << y;
+        }
+    screen.destroy();
+}
