@@ -1,29 +1,103 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
 #include "Command.h"
+#include "ZipWriter.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace tennisdata
 {
+
+namespace fs = std::filesystem;
 
 static int runBundle(const Args& args);
 
 TENNIS_DATA_COMMAND(bundleCommand, "bundle", "bundle DATA_DIR OUT_DIR",
                     "build the game's data bundle from its sources", runBundle);
 
+// Adds made content to an archive's entries; false with a message on failure.
+using BundleGenerator = bool (*)(const fs::path& dataDir, std::vector<writers::ZipEntry>& entries,
+                                 std::string& error);
+
+struct BundleArchive
+{
+    const char* fileName;
+    // Null while the archive holds only the files of its source folder.
+    BundleGenerator generate;
+};
+
+// The archives the game mounts, in its mounting order.
+constexpr BundleArchive bundleArchives[] = {
+    {"texture.pak", nullptr}, {"scripted_data.pak", nullptr}, {"sprites.pak", nullptr},
+    {"a2d.pak", nullptr},     {"playfield.pak", nullptr},     {"Actor.pak", nullptr},
+    {"strings.pak", nullptr},
+};
+
+// Every file under the folder, named by its path inside it, in a fixed order.
+static bool collectSourceFiles(const fs::path& folder, std::vector<writers::ZipEntry>& entries,
+                               std::string& error)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return true;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().filename().string()[0] != '.')
+            files.push_back(it->path());
+    if (ec)
+    {
+        error = "cannot list '" + folder.string() + "': " + ec.message();
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files)
+    {
+        writers::ZipEntry entry;
+        if (!writers::loadZipEntry(file.string(), file.lexically_relative(folder).generic_string(),
+                                   entry, error))
+            return false;
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+static bool buildArchive(const BundleArchive& archive, const fs::path& dataDir,
+                         const fs::path& outDir, std::string& error)
+{
+    const std::string stem = fs::path(archive.fileName).stem().string();
+    std::vector<writers::ZipEntry> entries;
+    if (!collectSourceFiles(dataDir / "bundle" / stem, entries, error))
+        return false;
+    if (archive.generate && !archive.generate(dataDir, entries, error))
+        return false;
+    bool written = false;
+    if (!writers::writeZipFile(entries, (outDir / archive.fileName).string(), written, error))
+    {
+        error = std::string(archive.fileName) + ": " + error;
+        return false;
+    }
+    return true;
+}
+
 static int runBundle(const Args& args)
 {
     if (args.size() != 2)
         return usageError(bundleCommand);
-    namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(args[0], ec))
         return fail("no data folder '" + args[0] + "'");
     fs::create_directories(args[1], ec);
     if (ec)
         return fail("cannot create '" + args[1] + "': " + ec.message());
-    // The archives are written here as their writers land.
+    for (const BundleArchive& archive : bundleArchives)
+    {
+        std::string error;
+        if (!buildArchive(archive, args[0], args[1], error))
+            return fail(error);
+    }
     return 0;
 }
 

@@ -1,0 +1,435 @@
+#include "CZipReader.h"
+
+#include "IReadFile.h"
+#include "os.h"
+
+#include <zlib.h>
+
+#include <climits>
+#include <new>
+
+namespace irr
+{
+namespace io
+{
+
+constexpr u32 LocalHeaderSignature = 0x04034B50;
+constexpr u32 CentralHeaderSignature = 0x02014B50;
+constexpr u32 EndRecordSignature = 0x06054B50;
+constexpr u32 DataDescriptorSignature = 0x08074B50;
+constexpr s32 LocalHeaderSize = 30;
+constexpr s32 CentralHeaderSize = 46;
+constexpr s32 EndRecordSize = 22;
+constexpr s32 LongestArchiveComment = 0xFFFF;
+constexpr u32 NameBufferSize = 1024;
+constexpr u16 FlagDataDescriptor = 1 << 3;
+constexpr u16 MethodStored = 0;
+constexpr u16 MethodDeflated = 8;
+// Deflate cannot expand its input more than this many times.
+constexpr u64 LargestDeflateRatio = 1032;
+constexpr u32 VerifyChunkSize = 32 * 1024;
+
+static u16 readLittle16(const u8* bytes) { return static_cast<u16>(bytes[0] | (bytes[1] << 8)); }
+
+static u32 readLittle32(const u8* bytes)
+{
+    return u32(bytes[0]) | (u32(bytes[1]) << 8) | (u32(bytes[2]) << 16) | (u32(bytes[3]) << 24);
+}
+
+static SZipFileHeader decodeLocalHeader(const u8* raw)
+{
+    SZipFileHeader header;
+    header.Signature = readLittle32(raw);
+    header.VersionNeeded = readLittle16(raw + 4);
+    header.Flags = readLittle16(raw + 6);
+    header.Method = readLittle16(raw + 8);
+    header.ModifiedTime = readLittle16(raw + 10);
+    header.ModifiedDate = readLittle16(raw + 12);
+    header.Crc32 = readLittle32(raw + 14);
+    header.CompressedSize = readLittle32(raw + 18);
+    header.UncompressedSize = readLittle32(raw + 22);
+    header.NameLength = readLittle16(raw + 26);
+    header.ExtraLength = readLittle16(raw + 28);
+    return header;
+}
+
+static bool startsLikeZip(IReadFile* file)
+{
+    const s32 start = file->getPos();
+    u8 raw[4] = {};
+    const s32 got = file->read(raw, sizeof(raw));
+    file->seek(start);
+    if (got != static_cast<s32>(sizeof(raw)))
+        return false;
+    const u32 signature = readLittle32(raw);
+    return signature == LocalHeaderSignature || signature == CentralHeaderSignature ||
+           signature == EndRecordSignature;
+}
+
+static bool readExactly(IReadFile* file, s32 position, void* buffer, u32 size)
+{
+    return file->seek(position) && file->read(buffer, size) == static_cast<s32>(size);
+}
+
+CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths)
+    : File(file), IgnoreCase(ignoreCase), IgnorePaths(ignorePaths)
+{
+    if (!File)
+        return;
+    File->grab();
+    ValidArchive = startsLikeZip(File);
+    while (scanLocalHeader())
+    {
+    }
+    FileList.sort();
+}
+
+CZipReader::~CZipReader()
+{
+    if (File)
+        File->drop();
+}
+
+bool CZipReader::isValidArchive() const { return ValidArchive; }
+
+u32 CZipReader::getEntryCount() const { return FileList.size(); }
+
+const SZipFileEntry& CZipReader::getEntry(u32 index) const { return FileList[index]; }
+
+bool CZipReader::scanLocalHeader()
+{
+    const s32 headerStart = File->getPos();
+    const s64 archiveSize = File->getSize();
+    u8 raw[LocalHeaderSize] = {};
+    const s32 got = File->read(raw, LocalHeaderSize);
+    SZipFileHeader header = decodeLocalHeader(raw);
+    if (header.Signature != LocalHeaderSignature)
+        return false;
+    const s64 dataStart = s64(headerStart) + LocalHeaderSize + header.NameLength + header.ExtraLength;
+    if (got != LocalHeaderSize || dataStart > archiveSize)
+    {
+        os::Printer::log("Archive ends inside an entry's header", File->getFileName(), ELL_ERROR);
+        return false;
+    }
+
+    SZipFileEntry entry;
+    // A name that does not fit the name buffer would overrun it: the entry is passed over.
+    const bool nameFits = header.NameLength < NameBufferSize;
+    if (nameFits)
+    {
+        c8 name[NameBufferSize];
+        File->read(name, header.NameLength);
+        name[header.NameLength] = 0;
+        entry.FullName = name;
+    }
+    else
+    {
+        os::Printer::log("Skipped an archive entry whose name is too long", File->getFileName(),
+                         ELL_ERROR);
+    }
+
+    // The sizes of a streamed entry follow its data; reading them from the
+    // local header would take garbage for sizes and lose every later entry.
+    if ((header.Flags & FlagDataDescriptor) &&
+        !takeSizesFromCentralDirectory(headerStart, header))
+    {
+        os::Printer::log("Archive entry keeps its sizes after its data and has no directory record",
+                         File->getFileName(), ELL_ERROR);
+        return false;
+    }
+    // Sizes that run past the archive would make an open read outside the entry.
+    if (header.CompressedSize > INT_MAX || header.UncompressedSize > INT_MAX ||
+        dataStart + header.CompressedSize > archiveSize)
+    {
+        os::Printer::log("Archive entry runs past the end of the archive", File->getFileName(),
+                         ELL_ERROR);
+        return false;
+    }
+
+    entry.DataPosition = static_cast<s32>(dataStart);
+    entry.Header = header;
+    File->seek(static_cast<s32>(dataStart + header.CompressedSize));
+    if (header.Flags & FlagDataDescriptor)
+        skipDataDescriptor();
+    if (nameFits)
+    {
+        extractFilename(&entry);
+        FileList.push_back(entry);
+        FileList.set_sorted(false);
+    }
+    return true;
+}
+
+bool CZipReader::skipDataDescriptor()
+{
+    const s32 start = File->getPos();
+    u8 raw[4] = {};
+    if (File->read(raw, sizeof(raw)) != static_cast<s32>(sizeof(raw)))
+        return false;
+    const u32 next = readLittle32(raw);
+    // Writers that set the flag but put no descriptor after the data exist too.
+    if (next == LocalHeaderSignature || next == CentralHeaderSignature)
+        return File->seek(start);
+    return File->seek(start + (next == DataDescriptorSignature ? 16 : 12));
+}
+
+void CZipReader::readCentralDirectory()
+{
+    CentralDirectoryRead = true;
+    const s32 resume = File->getPos();
+    const s32 archiveSize = File->getSize();
+    const s32 tailSize = archiveSize < LongestArchiveComment + EndRecordSize
+                             ? archiveSize
+                             : LongestArchiveComment + EndRecordSize;
+    core::array<u8> tail;
+    tail.set_used(static_cast<u32>(tailSize));
+    if (tailSize < EndRecordSize ||
+        !readExactly(File, archiveSize - tailSize, tail.pointer(), static_cast<u32>(tailSize)))
+    {
+        File->seek(resume);
+        return;
+    }
+    s32 end = -1;
+    for (s32 at = tailSize - EndRecordSize; at >= 0 && end < 0; --at)
+        if (readLittle32(&tail[at]) == EndRecordSignature &&
+            at + EndRecordSize + readLittle16(&tail[at + 20]) <= tailSize)
+            end = at;
+    if (end < 0)
+    {
+        File->seek(resume);
+        return;
+    }
+    const u32 directorySize = readLittle32(&tail[end + 12]);
+    const u32 directoryOffset = readLittle32(&tail[end + 16]);
+    core::array<u8> directory;
+    if (u64(directoryOffset) + directorySize <= u64(archiveSize))
+    {
+        directory.set_used(directorySize);
+        if (!readExactly(File, static_cast<s32>(directoryOffset), directory.pointer(),
+                         directorySize))
+            directory.clear();
+    }
+    u32 at = 0;
+    while (u64(at) + CentralHeaderSize <= directory.size() &&
+           readLittle32(&directory[at]) == CentralHeaderSignature)
+    {
+        const u8* record = &directory[at];
+        SZipCentralRecord central;
+        central.Crc32 = readLittle32(record + 16);
+        central.CompressedSize = readLittle32(record + 20);
+        central.UncompressedSize = readLittle32(record + 24);
+        const u32 headerPosition = readLittle32(record + 42);
+        central.HeaderPosition = headerPosition > INT_MAX ? -1 : static_cast<s32>(headerPosition);
+        CentralDirectory.push_back(central);
+        at += CentralHeaderSize + readLittle16(record + 28) + readLittle16(record + 30) +
+              readLittle16(record + 32);
+    }
+    CentralDirectory.set_sorted(false);
+    CentralDirectory.sort();
+    File->seek(resume);
+}
+
+bool CZipReader::takeSizesFromCentralDirectory(s32 headerStart, SZipFileHeader& header)
+{
+    if (!CentralDirectoryRead)
+        readCentralDirectory();
+    SZipCentralRecord sought;
+    sought.HeaderPosition = headerStart;
+    const s32 found = CentralDirectory.binary_search(sought);
+    if (found < 0)
+        return false;
+    const SZipCentralRecord& central = CentralDirectory[static_cast<u32>(found)];
+    header.Crc32 = central.Crc32;
+    header.CompressedSize = central.CompressedSize;
+    header.UncompressedSize = central.UncompressedSize;
+    return true;
+}
+
+void CZipReader::extractFilename(SZipFileEntry* entry)
+{
+    if (entry->Header.NameLength == 0)
+        return;
+    if (IgnoreCase)
+        entry->FullName.make_lower();
+    const s32 slash = entry->FullName.findLast('/');
+    if (slash > 0)
+    {
+        entry->SimpleName = entry->FullName.subString(static_cast<u32>(slash) + 1);
+        entry->Folder = entry->FullName.subString(0, slash + 1);
+    }
+    else
+    {
+        entry->SimpleName = entry->FullName;
+        entry->Folder = "";
+    }
+    if (!IgnorePaths)
+        entry->SimpleName = entry->FullName;
+}
+
+void CZipReader::deletePathFromFilename(core::stringc& filename) const
+{
+    for (u32 i = filename.size(); i > 0; --i)
+    {
+        const c8 c = filename[i - 1];
+        if (c != '/' && c != '\\')
+            continue;
+        if (i - 1 > 0)
+            filename = filename.subString(i);
+        return;
+    }
+}
+
+s32 CZipReader::findFile(const c8* filename)
+{
+    if (!filename)
+        return -1;
+    SZipFileEntry sought;
+    sought.SimpleName = filename;
+    if (IgnoreCase)
+        sought.SimpleName.make_lower();
+    if (IgnorePaths)
+        deletePathFromFilename(sought.SimpleName);
+    if (FileList.empty())
+        return -1;
+    FileList.sort();
+    s32 left = 0;
+    s32 right = static_cast<s32>(FileList.size()) - 1;
+    do
+    {
+        const s32 middle = (left + right) / 2;
+        const SZipFileEntry& entry = FileList[static_cast<u32>(middle)];
+        if (sought == entry)
+            return middle;
+        if (sought < entry)
+            right = middle - 1;
+        else
+            left = middle + 1;
+    } while (left <= right);
+    return -1;
+}
+
+IReadFile* CZipReader::openFile(const c8* filename) { return openFile(findFile(filename)); }
+
+IReadFile* CZipReader::openFile(s32 index)
+{
+    if (index < 0 || static_cast<u32>(index) >= FileList.size())
+        return nullptr;
+    SZipFileEntry& entry = FileList[static_cast<u32>(index)];
+    switch (entry.Header.Method)
+    {
+    case MethodStored:
+        return openStored(entry);
+    case MethodDeflated:
+        return openDeflated(entry);
+    default:
+        os::Printer::log("file has unsupported compression method.", entry.SimpleName.c_str(),
+                         ELL_ERROR);
+        return nullptr;
+    }
+}
+
+bool CZipReader::verifyStoredEntry(SZipFileEntry& entry)
+{
+    if (!File->seek(entry.DataPosition))
+        return false;
+    u8 chunk[VerifyChunkSize];
+    uLong crc = crc32(0, nullptr, 0);
+    u32 left = entry.Header.UncompressedSize;
+    while (left > 0)
+    {
+        const u32 count = left < VerifyChunkSize ? left : VerifyChunkSize;
+        if (File->read(chunk, count) != static_cast<s32>(count))
+        {
+            os::Printer::log("Archive entry is cut short", entry.SimpleName.c_str(), ELL_ERROR);
+            return false;
+        }
+        crc = crc32(crc, chunk, count);
+        left -= count;
+    }
+    if (crc != entry.Header.Crc32)
+    {
+        os::Printer::log("Archive entry fails its CRC-32 check", entry.SimpleName.c_str(),
+                         ELL_ERROR);
+        return false;
+    }
+    entry.Verified = true;
+    return true;
+}
+
+IReadFile* CZipReader::openStored(SZipFileEntry& entry)
+{
+    // A window larger than the stored bytes would hand out the next entry's header as data.
+    if (entry.Header.CompressedSize != entry.Header.UncompressedSize)
+    {
+        os::Printer::log("Stored archive entry has two different sizes", entry.SimpleName.c_str(),
+                         ELL_ERROR);
+        return nullptr;
+    }
+    if (!entry.Verified && !verifyStoredEntry(entry))
+        return nullptr;
+    if (!File->seek(entry.DataPosition))
+        return nullptr;
+    return createLimitReadFile(entry.SimpleName.c_str(), File,
+                               static_cast<s32>(entry.Header.UncompressedSize));
+}
+
+static bool inflateRaw(const u8* in, u32 inSize, u8* out, u32 outSize)
+{
+    z_stream stream{};
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = inSize;
+    stream.next_out = out;
+    stream.avail_out = outSize;
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    const int result = inflate(&stream, Z_FINISH);
+    const uLong produced = stream.total_out;
+    inflateEnd(&stream);
+    // A stream that ends before the stated size would leave the rest of the buffer undefined.
+    return result == Z_STREAM_END && produced == outSize;
+}
+
+IReadFile* CZipReader::openDeflated(SZipFileEntry& entry)
+{
+    const u32 packedSize = entry.Header.CompressedSize;
+    const u32 size = entry.Header.UncompressedSize;
+    const c8* name = entry.SimpleName.c_str();
+    // A stated size beyond what deflate can produce is damage, not a reason to allocate.
+    if (u64(size) > u64(packedSize) * LargestDeflateRatio + 1024)
+    {
+        os::Printer::log("Error decompressing", name, ELL_ERROR);
+        return nullptr;
+    }
+    u8* unpacked = nullptr;
+    u8* packed = nullptr;
+    try
+    {
+        unpacked = new (EMH_DEFAULT) u8[size];
+        packed = new (EMH_DEFAULT) u8[packedSize];
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete[] unpacked;
+        os::Printer::log("Not enough memory for decompressing", name, ELL_ERROR);
+        return nullptr;
+    }
+    const bool inflated = readExactly(File, entry.DataPosition, packed, packedSize) &&
+                          inflateRaw(packed, packedSize, unpacked, size);
+    delete[] packed;
+    if (!inflated)
+    {
+        os::Printer::log("Error decompressing", name, ELL_ERROR);
+        delete[] unpacked;
+        return nullptr;
+    }
+    if (crc32(crc32(0, nullptr, 0), unpacked, size) != entry.Header.Crc32)
+    {
+        os::Printer::log("Archive entry fails its CRC-32 check", name, ELL_ERROR);
+        delete[] unpacked;
+        return nullptr;
+    }
+    return createMemoryReadFile(unpacked, static_cast<s32>(size), entry.FullName.c_str(), true);
+}
+
+} // namespace io
+} // namespace irr

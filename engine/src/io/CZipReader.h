@@ -1,0 +1,105 @@
+// A mounted ZIP archive: its entry table, read once, and the opening of entries by name.
+#pragma once
+
+#include "IReferenceCounted.h"
+#include "irrArray.h"
+#include "irrString.h"
+
+namespace irr
+{
+namespace io
+{
+
+class IReadFile;
+
+// The fixed 30 bytes of a local file header, decoded.
+struct SZipFileHeader
+{
+    u32 Signature = 0;
+    u16 VersionNeeded = 0;
+    u16 Flags = 0;
+    u16 Method = 0;
+    u16 ModifiedTime = 0;
+    u16 ModifiedDate = 0;
+    u32 Crc32 = 0;
+    u32 CompressedSize = 0;
+    u32 UncompressedSize = 0;
+    u16 NameLength = 0;
+    u16 ExtraLength = 0;
+};
+
+// What the central directory says of an entry whose local header defers its
+// sizes to a data descriptor.
+struct SZipCentralRecord
+{
+    s32 HeaderPosition = 0;
+    u32 Crc32 = 0;
+    u32 CompressedSize = 0;
+    u32 UncompressedSize = 0;
+
+    bool operator<(const SZipCentralRecord& other) const
+    {
+        return HeaderPosition < other.HeaderPosition;
+    }
+};
+
+struct SZipFileEntry
+{
+    core::stringc FullName;
+    // Entries are sorted and found by this name.
+    core::stringc SimpleName;
+    core::stringc Folder;
+    s32 DataPosition = 0;
+    SZipFileHeader Header;
+    // A stored entry's bytes are checked against its CRC-32 on the first open only.
+    bool Verified = false;
+
+    bool operator<(const SZipFileEntry& other) const { return SimpleName < other.SimpleName; }
+    bool operator==(const SZipFileEntry& other) const { return SimpleName == other.SimpleName; }
+};
+
+class CZipReader : public virtual IReferenceCounted
+{
+public:
+    // Grabs the file and reads the whole entry table at once; a null file
+    // gives an archive without entries.
+    CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths);
+    ~CZipReader() override;
+
+    virtual IReadFile* openFile(const c8* filename);
+
+    // The index of the entry with the (normalised) name, or -1.
+    s32 findFile(const c8* filename);
+    IReadFile* openFile(s32 index);
+
+    // False when the file does not begin like a ZIP archive.
+    bool isValidArchive() const;
+
+    u32 getEntryCount() const;
+    const SZipFileEntry& getEntry(u32 index) const;
+
+protected:
+    bool scanLocalHeader();
+    void extractFilename(SZipFileEntry* entry);
+    void deletePathFromFilename(core::stringc& filename) const;
+
+    IReadFile* File;
+    bool IgnoreCase;
+    bool IgnorePaths;
+    core::array<SZipFileEntry> FileList;
+
+private:
+    void readCentralDirectory();
+    bool takeSizesFromCentralDirectory(s32 headerStart, SZipFileHeader& header);
+    bool skipDataDescriptor();
+    bool verifyStoredEntry(SZipFileEntry& entry);
+    IReadFile* openStored(SZipFileEntry& entry);
+    IReadFile* openDeflated(SZipFileEntry& entry);
+
+    bool ValidArchive = false;
+    bool CentralDirectoryRead = false;
+    core::array<SZipCentralRecord> CentralDirectory;
+};
+
+} // namespace io
+} // namespace irr

@@ -1,0 +1,19 @@
+// Windows BMP images: 1, 4, 8, 16, 24 and 32 bits, run-length 4 and 8 bits.
+#pragma once
+
+#include "IImageLoader.h"
+
+namespace irr::video
+{
+
+class CImageLoaderBMP : public IImageLoader
+{
+public:
+    bool isALoadableFileExtension(const c8* fileName) const override;
+    bool isALoadableFileFormat(io::IReadFile* file) const override;
+    IImage* loadImage(io::IReadFile* file) const override;
+};
+
+IImageLoader* createImageLoaderBMP();
+
+} // namespace irr::video

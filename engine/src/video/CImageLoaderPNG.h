@@ -1,0 +1,19 @@
+// PNG images, decoded by libpng.
+#pragma once
+
+#include "IImageLoader.h"
+
+namespace irr::video
+{
+
+class CImageLoaderPng : public IImageLoader
+{
+public:
+    bool isALoadableFileExtension(const c8* fileName) const override;
+    bool isALoadableFileFormat(io::IReadFile* file) const override;
+    IImage* loadImage(io::IReadFile* file) const override;
+};
+
+IImageLoader* createImageLoaderPNG();
+
+} // namespace irr::video

@@ -1,0 +1,19 @@
+// Truevision TGA images: uncompressed and run-length true colour.
+#pragma once
+
+#include "IImageLoader.h"
+
+namespace irr::video
+{
+
+class CImageLoaderTGA : public IImageLoader
+{
+public:
+    bool isALoadableFileExtension(const c8* fileName) const override;
+    bool isALoadableFileFormat(io::IReadFile* file) const override;
+    IImage* loadImage(io::IReadFile* file) const override;
+};
+
+IImageLoader* createImageLoaderTGA();
+
+} // namespace irr::video

@@ -1,0 +1,439 @@
+// ZIP archives mounted as the game mounts its bundle: names, methods, damage.
+#include "IoSupport.h"
+#include "TestSupport.h"
+
+#include "IFileArchive.h"
+#include "IFileSystem.h"
+#include "IReadFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace irr;
+using iotest::Bytes;
+
+namespace
+{
+
+void put16(Bytes& out, u32 value)
+{
+    out.push_back(static_cast<u8>(value));
+    out.push_back(static_cast<u8>(value >> 8));
+}
+
+void put32(Bytes& out, u32 value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+u32 get32(const Bytes& bytes, std::size_t at)
+{
+    return u32(bytes[at]) | (u32(bytes[at + 1]) << 8) | (u32(bytes[at + 2]) << 16) |
+           (u32(bytes[at + 3]) << 24);
+}
+
+void set32(Bytes& bytes, std::size_t at, u32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<u8>(value >> (8 * i));
+}
+
+// One local header and its data, as a stored entry unless told otherwise.
+Bytes rawEntry(const std::string& name, const Bytes& data, u16 method = 0)
+{
+    Bytes out;
+    put32(out, 0x04034B50);
+    put16(out, 10);
+    put16(out, 0);
+    put16(out, method);
+    put32(out, 0);
+    put32(out, writers::zipCrc32(data));
+    put32(out, static_cast<u32>(data.size()));
+    put32(out, static_cast<u32>(data.size()));
+    put16(out, static_cast<u32>(name.size()));
+    put16(out, 0);
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+class ZipTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { fileSystem = io::createFileSystem(); }
+    void TearDown() override { fileSystem->drop(); }
+
+    bool mountBytes(const Bytes& bytes, const std::string& name = "archive.pak",
+                    bool ignorePaths = true)
+    {
+        iotest::writeFile(dir.file(name), bytes);
+        return fileSystem->addZipFileArchive(dir.file(name).c_str(), true, ignorePaths);
+    }
+
+    // The bytes of the name, or nothing with `opened` false.
+    Bytes open(const std::string& name, bool* opened = nullptr, std::string* fileName = nullptr)
+    {
+        io::IReadFile* file = fileSystem->createAndOpenFile(name.c_str());
+        if (opened)
+            *opened = file != nullptr;
+        if (!file)
+            return {};
+        if (fileName)
+            *fileName = file->getFileName();
+        Bytes bytes = iotest::readRest(file);
+        EXPECT_EQ(static_cast<s32>(bytes.size()), file->getSize()) << name;
+        file->drop();
+        return bytes;
+    }
+
+    bool haveZip()
+    {
+        return testsupport::haveProgram("zip");
+    }
+
+    // Runs Info-ZIP in the tree folder.
+    void infoZip(const std::string& arguments)
+    {
+        ASSERT_EQ(testsupport::runCommand("cd '" + dir.file("tree") + "' && zip -q " + arguments),
+                  0)
+            << arguments;
+    }
+
+    void makeTree()
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories(dir.file("tree/Textures"));
+        fs::create_directories(dir.file("tree/Data/Sub"));
+        iotest::writeFile(dir.file("tree/Textures/Ball.PNG"), ball);
+        iotest::writeFile(dir.file("tree/Data/Sub/ReadMe.TXT"), readme);
+        iotest::writeFile(dir.file("tree/empty.dat"), {});
+    }
+
+    testsupport::TempDir dir;
+    io::IFileSystem* fileSystem = nullptr;
+    iotest::LogCapture log;
+    const Bytes ball = iotest::sampleBytes(20000, 1);
+    const Bytes readme = iotest::bytesOf("Read me, in a folder of a folder.\n");
+};
+
+struct InfoZipCase
+{
+    const char* options;
+    const char* ballFileName; // what a stored or a deflated entry reports
+};
+
+class InfoZipArchive : public ZipTest, public ::testing::WithParamInterface<InfoZipCase>
+{
+};
+
+TEST_P(InfoZipArchive, FindsEveryEntryByItsFoldedName)
+{
+    if (!haveZip())
+        GTEST_SKIP() << "Info-ZIP zip is not installed";
+    makeTree();
+    infoZip(std::string(GetParam().options) + " -r ../made.zip .");
+    ASSERT_TRUE(fileSystem->addZipFileArchive(dir.file("made.zip").c_str(), true, true));
+
+    const char* const ballNames[] = {"Textures/Ball.PNG", "BALL.png", "ball.png", "data/ball.png",
+                                     "some\\folder\\ball.png", "a/b\\Ball.png"};
+    for (const char* name : ballNames)
+    {
+        bool opened = false;
+        std::string fileName;
+        EXPECT_EQ(open(name, &opened, &fileName), ball) << name;
+        EXPECT_TRUE(opened) << name;
+        EXPECT_EQ(fileName, GetParam().ballFileName) << name;
+        EXPECT_TRUE(fileSystem->existFile(name)) << name;
+    }
+    EXPECT_EQ(open("readme.txt"), readme);
+    bool opened = false;
+    EXPECT_TRUE(open("EMPTY.DAT", &opened).empty());
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(fileSystem->existFile("missing.png"));
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, InfoZipArchive,
+                         ::testing::Values(InfoZipCase{"-0", "ball.png"},
+                                           InfoZipCase{"-9", "textures/ball.png"}));
+
+TEST_F(ZipTest, AnUnsupportedMethodIsRefusedWhenOpenedButStillExists)
+{
+    if (!haveZip())
+        GTEST_SKIP() << "Info-ZIP zip is not installed";
+    makeTree();
+    infoZip("-Z bzip2 ../bzip2.zip Textures/Ball.PNG");
+    ASSERT_TRUE(fileSystem->addZipFileArchive(dir.file("bzip2.zip").c_str(), true, true));
+    bool opened = true;
+    open("ball.png", &opened);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(log.contains("file has unsupported compression method.: ball.png"));
+    EXPECT_TRUE(fileSystem->existFile("ball.png"));
+}
+
+TEST_F(ZipTest, StreamedEntriesTakeTheirSizesFromTheDirectory)
+{
+    if (!haveZip())
+        GTEST_SKIP() << "Info-ZIP zip is not installed";
+    makeTree();
+    // Written to a pipe, zip cannot go back to fill in sizes: every entry has a data descriptor.
+    infoZip("-r - . | cat > ../streamed.zip");
+    const Bytes archive = iotest::readFile(dir.file("streamed.zip"));
+    bool deferred = false;
+    for (std::size_t at = 0; at + 30 <= archive.size(); ++at)
+        deferred = deferred || (get32(archive, at) == 0x04034B50 && (archive[at + 6] & 8));
+    ASSERT_TRUE(deferred) << "the fixture should defer its sizes";
+    ASSERT_TRUE(fileSystem->addZipFileArchive(dir.file("streamed.zip").c_str(), true, true));
+    EXPECT_EQ(open("ball.png"), ball);
+    EXPECT_EQ(open("readme.txt"), readme);
+    EXPECT_TRUE(fileSystem->existFile("empty.dat"));
+}
+
+TEST_F(ZipTest, StreamedEntriesWithoutADirectoryAreRefusedCleanly)
+{
+    Bytes first = rawEntry("first.txt", iotest::bytesOf("first"));
+    first[6] |= 8;
+    const Bytes archive = concat({rawEntry("zero.txt", iotest::bytesOf("zero")), first,
+                                  rawEntry("second.txt", iotest::bytesOf("second"))});
+    ASSERT_TRUE(mountBytes(archive));
+    EXPECT_EQ(open("zero.txt"), iotest::bytesOf("zero"));
+    EXPECT_FALSE(fileSystem->existFile("first.txt"));
+    EXPECT_FALSE(fileSystem->existFile("second.txt"));
+    EXPECT_TRUE(log.contains("keeps its sizes after its data"));
+}
+
+TEST_F(ZipTest, OnlyZipArchivesMount)
+{
+    iotest::writeFile(dir.file("notes.txt"), iotest::bytesOf("not an archive at all\n"));
+    iotest::writeFile(dir.file("nothing.pak"), {});
+    EXPECT_FALSE(fileSystem->addZipFileArchive(dir.file("missing.pak").c_str(), true, true));
+    EXPECT_FALSE(fileSystem->addZipFileArchive(dir.file("notes.txt").c_str(), true, true));
+    EXPECT_TRUE(log.contains("Not a ZIP archive"));
+    EXPECT_FALSE(fileSystem->addZipFileArchive(dir.file("nothing.pak").c_str(), true, true));
+    EXPECT_TRUE(mountBytes(iotest::makeZip({}), "empty.pak")) << "an empty archive is valid";
+}
+
+TEST_F(ZipTest, TwoStoredEntriesReadInterleaved)
+{
+    const Bytes one = iotest::sampleBytes(3000, 5);
+    const Bytes two = iotest::sampleBytes(3000, 6);
+    ASSERT_TRUE(mountBytes(iotest::makeZip({{"one.bin", one, writers::ZipMethod::Stored},
+                                            {"two.bin", two, writers::ZipMethod::Stored}})));
+    io::IReadFile* first = fileSystem->createAndOpenFile("one.bin");
+    io::IReadFile* second = fileSystem->createAndOpenFile("two.bin");
+    ASSERT_TRUE(first && second);
+    Bytes fromFirst;
+    Bytes fromSecond;
+    u8 chunk[100];
+    while (fromFirst.size() < one.size() || fromSecond.size() < two.size())
+    {
+        s32 count = first->read(chunk, sizeof(chunk));
+        fromFirst.insert(fromFirst.end(), chunk, chunk + count);
+        count = second->read(chunk, 77);
+        fromSecond.insert(fromSecond.end(), chunk, chunk + count);
+        if (count == 0 && fromSecond.size() < two.size())
+            break;
+    }
+    EXPECT_EQ(fromFirst, one);
+    EXPECT_EQ(fromSecond, two);
+    first->drop();
+    second->drop();
+}
+
+TEST_F(ZipTest, EntriesOutliveTheFileSystem)
+{
+    const Bytes data = iotest::sampleBytes(500, 2);
+    ASSERT_TRUE(mountBytes(iotest::makeZip({{"kept.bin", data, writers::ZipMethod::Stored}})));
+    io::IReadFile* file = fileSystem->createAndOpenFile("kept.bin");
+    ASSERT_NE(file, nullptr);
+    fileSystem->drop();
+    fileSystem = io::createFileSystem();
+    EXPECT_EQ(iotest::readRest(file), data);
+    file->drop();
+}
+
+TEST_F(ZipTest, OddNamesFoldAsTheGameExpects)
+{
+    const Bytes archive = concat({
+        rawEntry(std::string(1500, 'n'), iotest::bytesOf("too long")),
+        rawEntry("Folder/", {}),
+        rawEntry("Back\\Slash.txt", iotest::bytesOf("backslash")),
+        rawEntry("/Top.txt", iotest::bytesOf("leading slash")),
+        rawEntry("one/Same.txt", iotest::bytesOf("same")),
+        rawEntry("two/Same.txt", iotest::bytesOf("same")),
+        rawEntry("after.txt", iotest::bytesOf("after")),
+    });
+    ASSERT_TRUE(mountBytes(archive));
+    EXPECT_TRUE(log.contains("name is too long"));
+    EXPECT_EQ(open("after.txt"), iotest::bytesOf("after")) << "a skipped name ends nothing";
+    EXPECT_TRUE(fileSystem->existFile("folder/")) << "a folder entry has an empty simple name";
+    EXPECT_FALSE(fileSystem->existFile("back\\slash.txt"));
+    EXPECT_FALSE(fileSystem->existFile("slash.txt"));
+    EXPECT_EQ(open("/TOP.txt"), iotest::bytesOf("leading slash"));
+    EXPECT_EQ(open("same.txt"), iotest::bytesOf("same"));
+}
+
+TEST_F(ZipTest, KeptPathsMustBeAskedInFull)
+{
+    ASSERT_TRUE(mountBytes(iotest::makeZip({{"Dir/File.txt", iotest::bytesOf("x")}}), "kept.pak",
+                           false));
+    EXPECT_FALSE(fileSystem->existFile("file.txt"));
+    EXPECT_TRUE(fileSystem->existFile("DIR/FILE.TXT"));
+}
+
+TEST_F(ZipTest, ListingShowsTheSearchOrder)
+{
+    const Bytes archive =
+        iotest::makeZip({{"b/Zeta.txt", iotest::bytesOf("z")}, {"Alpha.txt", iotest::bytesOf("a")}});
+    io::IReadFile* file = io::createMemoryReadFile(archive.data(), static_cast<s32>(archive.size()),
+                                                   "listed.pak", false);
+    io::IFileArchive* listing = io::createZipFileArchive(file);
+    file->drop();
+    ASSERT_NE(listing, nullptr);
+    ASSERT_EQ(listing->getEntryCount(), 2u);
+    EXPECT_STREQ(listing->getEntry(0).SimpleName.c_str(), "alpha.txt");
+    EXPECT_STREQ(listing->getEntry(1).FullName.c_str(), "b/zeta.txt");
+    listing->drop();
+}
+
+// Where each entry of the damaged archive begins.
+struct Layout
+{
+    std::size_t header[3];
+    std::size_t data[3];
+};
+
+Layout layoutOf(const Bytes& bytes)
+{
+    Layout layout{};
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        layout.header[i] = at;
+        const std::size_t nameLength = bytes[at + 26] | (bytes[at + 27] << 8);
+        layout.data[i] = at + 30 + nameLength;
+        at = layout.data[i] + get32(bytes, at + 18);
+    }
+    return layout;
+}
+
+struct Damage
+{
+    const char* what;
+    std::function<void(Bytes&, const Layout&)> apply;
+    const char* outcome; // per entry a, b, c: 'o' opens, 'f' exists but fails, 'm' missing
+    const char* logged;
+};
+
+class DamagedArchive : public ZipTest, public ::testing::WithParamInterface<Damage>
+{
+};
+
+TEST_P(DamagedArchive, FailsOnlyTheDamagedEntries)
+{
+    const Damage& damage = GetParam();
+    const Bytes a = iotest::sampleBytes(1000, 11);
+    const Bytes b = iotest::sampleBytes(5000, 12);
+    const Bytes c = iotest::bytesOf("the last entry");
+    Bytes archive = iotest::makeZip({{"a.txt", a, writers::ZipMethod::Stored},
+                                     {"b.txt", b, writers::ZipMethod::Deflated},
+                                     {"c.txt", c, writers::ZipMethod::Stored}});
+    damage.apply(archive, layoutOf(archive));
+    ASSERT_TRUE(mountBytes(archive)) << damage.what;
+    const char* const names[] = {"a.txt", "b.txt", "c.txt"};
+    const Bytes* contents[] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i)
+    {
+        bool opened = false;
+        const Bytes bytes = open(names[i], &opened);
+        const char expected = damage.outcome[i];
+        EXPECT_EQ(opened, expected == 'o') << damage.what << ": " << names[i];
+        if (opened)
+            EXPECT_EQ(bytes, *contents[i]) << damage.what << ": " << names[i];
+        EXPECT_EQ(fileSystem->existFile(names[i]), expected != 'm') << damage.what << ": " << names[i];
+    }
+    if (damage.logged[0])
+        EXPECT_TRUE(log.contains(damage.logged)) << damage.what;
+    else
+        EXPECT_TRUE(log.lines().empty()) << damage.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedArchive,
+    ::testing::Values(
+        Damage{"intact", [](Bytes&, const Layout&) {}, "ooo", ""},
+        Damage{"stored byte flipped", [](Bytes& z, const Layout& l) { z[l.data[0] + 10] ^= 1; },
+               "foo", "fails its CRC-32 check: a.txt"},
+        Damage{"deflated byte flipped",
+               [](Bytes& z, const Layout& l) { z[l.data[1] + 40] ^= 0x55; }, "ofo", "b.txt"},
+        Damage{"stored CRC changed", [](Bytes& z, const Layout& l) { z[l.header[0] + 14] ^= 1; },
+               "foo", "fails its CRC-32 check: a.txt"},
+        Damage{"deflated size one larger",
+               [](Bytes& z, const Layout& l) { set32(z, l.header[1] + 22, 5001); }, "ofo",
+               "Error decompressing: b.txt"},
+        Damage{"deflated size one smaller",
+               [](Bytes& z, const Layout& l) { set32(z, l.header[1] + 22, 4999); }, "ofo",
+               "Error decompressing: b.txt"},
+        Damage{"deflated size absurd",
+               [](Bytes& z, const Layout& l) { set32(z, l.header[1] + 22, 0x7FFFFFF0); }, "ofo",
+               "Error decompressing: b.txt"},
+        Damage{"deflated size negative",
+               [](Bytes& z, const Layout& l) { set32(z, l.header[1] + 22, 0xFFFFFFF0); }, "omm",
+               "runs past the end of the archive"},
+        Damage{"stored sizes disagree",
+               [](Bytes& z, const Layout& l) { set32(z, l.header[0] + 22, 1001); }, "foo",
+               "two different sizes: a.txt"},
+        Damage{"first packed size negative",
+               [](Bytes& z, const Layout& l) { set32(z, l.header[0] + 18, 0xFFFFFFFF); }, "mmm",
+               "runs past the end of the archive"},
+        Damage{"last packed size past the end",
+               [](Bytes& z, const Layout& l) { set32(z, l.header[2] + 18, 0x00100000); }, "oom",
+               "runs past the end of the archive"},
+        Damage{"name length past the end",
+               [](Bytes& z, const Layout& l) { z[l.header[2] + 27] = 0xFF; }, "oom",
+               "ends inside an entry's header"},
+        Damage{"cut inside the deflated data",
+               [](Bytes& z, const Layout& l) { z.resize(l.data[1] + 100); }, "omm",
+               "runs past the end of the archive"},
+        Damage{"cut inside a header",
+               [](Bytes& z, const Layout& l) { z.resize(l.header[1] + 20); }, "omm",
+               "ends inside an entry's header"},
+        Damage{"cut after a signature",
+               [](Bytes& z, const Layout& l) { z.resize(l.header[2] + 4); }, "oom",
+               "ends inside an entry's header"},
+        Damage{"method twelve", [](Bytes& z, const Layout& l) { z[l.header[1] + 8] = 12; }, "ofo",
+               "file has unsupported compression method.: b.txt"},
+        Damage{"sizes deferred to the directory",
+               [](Bytes& z, const Layout& l) {
+                   z[l.header[1] + 6] |= 8;
+                   set32(z, l.header[1] + 14, 0);
+                   set32(z, l.header[1] + 18, 0);
+                   set32(z, l.header[1] + 22, 0);
+               },
+               "ooo", ""},
+        Damage{"deferred sizes and no directory",
+               [](Bytes& z, const Layout& l) {
+                   z[l.header[1] + 6] |= 8;
+                   z.resize(l.header[2] + 30 + 5 + 14);
+               },
+               "omm", "keeps its sizes after its data"}),
+    [](const ::testing::TestParamInfo<Damage>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "support_gl_recorder.h"
+
+#include <GLES/gl.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace glrecorder
+{
+
+static bool recording = false;
+static std::vector<Call> recorded;
+
+void start()
+{
+    recorded.clear();
+    recording = true;
+}
+
+void stop()
+{
+    recording = false;
+}
+
+const std::vector<Call>& calls()
+{
+    return recorded;
+}
+
+std::size_t count(const std::string& name)
+{
+    std::size_t n = 0;
+    for (const Call& call : recorded)
+        n += call.name == name;
+    return n;
+}
+
+std::size_t count(const std::string& name, double first)
+{
+    std::size_t n = 0;
+    for (const Call& call : recorded)
+        n += call.name == name && call.args[0] == first;
+    return n;
+}
+
+std::string describe()
+{
+    std::string text;
+    char line[160];
+    for (const Call& call : recorded)
+    {
+        std::snprintf(line, sizeof(line), "%s(0x%X, 0x%X, %g)\n", call.name.c_str(),
+                      static_cast<unsigned>(call.args[0]), static_cast<unsigned>(call.args[1]),
+                      call.args[2]);
+        text += line;
+    }
+    return text;
+}
+
+static void note(const char* name, double a = 0, double b = 0, double c = 0)
+{
+    if (recording)
+        recorded.push_back({name, {a, b, c}});
+}
+
+template <class F> static F real(const char* name)
+{
+    void* symbol = dlsym(RTLD_NEXT, name);
+    if (!symbol)
+    {
+        std::fprintf(stderr, "GL entry point %s not found\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<F>(symbol);
+}
+
+} // namespace glrecorder
+
+#define RECORDED_GL(name, params, args, ...)                                                       \
+    extern "C" void GL_APIENTRY name params                                                        \
+    {                                                                                              \
+        using Function = void(GL_APIENTRY*) params;                                                \
+        static const Function forward = glrecorder::real<Function>(#name);                         \
+        glrecorder::note(#name, __VA_ARGS__);                                                      \
+        forward args;                                                                              \
+    }
+
+RECORDED_GL(glActiveTexture, (GLenum texture), (texture), texture)
+RECORDED_GL(glClientActiveTexture, (GLenum texture), (texture), texture)
+RECORDED_GL(glBindTexture, (GLenum target, GLuint texture), (target, texture), target, texture)
+RECORDED_GL(glEnable, (GLenum cap), (cap), cap)
+RECORDED_GL(glDisable, (GLenum cap), (cap), cap)
+RECORDED_GL(glTexEnvi, (GLenum target, GLenum pname, GLint param), (target, pname, param), pname,
+            param)
+RECORDED_GL(glTexEnvf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param), pname,
+            param)
+RECORDED_GL(glTexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param),
+            pname, param)
+RECORDED_GL(glTexParameterf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param),
+            pname, param)
+RECORDED_GL(glBlendFunc, (GLenum source, GLenum destination), (source, destination), source,
+            destination)
+RECORDED_GL(glAlphaFunc, (GLenum func, GLfloat ref), (func, ref), func, ref)
+RECORDED_GL(glDepthMask, (GLboolean flag), (flag), flag)
+RECORDED_GL(glDepthFunc, (GLenum func), (func), func)
+RECORDED_GL(glShadeModel, (GLenum mode), (mode), mode)
+RECORDED_GL(glCullFace, (GLenum mode), (mode), mode)
+RECORDED_GL(glMaterialfv, (GLenum face, GLenum pname, const GLfloat* params), (face, pname, params),
+            pname, params[0])
+RECORDED_GL(glMaterialf, (GLenum face, GLenum pname, GLfloat param), (face, pname, param), pname,
+            param)
+RECORDED_GL(glColor4ub, (GLubyte red, GLubyte green, GLubyte blue, GLubyte alpha),
+            (red, green, blue, alpha), red, green, blue)
+RECORDED_GL(glMatrixMode, (GLenum mode), (mode), mode)
+RECORDED_GL(glLoadMatrixf, (const GLfloat* m), (m), m[0], m[5], m[13])
+RECORDED_GL(glLoadIdentity, (), (), 0)
+RECORDED_GL(glClear, (GLbitfield mask), (mask), mask)
+RECORDED_GL(glPointSize, (GLfloat size), (size), size)
+RECORDED_GL(glLineWidth, (GLfloat width), (width), width)

@@ -1,0 +1,10 @@
+// links: engine_video engine_io engine_core
+// Fuzzes the JPG loader with arbitrary file bytes.
+#include "../../engine/src/video/CImageLoaderJPG.h"
+#include "fuzzImageLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static irr::video::IImageLoader* loader = irr::video::createImageLoaderJPG();
+    return fuzzImageLoader(loader, "fuzz.jpg", data, size);
+}

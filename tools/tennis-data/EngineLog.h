@@ -1,0 +1,25 @@
+// Sends the engine's log lines to standard error while a verb runs, so they
+// never mix with bytes a verb writes to standard output.
+#pragma once
+
+namespace irr
+{
+class CLogger;
+}
+
+namespace tennisdata
+{
+
+class EngineLog
+{
+public:
+    EngineLog();
+    ~EngineLog();
+    EngineLog(const EngineLog&) = delete;
+    EngineLog& operator=(const EngineLog&) = delete;
+
+private:
+    irr::CLogger* logger_;
+};
+
+} // namespace tennisdata

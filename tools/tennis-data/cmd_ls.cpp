@@ -1,0 +1,56 @@
+// tennis-data ls ARCHIVE: lists a ZIP archive's entries as the engine finds them.
+#include "Command.h"
+#include "EngineLog.h"
+
+#include "IFileArchive.h"
+#include "IReadFile.h"
+
+#include <cstdio>
+
+namespace tennisdata
+{
+
+static int runLs(const Args& args);
+
+TENNIS_DATA_COMMAND(lsCommand, "ls", "ls ARCHIVE",
+                    "list an archive's entries as the engine finds them", runLs);
+
+static const char* methodName(irr::u16 method)
+{
+    switch (method)
+    {
+    case 0:
+        return "stored";
+    case 8:
+        return "deflated";
+    default:
+        return "unsupported";
+    }
+}
+
+static int runLs(const Args& args)
+{
+    if (args.size() != 1)
+        return usageError(lsCommand);
+    EngineLog log;
+    irr::io::IReadFile* file = irr::io::createReadFile(args[0].c_str());
+    if (!file)
+        return fail("cannot open '" + args[0] + "'");
+    irr::io::IFileArchive* archive = irr::io::createZipFileArchive(file);
+    file->drop();
+    if (!archive)
+        return fail("'" + args[0] + "' is not a ZIP archive");
+    std::printf("%-10s %10s %10s %-8s %-24s %s\n", "method", "size", "packed", "crc32", "found as",
+                "stored as");
+    for (irr::u32 i = 0; i < archive->getEntryCount(); ++i)
+    {
+        const irr::io::SFileArchiveEntry entry = archive->getEntry(i);
+        std::printf("%-10s %10u %10u %08x %-24s %s\n", methodName(entry.Method),
+                    entry.UncompressedSize, entry.CompressedSize, entry.Crc32,
+                    entry.SimpleName.c_str(), entry.FullName.c_str());
+    }
+    archive->drop();
+    return 0;
+}
+
+} // namespace tennisdata
