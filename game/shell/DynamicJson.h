@@ -1,0 +1,69 @@
+// A JSON object that fills itself from JSON text: objects become JObject,
+// arrays std::vector<any>, strings std::string, numbers float, true and
+// false bool, null an empty any.
+#pragma once
+
+#include "JObject.h"
+#include "JReader.h"
+#include "JSON_parser.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+class not_well_formed_json : public std::exception
+{
+};
+
+class DynamicJson : public JObject
+{
+public:
+    DynamicJson() = default;
+
+    // Parses the whole text (block comments allowed, at most 19 nested
+    // objects and arrays) and makes this object its top-level object. Text
+    // after the top-level object is ignored. A text that is cut short,
+    // malformed or not an object leaves this object empty and failed().
+    DynamicJson& deserializeFrom(JReader& reader);
+
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    static bool _s_parser_callback(void* context, int type, const JSON_value_struct* value);
+
+private:
+    struct array_delim
+    {
+    };
+    struct object_delim
+    {
+    };
+    struct pair_delim
+    {
+        std::string key;
+    };
+
+    enum Construct
+    {
+        MEMBER = 0,
+        ARRAY = 1,
+        OBJECT = 2,
+    };
+
+    bool onEvent(int type, const JSON_value_struct* value);
+    bool store(const any& v);
+    void _m_pushState(int kind, const std::string& key);
+    void _m_pushValue(const any& v);
+    bool _m_popState();
+    bool popArray();
+    bool popObject();
+    bool popMember();
+    void fail(const char* why);
+
+    std::vector<any> stack_;
+    std::vector<int> state_;
+    std::string error_;
+
+    // True from a key until its value has been stored.
+    static inline bool s_IsKey = false;
+};

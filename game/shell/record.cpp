@@ -1,0 +1,288 @@
+#include "record.h"
+
+#include "PlatformServices.h"
+#include "RecordLayout.h"
+#include "os.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+static constexpr int kLanguages = 6;
+static constexpr int kMaxVolume = 100;
+static constexpr int kDefaultVolume = 75;
+static constexpr int kDifficulties = 3;
+static constexpr int kControlTypes = 3;
+
+record& record::getInstance()
+{
+    static record instance;
+    return instance;
+}
+
+record::record() = default;
+
+std::string record::filePath() const
+{
+    if (!overridePath.empty())
+        return overridePath;
+    char path[4096];
+    if (!GetSaveFilePath(path, kFileName))
+        return std::string();
+    return path;
+}
+
+void record::setMatchLink(RecordMatchLink* link)
+{
+    match = link != nullptr ? link : &defaultLink;
+}
+
+void record::closeFile()
+{
+    if (file != nullptr)
+        std::fclose(file);
+    file = nullptr;
+}
+
+bool record::getFileHandle()
+{
+    closeFile();
+    const std::string path = filePath();
+    if (path.empty())
+        return false;
+    file = std::fopen(path.c_str(), "rb+");
+    return file != nullptr;
+}
+
+bool record::createFile()
+{
+    return replaceFile(std::string());
+}
+
+static bool syncFolderOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+static bool writeWhole(std::FILE* out, const std::string& bytes, bool sync)
+{
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    written = std::fflush(out) == 0 && written;
+    if (sync)
+        written = ::fsync(::fileno(out)) == 0 && written;
+    return std::fclose(out) == 0 && written;
+}
+
+// A crash or a full disk in the middle of a save used to leave a broken
+// file: the new content goes to a temporary file that replaces the old one
+// only once it is complete on disk.
+bool record::replaceFile(const std::string& bytes)
+{
+    closeFile();
+    const std::string path = filePath();
+    if (path.empty())
+    {
+        irr::os::Printer::log("Cannot save the game: no writable folder", irr::ELL_ERROR);
+        return false;
+    }
+    const std::string temporary = path + ".tmp";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (out == nullptr || !writeWhole(out, bytes, syncToDisk))
+    {
+        irr::os::Printer::log("Cannot save the game: writing failed", temporary.c_str(),
+                              irr::ELL_ERROR);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (stopBeforeRename)
+        return false;
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        irr::os::Printer::log("Cannot save the game: replacing failed", path.c_str(),
+                              irr::ELL_ERROR);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (syncToDisk)
+        syncFolderOf(path);
+    return true;
+}
+
+static long fileSize(std::FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    return std::ftell(file);
+}
+
+// The whole file, when it is no larger than a save file can be.
+static bool readWhole(std::FILE* file, std::string& bytes)
+{
+    const long size = fileSize(file);
+    if (size < 0 || size > record::kUpgradedFileSize || std::fseek(file, 0, SEEK_SET) != 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+bool record::readAt(long offset, void* buffer, long size)
+{
+    std::memset(buffer, 0, static_cast<std::size_t>(size));
+    if (!getFileHandle())
+        return false;
+    if (std::fseek(file, offset, SEEK_SET) == 0)
+        std::fread(buffer, 1, static_cast<std::size_t>(size), file);
+    closeFile();
+    return true;
+}
+
+bool record::writeAt(long offset, const void* buffer, long size)
+{
+    if (!getFileHandle())
+    {
+        irr::os::Printer::log("Cannot save the game: the file cannot be opened", filePath().c_str(),
+                              irr::ELL_ERROR);
+        return false;
+    }
+    std::string bytes;
+    const bool read = readWhole(file, bytes);
+    closeFile();
+    // Patching a file that could not be read whole would drop the rest of it.
+    if (!read)
+    {
+        irr::os::Printer::log("Cannot save the game: the file cannot be read", filePath().c_str(),
+                              irr::ELL_ERROR);
+        return false;
+    }
+    const std::size_t end = static_cast<std::size_t>(offset + size);
+    if (bytes.size() < end)
+        bytes.resize(end, '\0');
+    std::memcpy(bytes.data() + offset, buffer, static_cast<std::size_t>(size));
+    return replaceFile(bytes);
+}
+
+static bool inRange(irr::s32 value, irr::s32 low, irr::s32 high)
+{
+    return value >= low && value <= high;
+}
+
+static bool resetOutOfRange(irr::s32& value, irr::s32 low, irr::s32 high, irr::s32 fresh)
+{
+    if (inRange(value, low, high))
+        return false;
+    value = fresh;
+    return true;
+}
+
+template <std::size_t N>
+static bool resetOutOfRange(irr::s32 (&values)[N], irr::s32 low, irr::s32 high,
+                            const irr::s32 (&fresh)[N])
+{
+    bool reset = false;
+    for (std::size_t i = 0; i < N; ++i)
+        reset |= resetOutOfRange(values[i], low, high, fresh[i]);
+    return reset;
+}
+
+// Values used as indices or volumes must never come from a damaged file as they stand.
+static void validate(record::gameSetting& s)
+{
+    bool reset = resetOutOfRange(s.curUserId, -1, record::MAX_USER_NUM - 1, -1);
+    reset |= resetOutOfRange(s.languageID, -1, kLanguages - 1, -1);
+    reset |= resetOutOfRange(s.musicVolume, 0, kMaxVolume, kDefaultVolume);
+    reset |= resetOutOfRange(s.soundVolume, 0, kMaxVolume, kDefaultVolume);
+    reset |= resetOutOfRange(s.difficulty, 0, kDifficulties - 1, 0);
+    reset |= resetOutOfRange(s.controlType, 0, kControlTypes - 1, 0);
+    for (irr::u8& used : s.used)
+    {
+        reset |= used > 1;
+        used = used != 0 ? 1 : 0;
+    }
+    if (reset)
+        irr::os::Printer::log("The save file's settings were out of range and were reset",
+                              irr::ELL_WARNING);
+}
+
+bool record::load(gameSetting& setting)
+{
+    irr::u8 bytes[kHeaderSize];
+    if (!readAt(0, bytes, kHeaderSize))
+        return false;
+    decodeGameSetting(bytes, setting);
+    validate(setting);
+    return true;
+}
+
+bool record::save(const gameSetting& setting)
+{
+    irr::u8 bytes[kHeaderSize];
+    encodeGameSetting(setting, bytes);
+    return writeAt(0, bytes, kHeaderSize);
+}
+
+// The career screens index their tables with these values.
+static void validate(record::userSetting& s, int slot)
+{
+    record::userSetting fresh;
+    record::initTourment(fresh.tourment);
+    record::initShowMatch(fresh.showMatch[0]);
+    const int lastModel = record::kPlayerModels - 1;
+    bool reset = s.slot != slot || s.name[sizeof(s.name) - 1] != 0;
+    s.slot = slot;
+    s.name[sizeof(s.name) - 1] = 0;
+    reset |= resetOutOfRange(s.lastMatchWon, 0, 1, 0);
+    reset |= resetOutOfRange(s.enterGameType, 0, 2, 0);
+    reset |= resetOutOfRange(s.tourment.ChoosePlayerID, 0, lastModel, 0);
+    reset |= resetOutOfRange(s.tourment.TournamentChoosePlayerID, 0, lastModel, 0);
+    reset |= resetOutOfRange(s.tourment.LastActiveID, 0, record::kTourEvents - 1, 0);
+    for (record::showMatchSetting& draw : s.showMatch)
+    {
+        const record::showMatchSetting& freshDraw = fresh.showMatch[0];
+        reset |= resetOutOfRange(draw.PlayerNameID, 95, 95 + lastModel, freshDraw.PlayerNameID);
+        reset |= resetOutOfRange(draw.PlayerID, 0, lastModel, freshDraw.PlayerID);
+        reset |= resetOutOfRange(draw.OurPlayerIndex, 0, 7, 0);
+        reset |= resetOutOfRange(draw.Match_Tree_Level, 0, 3, freshDraw.Match_Tree_Level);
+    }
+    if (reset)
+        irr::os::Printer::log("A profile of the save file was out of range and was reset",
+                              irr::ELL_WARNING);
+}
+
+bool record::load(int slot, userSetting& setting)
+{
+    if (slot == -1)
+    {
+        gameSetting header;
+        if (!load(header))
+            return false;
+        slot = header.curUserId;
+    }
+    if (!inRange(slot, 0, MAX_USER_NUM - 1))
+        return false;
+    irr::u8 bytes[kBlockSize];
+    if (!readAt(kHeaderSize + kBlockSize * slot, bytes, kBlockSize))
+        return false;
+    decodeUserSetting(bytes, setting);
+    validate(setting, slot);
+    return true;
+}
+
+bool record::save(const userSetting& setting)
+{
+    // A damaged slot index would have written the block over another or past the file.
+    if (!inRange(setting.slot, 0, MAX_USER_NUM - 1))
+    {
+        irr::os::Printer::log("Cannot save a profile: bad slot", irr::ELL_ERROR);
+        return false;
+    }
+    irr::u8 bytes[kBlockSize];
+    encodeUserSetting(setting, bytes);
+    return writeAt(kHeaderSize + kBlockSize * setting.slot, bytes, kBlockSize);
+}

@@ -1,0 +1,209 @@
+// The save record: the file "tennis_iphone_record.sav" in the writable
+// folder, holding the game-wide settings and four player profiles. Every
+// operation reads the blocks it needs from the file and writes them back;
+// nothing is cached between operations.
+#pragma once
+
+#include "CareerState.h"
+#include "irrTypes.h"
+
+#include <cstdio>
+#include <string>
+
+// The match rules' side of the save record: the default match configuration
+// and the working match's score, which a career match saves and resumes.
+class RecordMatchLink
+{
+public:
+    struct MatchConfig
+    {
+        irr::s32 gamesPerSet = 3;
+        irr::s32 setsPerMatch = 3;
+        irr::s32 firstServer = 0;
+        irr::u8 doubles = 0;
+        irr::u8 secondFlag = 0;
+    };
+    struct SideScore
+    {
+        irr::s32 points = 0;
+        irr::s32 games = 0;
+        irr::s32 sets = 0;
+    };
+
+    virtual ~RecordMatchLink() = default;
+
+    virtual void setSoundVolumes(irr::s32 /*sfxVolume*/, irr::s32 /*musicVolume*/) {}
+    virtual MatchConfig& defaultMatchConfig() { return config; }
+    // The function the rule set runs when it restarts a match.
+    virtual void setScoreStartup(void (* /*startup*/)()) {}
+    // False when no match is running.
+    virtual bool getWorkingScore(SideScore& /*home*/, SideScore& /*away*/) { return false; }
+    virtual void setWorkingScore(const SideScore& /*home*/, const SideScore& /*away*/) {}
+    virtual bool isWorkingMatchDoubles() { return false; }
+    // The local player's slot in the working match: 0, or 1 on the joining
+    // device of a network match.
+    virtual irr::s32 localPlayerSlot() { return 0; }
+    // Name text id of the player in a slot of the working match (95 to 104).
+    virtual irr::s32 playerNameTextID(irr::s32 /*slot*/) { return 95; }
+
+private:
+    MatchConfig config;
+};
+
+class record
+{
+public:
+    static constexpr int MAX_USER_NUM = 4;
+    static constexpr int kPlayerModels = 10;
+    static constexpr int kTourEvents = 15;
+    static constexpr long kHeaderSize = 44;
+    static constexpr long kBlockSize = 628;
+    static constexpr long kOldBlockSize = 624;
+    static constexpr long kFileSize = kHeaderSize + MAX_USER_NUM * kBlockSize;
+    static constexpr long kUpgradedFileSize = kFileSize + kBlockSize;
+    static constexpr const char* kFileName = "tennis_iphone_record.sav";
+
+    struct gameSetting
+    {
+        irr::c8 version = 0;
+        irr::s32 curUserId = 0;
+        irr::s32 languageID = 0;
+        irr::s32 musicVolume = 0;
+        irr::s32 soundVolume = 0;
+        irr::s32 difficulty = 0;
+        irr::s32 servUnitType = 0;
+        irr::s32 controlType = 0;
+        irr::s32 handType = 0;
+        irr::s32 reorientationType = 0;
+        irr::u8 used[MAX_USER_NUM] = {};
+    };
+
+    struct tourmentSetting
+    {
+        irr::u8 inDraw[2] = {};
+        irr::s32 ChoosePlayerID = 0;
+        irr::s32 TournamentChoosePlayerID = 0;
+        irr::u8 NeedSelectPlayer = 0;
+        irr::u8 TournamentNeedSelectPlayer = 0;
+        irr::s32 CurOrder = 0;
+        irr::s32 LastOffset[2] = {};
+        irr::s32 LastActiveID = 0;
+        irr::s32 MatchStatus[kTourEvents] = {};
+    };
+
+    struct showMatchSetting
+    {
+        irr::s32 PlayerNameID[10] = {};
+        irr::s32 PlayerID[8] = {};
+        irr::u8 PlayerHasExit_OLD[8] = {};
+        irr::u8 PlayerHasExit[8] = {};
+        irr::s32 Match_Tree_Level = 0;
+        irr::s32 OurPlayerIndex = 0;
+        irr::s32 MatchNameTextID = 0;
+        irr::s32 MatchDescTextID = 0;
+        irr::s32 CupAnimID = 0;
+        irr::u32 attributes[5] = {};
+        irr::s32 unfinished = 0;
+        RecordMatchLink::MatchConfig config;
+        RecordMatchLink::SideScore home;
+        RecordMatchLink::SideScore away;
+    };
+
+    struct userSetting
+    {
+        irr::s32 slot = 0;
+        irr::c8 name[16] = {};
+        irr::s32 totalScore = 0;
+        irr::s32 rankPoints[kPlayerModels] = {};
+        irr::s32 wins[kPlayerModels] = {};
+        irr::s32 losses[kPlayerModels] = {};
+        irr::s32 lastMatchWon = 0;
+        irr::u8 flag = 0;
+        irr::s32 enterGameType = 0;
+        irr::s32 lastInstantSettingChoice[4] = {};
+        irr::s32 lastMultiSettingChoice[4] = {};
+        tourmentSetting tourment;
+        showMatchSetting showMatch[2];
+        irr::u8 isFirstEnterGame = 1;
+        irr::u8 tutorialFlags = 0;
+    };
+
+    static record& getInstance();
+
+    // Where the file lives: by default in the writable folder; an empty path
+    // restores that.
+    void setFilePath(const std::string& path) { overridePath = path; }
+    std::string filePath() const;
+    // Whether the file is brought to disk before it replaces the old one.
+    void setSyncToDisk(bool sync) { syncToDisk = sync; }
+    // Test hook: a save stops after writing its temporary file, as a crash would.
+    void setStopBeforeRename(bool stop) { stopBeforeRename = stop; }
+
+    CareerState& career() { return state; }
+    void setMatchLink(RecordMatchLink* link);
+    RecordMatchLink& matchLink() { return *match; }
+
+    // The start-up check: keeps, upgrades or recreates the file.
+    void inititalize();
+    // Replaces the file with a fresh one: default settings, four unused profiles.
+    bool createFreshFile();
+
+    bool getFileHandle();
+    bool createFile();
+    void closeFile();
+
+    bool load(gameSetting& setting);
+    bool save(const gameSetting& setting);
+    // Slot -1 is the current profile.
+    bool load(int slot, userSetting& setting);
+    bool save(const userSetting& setting);
+
+    int getCurProfileNums();
+    int createProfile(const unsigned short* name);
+    int editProfile(int slot, const unsigned short* name);
+    int eraseProfile(int slot);
+    int selectProfile(int slot);
+
+    void initDataByGameSetting();
+    int initDataByUserSetting();
+
+    // Fills the block with a fresh profile for the slot and saves it.
+    void initUserSetting(int slot, userSetting& setting);
+    static void freshUserSetting(int slot, userSetting& setting);
+    static void initTourment(tourmentSetting& setting);
+    static void initShowMatch(showMatchSetting& setting);
+
+    void loadShowMatch(int mode);
+    bool saveShowMatch(bool inDraw);
+
+    int loadMatchState(int mode);
+    int saveMatchState(int mode);
+    void matchQuit(bool unfinished, int mode);
+
+    void calcUserScore(bool won);
+    bool incPlayerRank(bool won, int model, bool isLocal);
+
+private:
+    record();
+
+    bool readAt(long offset, void* buffer, long size);
+    bool writeAt(long offset, const void* buffer, long size);
+    bool replaceFile(const std::string& bytes);
+    bool upgradeOldLayout();
+    bool applyName(int slot, const unsigned short* name);
+    int rankPoints(int model);
+    int careerMode() const;
+
+    std::FILE* file = nullptr;
+    std::string overridePath;
+    bool syncToDisk = true;
+    bool stopBeforeRename = false;
+    CareerState state;
+    RecordMatchLink defaultLink;
+    RecordMatchLink* match = &defaultLink;
+};
+
+// The rule set's start-up functions of a resumed career match: they put the
+// saved score of the World Tour or the Tournament mode on the working match.
+void initScoreInChampion();
+void initScoreInTourment();

@@ -1,0 +1,62 @@
+// links: game_shell engine_core engine_io
+// The save record's start-up check and loads over arbitrary file contents.
+#include "shell/record.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Each input gets a folder of its own, removed when the input is done.
+class SaveFolder
+{
+public:
+    SaveFolder()
+    {
+        if (mkdtemp(folder) == nullptr)
+            std::abort();
+    }
+    ~SaveFolder()
+    {
+        std::remove(path().c_str());
+        std::remove((path() + ".tmp").c_str());
+        std::remove(folder);
+    }
+    std::string path() const { return std::string(folder) + "/tennis_iphone_record.sav"; }
+
+private:
+    char folder[32] = "/tmp/fuzz_save.XXXXXX";
+};
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const SaveFolder folder;
+    record& saved = record::getInstance();
+    saved.setFilePath(folder.path());
+    saved.setSyncToDisk(false);
+    std::FILE* file = std::fopen(folder.path().c_str(), "wb");
+    if (file == nullptr)
+        return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    saved.inititalize();
+    record::gameSetting header;
+    if (!saved.load(header))
+        __builtin_trap();
+    if (header.curUserId < -1 || header.curUserId >= record::MAX_USER_NUM)
+        __builtin_trap();
+    for (int slot = 0; slot < record::MAX_USER_NUM; ++slot)
+    {
+        record::userSetting block;
+        if (saved.load(slot, block) && (block.slot != slot || block.name[15] != 0))
+            __builtin_trap();
+    }
+    saved.initDataByGameSetting();
+    saved.initDataByUserSetting();
+    saved.getCurProfileNums();
+    saved.loadShowMatch(0);
+    saved.incPlayerRank(true, 3, true);
+    return 0;
+}

@@ -1,0 +1,323 @@
+// The save file's layout and the start-up check that keeps, upgrades or
+// recreates it.
+#include "SaveFileWriter.h"
+#include "support_save.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+void putWord(Bytes& b, std::size_t offset, std::int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        b[offset + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+}
+
+// A fresh profile block, written out field by field.
+Bytes freshBlock(std::int32_t slot)
+{
+    Bytes b(628, 0);
+    putWord(b, 0, slot);
+    const std::int32_t choices[] = {0, 2, 1, 0};
+    for (int i = 0; i < 4; ++i)
+    {
+        putWord(b, 156 + 4 * i, choices[i]);
+        putWord(b, 172 + 4 * i, choices[i]);
+    }
+    b[200] = 1;
+    b[201] = 1;
+    putWord(b, 204, 1);
+    putWord(b, 208, -86);
+    putWord(b, 212, -2);
+    putWord(b, 220, 1);
+    for (std::size_t draw : {280u, 452u})
+    {
+        for (int i = 0; i < 10; ++i)
+            putWord(b, draw + 4 * i, 95 + i);
+        for (int i = 0; i < 8; ++i)
+        {
+            putWord(b, draw + 40 + 4 * i, i);
+            b[draw + 72 + i] = 1;
+            b[draw + 80 + i] = 1;
+        }
+        putWord(b, draw + 88, 3);
+        putWord(b, draw + 96, 404);
+        putWord(b, draw + 100, 419);
+        putWord(b, draw + 132, 3);
+        putWord(b, draw + 136, 3);
+    }
+    b[624] = 1;
+    return b;
+}
+
+Bytes freshFile()
+{
+    Bytes b(44, 0);
+    b[0] = 'i';
+    const std::int32_t header[] = {-1, -1, 75, 75, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i)
+        putWord(b, 4 + 4 * i, header[i]);
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        const Bytes block = freshBlock(slot);
+        b.insert(b.end(), block.begin(), block.end());
+    }
+    return b;
+}
+
+writers::SaveImage fourProfiles(char version)
+{
+    writers::SaveImage image;
+    image.version = version;
+    image.curUserId = 1;
+    image.languageID = 2;
+    image.musicVolume = 40;
+    image.soundVolume = 60;
+    image.controlType = 2;
+    image.handType = 1;
+    for (int n = 0; n < 4; ++n)
+    {
+        image.used[n] = 1;
+        image.profiles[n].slot = n;
+        image.profiles[n].name = "player" + std::to_string(n);
+        image.profiles[n].totalScore = 100 + n;
+        image.profiles[n].rankPoints[3] = 7 * n;
+        image.profiles[n].lastMatchWon = n % 2;
+        image.profiles[n].curOrder = 5 + n;
+    }
+    return image;
+}
+
+} // namespace
+
+TEST_F(SaveFileTest, MissingFileBecomesAFreshFile)
+{
+    saved().inititalize();
+    EXPECT_EQ(bytes(), freshFile());
+}
+
+TEST_F(SaveFileTest, CurrentFilesAreKeptAsTheyAre)
+{
+    for (std::size_t trailing : {std::size_t(0), std::size_t(628)})
+    {
+        writers::SaveImage image = fourProfiles('i');
+        image.trailingZeros = trailing;
+        const Bytes original = writers::encodeSaveImage(image);
+        writeBytes(original);
+        saved().inititalize();
+        EXPECT_EQ(bytes(), original) << "size " << original.size();
+    }
+}
+
+TEST_F(SaveFileTest, LayoutYGetsTheCurrentLetterAndKeepsItsData)
+{
+    Bytes original = writers::encodeSaveImage(fourProfiles('Y'));
+    writeBytes(original);
+    saved().inititalize();
+    original[0] = 'i';
+    EXPECT_EQ(bytes(), original);
+}
+
+TEST_F(SaveFileTest, LayoutRBecomesACurrentFileWithItsProfilesMoved)
+{
+    const writers::SaveImage image = fourProfiles('R');
+    const Bytes old = writers::encodeSaveImage(image);
+    ASSERT_EQ(old.size(), 2540u);
+    writeBytes(old);
+    saved().inititalize();
+
+    const Bytes upgraded = bytes();
+    ASSERT_EQ(upgraded.size(), 3184u);
+    EXPECT_EQ(upgraded[0], 'i');
+    EXPECT_EQ(wordAt(upgraded, 4), 1);
+    EXPECT_EQ(wordAt(upgraded, 12), 40);
+    EXPECT_EQ(wordAt(upgraded, 16), 60);
+    EXPECT_EQ(wordAt(upgraded, 28), 0) << "control type back to touch controls";
+    EXPECT_EQ(wordAt(upgraded, 32), 1);
+    for (std::size_t n = 0; n < 4; ++n)
+    {
+        const std::size_t from = 44 + 624 * n;
+        const std::size_t to = 44 + 628 * n;
+        EXPECT_TRUE(std::equal(old.begin() + from, old.begin() + from + 624, upgraded.begin() + to))
+            << "slot " << n;
+        EXPECT_EQ(upgraded[to + 624], 1);
+        EXPECT_EQ(upgraded[to + 625], 0);
+    }
+    EXPECT_TRUE(
+        std::all_of(upgraded.begin() + 2556, upgraded.end(), [](auto b) { return b == 0; }));
+
+    record::userSetting block;
+    ASSERT_TRUE(saved().load(2, block));
+    EXPECT_STREQ(block.name, "player2");
+    EXPECT_EQ(block.totalScore, 102);
+    EXPECT_EQ(block.tourment.CurOrder, 7);
+}
+
+TEST_F(SaveFileTest, LayoutRBlocksAreCheckedWhereTheyLie)
+{
+    // Slot 0 unused and full of garbage; slot 1 used and sound.
+    writers::SaveImage image = fourProfiles('R');
+    image.used[0] = 0;
+    image.used[2] = 0;
+    image.used[3] = 0;
+    Bytes old = writers::encodeSaveImage(image);
+    std::fill(old.begin() + 44, old.begin() + 44 + 624, 0xFF);
+    writeBytes(old);
+    saved().inititalize();
+    const Bytes upgraded = bytes();
+    ASSERT_EQ(upgraded.size(), 3184u);
+    record::userSetting block;
+    ASSERT_TRUE(saved().load(1, block));
+    EXPECT_STREQ(block.name, "player1");
+}
+
+TEST_F(SaveFileTest, DamagedFilesAreRecreated)
+{
+    struct Case
+    {
+        const char* what;
+        void (*damage)(writers::SaveImage&, Bytes&);
+    };
+    const Case cases[] = {
+        {"R: sound volume 101", [](writers::SaveImage& i, Bytes&) { i.soundVolume = 101; }},
+        {"R: difficulty 3", [](writers::SaveImage& i, Bytes&) { i.difficulty = 3; }},
+        {"R: unterminated name",
+         [](writers::SaveImage& i, Bytes&) { i.profiles[2].name = "abcdefghijklmnop"; }},
+        {"R: game type 1", [](writers::SaveImage& i, Bytes&) { i.profiles[0].gameType = 1; }},
+        {"R: last match won 2",
+         [](writers::SaveImage& i, Bytes&) { i.profiles[3].lastMatchWon = 2; }},
+        {"R: draw flag 2", [](writers::SaveImage& i, Bytes&) { i.profiles[1].flags[0] = 2; }},
+        {"R: slot index 4", [](writers::SaveImage& i, Bytes&) { i.profiles[1].slot = 4; }},
+        {"R: current profile 4", [](writers::SaveImage& i, Bytes&) { i.curUserId = 4; }},
+        {"R: cut short", [](writers::SaveImage&, Bytes& b) { b.resize(44 + 624 * 3); }},
+        {"R: 3184 bytes", [](writers::SaveImage&, Bytes& b) { b.resize(3184, 0); }},
+        {"Y: 3184 bytes",
+         [](writers::SaveImage& i, Bytes& b)
+         {
+             i.version = 'Y';
+             b.resize(3184, 0);
+         }},
+        {"i: cut short",
+         [](writers::SaveImage& i, Bytes& b)
+         {
+             i.version = 'i';
+             b.resize(1000);
+         }},
+        {"i: too long",
+         [](writers::SaveImage& i, Bytes& b)
+         {
+             i.version = 'i';
+             b.resize(3185, 0);
+         }},
+        {"unknown letter", [](writers::SaveImage& i, Bytes&) { i.version = 'Q'; }},
+    };
+    for (const Case& c : cases)
+    {
+        // Each damage is applied to the image, then (idempotently) to its bytes.
+        writers::SaveImage image = fourProfiles('R');
+        Bytes content;
+        c.damage(image, content);
+        content = writers::encodeSaveImage(image);
+        c.damage(image, content);
+        writeBytes(content);
+        saved().inititalize();
+        EXPECT_EQ(bytes(), freshFile()) << c.what;
+    }
+}
+
+TEST_F(SaveFileTest, ACrashBeforeTheRenameKeepsThePreviousFile)
+{
+    saved().inititalize();
+    const Bytes before = bytes();
+    saved().setStopBeforeRename(true);
+    record::gameSetting header;
+    ASSERT_TRUE(saved().load(header));
+    header.musicVolume = 10;
+    EXPECT_FALSE(saved().save(header));
+    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(std::filesystem::exists(path + ".tmp"));
+
+    saved().setStopBeforeRename(false);
+    saved().setSyncToDisk(true);
+    EXPECT_TRUE(saved().save(header));
+    EXPECT_EQ(wordAt(bytes(), 12), 10);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(SaveFileTest, ASaveThatCannotBeWrittenIsReported)
+{
+    record::gameSetting header;
+    EXPECT_FALSE(saved().save(header)) << "no file yet";
+    saved().setFilePath(folder.file("missing/folder/record.sav"));
+    saved().inititalize();
+    EXPECT_FALSE(saved().save(header));
+    record::userSetting block;
+    block.slot = 0;
+    EXPECT_FALSE(saved().save(block));
+}
+
+TEST_F(SaveFileTest, OutOfRangeValuesAreResetOnLoad)
+{
+    writers::SaveImage image = fourProfiles('i');
+    image.curUserId = 9;
+    image.languageID = 6;
+    image.musicVolume = 300;
+    image.soundVolume = -1;
+    image.difficulty = 7;
+    image.controlType = -2;
+    image.profiles[1].slot = 3;
+    image.profiles[1].name = "abcdefghijklmnop";
+    image.profiles[1].lastMatchWon = 5;
+    Bytes content = writers::encodeSaveImage(image);
+    putWord(content, 44 + 628 + 216, 99);      // last active event
+    putWord(content, 44 + 628 + 280 + 92, -3); // our player in the World Tour draw
+    writeBytes(content);
+    saved().inititalize();
+
+    record::gameSetting header;
+    ASSERT_TRUE(saved().load(header));
+    EXPECT_EQ(header.curUserId, -1);
+    EXPECT_EQ(header.languageID, -1);
+    EXPECT_EQ(header.musicVolume, 75);
+    EXPECT_EQ(header.soundVolume, 75);
+    EXPECT_EQ(header.difficulty, 0);
+    EXPECT_EQ(header.controlType, 0);
+    EXPECT_EQ(saved().initDataByUserSetting(), -1);
+
+    record::userSetting block;
+    ASSERT_TRUE(saved().load(1, block));
+    EXPECT_EQ(block.slot, 1);
+    EXPECT_STREQ(block.name, "abcdefghijklmno");
+    EXPECT_EQ(block.lastMatchWon, 0);
+    EXPECT_EQ(block.tourment.LastActiveID, 0);
+    EXPECT_EQ(block.showMatch[0].OurPlayerIndex, 0);
+}
+
+TEST_F(SaveFileTest, SlotsOutsideTheFileAreRefused)
+{
+    saved().inititalize();
+    record::userSetting block;
+    for (int slot : {-2, 4, 1000})
+        EXPECT_FALSE(saved().load(slot, block)) << slot;
+    EXPECT_FALSE(saved().load(-1, block)) << "no current profile";
+    block.slot = 4;
+    EXPECT_FALSE(saved().save(block));
+    EXPECT_EQ(bytes(), freshFile());
+}
+
+TEST_F(SaveFileTest, AProfileBeyondTheEndOfTheFileReadsAsZeros)
+{
+    saved().inititalize();
+    Bytes content = bytes();
+    content.resize(44 + 628 + 100);
+    writeBytes(content);
+    record::userSetting block;
+    ASSERT_TRUE(saved().load(1, block));
+    EXPECT_EQ(block.slot, 1);
+    EXPECT_EQ(block.tourment.CurOrder, 0);
+    EXPECT_EQ(block.isFirstEnterGame, 0);
+}

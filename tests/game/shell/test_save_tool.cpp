@@ -1,0 +1,87 @@
+// The data tool's save and json verbs.
+#include "SaveFileWriter.h"
+#include "TestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using testsupport::binDir;
+using testsupport::runCommand;
+
+namespace
+{
+
+std::string tool()
+{
+    return (binDir() / "tennis-data").string();
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(SaveTool, WritesAndDumpsAFreshFile)
+{
+    testsupport::TempDir folder;
+    const std::string save = folder.file("fresh.sav");
+    const std::string out = folder.file("dump.txt");
+    ASSERT_EQ(runCommand(tool() + " save new " + save), 0);
+    EXPECT_EQ(std::filesystem::file_size(save), 2556u);
+    ASSERT_EQ(runCommand(tool() + " save dump " + save + " > " + out), 0);
+    const std::string dump = readText(out);
+    EXPECT_NE(dump.find("version: i\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("current profile: -1\n"), std::string::npos);
+    EXPECT_NE(dump.find("profile 3: \"\""), std::string::npos);
+    EXPECT_EQ(dump.find("file sz"), std::string::npos) << "diagnostics stay out of the dump";
+}
+
+TEST(SaveTool, DumpsAnOldLayoutUpgradedWithoutChangingIt)
+{
+    testsupport::TempDir folder;
+    writers::SaveImage image;
+    image.version = 'R';
+    image.curUserId = 0;
+    image.used[0] = 1;
+    image.profiles[0].name = "Ada";
+    image.profiles[0].totalScore = 42;
+    const std::string save = folder.file("old.sav");
+    std::string error;
+    ASSERT_TRUE(writers::writeSaveFile(image, save, error)) << error;
+    const std::string out = folder.file("dump.txt");
+    ASSERT_EQ(runCommand(tool() + " save dump " + save + " > " + out), 0);
+    const std::string dump = readText(out);
+    EXPECT_NE(dump.find("profile 0: \"Ada\"\n  total score: 42"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("first entry: 1"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(save), 2540u);
+}
+
+TEST(SaveTool, JsonPrintsTheTreeOrTheError)
+{
+    testsupport::TempDir folder;
+    const std::string good = folder.file("good.json");
+    std::ofstream(good) << "{\"b\": [1, true, null], \"a\": {\"s\": \"x\"}}";
+    const std::string out = folder.file("tree.txt");
+    ASSERT_EQ(runCommand(tool() + " json " + good + " > " + out), 0);
+    EXPECT_EQ(readText(out), "{\n  \"a\": {\n    \"s\": \"x\"\n  }\n  \"b\": [\n    1\n    true\n"
+                             "    null\n  ]\n}\n");
+
+    const std::string bad = folder.file("bad.json");
+    std::ofstream(bad) << "{\"a\": 0e5}";
+    EXPECT_EQ(runCommand(tool() + " json " + bad + " > /dev/null 2>&1"), 1);
+}
+
+TEST(SaveTool, BadArgumentsPrintUsage)
+{
+    for (const char* args : {"save", "save new", "save dump", "save frob x", "json", "json a b"})
+        EXPECT_EQ(runCommand(tool() + " " + args + " > /dev/null 2>&1"), 2) << args;
+    EXPECT_EQ(runCommand(tool() + " save dump /nonexistent/x > /dev/null 2>&1"), 1);
+    EXPECT_EQ(runCommand(tool() + " json /nonexistent/x > /dev/null 2>&1"), 1);
+}

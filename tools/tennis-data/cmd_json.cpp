@@ -1,0 +1,89 @@
+// tennis-data json FILE: parses JSON text as the game does and prints the
+// value tree, or the error.
+#include "Command.h"
+
+#include "shell/DynamicJson.h"
+#include "shell/JsonReader.h"
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tennisdata
+{
+
+static int runJson(const Args& args);
+
+TENNIS_DATA_COMMAND(jsonCommand, "json", "json FILE", "parse JSON text and print its value tree",
+                    runJson);
+
+static void indent(int depth)
+{
+    std::printf("%*s", 2 * depth, "");
+}
+
+static void printValue(const any& value, int depth);
+
+static void printObject(const JObject& object, int depth)
+{
+    std::printf("{\n");
+    for (const auto& [key, member] : object)
+    {
+        indent(depth + 1);
+        std::printf("\"%s\": ", key.c_str());
+        printValue(member, depth + 1);
+    }
+    indent(depth);
+    std::printf("}\n");
+}
+
+static void printValue(const any& value, int depth)
+{
+    if (value.empty())
+        std::printf("null\n");
+    else if (const float* number = any_cast<float>(&value))
+        std::printf("%.9g\n", static_cast<double>(*number));
+    else if (const bool* flag = any_cast<bool>(&value))
+        std::printf("%s\n", *flag ? "true" : "false");
+    else if (const std::string* text = any_cast<std::string>(&value))
+        std::printf("\"%s\"\n", text->c_str());
+    else if (const JObject* object = any_cast<JObject>(&value))
+        printObject(*object, depth);
+    else if (const std::vector<any>* list = any_cast<std::vector<any>>(&value))
+    {
+        std::printf("[\n");
+        for (const any& element : *list)
+        {
+            indent(depth + 1);
+            printValue(element, depth + 1);
+        }
+        indent(depth);
+        std::printf("]\n");
+    }
+    else
+        std::printf("?\n");
+}
+
+static int runJson(const Args& args)
+{
+    if (args.size() != 1)
+        return usageError(jsonCommand);
+    std::ifstream in(args[0], std::ios::binary);
+    if (!in)
+        return fail("cannot open '" + args[0] + "'");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+        return fail("'" + args[0] + "' is too large");
+    JsonReader reader(text.data(), static_cast<int>(text.size()));
+    DynamicJson tree;
+    tree.deserializeFrom(reader);
+    if (tree.failed())
+        return fail("'" + args[0] + "': " + tree.error());
+    printObject(tree, 0);
+    return 0;
+}
+
+} // namespace tennisdata
