@@ -38,11 +38,10 @@ enum E_ATTRIBUTE_KIND
 
 // Indexed by type code; null where a code names no value.
 inline constexpr const wchar_t* AttributeTypeStrings[] = {
-    L"int",    L"float",  L"string",   L"bool",       L"enum",         L"color",
-    L"colorf", L"vector3d", L"position", nullptr,      L"rect",         L"matrix",
-    L"quaternion", L"box3d", L"plane", L"triangle",   L"line2d",       L"line3d",
-    L"stringwarray", L"floatlist", L"intlist", L"binary", L"texture", L"userPointer",
-    nullptr,   L"unknown"};
+    L"int",      L"float",    L"string",      L"bool",   L"enum",         L"color",      L"colorf",
+    L"vector3d", L"position", nullptr,        L"rect",   L"matrix",       L"quaternion", L"box3d",
+    L"plane",    L"triangle", L"line2d",      L"line3d", L"stringwarray", L"floatlist",  L"intlist",
+    L"binary",   L"texture",  L"userPointer", nullptr,   L"unknown"};
 
 constexpr const wchar_t* getAttributeTypeString(E_ATTRIBUTE_KIND kind)
 {

@@ -123,14 +123,15 @@ public:
     // The position of the current literal in the given list, or -1.
     virtual s32 getAttributeAsEnumeration(const c8* attributeName,
                                           const c8* const* enumerationLiteralsToUse) = 0;
-    virtual s32 getAttributeAsEnumeration(s32 index,
-                                          const c8* const* enumerationLiteralsToUse) = 0;
+    virtual s32 getAttributeAsEnumeration(s32 index, const c8* const* enumerationLiteralsToUse) = 0;
     virtual const c8* getAttributeAsEnumeration(s32 index) = 0;
     // Leaves `outLiterals` as it is unless the entry is an enumeration.
-    virtual void getAttributeEnumerationLiteralsOfEnumeration(
-        const c8* attributeName, core::array<core::stringc>& outLiterals) = 0;
-    virtual void getAttributeEnumerationLiteralsOfEnumeration(
-        s32 index, core::array<core::stringc>& outLiterals) = 0;
+    virtual void
+    getAttributeEnumerationLiteralsOfEnumeration(const c8* attributeName,
+                                                 core::array<core::stringc>& outLiterals) = 0;
+    virtual void
+    getAttributeEnumerationLiteralsOfEnumeration(s32 index,
+                                                 core::array<core::stringc>& outLiterals) = 0;
     virtual void setAttribute(s32 index, const c8* enumValue,
                               const c8* const* enumerationLiterals) = 0;
 

@@ -23,17 +23,13 @@ public:
 
     // An opening tag, or a tag closed in itself when `empty`, with up to five
     // attributes; a pair whose name is null is left out.
-    virtual void writeElement(const wchar_t* name, bool empty = false,
-                              const wchar_t* attr1Name = nullptr,
-                              const wchar_t* attr1Value = nullptr,
-                              const wchar_t* attr2Name = nullptr,
-                              const wchar_t* attr2Value = nullptr,
-                              const wchar_t* attr3Name = nullptr,
-                              const wchar_t* attr3Value = nullptr,
-                              const wchar_t* attr4Name = nullptr,
-                              const wchar_t* attr4Value = nullptr,
-                              const wchar_t* attr5Name = nullptr,
-                              const wchar_t* attr5Value = nullptr) = 0;
+    virtual void
+    writeElement(const wchar_t* name, bool empty = false, const wchar_t* attr1Name = nullptr,
+                 const wchar_t* attr1Value = nullptr, const wchar_t* attr2Name = nullptr,
+                 const wchar_t* attr2Value = nullptr, const wchar_t* attr3Name = nullptr,
+                 const wchar_t* attr3Value = nullptr, const wchar_t* attr4Name = nullptr,
+                 const wchar_t* attr4Value = nullptr, const wchar_t* attr5Name = nullptr,
+                 const wchar_t* attr5Value = nullptr) = 0;
 
     // The same with the attribute names and, in the same order, their values.
     virtual void writeElement(const wchar_t* name, bool empty,

@@ -17,13 +17,17 @@ namespace
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string tool() { return (testsupport::binDir() / "tennis-data").string(); }
+std::string tool()
+{
+    return (testsupport::binDir() / "tennis-data").string();
+}
 
 void writeFile(const std::string& path, const Bytes& bytes)
 {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes readFile(const std::string& path)
@@ -77,8 +81,8 @@ protected:
     // Runs in the tree folder; stdout and stderr go to files of the temp folder.
     int run(const std::string& arguments)
     {
-        return runCommand("cd '" + dir.file("tree") + "' && " + arguments + " >'" + dir.file("out") +
-                          "' 2>'" + dir.file("err") + "'");
+        return runCommand("cd '" + dir.file("tree") + "' && " + arguments + " >'" +
+                          dir.file("out") + "' 2>'" + dir.file("err") + "'");
     }
 
     // `tennis-data cat` and `unzip -p` agree on the entry, and both give `expected`.
@@ -183,8 +187,12 @@ TEST_F(PackTest, CatSearchesArchivesInMountOrderBeforeFolders)
     writeFile(dir.file("second/shared.txt"), Bytes{'2'});
     writeFile(dir.file("folder/shared.txt"), Bytes{'f'});
     writeFile(dir.file("folder/only.txt"), Bytes{'o'});
-    ASSERT_EQ(runCommand("cd '" + dir.file("first") + "' && " + tool() + " pack ../first.pak Shared.txt"), 0);
-    ASSERT_EQ(runCommand("cd '" + dir.file("second") + "' && " + tool() + " pack ../second.pak shared.txt"), 0);
+    ASSERT_EQ(
+        runCommand("cd '" + dir.file("first") + "' && " + tool() + " pack ../first.pak Shared.txt"),
+        0);
+    ASSERT_EQ(runCommand("cd '" + dir.file("second") + "' && " + tool() +
+                         " pack ../second.pak shared.txt"),
+              0);
     const std::string mounts = " --mount '" + dir.file("folder") + "' '" + dir.file("first.pak") +
                                "' '" + dir.file("second.pak") + "'";
     ASSERT_EQ(run(tool() + " cat shared.txt" + mounts), 0);
@@ -202,8 +210,8 @@ TEST_F(PackTest, BundleWritesTheSevenArchivesOnlyWhenTheyChange)
     writeFile(data + "/bundle/strings/.keep", {});
     ASSERT_EQ(run(tool() + " bundle '" + data + "' '" + out + "'"), 0) << readText(dir.file("err"));
 
-    const char* const archives[] = {"texture.pak", "scripted_data.pak", "sprites.pak", "a2d.pak",
-                                    "playfield.pak", "Actor.pak", "strings.pak"};
+    const char* const archives[] = {"texture.pak",   "scripted_data.pak", "sprites.pak", "a2d.pak",
+                                    "playfield.pak", "Actor.pak",         "strings.pak"};
     for (const char* archive : archives)
     {
         ASSERT_TRUE(fs::exists(out + "/" + archive)) << archive;

@@ -40,7 +40,11 @@ static int copyOut(irr::io::IReadFile* file)
         total += count;
     }
     if (total != file->getSize())
-        return fail("'" + std::string(file->getFileName()) + "' ends before its size");
+    {
+        std::string message = file->getFileName();
+        message += " ends before its size";
+        return fail(message);
+    }
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write to standard output");
 }
 

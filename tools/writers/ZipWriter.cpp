@@ -77,8 +77,8 @@ std::string zipSimpleName(const std::string& name)
 static bool deflateRaw(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& out)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return false;
     out.resize(deflateBound(&stream, static_cast<uLong>(data.size())));
     stream.next_in = const_cast<Bytef*>(data.data());
@@ -101,8 +101,9 @@ static bool packEntry(const ZipEntry& entry, PackedEntry& packed, std::string& e
         error = "cannot deflate '" + entry.name + "'";
         return false;
     }
-    const bool deflate = entry.method == ZipMethod::Deflated ||
-                         (entry.method == ZipMethod::Smallest && deflated.size() < entry.data.size());
+    const bool deflate =
+        entry.method == ZipMethod::Deflated ||
+        (entry.method == ZipMethod::Smallest && deflated.size() < entry.data.size());
     packed.method = deflate ? MethodDeflated : MethodStored;
     packed.bytes = deflate ? std::move(deflated) : entry.data;
     packed.packedSize = static_cast<std::uint32_t>(packed.bytes.size());

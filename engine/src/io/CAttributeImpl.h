@@ -42,7 +42,8 @@ template <class T> bool equalsIgnoreCase(const T* left, const T* right)
 {
     if (!left || !right)
         return false;
-    const auto lower = [](T c) { return (c >= T('A') && c <= T('Z')) ? T(c - T('A') + T('a')) : c; };
+    const auto lower = [](T c)
+    { return (c >= T('A') && c <= T('Z')) ? T(c - T('A') + T('a')) : c; };
     for (; *left && *right; ++left, ++right)
         if (lower(*left) != lower(*right))
             return false;

@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 
 namespace irr
 {
@@ -129,6 +130,32 @@ void CAttributes::clear()
     Attributes.clear();
 }
 
+// A read of the entry, or the family's answer when there is none.
+template <class Value>
+static Value readOr(IAttribute* attribute, Value (IAttribute::*read)(),
+                    std::type_identity_t<Value> fallback)
+{
+    return attribute ? (attribute->*read)() : fallback;
+}
+
+template <class Value>
+static void writeTo(IAttribute* attribute, void (IAttribute::*write)(Value), Value value)
+{
+    if (attribute)
+        (attribute->*write)(value);
+}
+
+// Writes into the first entry of that name, or appends a new entry.
+template <class Value, class AddValue>
+static void writeOrAdd(CAttributes& set, const c8* name, void (IAttribute::*write)(Value),
+                       void (CAttributes::*add)(const c8*, AddValue), Value value)
+{
+    if (IAttribute* attribute = set.getAttributeP(name))
+        (attribute->*write)(value);
+    else
+        (set.*add)(name, value);
+}
+
 // integer
 
 void CAttributes::addInt(const c8* attributeName, s32 value)
@@ -138,28 +165,22 @@ void CAttributes::addInt(const c8* attributeName, s32 value)
 
 void CAttributes::setAttribute(const c8* attributeName, s32 value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setInt(value);
-    else
-        addInt(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setInt, &CAttributes::addInt, value);
 }
 
 s32 CAttributes::getAttributeAsInt(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getInt() : 0;
+    return readOr(getAttributeP(attributeName), &IAttribute::getInt, 0);
 }
 
 s32 CAttributes::getAttributeAsInt(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getInt() : 0;
+    return readOr(getAttributeAt(index), &IAttribute::getInt, 0);
 }
 
 void CAttributes::setAttribute(s32 index, s32 value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setInt(value);
+    writeTo(getAttributeAt(index), &IAttribute::setInt, value);
 }
 
 // float
@@ -171,38 +192,33 @@ void CAttributes::addFloat(const c8* attributeName, f32 value)
 
 void CAttributes::setAttribute(const c8* attributeName, f32 value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setFloat(value);
-    else
-        addFloat(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setFloat, &CAttributes::addFloat, value);
 }
 
 f32 CAttributes::getAttributeAsFloat(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getFloat() : 0.0f;
+    return readOr(getAttributeP(attributeName), &IAttribute::getFloat, 0.0f);
 }
 
 f32 CAttributes::getAttributeAsFloat(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getFloat() : 0.0f;
+    return readOr(getAttributeAt(index), &IAttribute::getFloat, 0.0f);
 }
 
 void CAttributes::setAttribute(s32 index, f32 value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setFloat(value);
+    writeTo(getAttributeAt(index), &IAttribute::setFloat, value);
 }
 
-// 8-bit and wide text: a null text written by name removes the entry
+// 8-bit and wide text
 
 void CAttributes::addString(const c8* attributeName, const c8* value)
 {
     append(new (EMH_DEFAULT) CStringAttribute(attributeName, value));
 }
 
-void CAttributes::setAttribute(const c8* attributeName, const c8* value)
+// A null text removes the entry; a new entry is a string in the text's width.
+template <class Char> void CAttributes::writeTextByName(const c8* attributeName, const Char* value)
 {
     const s32 index = findAttribute(attributeName);
     if (index < 0)
@@ -214,6 +230,11 @@ void CAttributes::setAttribute(const c8* attributeName, const c8* value)
         Attributes[static_cast<u32>(index)]->setString(value);
     else
         removeAt(static_cast<u32>(index));
+}
+
+void CAttributes::setAttribute(const c8* attributeName, const c8* value)
+{
+    writeTextByName(attributeName, value);
 }
 
 core::stringc CAttributes::getAttributeAsString(const c8* attributeName)
@@ -248,16 +269,7 @@ void CAttributes::addString(const c8* attributeName, const wchar_t* value)
 
 void CAttributes::setAttribute(const c8* attributeName, const wchar_t* value)
 {
-    const s32 index = findAttribute(attributeName);
-    if (index < 0)
-    {
-        if (value)
-            addString(attributeName, value);
-    }
-    else if (value)
-        Attributes[static_cast<u32>(index)]->setString(value);
-    else
-        removeAt(static_cast<u32>(index));
+    writeTextByName(attributeName, value);
 }
 
 core::stringw CAttributes::getAttributeAsStringW(const c8* attributeName)
@@ -266,8 +278,7 @@ core::stringw CAttributes::getAttributeAsStringW(const c8* attributeName)
     return attribute ? attribute->getStringW() : core::stringw();
 }
 
-void CAttributes::getAttributeAsStringW(const c8* attributeName, wchar_t* target,
-                                        s32 targetSize)
+void CAttributes::getAttributeAsStringW(const c8* attributeName, wchar_t* target, s32 targetSize)
 {
     // The size bounds the copy: an unbounded copy of a long entry would run
     // past the caller's buffer.
@@ -329,28 +340,23 @@ void CAttributes::addArray(const c8* attributeName, core::array<core::stringw> v
 
 void CAttributes::setAttribute(const c8* attributeName, core::array<core::stringw> value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setArray(value);
-    else
-        addArray(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setArray, &CAttributes::addArray, value);
 }
 
 core::array<core::stringw> CAttributes::getAttributeAsArray(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getArray() : core::array<core::stringw>();
+    return readOr(getAttributeP(attributeName), &IAttribute::getArray,
+                  core::array<core::stringw>());
 }
 
 core::array<core::stringw> CAttributes::getAttributeAsArray(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getArray() : core::array<core::stringw>();
+    return readOr(getAttributeAt(index), &IAttribute::getArray, core::array<core::stringw>());
 }
 
 void CAttributes::setAttribute(s32 index, core::array<core::stringw> value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setArray(value);
+    writeTo(getAttributeAt(index), &IAttribute::setArray, value);
 }
 
 // bool
@@ -362,28 +368,22 @@ void CAttributes::addBool(const c8* attributeName, bool value)
 
 void CAttributes::setAttribute(const c8* attributeName, bool value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setBool(value);
-    else
-        addBool(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setBool, &CAttributes::addBool, value);
 }
 
 bool CAttributes::getAttributeAsBool(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getBool() : false;
+    return readOr(getAttributeP(attributeName), &IAttribute::getBool, false);
 }
 
 bool CAttributes::getAttributeAsBool(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getBool() : false;
+    return readOr(getAttributeAt(index), &IAttribute::getBool, false);
 }
 
 void CAttributes::setAttribute(s32 index, bool value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setBool(value);
+    writeTo(getAttributeAt(index), &IAttribute::setBool, value);
 }
 
 // enumeration
@@ -464,8 +464,7 @@ void CAttributes::getAttributeEnumerationLiteralsOfEnumeration(
     copyLiterals(getAttributeAt(index), outLiterals);
 }
 
-void CAttributes::setAttribute(s32 index, const c8* enumValue,
-                               const c8* const* enumerationLiterals)
+void CAttributes::setAttribute(s32 index, const c8* enumValue, const c8* const* enumerationLiterals)
 {
     if (IAttribute* attribute = getAttributeAt(index))
         attribute->setEnum(enumValue, enumerationLiterals);
@@ -480,28 +479,22 @@ void CAttributes::addColor(const c8* attributeName, video::SColor value)
 
 void CAttributes::setAttribute(const c8* attributeName, video::SColor value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setColor(value);
-    else
-        addColor(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setColor, &CAttributes::addColor, value);
 }
 
 video::SColor CAttributes::getAttributeAsColor(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getColor() : video::SColor(0);
+    return readOr(getAttributeP(attributeName), &IAttribute::getColor, video::SColor(0));
 }
 
 video::SColor CAttributes::getAttributeAsColor(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getColor() : video::SColor(0);
+    return readOr(getAttributeAt(index), &IAttribute::getColor, video::SColor(0));
 }
 
 void CAttributes::setAttribute(s32 index, video::SColor value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setColor(value);
+    writeTo(getAttributeAt(index), &IAttribute::setColor, value);
 }
 
 // float colour
@@ -513,28 +506,22 @@ void CAttributes::addColorf(const c8* attributeName, video::SColorf value)
 
 void CAttributes::setAttribute(const c8* attributeName, video::SColorf value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setColor(value);
-    else
-        addColorf(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setColor, &CAttributes::addColorf, value);
 }
 
 video::SColorf CAttributes::getAttributeAsColorf(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getColorf() : video::SColorf(0, 0, 0, 1);
+    return readOr(getAttributeP(attributeName), &IAttribute::getColorf, video::SColorf(0, 0, 0, 1));
 }
 
 video::SColorf CAttributes::getAttributeAsColorf(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getColorf() : video::SColorf(0, 0, 0, 1);
+    return readOr(getAttributeAt(index), &IAttribute::getColorf, video::SColorf(0, 0, 0, 1));
 }
 
 void CAttributes::setAttribute(s32 index, video::SColorf value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setColor(value);
+    writeTo(getAttributeAt(index), &IAttribute::setColor, value);
 }
 
 // 3D vector
@@ -546,28 +533,22 @@ void CAttributes::addVector3d(const c8* attributeName, core::vector3df value)
 
 void CAttributes::setAttribute(const c8* attributeName, core::vector3df value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setVector(value);
-    else
-        addVector3d(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setVector, &CAttributes::addVector3d, value);
 }
 
 core::vector3df CAttributes::getAttributeAsVector3d(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getVector() : core::vector3df(0, 0, 0);
+    return readOr(getAttributeP(attributeName), &IAttribute::getVector, core::vector3df(0, 0, 0));
 }
 
 core::vector3df CAttributes::getAttributeAsVector3d(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getVector() : core::vector3df(0, 0, 0);
+    return readOr(getAttributeAt(index), &IAttribute::getVector, core::vector3df(0, 0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::vector3df value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setVector(value);
+    writeTo(getAttributeAt(index), &IAttribute::setVector, value);
 }
 
 // 2D position
@@ -579,28 +560,22 @@ void CAttributes::addPosition2d(const c8* attributeName, core::position2di value
 
 void CAttributes::setAttribute(const c8* attributeName, core::position2di value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setPosition(value);
-    else
-        addPosition2d(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setPosition, &CAttributes::addPosition2d, value);
 }
 
 core::position2di CAttributes::getAttributeAsPosition2d(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getPosition() : core::position2di(0, 0);
+    return readOr(getAttributeP(attributeName), &IAttribute::getPosition, core::position2di(0, 0));
 }
 
 core::position2di CAttributes::getAttributeAsPosition2d(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getPosition() : core::position2di(0, 0);
+    return readOr(getAttributeAt(index), &IAttribute::getPosition, core::position2di(0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::position2di value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setPosition(value);
+    writeTo(getAttributeAt(index), &IAttribute::setPosition, value);
 }
 
 // rectangle
@@ -612,28 +587,22 @@ void CAttributes::addRect(const c8* attributeName, core::recti value)
 
 void CAttributes::setAttribute(const c8* attributeName, core::recti value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setRect(value);
-    else
-        addRect(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setRect, &CAttributes::addRect, value);
 }
 
 core::recti CAttributes::getAttributeAsRect(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getRect() : core::recti(0, 0, 0, 0);
+    return readOr(getAttributeP(attributeName), &IAttribute::getRect, core::recti(0, 0, 0, 0));
 }
 
 core::recti CAttributes::getAttributeAsRect(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getRect() : core::recti(0, 0, 0, 0);
+    return readOr(getAttributeAt(index), &IAttribute::getRect, core::recti(0, 0, 0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::recti value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setRect(value);
+    writeTo(getAttributeAt(index), &IAttribute::setRect, value);
 }
 
 // matrix
@@ -645,28 +614,22 @@ void CAttributes::addMatrix(const c8* attributeName, const core::matrix4& value)
 
 void CAttributes::setAttribute(const c8* attributeName, const core::matrix4& value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setMatrix(value);
-    else
-        addMatrix(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setMatrix, &CAttributes::addMatrix, value);
 }
 
 core::matrix4 CAttributes::getAttributeAsMatrix(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getMatrix() : core::matrix4();
+    return readOr(getAttributeP(attributeName), &IAttribute::getMatrix, core::matrix4());
 }
 
 core::matrix4 CAttributes::getAttributeAsMatrix(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getMatrix() : core::matrix4();
+    return readOr(getAttributeAt(index), &IAttribute::getMatrix, core::matrix4());
 }
 
 void CAttributes::setAttribute(s32 index, const core::matrix4& value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setMatrix(value);
+    writeTo(getAttributeAt(index), &IAttribute::setMatrix, value);
 }
 
 // quaternion
@@ -678,28 +641,24 @@ void CAttributes::addQuaternion(const c8* attributeName, core::quaternion value)
 
 void CAttributes::setAttribute(const c8* attributeName, core::quaternion value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setQuaternion(value);
-    else
-        addQuaternion(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setQuaternion, &CAttributes::addQuaternion,
+               value);
 }
 
 core::quaternion CAttributes::getAttributeAsQuaternion(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getQuaternion() : core::quaternion(0, 1, 0, 0);
+    return readOr(getAttributeP(attributeName), &IAttribute::getQuaternion,
+                  core::quaternion(0, 1, 0, 0));
 }
 
 core::quaternion CAttributes::getAttributeAsQuaternion(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getQuaternion() : core::quaternion(0, 1, 0, 0);
+    return readOr(getAttributeAt(index), &IAttribute::getQuaternion, core::quaternion(0, 1, 0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::quaternion value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setQuaternion(value);
+    writeTo(getAttributeAt(index), &IAttribute::setQuaternion, value);
 }
 
 // box
@@ -711,28 +670,23 @@ void CAttributes::addBox3d(const c8* attributeName, core::aabbox3df value)
 
 void CAttributes::setAttribute(const c8* attributeName, core::aabbox3df value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setBBox(value);
-    else
-        addBox3d(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setBBox, &CAttributes::addBox3d, value);
 }
 
 core::aabbox3df CAttributes::getAttributeAsBox3d(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getBBox() : core::aabbox3df(0, 0, 0, 0, 0, 0);
+    return readOr(getAttributeP(attributeName), &IAttribute::getBBox,
+                  core::aabbox3df(0, 0, 0, 0, 0, 0));
 }
 
 core::aabbox3df CAttributes::getAttributeAsBox3d(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getBBox() : core::aabbox3df(0, 0, 0, 0, 0, 0);
+    return readOr(getAttributeAt(index), &IAttribute::getBBox, core::aabbox3df(0, 0, 0, 0, 0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::aabbox3df value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setBBox(value);
+    writeTo(getAttributeAt(index), &IAttribute::setBBox, value);
 }
 
 // plane
@@ -744,28 +698,23 @@ void CAttributes::addPlane3d(const c8* attributeName, core::plane3df value)
 
 void CAttributes::setAttribute(const c8* attributeName, core::plane3df value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setPlane(value);
-    else
-        addPlane3d(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setPlane, &CAttributes::addPlane3d, value);
 }
 
 core::plane3df CAttributes::getAttributeAsPlane3d(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getPlane() : core::plane3df(0, 1, 0, -0.0f);
+    return readOr(getAttributeP(attributeName), &IAttribute::getPlane,
+                  core::plane3df(0, 1, 0, -0.0f));
 }
 
 core::plane3df CAttributes::getAttributeAsPlane3d(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getPlane() : core::plane3df(0, 1, 0, -0.0f);
+    return readOr(getAttributeAt(index), &IAttribute::getPlane, core::plane3df(0, 1, 0, -0.0f));
 }
 
 void CAttributes::setAttribute(s32 index, core::plane3df value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setPlane(value);
+    writeTo(getAttributeAt(index), &IAttribute::setPlane, value);
 }
 
 // triangle
@@ -783,28 +732,22 @@ void CAttributes::addTriangle3d(const c8* attributeName, core::triangle3df value
 
 void CAttributes::setAttribute(const c8* attributeName, core::triangle3df value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setTriangle(value);
-    else
-        addTriangle3d(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setTriangle, &CAttributes::addTriangle3d, value);
 }
 
 core::triangle3df CAttributes::getAttributeAsTriangle3d(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getTriangle() : zeroTriangle();
+    return readOr(getAttributeP(attributeName), &IAttribute::getTriangle, zeroTriangle());
 }
 
 core::triangle3df CAttributes::getAttributeAsTriangle3d(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getTriangle() : zeroTriangle();
+    return readOr(getAttributeAt(index), &IAttribute::getTriangle, zeroTriangle());
 }
 
 void CAttributes::setAttribute(s32 index, core::triangle3df value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setTriangle(value);
+    writeTo(getAttributeAt(index), &IAttribute::setTriangle, value);
 }
 
 // 2D line
@@ -816,28 +759,22 @@ void CAttributes::addLine2d(const c8* attributeName, core::line2df value)
 
 void CAttributes::setAttribute(const c8* attributeName, core::line2df value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setLine2d(value);
-    else
-        addLine2d(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setLine2d, &CAttributes::addLine2d, value);
 }
 
 core::line2df CAttributes::getAttributeAsLine2d(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getLine2d() : core::line2df(0, 0, 0, 0);
+    return readOr(getAttributeP(attributeName), &IAttribute::getLine2d, core::line2df(0, 0, 0, 0));
 }
 
 core::line2df CAttributes::getAttributeAsLine2d(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getLine2d() : core::line2df(0, 0, 0, 0);
+    return readOr(getAttributeAt(index), &IAttribute::getLine2d, core::line2df(0, 0, 0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::line2df value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setLine2d(value);
+    writeTo(getAttributeAt(index), &IAttribute::setLine2d, value);
 }
 
 // 3D line
@@ -849,28 +786,23 @@ void CAttributes::addLine3d(const c8* attributeName, core::line3df value)
 
 void CAttributes::setAttribute(const c8* attributeName, core::line3df value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setLine3d(value);
-    else
-        addLine3d(attributeName, value);
+    writeOrAdd(*this, attributeName, &IAttribute::setLine3d, &CAttributes::addLine3d, value);
 }
 
 core::line3df CAttributes::getAttributeAsLine3d(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getLine3d() : core::line3df(0, 0, 0, 0, 0, 0);
+    return readOr(getAttributeP(attributeName), &IAttribute::getLine3d,
+                  core::line3df(0, 0, 0, 0, 0, 0));
 }
 
 core::line3df CAttributes::getAttributeAsLine3d(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getLine3d() : core::line3df(0, 0, 0, 0, 0, 0);
+    return readOr(getAttributeAt(index), &IAttribute::getLine3d, core::line3df(0, 0, 0, 0, 0, 0));
 }
 
 void CAttributes::setAttribute(s32 index, core::line3df value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setLine3d(value);
+    writeTo(getAttributeAt(index), &IAttribute::setLine3d, value);
 }
 
 // texture
@@ -880,30 +812,24 @@ void CAttributes::addTexture(const c8* attributeName, video::ITexture* texture)
     append(new (EMH_DEFAULT) CTextureAttribute(attributeName, texture, Driver));
 }
 
-void CAttributes::setAttribute(const c8* attributeName, video::ITexture* texture)
+void CAttributes::setAttribute(const c8* attributeName, video::ITexture* value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setTexture(texture);
-    else
-        addTexture(attributeName, texture);
+    writeOrAdd(*this, attributeName, &IAttribute::setTexture, &CAttributes::addTexture, value);
 }
 
 video::ITexture* CAttributes::getAttributeAsTexture(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getTexture() : nullptr;
+    return readOr(getAttributeP(attributeName), &IAttribute::getTexture, nullptr);
 }
 
 video::ITexture* CAttributes::getAttributeAsTexture(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getTexture() : nullptr;
+    return readOr(getAttributeAt(index), &IAttribute::getTexture, nullptr);
 }
 
-void CAttributes::setAttribute(s32 index, video::ITexture* texture)
+void CAttributes::setAttribute(s32 index, video::ITexture* value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setTexture(texture);
+    writeTo(getAttributeAt(index), &IAttribute::setTexture, value);
 }
 
 // user pointer
@@ -913,30 +839,25 @@ void CAttributes::addUserPointer(const c8* attributeName, void* userPointer)
     append(new (EMH_DEFAULT) CUserPointerAttribute(attributeName, userPointer));
 }
 
-void CAttributes::setAttribute(const c8* attributeName, void* userPointer)
+void CAttributes::setAttribute(const c8* attributeName, void* value)
 {
-    if (IAttribute* attribute = getAttributeP(attributeName))
-        attribute->setUserPointer(userPointer);
-    else
-        addUserPointer(attributeName, userPointer);
+    writeOrAdd(*this, attributeName, &IAttribute::setUserPointer, &CAttributes::addUserPointer,
+               value);
 }
 
 void* CAttributes::getAttributeAsUserPointer(const c8* attributeName)
 {
-    IAttribute* attribute = getAttributeP(attributeName);
-    return attribute ? attribute->getUserPointer() : nullptr;
+    return readOr(getAttributeP(attributeName), &IAttribute::getUserPointer, nullptr);
 }
 
 void* CAttributes::getAttributeAsUserPointer(s32 index)
 {
-    IAttribute* attribute = getAttributeAt(index);
-    return attribute ? attribute->getUserPointer() : nullptr;
+    return readOr(getAttributeAt(index), &IAttribute::getUserPointer, nullptr);
 }
 
-void CAttributes::setAttribute(s32 index, void* userPointer)
+void CAttributes::setAttribute(s32 index, void* value)
 {
-    if (IAttribute* attribute = getAttributeAt(index))
-        attribute->setUserPointer(userPointer);
+    writeTo(getAttributeAt(index), &IAttribute::setUserPointer, value);
 }
 
 // XML form
@@ -991,19 +912,18 @@ static constexpr SEntryElement EntryElements[] = {
     {L"enum", [](CAttributes& set, const c8* name)
      { set.addEnum(name, static_cast<const c8*>(nullptr), nullptr); }},
     {L"color", [](CAttributes& set, const c8* name) { set.addColor(name, video::SColor(0)); }},
-    {L"colorf", [](CAttributes& set, const c8* name)
-     { set.addColorf(name, video::SColorf(0, 0, 0, 1)); }},
+    {L"colorf",
+     [](CAttributes& set, const c8* name) { set.addColorf(name, video::SColorf(0, 0, 0, 1)); }},
     {L"float", [](CAttributes& set, const c8* name) { set.addFloat(name, 0.0f); }},
     {L"int", [](CAttributes& set, const c8* name) { set.addInt(name, 0); }},
     {L"bool", [](CAttributes& set, const c8* name) { set.addBool(name, false); }},
     {L"string", [](CAttributes& set, const c8* name) { set.addString(name, ""); }},
     {L"texture", [](CAttributes& set, const c8* name) { set.addTexture(name, nullptr); }},
-    {L"vector3d", [](CAttributes& set, const c8* name)
-     { set.addVector3d(name, core::vector3df(0, 0, 0)); }},
-    {L"position", [](CAttributes& set, const c8* name)
-     { set.addPosition2d(name, core::position2di(0, 0)); }},
-    {L"rect", [](CAttributes& set, const c8* name)
-     { set.addRect(name, core::recti(0, 0, 0, 0)); }},
+    {L"vector3d",
+     [](CAttributes& set, const c8* name) { set.addVector3d(name, core::vector3df(0, 0, 0)); }},
+    {L"position",
+     [](CAttributes& set, const c8* name) { set.addPosition2d(name, core::position2di(0, 0)); }},
+    {L"rect", [](CAttributes& set, const c8* name) { set.addRect(name, core::recti(0, 0, 0, 0)); }},
     {L"matrix", [](CAttributes& set, const c8* name) { set.addMatrix(name, core::matrix4()); }},
     {L"quaternion", [](CAttributes& set, const c8* name)
      { set.addQuaternion(name, core::quaternion(0, 0, 0, 1)); }},
@@ -1011,13 +931,14 @@ static constexpr SEntryElement EntryElements[] = {
      { set.addBox3d(name, core::aabbox3df(-1, -1, -1, 1, 1, 1)); }},
     {L"plane", [](CAttributes& set, const c8* name)
      { set.addPlane3d(name, core::plane3df(0, 1, 0, -0.0f)); }},
-    {L"triangle", [](CAttributes& set, const c8* name)
+    {L"triangle",
+     [](CAttributes& set, const c8* name)
      {
          const core::vector3df zero(0, 0, 0);
          set.addTriangle3d(name, core::triangle3df(zero, zero, zero));
      }},
-    {L"line2d", [](CAttributes& set, const c8* name)
-     { set.addLine2d(name, core::line2df(0, 0, 1, 1)); }},
+    {L"line2d",
+     [](CAttributes& set, const c8* name) { set.addLine2d(name, core::line2df(0, 0, 1, 1)); }},
     {L"line3d", [](CAttributes& set, const c8* name)
      { set.addLine3d(name, core::line3df(0, 0, 0, 1, 1, 1)); }},
 };
@@ -1036,7 +957,7 @@ void CAttributes::readAttributeFromXML(IIrrXMLReader<wchar_t>* reader)
         Attributes.getLast()->setString(reader->getAttributeValue(L"value"));
         return;
     }
-    if (std::wcscmp(elementName, getAttributeTypeString(EAK_STRINGWARRAY)) == 0)
+    if (std::wcscmp(elementName, io::getAttributeTypeString(EAK_STRINGWARRAY)) == 0)
         readStringArrayFromXML(reader, name.c_str());
 }
 

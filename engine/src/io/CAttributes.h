@@ -197,6 +197,7 @@ private:
     IAttribute* getAttributeAt(s32 index) const;
     void append(IAttribute* attribute);
     void removeAt(u32 index);
+    template <class Char> void writeTextByName(const c8* attributeName, const Char* value);
     void readStringArrayFromXML(IIrrXMLReader<wchar_t>* reader, const c8* name);
 
     core::array<IAttribute*> Attributes;

@@ -5,8 +5,7 @@ namespace irr
 namespace io
 {
 
-CBinaryAttribute::CBinaryAttribute(const c8* name, void* data, s32 length)
-    : CStringAttribute(name)
+CBinaryAttribute::CBinaryAttribute(const c8* name, void* data, s32 length) : CStringAttribute(name)
 {
     setBinary(data, length);
 }

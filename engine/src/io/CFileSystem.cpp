@@ -64,7 +64,10 @@ IReadFile* CFileSystem::openFile(const c8* filename, bool anyPlainPath)
     return createReadFile(filename);
 }
 
-IReadFile* CFileSystem::createAndOpenFile(const c8* filename) { return openFile(filename, false); }
+IReadFile* CFileSystem::createAndOpenFile(const c8* filename)
+{
+    return openFile(filename, false);
+}
 
 IReadFile* CFileSystem::createMemoryReadFile(const void* memory, s32 length, const c8* fileName,
                                              bool deleteMemoryWhenDropped)
@@ -101,8 +104,8 @@ bool CFileSystem::addFolderFileArchive(const c8* filename, bool ignoreCase, bool
 {
     if (!filename)
         return false;
-    UnZipFileSystems.push_back(
-        new (EMH_DEFAULT) CUnZipReader(this, filename, ignoreCase, ignorePaths));
+    UnZipFileSystems.push_back(new (EMH_DEFAULT)
+                                   CUnZipReader(this, filename, ignoreCase, ignorePaths));
     return true;
 }
 
@@ -147,8 +150,7 @@ core::stringc CFileSystem::getFileDir(const core::stringc& filename) const
     return filename.subString(0, separator);
 }
 
-core::stringc CFileSystem::getFileBasename(const core::stringc& filename,
-                                           bool keepExtension) const
+core::stringc CFileSystem::getFileBasename(const core::stringc& filename, bool keepExtension) const
 {
     const s32 separator = lastSeparator(filename);
     core::stringc base =
@@ -162,7 +164,10 @@ core::stringc CFileSystem::getFileBasename(const core::stringc& filename,
     return base;
 }
 
-IFileList* CFileSystem::createFileList() const { return nullptr; }
+IFileList* CFileSystem::createFileList() const
+{
+    return nullptr;
+}
 
 bool CFileSystem::existFile(const c8* filename) const
 {
@@ -208,7 +213,10 @@ IXMLReader* CFileSystem::createXMLReader(const c8* filename)
     return readXMLByName<IXMLReader>(this, filename, createIXMLReader);
 }
 
-IXMLReader* CFileSystem::createXMLReader(IReadFile* file) { return createIXMLReader(file); }
+IXMLReader* CFileSystem::createXMLReader(IReadFile* file)
+{
+    return createIXMLReader(file);
+}
 
 IXMLReaderUTF8* CFileSystem::createXMLReaderUTF8(const c8* filename)
 {
@@ -230,14 +238,20 @@ IXMLWriter* CFileSystem::createXMLWriter(const c8* filename)
     return writer;
 }
 
-IXMLWriter* CFileSystem::createXMLWriter(IWriteFile* file) { return io::createXMLWriter(file); }
+IXMLWriter* CFileSystem::createXMLWriter(IWriteFile* file)
+{
+    return io::createXMLWriter(file);
+}
 
 IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver)
 {
     return new (EMH_DEFAULT) CAttributes(driver);
 }
 
-IFileSystem* createFileSystem() { return new (EMH_DEFAULT) CFileSystem(); }
+IFileSystem* createFileSystem()
+{
+    return new (EMH_DEFAULT) CFileSystem();
+}
 
 } // namespace io
 } // namespace irr

@@ -7,9 +7,15 @@ namespace irr
 namespace io
 {
 
-CIrrXMLFileReadCallBack::CIrrXMLFileReadCallBack(IReadFile* file) : File(file) { File->grab(); }
+CIrrXMLFileReadCallBack::CIrrXMLFileReadCallBack(IReadFile* file) : File(file)
+{
+    File->grab();
+}
 
-CIrrXMLFileReadCallBack::~CIrrXMLFileReadCallBack() { File->drop(); }
+CIrrXMLFileReadCallBack::~CIrrXMLFileReadCallBack()
+{
+    File->drop();
+}
 
 s32 CIrrXMLFileReadCallBack::read(void* buffer, s32 sizeToRead)
 {
@@ -18,7 +24,10 @@ s32 CIrrXMLFileReadCallBack::read(void* buffer, s32 sizeToRead)
     return File->read(buffer, static_cast<u32>(sizeToRead));
 }
 
-s32 CIrrXMLFileReadCallBack::getSize() const { return File->getSize(); }
+s32 CIrrXMLFileReadCallBack::getSize() const
+{
+    return File->getSize();
+}
 
 } // namespace io
 } // namespace irr

@@ -16,7 +16,10 @@ CLimitReadFile::CLimitReadFile(IReadFile* alreadyOpenedFile, s32 areaSize, const
     AreaEnd = end > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<s32>(end);
 }
 
-CLimitReadFile::~CLimitReadFile() { File->drop(); }
+CLimitReadFile::~CLimitReadFile()
+{
+    File->drop();
+}
 
 s32 CLimitReadFile::read(void* buffer, u32 sizeToRead)
 {
@@ -45,11 +48,20 @@ bool CLimitReadFile::seek(s32 finalPos, bool relativeMovement)
     return true;
 }
 
-s32 CLimitReadFile::getSize() { return AreaSize; }
+s32 CLimitReadFile::getSize()
+{
+    return AreaSize;
+}
 
-s32 CLimitReadFile::getPos() { return Pos; }
+s32 CLimitReadFile::getPos()
+{
+    return Pos;
+}
 
-const c8* CLimitReadFile::getFileName() { return Filename.c_str(); }
+const c8* CLimitReadFile::getFileName()
+{
+    return Filename.c_str();
+}
 
 IReadFile* createLimitReadFile(const c8* fileName, IReadFile* alreadyOpenedFile, s32 areaSize)
 {

@@ -41,11 +41,20 @@ bool CMemoryReadFile::seek(s32 finalPos, bool relativeMovement)
     return true;
 }
 
-s32 CMemoryReadFile::getSize() { return Length; }
+s32 CMemoryReadFile::getSize()
+{
+    return Length;
+}
 
-s32 CMemoryReadFile::getPos() { return Pos; }
+s32 CMemoryReadFile::getPos()
+{
+    return Pos;
+}
 
-const c8* CMemoryReadFile::getFileName() { return Filename.c_str(); }
+const c8* CMemoryReadFile::getFileName()
+{
+    return Filename.c_str();
+}
 
 void* CMemoryReadFile::getBuffer(s32* position)
 {
@@ -54,7 +63,10 @@ void* CMemoryReadFile::getBuffer(s32* position)
     return Buffer;
 }
 
-bool CMemoryReadFile::isAllInMemory() { return true; }
+bool CMemoryReadFile::isAllInMemory()
+{
+    return true;
+}
 
 IReadFile* createMemoryReadFile(const void* memory, s32 size, const c8* fileName,
                                 bool deleteMemoryWhenDropped)

@@ -29,24 +29,6 @@ CNumbersAttribute::CNumbersAttribute(const c8* name, const core::array<s32>& val
     ValueI = values;
 }
 
-CNumbersAttribute::CNumbersAttribute(const c8* name, u32 count, bool isFloat,
-                                     std::initializer_list<f32> values)
-    : Count(count), IsFloat(isFloat)
-{
-    Name = name;
-    allocateElements();
-    writeElements(values);
-}
-
-CNumbersAttribute::CNumbersAttribute(const c8* name, u32 count, bool isFloat,
-                                     std::initializer_list<s32> values)
-    : Count(count), IsFloat(isFloat)
-{
-    Name = name;
-    allocateElements();
-    writeElements(values);
-}
-
 void CNumbersAttribute::allocateElements()
 {
     if (IsFloat)
@@ -93,22 +75,6 @@ void CNumbersAttribute::setElement(u32 k, s32 value)
         ValueF[k] = static_cast<f32>(value);
     else
         ValueI[k] = value;
-}
-
-void CNumbersAttribute::writeElements(std::initializer_list<f32> components)
-{
-    clearElements();
-    u32 k = 0;
-    for (f32 component : components)
-        setElement(k++, component);
-}
-
-void CNumbersAttribute::writeElements(std::initializer_list<s32> components)
-{
-    clearElements();
-    u32 k = 0;
-    for (s32 component : components)
-        setElement(k++, component);
 }
 
 u32 CNumbersAttribute::getPackedColor()
@@ -290,8 +256,7 @@ core::dimension2di CNumbersAttribute::getDimension2d()
 
 core::aabbox3df CNumbersAttribute::getBBox()
 {
-    return core::aabbox3df(floatAt(0), floatAt(1), floatAt(2), floatAt(3), floatAt(4),
-                           floatAt(5));
+    return core::aabbox3df(floatAt(0), floatAt(1), floatAt(2), floatAt(3), floatAt(4), floatAt(5));
 }
 
 core::plane3df CNumbersAttribute::getPlane()
@@ -438,9 +403,8 @@ void CNumbersAttribute::setBoundingBox(core::aabbox3df value)
 
 void CNumbersAttribute::setTriangle3d(core::triangle3df value)
 {
-    writeElements({value.pointA.X, value.pointA.Y, value.pointA.Z, value.pointB.X,
-                   value.pointB.Y, value.pointB.Z, value.pointC.X, value.pointC.Y,
-                   value.pointC.Z});
+    writeElements({value.pointA.X, value.pointA.Y, value.pointA.Z, value.pointB.X, value.pointB.Y,
+                   value.pointB.Z, value.pointC.X, value.pointC.Y, value.pointC.Z});
 }
 
 void CNumbersAttribute::setFloatArray(const core::array<f32>& values)
@@ -529,8 +493,8 @@ CPosition2DAttribute::CPosition2DAttribute(const c8* name, core::position2di val
 
 CRectAttribute::CRectAttribute(const c8* name, core::recti value)
     : CNumbersAttribute(name, 4, false,
-                        {value.UpperLeftCorner.X, value.UpperLeftCorner.Y,
-                         value.LowerRightCorner.X, value.LowerRightCorner.Y})
+                        {value.UpperLeftCorner.X, value.UpperLeftCorner.Y, value.LowerRightCorner.X,
+                         value.LowerRightCorner.Y})
 {
 }
 
@@ -554,24 +518,7 @@ CQuaternionAttribute::CQuaternionAttribute(const c8* name, core::quaternion valu
 
 core::matrix4 CQuaternionAttribute::getMatrix()
 {
-    const core::quaternion q = getQuaternion();
-    const f32 x = q.X, y = q.Y, z = q.Z, w = q.W;
-    core::matrix4 m;
-    m[0] = 1 - 2 * y * y - 2 * z * z;
-    m[1] = 2 * x * y - 2 * z * w;
-    m[2] = 2 * x * z + 2 * y * w;
-    m[3] = 0;
-    m[4] = 2 * x * y + 2 * z * w;
-    m[5] = 1 - 2 * x * x - 2 * z * z;
-    m[6] = 2 * y * z - 2 * x * w;
-    m[7] = 0;
-    m[8] = 2 * x * z - 2 * y * w;
-    m[9] = 2 * y * z + 2 * x * w;
-    m[10] = 1 - 2 * x * x - 2 * y * y;
-    m[11] = 0;
-    m[12] = m[13] = m[14] = 0;
-    m[15] = 1;
-    return m;
+    return getQuaternion().getMatrix();
 }
 
 CBBoxAttribute::CBBoxAttribute(const c8* name, core::aabbox3df value)
@@ -611,9 +558,9 @@ CLine2dAttribute::CLine2dAttribute(const c8* name, core::line2df value)
 }
 
 CLine3dAttribute::CLine3dAttribute(const c8* name, core::line3df value)
-    : CNumbersAttribute(name, 6, true,
-                        {value.start.X, value.start.Y, value.start.Z, value.end.X, value.end.Y,
-                         value.end.Z})
+    : CNumbersAttribute(
+          name, 6, true,
+          {value.start.X, value.start.Y, value.start.Z, value.end.X, value.end.Y, value.end.Z})
 {
 }
 

@@ -86,16 +86,27 @@ public:
 
 protected:
     // `count` elements of 0, then the components in element order.
-    CNumbersAttribute(const c8* name, u32 count, bool isFloat, std::initializer_list<f32> values);
-    CNumbersAttribute(const c8* name, u32 count, bool isFloat, std::initializer_list<s32> values);
+    template <class T>
+    CNumbersAttribute(const c8* name, u32 count, bool isFloat, std::initializer_list<T> values)
+        : Count(count), IsFloat(isFloat)
+    {
+        Name = name;
+        allocateElements();
+        writeElements(values);
+    }
 
     // Element k converted; 0 beyond the count.
     f32 floatAt(u32 k) const;
     s32 intAt(u32 k) const;
 
     // Every element becomes 0, then component k goes to element k.
-    void writeElements(std::initializer_list<f32> components);
-    void writeElements(std::initializer_list<s32> components);
+    template <class T> void writeElements(std::initializer_list<T> components)
+    {
+        clearElements();
+        u32 k = 0;
+        for (T component : components)
+            setElement(k++, component);
+    }
 
     // The colour as one ARGB number, alpha in the top byte.
     u32 getPackedColor();
@@ -167,10 +178,7 @@ public:
     CPosition2DAttribute(const c8* name, core::position2di value);
 
     E_ATTRIBUTE_KIND getType() const override { return EAK_POSITION2D; }
-    const wchar_t* getTypeString() const override
-    {
-        return getAttributeTypeString(EAK_POSITION2D);
-    }
+    const wchar_t* getTypeString() const override { return getAttributeTypeString(EAK_POSITION2D); }
 };
 
 class CRectAttribute : public CNumbersAttribute
@@ -203,10 +211,7 @@ public:
     core::matrix4 getMatrix() override;
 
     E_ATTRIBUTE_KIND getType() const override { return EAK_QUATERNION; }
-    const wchar_t* getTypeString() const override
-    {
-        return getAttributeTypeString(EAK_QUATERNION);
-    }
+    const wchar_t* getTypeString() const override { return getAttributeTypeString(EAK_QUATERNION); }
 };
 
 class CBBoxAttribute : public CNumbersAttribute
@@ -236,10 +241,7 @@ public:
     core::plane3df getPlane() override;
 
     E_ATTRIBUTE_KIND getType() const override { return EAK_TRIANGLE3D; }
-    const wchar_t* getTypeString() const override
-    {
-        return getAttributeTypeString(EAK_TRIANGLE3D);
-    }
+    const wchar_t* getTypeString() const override { return getAttributeTypeString(EAK_TRIANGLE3D); }
 };
 
 class CLine2dAttribute : public CNumbersAttribute

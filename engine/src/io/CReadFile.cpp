@@ -60,7 +60,10 @@ bool CReadFile::seek(s32 finalPos, bool relativeMovement)
     return std::fseek(File, finalPos, relativeMovement ? SEEK_CUR : SEEK_SET) == 0;
 }
 
-s32 CReadFile::getSize() { return FileSize; }
+s32 CReadFile::getSize()
+{
+    return FileSize;
+}
 
 s32 CReadFile::getPos()
 {
@@ -70,9 +73,15 @@ s32 CReadFile::getPos()
     return position < 0 || position > INT_MAX ? -1 : static_cast<s32>(position);
 }
 
-const c8* CReadFile::getFileName() { return Filename.c_str(); }
+const c8* CReadFile::getFileName()
+{
+    return Filename.c_str();
+}
 
-bool CReadFile::isOpen() const { return File != nullptr; }
+bool CReadFile::isOpen() const
+{
+    return File != nullptr;
+}
 
 IReadFile* createReadFile(const c8* fileName)
 {

@@ -10,7 +10,10 @@ CUnzipReadFile::CUnzipReadFile(const c8* path, const c8* requestedName)
 {
 }
 
-const c8* CUnzipReadFile::getFileName() { return RequestedName.c_str(); }
+const c8* CUnzipReadFile::getFileName()
+{
+    return RequestedName.c_str();
+}
 
 } // namespace io
 } // namespace irr

@@ -44,9 +44,15 @@ s32 CWriteFile::getPos()
     return position < 0 || position > INT_MAX ? -1 : static_cast<s32>(position);
 }
 
-const c8* CWriteFile::getFileName() { return Filename.c_str(); }
+const c8* CWriteFile::getFileName()
+{
+    return Filename.c_str();
+}
 
-bool CWriteFile::isOpen() const { return File != nullptr; }
+bool CWriteFile::isOpen() const
+{
+    return File != nullptr;
+}
 
 IWriteFile* createWriteFile(const c8* fileName, bool append)
 {

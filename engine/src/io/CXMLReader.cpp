@@ -15,9 +15,15 @@ template <class char_type> static IIrrXMLReader<char_type>* createReader(IReadFi
     return new (EMH_DEFAULT) CXMLReaderImpl<char_type>(&callback);
 }
 
-IIrrXMLReader<wchar_t>* createIXMLReader(IReadFile* file) { return createReader<wchar_t>(file); }
+IIrrXMLReader<wchar_t>* createIXMLReader(IReadFile* file)
+{
+    return createReader<wchar_t>(file);
+}
 
-IIrrXMLReader<c8>* createIXMLReaderUTF8(IReadFile* file) { return createReader<c8>(file); }
+IIrrXMLReader<c8>* createIXMLReaderUTF8(IReadFile* file)
+{
+    return createReader<c8>(file);
+}
 
 } // namespace io
 } // namespace irr

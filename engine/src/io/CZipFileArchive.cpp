@@ -9,9 +9,15 @@ namespace io
 
 CZipFileArchive::CZipFileArchive(CZipReader* reader) : Reader(reader) {}
 
-CZipFileArchive::~CZipFileArchive() { Reader->drop(); }
+CZipFileArchive::~CZipFileArchive()
+{
+    Reader->drop();
+}
 
-u32 CZipFileArchive::getEntryCount() const { return Reader->getEntryCount(); }
+u32 CZipFileArchive::getEntryCount() const
+{
+    return Reader->getEntryCount();
+}
 
 SFileArchiveEntry CZipFileArchive::getEntry(u32 index) const
 {

@@ -29,7 +29,10 @@ constexpr u16 MethodDeflated = 8;
 constexpr u64 LargestDeflateRatio = 1032;
 constexpr u32 VerifyChunkSize = 32 * 1024;
 
-static u16 readLittle16(const u8* bytes) { return static_cast<u16>(bytes[0] | (bytes[1] << 8)); }
+static u16 readLittle16(const u8* bytes)
+{
+    return static_cast<u16>(bytes[0] | (bytes[1] << 8));
+}
 
 static u32 readLittle32(const u8* bytes)
 {
@@ -90,11 +93,20 @@ CZipReader::~CZipReader()
         File->drop();
 }
 
-bool CZipReader::isValidArchive() const { return ValidArchive; }
+bool CZipReader::isValidArchive() const
+{
+    return ValidArchive;
+}
 
-u32 CZipReader::getEntryCount() const { return FileList.size(); }
+u32 CZipReader::getEntryCount() const
+{
+    return FileList.size();
+}
 
-const SZipFileEntry& CZipReader::getEntry(u32 index) const { return FileList[index]; }
+const SZipFileEntry& CZipReader::getEntry(u32 index) const
+{
+    return FileList[index];
+}
 
 bool CZipReader::scanLocalHeader()
 {
@@ -105,7 +117,8 @@ bool CZipReader::scanLocalHeader()
     SZipFileHeader header = decodeLocalHeader(raw);
     if (header.Signature != LocalHeaderSignature)
         return false;
-    const s64 dataStart = s64(headerStart) + LocalHeaderSize + header.NameLength + header.ExtraLength;
+    const s64 dataStart =
+        s64(headerStart) + LocalHeaderSize + header.NameLength + header.ExtraLength;
     if (got != LocalHeaderSize || dataStart > archiveSize)
     {
         os::Printer::log("Archive ends inside an entry's header", File->getFileName(), ELL_ERROR);
@@ -130,8 +143,7 @@ bool CZipReader::scanLocalHeader()
 
     // The sizes of a streamed entry follow its data; reading them from the
     // local header would take garbage for sizes and lose every later entry.
-    if ((header.Flags & FlagDataDescriptor) &&
-        !takeSizesFromCentralDirectory(headerStart, header))
+    if ((header.Flags & FlagDataDescriptor) && !takeSizesFromCentralDirectory(headerStart, header))
     {
         os::Printer::log("Archive entry keeps its sizes after its data and has no directory record",
                          File->getFileName(), ELL_ERROR);
@@ -308,7 +320,10 @@ s32 CZipReader::findFile(const c8* filename)
     return -1;
 }
 
-IReadFile* CZipReader::openFile(const c8* filename) { return openFile(findFile(filename)); }
+IReadFile* CZipReader::openFile(const c8* filename)
+{
+    return openFile(findFile(filename));
+}
 
 IReadFile* CZipReader::openFile(s32 index)
 {

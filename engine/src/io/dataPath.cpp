@@ -5,7 +5,10 @@ namespace irr
 namespace io
 {
 
-static bool isSeparator(c8 c) { return c == '/' || c == '\\'; }
+static bool isSeparator(c8 c)
+{
+    return c == '/' || c == '\\';
+}
 
 bool climbsAboveFolder(const c8* name)
 {
@@ -22,7 +25,10 @@ bool climbsAboveFolder(const c8* name)
     }
 }
 
-bool isAbsolutePath(const c8* name) { return isSeparator(name[0]); }
+bool isAbsolutePath(const c8* name)
+{
+    return isSeparator(name[0]);
+}
 
 } // namespace io
 } // namespace irr

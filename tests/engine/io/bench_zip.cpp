@@ -33,7 +33,10 @@ iotest::Bytes entryBytes(unsigned seed)
     return bytes;
 }
 
-std::string entryName(int index) { return "Entry" + std::to_string(index) + ".bin"; }
+std::string entryName(int index)
+{
+    return "Entry" + std::to_string(index) + ".bin";
+}
 
 // About 50 MB of archive, made once per run.
 struct Archive
@@ -42,8 +45,8 @@ struct Archive
     {
         std::vector<writers::ZipEntry> entries;
         for (int i = 0; i < EntryCount; ++i)
-            entries.push_back({"bench/" + entryName(i), entryBytes(100 + i),
-                               writers::ZipMethod::Deflated});
+            entries.push_back(
+                {"bench/" + entryName(i), entryBytes(100 + i), writers::ZipMethod::Deflated});
         iotest::writeFile(path(), iotest::makeZip(entries));
     }
     std::string path() const { return dir.file("bench.pak"); }
@@ -73,7 +76,8 @@ void EngineReadsEveryEntry(benchmark::State& state)
                 state.SkipWithError("an entry did not open");
                 break;
             }
-            for (s32 count; (count = file->read(buffer.data(), static_cast<u32>(buffer.size()))) > 0;)
+            for (s32 count;
+                 (count = file->read(buffer.data(), static_cast<u32>(buffer.size()))) > 0;)
                 bytes += count;
             file->drop();
         }

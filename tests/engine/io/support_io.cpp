@@ -13,7 +13,10 @@
 namespace iotest
 {
 
-LogCapture::LogCapture() : logger_(new irr::CLogger(this)) { irr::os::Printer::Logger = logger_; }
+LogCapture::LogCapture() : logger_(new irr::CLogger(this))
+{
+    irr::os::Printer::Logger = logger_;
+}
 
 LogCapture::~LogCapture()
 {
@@ -37,7 +40,10 @@ bool LogCapture::contains(const std::string& text) const
     return false;
 }
 
-Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 Bytes sampleBytes(std::size_t size, unsigned seed)
 {
@@ -60,7 +66,8 @@ Bytes sampleBytes(std::size_t size, unsigned seed)
 void writeFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
 }
 

@@ -91,9 +91,11 @@ TEST_F(NumberLists, ViewsMapComponentsToElements)
     EXPECT_FALSE(translation.getDefinitelyIdentityMatrix());
     for (u32 k = 0; k < 16; ++k)
     {
-        const f32 expected = k == 12 ? 0.25f : k == 13 ? 0.5f : k == 14 ? 1.0f
-                             : (k % 5 == 0)              ? 1.0f
-                                                         : 0.0f;
+        const f32 expected = k == 12        ? 0.25f
+                             : k == 13      ? 0.5f
+                             : k == 14      ? 1.0f
+                             : (k % 5 == 0) ? 1.0f
+                                            : 0.0f;
         EXPECT_EQ(translation[k], expected) << k;
     }
 

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -77,12 +77,12 @@ TEST_F(AttributeValues, EveryFamilyHasItsTextForm)
          "1.000000, 2.000000, 3.000000"},
         {"position", [](io::IAttributes& s) { s.addPosition2d("v", core::position2di(10, -20)); },
          "10, -20"},
-        {"rect", [](io::IAttributes& s) { s.addRect("v", core::recti(1, 2, 3, 4)); },
-         "1, 2, 3, 4"},
+        {"rect", [](io::IAttributes& s) { s.addRect("v", core::recti(1, 2, 3, 4)); }, "1, 2, 3, 4"},
         {"matrix", [](io::IAttributes& s) { s.addMatrix("v", core::matrix4()); },
          "1.000000, 0.000000, 0.000000, 0.000000, 0.000000, 1.000000, 0.000000, 0.000000, "
          "0.000000, 0.000000, 1.000000, 0.000000, 0.000000, 0.000000, 0.000000, 1.000000"},
-        {"quaternion", [](io::IAttributes& s) { s.addQuaternion("v", core::quaternion(0, 0, 0, 1)); },
+        {"quaternion",
+         [](io::IAttributes& s) { s.addQuaternion("v", core::quaternion(0, 0, 0, 1)); },
          "0.000000, 0.000000, 0.000000, 1.000000"},
         {"box3d", [](io::IAttributes& s) { s.addBox3d("v", core::aabbox3df(-1, -2, -3, 1, 2, 3)); },
          "-1.000000, -2.000000, -3.000000, 1.000000, 2.000000, 3.000000"},
@@ -185,7 +185,8 @@ TEST_F(AttributeValues, EveryFamilyReadsText)
          [](io::IAttributes& s) { s.addColor("v", 0); }, " 0xFF336699",
          [](io::IAttributes& s) { EXPECT_EQ(s.getAttributeAsColor("v").color, 0x00FF3366u); }},
         {"color without digits keeps", [](io::IAttributes& s) { s.addColor("v", 0x12345678u); },
-         "zz", [](io::IAttributes& s) { EXPECT_EQ(s.getAttributeAsColor("v").color, 0x12345678u); }},
+         "zz",
+         [](io::IAttributes& s) { EXPECT_EQ(s.getAttributeAsColor("v").color, 0x12345678u); }},
         {"position", [](io::IAttributes& s) { s.addPosition2d("v", core::position2di(0, 0)); },
          "10, -20",
          [](io::IAttributes& s)
@@ -193,20 +194,39 @@ TEST_F(AttributeValues, EveryFamilyReadsText)
              EXPECT_EQ(s.getAttributeAsPosition2d("v"), core::position2di(10, -20));
              EXPECT_STREQ(s.getAttributeAsString("v").c_str(), "10, -20");
          }},
-        {"position truncates", [](io::IAttributes& s) { s.addPosition2d("v", {5, 5}); }, "3.7",
+        {"position truncates",
+         [](io::IAttributes& s) {
+             s.addPosition2d("v", {5, 5});
+         },
+         "3.7",
          [](io::IAttributes& s)
          { EXPECT_EQ(s.getAttributeAsPosition2d("v"), core::position2di(3, 0)); }},
-        {"vector blanks", [](io::IAttributes& s) { s.addVector3d("v", {9, 9, 9}); }, "1 2",
+        {"vector blanks",
+         [](io::IAttributes& s) {
+             s.addVector3d("v", {9, 9, 9});
+         },
+         "1 2",
          [](io::IAttributes& s)
          { EXPECT_EQ(s.getAttributeAsVector3d("v"), core::vector3df(1, 2, 0)); }},
-        {"vector skips the point", [](io::IAttributes& s) { s.addVector3d("v", {9, 9, 9}); }, ".5",
+        {"vector skips the point",
+         [](io::IAttributes& s) {
+             s.addVector3d("v", {9, 9, 9});
+         },
+         ".5",
          [](io::IAttributes& s)
          { EXPECT_EQ(s.getAttributeAsVector3d("v"), core::vector3df(5, 0, 0)); }},
-        {"vector exponent splits", [](io::IAttributes& s) { s.addVector3d("v", {9, 9, 9}); },
+        {"vector exponent splits",
+         [](io::IAttributes& s) {
+             s.addVector3d("v", {9, 9, 9});
+         },
          "1e3",
          [](io::IAttributes& s)
          { EXPECT_EQ(s.getAttributeAsVector3d("v"), core::vector3df(1, 3, 0)); }},
-        {"vector lone minus", [](io::IAttributes& s) { s.addVector3d("v", {9, 9, 9}); }, "1 - 2",
+        {"vector lone minus",
+         [](io::IAttributes& s) {
+             s.addVector3d("v", {9, 9, 9});
+         },
+         "1 - 2",
          [](io::IAttributes& s)
          {
              const core::vector3df v = s.getAttributeAsVector3d("v");
@@ -391,8 +411,7 @@ TEST_F(AttributeValues, TexturesAreCountedAndNamed)
 TEST(TextureAttribute, BufferFormFitsTheBuffer)
 {
     FakeTexture* texture = new (EMH_DEFAULT) FakeTexture("ball.png");
-    io::CTextureAttribute* value =
-        new (EMH_DEFAULT) io::CTextureAttribute("tex", texture, nullptr);
+    io::CTextureAttribute* value = new (EMH_DEFAULT) io::CTextureAttribute("tex", texture, nullptr);
     c8 buffer[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
     value->getString(buffer, 5);
     EXPECT_STREQ(buffer, "ball");

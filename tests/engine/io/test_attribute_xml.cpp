@@ -42,8 +42,8 @@ protected:
     bool read(const iotest::Bytes& bytes, bool currentOnly = false, int skip = 0,
               const wchar_t* elementName = nullptr)
     {
-        io::IReadFile* file = io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()),
-                                                       "in.xml", false);
+        io::IReadFile* file =
+            io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "in.xml", false);
         io::IIrrXMLReader<wchar_t>* reader = io::createIXMLReader(file);
         file->drop();
         for (int i = 0; i < skip; ++i)
@@ -113,9 +113,9 @@ TEST_F(AttributeXml, ARoundTripKeepsOrderNamesAndTextForms)
     set->addQuaternion("quaternion", core::quaternion(0, 0, 0, 1));
     set->addBox3d("box3d", core::aabbox3df(0, 0, 0, 1, 1, 1));
     set->addPlane3d("plane", core::plane3df(0, 0, 1, 2));
-    set->addTriangle3d("triangle", core::triangle3df(core::vector3df(1, 2, 3),
-                                                     core::vector3df(4, 5, 6),
-                                                     core::vector3df(7, 8, 9)));
+    set->addTriangle3d("triangle",
+                       core::triangle3df(core::vector3df(1, 2, 3), core::vector3df(4, 5, 6),
+                                         core::vector3df(7, 8, 9)));
     set->addLine2d("line2d", core::line2df(1, 2, 3, 4));
     set->addLine3d("line3d", core::line3df(1, 2, 3, 4, 5, 6));
     set->addUserPointer("userPointer", &target);

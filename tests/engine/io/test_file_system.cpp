@@ -2,9 +2,11 @@
 #include "IoSupport.h"
 #include "TestSupport.h"
 
+#include "IAttributes.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
 #include "IXMLReader.h"
+#include "IXMLWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -161,8 +163,7 @@ TEST_F(FileSystemTest, SplitsNames)
         EXPECT_STREQ(fileSystem->getFileDir(split.name).c_str(), split.dir) << split.name;
         EXPECT_STREQ(fileSystem->getFileBasename(split.name, false).c_str(), split.base)
             << split.name;
-        EXPECT_STREQ(fileSystem->getFileBasename(split.name, true).c_str(),
-                     split.baseWithExtension)
+        EXPECT_STREQ(fileSystem->getFileBasename(split.name, true).c_str(), split.baseWithExtension)
             << split.name;
     }
 }
@@ -177,7 +178,8 @@ TEST_F(FileSystemTest, WorkingDirectoryAndAbsolutePaths)
     EXPECT_EQ(first, fileSystem->getWorkingDirectory()) << "one shared buffer";
     const std::string saved = first;
     EXPECT_EQ(saved, canonical);
-    EXPECT_STREQ(fileSystem->getAbsolutePath("here.txt").c_str(), (canonical + "/here.txt").c_str());
+    EXPECT_STREQ(fileSystem->getAbsolutePath("here.txt").c_str(),
+                 (canonical + "/here.txt").c_str());
     EXPECT_STREQ(fileSystem->getAbsolutePath("inside/archive.png").c_str(), "inside/archive.png");
 
     ASSERT_TRUE(fileSystem->changeWorkingDirectoryTo("sub"));
@@ -207,6 +209,30 @@ TEST_F(FileSystemTest, MakesXmlReadersByNameAndByFile)
 
     EXPECT_EQ(fileSystem->createXMLReader("missing.xml"), nullptr);
     EXPECT_EQ(fileSystem->createXMLReaderUTF8(static_cast<io::IReadFile*>(nullptr)), nullptr);
+}
+
+TEST_F(FileSystemTest, WritesXmlThatItsReaderReadsBack)
+{
+    io::IXMLWriter* writer = fileSystem->createXMLWriter("written.xml");
+    ASSERT_NE(writer, nullptr);
+    writer->writeXMLHeader();
+    writer->writeElement(L"font", true, L"type", L"vector");
+    writer->drop();
+
+    io::IXMLReader* reader = fileSystem->createXMLReader("written.xml");
+    ASSERT_NE(reader, nullptr);
+    bool found = false;
+    while (!found && reader->read())
+        found = reader->getNodeType() == io::EXNT_ELEMENT &&
+                std::wstring(reader->getNodeName()) == L"font";
+    ASSERT_TRUE(found);
+    EXPECT_STREQ(reader->getAttributeValueSafe(L"type"), L"vector");
+    reader->drop();
+
+    EXPECT_EQ(fileSystem->createXMLWriter("no-such-folder/x.xml"), nullptr);
+    io::IAttributes* attributes = fileSystem->createEmptyAttributes(nullptr);
+    ASSERT_NE(attributes, nullptr);
+    attributes->drop();
 }
 
 } // namespace

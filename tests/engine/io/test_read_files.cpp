@@ -126,7 +126,8 @@ protected:
     void SetUp() override
     {
         bytes = iotest::sampleBytes(2000, 3);
-        base = io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "base", false);
+        base =
+            io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), "base", false);
     }
     void TearDown() override { base->drop(); }
 

@@ -39,23 +39,32 @@ template <class Char> std::string describe(io::IIrrXMLReader<Char>* reader)
             {
                 out += '{';
                 for (s32 i = 0; i < reader->getAttributeCount(); ++i)
-                    out += (i ? "," : "") + narrow(reader->getAttributeName(i)) + "=" +
-                           narrow(reader->getAttributeValue(i));
+                {
+                    if (i)
+                        out += ',';
+                    out += narrow(reader->getAttributeName(i));
+                    out += '=';
+                    out += narrow(reader->getAttributeValue(i));
+                }
                 out += '}';
             }
             break;
         case io::EXNT_ELEMENT_END:
-            out += "/:" + narrow(reader->getNodeName());
+            out += "/:";
+            out += narrow(reader->getNodeName());
             EXPECT_EQ(reader->getAttributeCount(), 0);
             break;
         case io::EXNT_TEXT:
-            out += "T:" + narrow(reader->getNodeData());
+            out += "T:";
+            out += narrow(reader->getNodeData());
             break;
         case io::EXNT_COMMENT:
-            out += "C:" + narrow(reader->getNodeData());
+            out += "C:";
+            out += narrow(reader->getNodeData());
             break;
         case io::EXNT_CDATA:
-            out += "D:" + narrow(reader->getNodeData());
+            out += "D:";
+            out += narrow(reader->getNodeData());
             break;
         default:
             out += "?";
@@ -111,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"<r/>trailing text", "E/:r /:r"},
         XmlCase{"<font type=\"bitmap\"><c/></font>", "E:font{type=bitmap} E/:c /:c /:font"},
         // Cut off: reading stops at the end of the text, never past it.
-        XmlCase{"<a y='2' x=\"1", "E:{y=2}"}, XmlCase{"<a x=", "E:"}, XmlCase{"<!-- open", "C: open"},
-        XmlCase{"<![CDATA[never closed", "D:"}, XmlCase{"<![CD", "D:"},
-        XmlCase{"<a", "E:a"}, XmlCase{"</a", "/:a"}, XmlCase{"<?xml", "?"},
+        XmlCase{"<a y='2' x=\"1", "E:{y=2}"}, XmlCase{"<a x=", "E:"},
+        XmlCase{"<!-- open", "C: open"}, XmlCase{"<![CDATA[never closed", "D:"},
+        XmlCase{"<![CD", "D:"}, XmlCase{"<a", "E:a"}, XmlCase{"</a", "/:a"}, XmlCase{"<?xml", "?"},
         XmlCase{"", ""}, XmlCase{"<", ""}, XmlCase{"text only", ""}));
 
 TEST(XmlReader, AttributeValuesAsNumbers)

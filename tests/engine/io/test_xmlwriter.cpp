@@ -74,7 +74,8 @@ TEST(XMLWriter, EscapesTextAndAttributeValues)
             w.writeClosingTag(L"r");
         });
     EXPECT_EQ(written.text, L"<r v=\"a&lt;b&gt;&amp;&quot;c'\">x &lt; y &amp; z &gt; \"q\""
-                            L"<!--a- -b- --><!-- tag -->" L"</r>");
+                            L"<!--a- -b- --><!-- tag -->"
+                            L"</r>");
     EXPECT_TRUE(attrtest::wellFormed(written.bytes));
 }
 
@@ -92,7 +93,8 @@ TEST(XMLWriter, MakesNamesValidAndReplacesCharactersXMLCannotHold)
             w.writeElement(nullptr, true);
             w.writeClosingTag(L"1st name");
         });
-    const std::wstring expected = std::wstring(L"<_1st_name _=\"x\" ok=\"a\xFFFD" L"b\xFFFD\xFFFD\">") +
+    const std::wstring expected = std::wstring(L"<_1st_name _=\"x\" ok=\"a\xFFFD"
+                                               L"b\xFFFD\xFFFD\">") +
                                   astral + L"\xE9<_/></_1st_name>";
     EXPECT_EQ(written.text, expected);
     EXPECT_EQ(written.bytes.size(), 2 + 2 * (expected.size() + 1)) << "the tennis ball is a pair";
@@ -106,8 +108,8 @@ TEST(XMLWriter, WritesAttributeArraysInOrder)
     names.push_back(L"name");
     values.push_back(L"n");
     names.push_back(L"count");
-    const Written written = writeWith([&](io::IXMLWriter& w)
-                                      { w.writeElement(L"list", true, names, values); });
+    const Written written =
+        writeWith([&](io::IXMLWriter& w) { w.writeElement(L"list", true, names, values); });
     EXPECT_EQ(written.text, L"<list name=\"n\" count=\"\"/>") << "a missing value is empty";
     EXPECT_TRUE(attrtest::wellFormed(written.bytes));
 }
@@ -135,15 +137,15 @@ TEST(XMLWriter, OutputReadsBackThroughTheWideReader)
             w.writeXMLHeader();
             w.writeElement(L"e", true, L"v", L"<\xE9&\">");
         });
-    io::IReadFile* file = io::createMemoryReadFile(written.bytes.data(),
-                                                   static_cast<s32>(written.bytes.size()),
-                                                   "in.xml", false);
+    io::IReadFile* file = io::createMemoryReadFile(
+        written.bytes.data(), static_cast<s32>(written.bytes.size()), "in.xml", false);
     io::IIrrXMLReader<wchar_t>* reader = io::createIXMLReader(file);
     file->drop();
     ASSERT_NE(reader, nullptr);
     bool found = false;
     while (reader->read())
-        if (reader->getNodeType() == io::EXNT_ELEMENT && std::wstring(reader->getNodeName()) == L"e")
+        if (reader->getNodeType() == io::EXNT_ELEMENT &&
+            std::wstring(reader->getNodeName()) == L"e")
         {
             found = true;
             EXPECT_STREQ(reader->getAttributeValue(L"v"), L"<\xE9&\">");

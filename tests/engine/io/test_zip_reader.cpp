@@ -97,10 +97,7 @@ protected:
         return bytes;
     }
 
-    bool haveZip()
-    {
-        return testsupport::haveProgram("zip");
-    }
+    bool haveZip() { return testsupport::haveProgram("zip"); }
 
     // Runs Info-ZIP in the tree folder.
     void infoZip(const std::string& arguments)
@@ -145,8 +142,9 @@ TEST_P(InfoZipArchive, FindsEveryEntryByItsFoldedName)
     infoZip(std::string(GetParam().options) + " -r ../made.zip .");
     ASSERT_TRUE(fileSystem->addZipFileArchive(dir.file("made.zip").c_str(), true, true));
 
-    const char* const ballNames[] = {"Textures/Ball.PNG", "BALL.png", "ball.png", "data/ball.png",
-                                     "some\\folder\\ball.png", "a/b\\Ball.png"};
+    const char* const ballNames[] = {
+        "Textures/Ball.PNG",      "BALL.png",     "ball.png", "data/ball.png",
+        "some\\folder\\ball.png", "a/b\\Ball.png"};
     for (const char* name : ballNames)
     {
         bool opened = false;
@@ -286,16 +284,16 @@ TEST_F(ZipTest, OddNamesFoldAsTheGameExpects)
 
 TEST_F(ZipTest, KeptPathsMustBeAskedInFull)
 {
-    ASSERT_TRUE(mountBytes(iotest::makeZip({{"Dir/File.txt", iotest::bytesOf("x")}}), "kept.pak",
-                           false));
+    ASSERT_TRUE(
+        mountBytes(iotest::makeZip({{"Dir/File.txt", iotest::bytesOf("x")}}), "kept.pak", false));
     EXPECT_FALSE(fileSystem->existFile("file.txt"));
     EXPECT_TRUE(fileSystem->existFile("DIR/FILE.TXT"));
 }
 
 TEST_F(ZipTest, ListingShowsTheSearchOrder)
 {
-    const Bytes archive =
-        iotest::makeZip({{"b/Zeta.txt", iotest::bytesOf("z")}, {"Alpha.txt", iotest::bytesOf("a")}});
+    const Bytes archive = iotest::makeZip(
+        {{"b/Zeta.txt", iotest::bytesOf("z")}, {"Alpha.txt", iotest::bytesOf("a")}});
     io::IReadFile* file = io::createMemoryReadFile(archive.data(), static_cast<s32>(archive.size()),
                                                    "listed.pak", false);
     io::IFileArchive* listing = io::createZipFileArchive(file);
@@ -360,8 +358,11 @@ TEST_P(DamagedArchive, FailsOnlyTheDamagedEntries)
         const char expected = damage.outcome[i];
         EXPECT_EQ(opened, expected == 'o') << damage.what << ": " << names[i];
         if (opened)
+        {
             EXPECT_EQ(bytes, *contents[i]) << damage.what << ": " << names[i];
-        EXPECT_EQ(fileSystem->existFile(names[i]), expected != 'm') << damage.what << ": " << names[i];
+        }
+        EXPECT_EQ(fileSystem->existFile(names[i]), expected != 'm')
+            << damage.what << ": " << names[i];
     }
     if (damage.logged[0])
         EXPECT_TRUE(log.contains(damage.logged)) << damage.what;
@@ -406,16 +407,16 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"cut inside the deflated data",
                [](Bytes& z, const Layout& l) { z.resize(l.data[1] + 100); }, "omm",
                "runs past the end of the archive"},
-        Damage{"cut inside a header",
-               [](Bytes& z, const Layout& l) { z.resize(l.header[1] + 20); }, "omm",
-               "ends inside an entry's header"},
+        Damage{"cut inside a header", [](Bytes& z, const Layout& l) { z.resize(l.header[1] + 20); },
+               "omm", "ends inside an entry's header"},
         Damage{"cut after a signature",
                [](Bytes& z, const Layout& l) { z.resize(l.header[2] + 4); }, "oom",
                "ends inside an entry's header"},
         Damage{"method twelve", [](Bytes& z, const Layout& l) { z[l.header[1] + 8] = 12; }, "ofo",
                "file has unsupported compression method.: b.txt"},
         Damage{"sizes deferred to the directory",
-               [](Bytes& z, const Layout& l) {
+               [](Bytes& z, const Layout& l)
+               {
                    z[l.header[1] + 6] |= 8;
                    set32(z, l.header[1] + 14, 0);
                    set32(z, l.header[1] + 18, 0);
@@ -423,12 +424,14 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "ooo", ""},
         Damage{"deferred sizes and no directory",
-               [](Bytes& z, const Layout& l) {
+               [](Bytes& z, const Layout& l)
+               {
                    z[l.header[1] + 6] |= 8;
                    z.resize(l.header[2] + 30 + 5 + 14);
                },
                "omm", "keeps its sizes after its data"}),
-    [](const ::testing::TestParamInfo<Damage>& info) {
+    [](const ::testing::TestParamInfo<Damage>& info)
+    {
         std::string name = info.param.what;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch)))
