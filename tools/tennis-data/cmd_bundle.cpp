@@ -1,5 +1,6 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
 #include "Command.h"
+#include "FontWriter.h"
 #include "ZipWriter.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ struct BundleArchive
 
 // The archives the game mounts, in its mounting order.
 constexpr BundleArchive bundleArchives[] = {
-    {"texture.pak", nullptr}, {"scripted_data.pak", nullptr}, {"sprites.pak", nullptr},
+    {"texture.pak", nullptr}, {"scripted_data.pak", nullptr}, {"sprites.pak", writers::generateFontEntries},
     {"a2d.pak", nullptr},     {"playfield.pak", nullptr},     {"Actor.pak", nullptr},
     {"strings.pak", nullptr},
 };
