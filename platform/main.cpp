@@ -1,15 +1,16 @@
-// The tennis program. Until the game is in place it opens the phone's screen
-// (a window, or headless where there is no display), runs the frame tick,
-// clears the screen to a plain colour each frame and presents it.
-#include "platform/Log.h"
+// The tennis program: opens the phone's screen (a window, or headless where
+// there is no display) and runs the game on it.
+#include "shell/AppDelegate.h"
+#include "shell/EAGLView.h"
+#include "shell/ShellGlobals.h"
+
 #include "platform/Platform.h"
 
-#include <GLES/gl.h>
-
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -85,31 +86,14 @@ bool parseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-// Returns false when the run should end.
-bool handle(platform::Platform& phone, const platform::Event& event)
+// The folder of the executable itself, so that the data beside it is found
+// from any working folder; the program's name as it was started otherwise.
+std::string programPath(const char* argument0)
 {
-    switch (event.type)
-    {
-    case platform::EventType::Quit:
-        return false;
-    case platform::EventType::ResignActive:
-        phone.setActive(false);
-        break;
-    case platform::EventType::BecomeActive:
-        phone.setActive(true);
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-void drawPlainScreen(platform::Platform& phone)
-{
-    phone.screen().bind();
-    glViewport(0, 0, platform::ScreenFramebuffer::Width, platform::ScreenFramebuffer::Height);
-    glClearColor(0.1f, 0.35f, 0.2f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    char resolved[PATH_MAX];
+    if (realpath("/proc/self/exe", resolved) != nullptr)
+        return resolved;
+    return argument0 != nullptr ? argument0 : "";
 }
 
 } // namespace
@@ -127,21 +111,20 @@ int main(int argc, char** argv)
         std::fputs(usage, stdout);
         return 0;
     }
+    if (!setSourcePath(programPath(argv[0]).c_str()))
+    {
+        std::fprintf(stderr, "tennis: the program's folder name is too long\n");
+        return 1;
+    }
     platform::Platform phone;
     if (!phone.open(options.platform))
         return 1;
-    long frame = 0;
-    bool running = true;
-    while (running && (options.frames == 0 || frame < options.frames) && phone.waitForFrame())
-    {
-        for (platform::Event event; phone.pollEvent(event);)
-            running = handle(phone, event) && running;
-        if (!running)
-            break;
-        drawPlainScreen(phone);
-        phone.present();
-        ++frame;
-    }
+    EAGLView view(phone, options.platform.fixedFrameTime > 0);
+    if (!view.initWithCoder())
+        return 1;
+    mac_newAppDelegate delegate(view);
+    delegate.applicationDidFinishLaunching();
+    runApplication(delegate, options.frames);
     if (!options.screenshot.empty() && !phone.writeScreenshot(options.screenshot))
         return 1;
     return 0;

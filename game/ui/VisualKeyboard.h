@@ -15,5 +15,7 @@ public:
 
     // True when the controls consume the raw engine event.
     bool OnEvent(const irr::SEvent&) { return false; }
+    // Refreshes the local player's input for this frame.
+    void _m_interpret(float) {}
     void resetActionFlag() {}
 };

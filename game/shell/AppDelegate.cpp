@@ -1,0 +1,111 @@
+#include "AppDelegate.h"
+
+#include "AccelerationManager.h"
+#include "EAGLView.h"
+#include "Game.h"
+#include "promo/ZEL.h"
+
+#include "platform/Accelerometer.h"
+#include "platform/Event.h"
+#include "platform/Platform.h"
+
+static constexpr double kActiveInterval = 1.0 / 60.0;
+static constexpr double kInactiveInterval = 0.2;
+
+void mac_newAppDelegate::applicationDidFinishLaunching()
+{
+    glView.setAnimationInterval(kActiveInterval);
+    glView.startAnimation();
+    glView.phone().accelerometer().restart();
+    m_readsAccelerometer = true;
+}
+
+void mac_newAppDelegate::applicationWillResignActive()
+{
+    AppPaused = true;
+    glView.clearTouchIndex();
+    glView.setAnimationInterval(kInactiveInterval);
+    if (m_zel != nullptr)
+        m_zel->HideNotify();
+    GamePause();
+}
+
+void mac_newAppDelegate::applicationDidBecomeActive()
+{
+    AppPaused = false;
+    glView.clearTouchIndex();
+    glView.setAnimationInterval(kActiveInterval);
+    if (m_zel != nullptr)
+        m_zel->ShowNotify();
+    GameResume();
+}
+
+void mac_newAppDelegate::accelerometerDidAccelerate(const platform::Acceleration& reading)
+{
+    irr::core::vector3df acceleration(reading.x, reading.y, reading.z);
+    AccelerationManager::getInstance().setCurrentAcceleration(acceleration);
+}
+
+static void dispatchTouch(EAGLView& view, const platform::TouchEvent& touch)
+{
+    switch (touch.phase)
+    {
+    case platform::TouchPhase::Began:
+        view.touchesBegan(touch);
+        break;
+    case platform::TouchPhase::Moved:
+        view.touchesMoved(touch);
+        break;
+    case platform::TouchPhase::Ended:
+        view.touchesEnded(touch);
+        break;
+    case platform::TouchPhase::Cancelled:
+        view.touchesCancelled(touch);
+        break;
+    }
+}
+
+bool mac_newAppDelegate::dispatch(const platform::Event& event)
+{
+    switch (event.type)
+    {
+    case platform::EventType::Touch:
+        dispatchTouch(glView, event.touch);
+        break;
+    case platform::EventType::Acceleration:
+        if (m_readsAccelerometer)
+            accelerometerDidAccelerate(event.acceleration);
+        break;
+    case platform::EventType::ResignActive:
+        applicationWillResignActive();
+        break;
+    case platform::EventType::BecomeActive:
+        applicationDidBecomeActive();
+        break;
+    // The audio session's interruption listener.
+    case platform::EventType::InterruptionBegan:
+        GamePause();
+        break;
+    case platform::EventType::InterruptionEnded:
+        GameResume();
+        break;
+    case platform::EventType::Quit:
+        return false;
+    }
+    return true;
+}
+
+void runApplication(mac_newAppDelegate& delegate, long tickLimit)
+{
+    platform::Platform& phone = delegate.glView.phone();
+    for (long tick = 0; (tickLimit <= 0 || tick < tickLimit) && phone.waitForFrame(); ++tick)
+    {
+        for (platform::Event event; phone.pollEvent(event);)
+        {
+            if (!delegate.dispatch(event))
+                return;
+        }
+        if (delegate.glView.isAnimating())
+            delegate.glView.drawView();
+    }
+}

@@ -1,0 +1,483 @@
+#include "EAGLView.h"
+
+#include "Game.h"
+#include "GameClock.h"
+#include "PlatformServices.h"
+#include "PlatformState.h"
+#include "ShellGlobals.h"
+#include "SocialLink.h"
+#include "TouchInput.h"
+#include "promo/ZEL.h"
+
+#include "platform/Clock.h"
+#include "platform/FrameTick.h"
+#include "platform/FramebufferFunctions.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+
+#include "ITimer.h"
+#include "IrrlichtDevice.h"
+#include "os.h"
+
+#include <GLES/gl.h>
+
+#include <cmath>
+#include <cstring>
+
+EAGLView* g_view = nullptr;
+irr::IrrlichtDevice* global_device = nullptr;
+irr::video::IVideoDriver* oglDrv = nullptr;
+bool AppPaused = false;
+ZEL* m_zel = nullptr;
+bool sLAST_ZEL_PAINT_RET = false;
+int ZELDelayFrame = 0;
+
+static constexpr double kActiveInterval = 1.0 / 60.0;
+static constexpr const char* kDeviceModel = "Linux";
+static constexpr const char* kBundleVersion = "1.0.0";
+static constexpr int kPromotionCloseDelay = 20;
+static constexpr irr::s32 kPortraitStatusBar = 1;
+
+namespace
+{
+
+// The engine timer, read on every call: the device hands out its timer.
+class DeviceTimerClock final : public GameClock
+{
+public:
+    irr::u32 getRealTime() const override { return timer() ? timer()->getRealTime() : 0; }
+    irr::u32 getTime() const override { return timer() ? timer()->getTime() : 0; }
+
+private:
+    static irr::ITimer* timer() { return global_device ? global_device->getTimer() : nullptr; }
+};
+
+// Both clocks at the platform's frame time.
+class PlatformFrameClock final : public GameClock
+{
+public:
+    explicit PlatformFrameClock(const platform::Platform& phone) : m_phone(phone) {}
+
+    irr::u32 getRealTime() const override { return milliseconds(); }
+    irr::u32 getTime() const override { return milliseconds(); }
+
+private:
+    irr::u32 milliseconds() const
+    {
+        const double time = m_phone.time() * 1000.0;
+        return time > 0.0 ? static_cast<irr::u32>(std::llround(time)) : 0u;
+    }
+
+    const platform::Platform& m_phone;
+};
+
+// GL state the promotion module needs switched off, kept so that the video
+// driver's record of GL state holds again once the module has closed.
+struct SavedGLState
+{
+    GLboolean lighting = GL_FALSE;
+    GLboolean depthTest = GL_FALSE;
+    GLboolean cullFace = GL_FALSE;
+    GLboolean alphaTest = GL_FALSE;
+    GLboolean blend = GL_FALSE;
+    GLboolean depthMask = GL_TRUE;
+    bool saved = false;
+};
+
+SavedGLState s_glBeforePromotion;
+
+} // namespace
+
+static void setCapability(GLenum capability, GLboolean enabled)
+{
+    if (enabled)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+// A module's own GL changes would otherwise leave the driver believing in
+// state that GL no longer has, and its next draws would come out wrong.
+static void saveAndResetGLForPromotion()
+{
+    SavedGLState& state = s_glBeforePromotion;
+    state.lighting = glIsEnabled(GL_LIGHTING);
+    state.depthTest = glIsEnabled(GL_DEPTH_TEST);
+    state.cullFace = glIsEnabled(GL_CULL_FACE);
+    state.alphaTest = glIsEnabled(GL_ALPHA_TEST);
+    state.blend = glIsEnabled(GL_BLEND);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &state.depthMask);
+    state.saved = true;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+}
+
+static void restoreGLAfterPromotion()
+{
+    SavedGLState& state = s_glBeforePromotion;
+    if (!state.saved)
+        return;
+    setCapability(GL_LIGHTING, state.lighting);
+    setCapability(GL_DEPTH_TEST, state.depthTest);
+    setCapability(GL_CULL_FACE, state.cullFace);
+    setCapability(GL_ALPHA_TEST, state.alphaTest);
+    setCapability(GL_BLEND, state.blend);
+    glDepthMask(state.depthMask);
+    state.saved = false;
+}
+
+// ---------------------------------------------------------------- launch
+
+float screenRotationForModel(const char* model)
+{
+    return model != nullptr && std::strcmp(model, "iPhone") == 0 ? 270.0f : 90.0f;
+}
+
+irr::SIrrlichtCreationParameters launchParameters(float screenRotation)
+{
+    const bool portrait = screenRotation == 90.0f || screenRotation == 270.0f;
+    irr::SIrrlichtCreationParameters parameters;
+    parameters.DriverType = irr::video::EDT_OGLES1;
+    parameters.WindowWidth = portrait ? 320 : 480;
+    parameters.WindowHeight = portrait ? 480 : 320;
+    parameters.Bits = 16;
+    parameters.ZBufferBits = 16;
+    parameters.Fullscreen = false;
+    parameters.Stencilbuffer = false;
+    parameters.Vsync = false;
+    parameters.AntiAlias = false;
+    parameters.EventReceiver = nullptr;
+    parameters.WindowId = nullptr;
+    parameters.Reserved1 = -1;
+    parameters.Reserved2 = -1;
+    parameters.SDK_version_do_not_use = "1.4.2";
+    return parameters;
+}
+
+// The one place the engine device is made.
+static irr::IrrlichtDevice* createEngineDevice(float screenRotation)
+{
+    return irr::createDeviceEx(launchParameters(screenRotation));
+}
+
+EAGLView::EAGLView(platform::Platform& phone, bool clockFromPlatform)
+    : m_phone(phone), animationInterval(kActiveInterval), m_clockFromPlatform(clockFromPlatform)
+{
+    initTouchIndex();
+}
+
+// The process ends after this: the screens still held and the device are
+// released while the GL context they used still exists.
+EAGLView::~EAGLView()
+{
+    stopAnimation();
+    if (g_view == this)
+        g_view = nullptr;
+    if (m_ownsDevice)
+    {
+        m_phone.makeCurrent();
+        if (g_pGame != nullptr)
+        {
+            g_pGame->m_renderables.clear();
+            g_pGame->m_fsm.destroy();
+        }
+        global_device->drop();
+        global_device = nullptr;
+        oglDrv = nullptr;
+    }
+    if (m_clock != nullptr)
+        setGameClock(nullptr);
+}
+
+bool EAGLView::initWithCoder()
+{
+    g_view = this;
+    if (!m_phone.makeCurrent())
+    {
+        platform::logLine("The view cannot make its GL context current");
+        g_view = nullptr;
+        return false;
+    }
+    animationInterval = kActiveInterval;
+    SCREEN_ROT = screenRotationForModel(kDeviceModel);
+    setGameVersion(kBundleVersion);
+    createFramebuffer();
+
+    global_device = createEngineDevice(SCREEN_ROT);
+    if (global_device == nullptr)
+    {
+        platform::logLine("The engine device cannot be created");
+        g_view = nullptr;
+        return false;
+    }
+    m_ownsDevice = true;
+    oglDrv = global_device->getVideoDriver();
+    if (m_clockFromPlatform)
+        m_clock = std::make_unique<PlatformFrameClock>(m_phone);
+    else
+        m_clock = std::make_unique<DeviceTimerClock>();
+    setGameClock(m_clock.get());
+
+    g_pGame = &Game::getInstance();
+    m_startupComplete = g_pGame->initialize();
+    if (!m_startupComplete)
+        irr::os::Printer::log("The game started with parts missing", irr::ELL_ERROR);
+    showStatusBar(false);
+    return true;
+}
+
+bool EAGLView::createFramebuffer()
+{
+    platform::ScreenFramebuffer& screen = m_phone.screen();
+    const platform::FramebufferFunctions& functions = platform::framebufferFunctions();
+    GLenum status = 0;
+    if (screen.valid() && functions.checkFramebufferStatus != nullptr)
+    {
+        screen.bind();
+        status = functions.checkFramebufferStatus(GL_FRAMEBUFFER_OES);
+    }
+    if (status != GL_FRAMEBUFFER_COMPLETE_OES)
+    {
+        platform::logLine("failed to make complete framebuffer object %x", status);
+        return false;
+    }
+    clearScreen();
+    return true;
+}
+
+// ---------------------------------------------------------------- timer
+
+void EAGLView::startAnimation()
+{
+    m_animating = true;
+    m_phone.frameTick().setInterval(animationInterval);
+}
+
+void EAGLView::stopAnimation()
+{
+    m_animating = false;
+}
+
+void EAGLView::setAnimationInterval(double seconds)
+{
+    animationInterval = seconds;
+    if (m_animating)
+    {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void EAGLView::followScreenRotation()
+{
+    const platform::ScreenRotation rotation = platform::rotationFromDegrees(SCREEN_ROT);
+    if (m_phone.rotation() != rotation)
+        m_phone.setRotation(rotation);
+}
+
+// White, like the phone's view before the game draws; the depth write mask is
+// put back so that the video driver's record of it stays true.
+void EAGLView::clearScreen()
+{
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    glDepthMask(GL_TRUE);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthMask(depthMask);
+}
+
+void EAGLView::drawView()
+{
+    pollSocialLink();
+    if (!AppPaused)
+        openPendingSocialLink();
+    if (m_zel != nullptr && !m_zel->MustRender() && !IsFW2())
+        return;
+    m_phone.makeCurrent();
+    m_phone.screen().bind();
+    followScreenRotation();
+    if (m_zel == nullptr)
+        clearScreen();
+    if (ZEL_Paint())
+    {
+        Game& game = Game::getInstance();
+        if (global_device != nullptr && global_device->run() && global_device->isWindowActive())
+            game.run();
+    }
+    m_phone.present();
+}
+
+// ---------------------------------------------------------------- touches
+
+bool EAGLView::setTouchIndex(irr::u32 touch)
+{
+    if (getTouchIndex(touch) != -1)
+        return true;
+    for (irr::s64& slot : touch_ptr_buf)
+    {
+        if (slot == kEmptySlot)
+        {
+            slot = touch;
+            return true;
+        }
+    }
+    return false;
+}
+
+irr::s32 EAGLView::getTouchIndex(irr::u32 touch) const
+{
+    for (irr::s32 index = 0; index < MAX_TOUCH_NUM; ++index)
+    {
+        if (touch_ptr_buf[static_cast<std::size_t>(index)] == touch)
+            return index;
+    }
+    return -1;
+}
+
+void EAGLView::releaseTouchIndex(irr::u32 touch)
+{
+    const irr::s32 index = getTouchIndex(touch);
+    if (index != -1)
+        touch_ptr_buf[static_cast<std::size_t>(index)] = kEmptySlot;
+}
+
+void EAGLView::initTouchIndex()
+{
+    touch_ptr_buf.fill(kEmptySlot);
+}
+
+void EAGLView::clearTouchIndex()
+{
+    touch_ptr_buf.fill(kEmptySlot);
+}
+
+bool EAGLView::handOverToPromotion(const platform::TouchEvent& touch)
+{
+    if (m_zel == nullptr)
+        return false;
+    zel::Touch handed;
+    handed.phase = static_cast<irr::s32>(touch.phase);
+    handed.previousX = touch.previousX;
+    handed.previousY = touch.previousY;
+    handed.x = touch.x;
+    handed.y = touch.y;
+    handed.tapCount = touch.tapCount;
+    m_zel->handleTouch(handed);
+    return true;
+}
+
+void EAGLView::postTouch(const platform::TouchEvent& touch, ETouchPhase phase, irr::s32 slot)
+{
+    if (global_device == nullptr)
+        return;
+    const UserEventData data =
+        makeUserEventData(touch.x, touch.y, touch.previousX, touch.previousY, slot, SCREEN_ROT);
+    global_device->postEventFromUser(makeTouchEvent(phase, data));
+}
+
+void EAGLView::touchesBegan(const platform::TouchEvent& touch)
+{
+    if (handOverToPromotion(touch) || !setTouchIndex(touch.finger))
+        return;
+    postTouch(touch, TOUCH_BEGAN, getTouchIndex(touch.finger));
+}
+
+void EAGLView::touchesMoved(const platform::TouchEvent& touch)
+{
+    if (handOverToPromotion(touch))
+        return;
+    const irr::s32 slot = getTouchIndex(touch.finger);
+    if (slot != -1)
+        postTouch(touch, TOUCH_MOVED, slot);
+}
+
+void EAGLView::touchesEnded(const platform::TouchEvent& touch)
+{
+    if (handOverToPromotion(touch))
+        return;
+    const irr::s32 slot = getTouchIndex(touch.finger);
+    if (slot == -1)
+        return;
+    releaseTouchIndex(touch.finger);
+    postTouch(touch, TOUCH_ENDED, slot);
+}
+
+void EAGLView::touchesCancelled(const platform::TouchEvent& touch)
+{
+    touchesEnded(touch);
+}
+
+// ---------------------------------------------------------------- promotion
+
+int ZELLanguage(int language)
+{
+    switch (language)
+    {
+    case 1:
+        return 3;
+    case 2:
+        return 2;
+    case 3:
+        return 5;
+    case 4:
+        return 4;
+    case 5:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void ZEL_New(int language)
+{
+    if (m_zel != nullptr)
+        return;
+    saveAndResetGLForPromotion();
+    platformState().statusBarOrientation = kPortraitStatusBar;
+    m_zel = new ZEL(nullptr, nullptr, g_view, ZELLanguage(language));
+    if (g_view != nullptr)
+        g_view->clearTouchIndex();
+    sLAST_ZEL_PAINT_RET = false;
+}
+
+bool ZEL_Paint()
+{
+    if (m_zel != nullptr)
+    {
+        sLAST_ZEL_PAINT_RET = m_zel->PaintZEL() != 0;
+        if (sLAST_ZEL_PAINT_RET)
+        {
+            delete m_zel;
+            m_zel = nullptr;
+            restoreGLAfterPromotion();
+            ZELDelayFrame = kPromotionCloseDelay;
+            sLAST_ZEL_PAINT_RET = false;
+        }
+        return sLAST_ZEL_PAINT_RET;
+    }
+    // Counting down without end, the count would wrap after a long run and
+    // hold the game's frame back again.
+    if (ZELDelayFrame >= 0)
+        --ZELDelayFrame;
+    sLAST_ZEL_PAINT_RET = ZELDelayFrame < 0;
+    return sLAST_ZEL_PAINT_RET;
+}
+
+bool ZEL_Draw()
+{
+    return sLAST_ZEL_PAINT_RET;
+}
+
+void ZEL_SendInfo(int language)
+{
+    static std::unique_ptr<ZELSendInfo> report;
+    if (report != nullptr)
+        return;
+    report = std::make_unique<ZELSendInfo>();
+    report->ZELSendGameInfo(ZELLanguage(language), GAME_VERSION_NUM);
+}

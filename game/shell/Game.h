@@ -1,0 +1,108 @@
+// The application object: start-up, the frame loop, and the pause and resume
+// of the whole game across interruptions.
+#pragma once
+
+#include "InterruptionCount.h"
+#include "OSInput.h"
+#include "StateMachine.h"
+
+#include "irrTypes.h"
+
+#include <vector>
+
+namespace irr
+{
+namespace gui
+{
+class IGUIEnvironment;
+} // namespace gui
+namespace video
+{
+class IVideoDriver;
+} // namespace video
+} // namespace irr
+
+class PostProc;
+class Renderable;
+class SoundManager;
+
+class noncopyable
+{
+public:
+    noncopyable() = default;
+    noncopyable(const noncopyable&) = delete;
+    noncopyable& operator=(const noncopyable&) = delete;
+    virtual ~noncopyable() = default;
+};
+
+class Game : public noncopyable
+{
+public:
+    static Game& getInstance();
+
+    // Mounts the data and brings up every subsystem; false when a step
+    // failed (each failure is logged), though the game can still run.
+    bool initialize();
+    // One frame; false when no screen was left to run (nothing is drawn).
+    bool run();
+    bool _m_update(float dt);
+    void render2D(irr::video::IVideoDriver* driver);
+    // True while a restore step after an interruption ran or is pending.
+    bool HandleInterruption(float dt);
+
+    PostProc* getPostProc() const { return m_postProc; }
+    void setPostProc(PostProc* postProc) { m_postProc = postProc; }
+    void captureToPP(PostProc* postProc);
+    void setScale(float scale) { m_scale = scale; }
+
+    void loadProfile();
+
+    bool m_isHelpFromIGM = false;
+    bool m_isPaused = false;
+    bool m_isInputBlocked = false;
+    // Frames until music and effects come back after a sound rebuild; -1 idle.
+    irr::s32 m_soundRestartCountdown = -1;
+    SoundManager* m_soundManager = nullptr;
+    irr::gui::IGUIEnvironment* m_guiEnvironment = nullptr;
+    float m_scale = 1.0f;
+    StateMachine m_fsm;
+    OSInput m_input;
+    // Drawn by this frame's 2D pass, in order; not owned.
+    std::vector<Renderable*> m_renderables;
+    // Not owned.
+    PostProc* m_postProc = nullptr;
+
+private:
+    Game();
+    ~Game() override = default;
+
+    bool m_hasRun = false;
+    irr::u32 m_lastGameTime = 0;
+    irr::u32 m_lastRealTime = 0;
+};
+
+// The game once it exists; set by the view and by initialize.
+extern Game* g_pGame;
+// Duration of the last frame on the real clock, in milliseconds.
+extern float g_frame_dt;
+// Set when the frame's update was skipped because the game is paused.
+extern bool IsNotUpdateFSM;
+extern bool ENABLE_PP;
+extern bool hasEnterMainMenu;
+extern bool writeActionOncePerFrame;
+extern bool MPInter;
+// The interruptions not yet ended.
+extern InterruptionCount noInterrupts;
+
+// The application going inactive or the audio session being interrupted,
+// and their ends; they nest.
+void GamePause();
+void GameResume();
+
+// Mounts the program's folder and the data archives; false, with a log line
+// for each, when one cannot be mounted.
+bool initializeApplication();
+
+// The game's own log; it writes nothing.
+void flog_create();
+void flog(const char* format, ...);

@@ -1,0 +1,149 @@
+// The game's start-up: mounting the data and bringing up every subsystem.
+#include "EAGLView.h"
+#include "Game.h"
+#include "PlaceholderScreen.h"
+#include "ShellGlobals.h"
+#include "match/Environment.h"
+#include "record.h"
+#include "rules/MRConfigManager.h"
+#include "sound/SoundManager.h"
+#include "ui/ASprite.h"
+#include "ui/ASpriteFontManager.h"
+#include "ui/ASpriteManager.h"
+
+#include "IAttributes.h"
+#include "IFileSystem.h"
+#include "IGUIEnvironment.h"
+#include "IGUISkin.h"
+#include "ISceneManager.h"
+#include "IVideoDriver.h"
+#include "IrrlichtDevice.h"
+#include "os.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+// In mounting order, which is also the order lookups search them in.
+static constexpr const char* kDataArchives[] = {
+    "texture.pak",   "scripted_data.pak", "sprites.pak", "a2d.pak",
+    "playfield.pak", "Actor.pak",         "strings.pak",
+};
+
+static constexpr const char* kDefaultFont = "bigDefFont.png";
+static constexpr irr::u32 kButtonTextColour = 0xFFFFFFFF;
+// The fonts of the start-up screens, and the first sprites.
+static constexpr int kStartupFonts[] = {50, 43, 47, 45};
+static constexpr int kStartupSprites[] = {7, 13, 19};
+
+static void logFailure(const char* what, const char* name)
+{
+    irr::os::Printer::log(what, name, irr::ELL_ERROR);
+}
+
+bool initializeApplication()
+{
+    irr::io::IFileSystem* files =
+        global_device != nullptr ? global_device->getFileSystem() : nullptr;
+    if (files == nullptr)
+    {
+        irr::os::Printer::log("No file system to mount the game's data in", irr::ELL_ERROR);
+        return false;
+    }
+    // A mount that failed was taken for success: the game then ran on with
+    // missing data and nothing said why.
+    bool mounted = files->addFolderFileArchive(g_SourcePath, true, true);
+    if (!mounted)
+        logFailure("Cannot mount the program's folder", g_SourcePath);
+    for (const char* archive : kDataArchives)
+    {
+        // Named from the program's folder: the working folder may be any.
+        const std::string path = std::string(g_SourcePath) + archive;
+        if (!files->addZipFileArchive(path.c_str(), true, true))
+        {
+            logFailure("Cannot mount the data archive", path.c_str());
+            mounted = false;
+        }
+    }
+    flog_create();
+    return mounted;
+}
+
+static void seedRandom()
+{
+    const unsigned long seconds = static_cast<unsigned long>(std::time(nullptr));
+    std::srand(static_cast<unsigned>(seconds / 1000 + (seconds % 65536) * 1000));
+}
+
+static bool loadDefaultFont(irr::gui::IGUIEnvironment* gui)
+{
+    irr::gui::IGUIFont* font = gui != nullptr ? gui->getFont(kDefaultFont) : nullptr;
+    irr::gui::IGUISkin* skin = gui != nullptr ? gui->getSkin() : nullptr;
+    if (skin != nullptr)
+        skin->setColor(irr::gui::EGDC_BUTTON_TEXT, irr::video::SColor(kButtonTextColour));
+    if (font == nullptr || skin == nullptr)
+    {
+        logFailure("Cannot load the default font", kDefaultFont);
+        return false;
+    }
+    skin->setFont(font, irr::gui::EGDF_DEFAULT);
+    return true;
+}
+
+static void loadStartupSprites()
+{
+    for (const int font : kStartupFonts)
+        ASpriteFontManager::getInstance().LoadASpriteFont(font, 0);
+    for (const int sprite : kStartupSprites)
+        ASpriteManager::getInstance().LoadASprite(sprite);
+}
+
+void Game::loadProfile()
+{
+    record& save = record::getInstance();
+    save.inititalize();
+    save.initDataByGameSetting();
+    save.initDataByUserSetting();
+}
+
+bool Game::initialize()
+{
+    g_pGame = this;
+    m_isHelpFromIGM = false;
+    Environment::GameState = -1;
+    if (global_device == nullptr || global_device->getVideoDriver() == nullptr ||
+        global_device->getSceneManager() == nullptr)
+    {
+        irr::os::Printer::log("The game cannot start without the engine device", irr::ELL_ERROR);
+        return false;
+    }
+    irr::video::IVideoDriver* driver = global_device->getVideoDriver();
+    irr::scene::ISceneManager* sceneManager = global_device->getSceneManager();
+
+    matchmodel::MRConfigManager::init();
+    sceneManager->getParameters()->setAttribute(irr::scene::ALLOW_ZWRITE_ON_TRANSPARENT, true);
+    bool complete = initializeApplication();
+    seedRandom();
+
+    m_isPaused = false;
+    m_isInputBlocked = false;
+    Environment::m_bIsIgmOpenAfterInterrupt = false;
+    m_soundRestartCountdown = -1;
+    // Made once: the sound manager lives as long as the process.
+    if (m_soundManager == nullptr)
+        m_soundManager = new SoundManager();
+
+    driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+    m_postProc = nullptr;
+    if (SCREEN_ROT == 90.0f)
+        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
+
+    m_guiEnvironment = global_device->getGUIEnvironment();
+    complete = loadDefaultFont(m_guiEnvironment) && complete;
+    loadProfile();
+    global_device->setEventReceiver(&m_input);
+    ASprite::initStatic(driver);
+    m_fsm.push(createLogoPlaceholder(), false);
+    loadStartupSprites();
+    return complete;
+}

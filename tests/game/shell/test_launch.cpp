@@ -1,0 +1,83 @@
+#include "TestSupport.h"
+
+#include "shell/PlaceholderScreen.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The PNG's pixels as RGBA; empty when it cannot be read.
+std::vector<irr::u8> readPng(const std::string& path, irr::u32& width, irr::u32& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<irr::u8> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    width = image.width;
+    height = image.height;
+    return pixels;
+}
+
+struct Run
+{
+    const char* frames;
+    irr::u32 colour; // what the whole screen shows at the end
+};
+
+class HeadlessRun : public testing::TestWithParam<Run>
+{
+};
+
+TEST_P(HeadlessRun, ShowsThePlaceholderScreens)
+{
+    testsupport::TempDir folder;
+    const std::string script = folder.file("input.txt");
+    std::ofstream(script) << "0.1 touch 0 began 100 200\n"
+                             "0.2 touch 0 moved 120 210\n"
+                             "0.3 touch 0 ended 120 210\n"
+                             "0.3 tilt 0.1 -0.2 -0.9\n"
+                             "0.35 focus lost\n"
+                             "0.4 focus gained\n"
+                             "0.42 interruption begin\n"
+                             "0.45 interruption end\n";
+    const std::string screenshot = folder.file("screen.png");
+    const std::string command = "TENNIS_DATA_HOME=" + folder.file("home") + " " +
+                                (testsupport::binDir() / "tennis").string() +
+                                " --headless --frames " + GetParam().frames +
+                                " --fixed-dt 0.0166 --script " + script + " --screenshot " +
+                                screenshot + " > " + folder.file("log.txt") + " 2>&1";
+    ASSERT_EQ(testsupport::runCommand(command), 0) << command;
+
+    irr::u32 width = 0;
+    irr::u32 height = 0;
+    const std::vector<irr::u8> pixels = readPng(screenshot, width, height);
+    ASSERT_EQ(width, 480u);
+    ASSERT_EQ(height, 320u);
+    const irr::video::SColor colour(GetParam().colour);
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at + 3 < pixels.size(); at += 4)
+    {
+        if (pixels[at] != colour.getRed() || pixels[at + 1] != colour.getGreen() ||
+            pixels[at + 2] != colour.getBlue())
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
+// The logo stands for three seconds of game time: 30 frames of 0.0166 s are
+// still inside it, 250 frames are past it even with the paused frames.
+INSTANTIATE_TEST_SUITE_P(Frames, HeadlessRun,
+                         testing::Values(Run{"30", kLogoPlaceholderColour},
+                                         Run{"250", kIdlePlaceholderColour}));
+
+} // namespace

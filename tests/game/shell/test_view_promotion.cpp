@@ -1,0 +1,133 @@
+#include "FakeGameClock.h"
+#include "test_game_device.h"
+
+#include "promo/ZEL.h"
+#include "shell/EAGLView.h"
+#include "shell/Game.h"
+#include "shell/PlatformState.h"
+#include "shell/ShellGlobals.h"
+#include "shell/State.h"
+
+#include "platform/Event.h"
+#include "platform/Platform.h"
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+
+class ViewTicks : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::PlatformOptions options;
+        options.headless = true;
+        options.fixedFrameTime = 1.0 / 60.0;
+        ASSERT_TRUE(phone.open(options));
+        m_previousDevice = global_device;
+        m_previousGame = g_pGame;
+        global_device = &device;
+        g_pGame = &game;
+        game.m_fsm.push(new State("screen"), false);
+        ZELDelayFrame = 0;
+    }
+    void TearDown() override
+    {
+        game.m_fsm.destroy();
+        delete m_zel;
+        m_zel = nullptr;
+        ZELDelayFrame = 0;
+        global_device = m_previousDevice;
+        g_pGame = m_previousGame;
+    }
+
+    // How many of `ticks` ticks ran a game frame.
+    long framesIn(int ticks)
+    {
+        for (int tick = 0; tick < ticks; ++tick)
+            view.drawView();
+        const long frames = std::count(device.calls.begin(), device.calls.end(), "beginScene");
+        device.calls.clear();
+        return frames;
+    }
+
+    FakeGameClock clock;
+    platform::Platform phone;
+    gametest::FakeDevice device;
+    EAGLView view{phone};
+    Game& game = Game::getInstance();
+
+private:
+    irr::IrrlichtDevice* m_previousDevice = nullptr;
+    Game* m_previousGame = nullptr;
+};
+
+TEST_F(ViewTicks, GameRunsEveryTickWhileNoPromotionIsOpen)
+{
+    EXPECT_EQ(framesIn(3), 3);
+    device.running = false;
+    EXPECT_EQ(framesIn(2), 0) << "a closed device runs no game frame";
+}
+
+TEST_F(ViewTicks, ClosedPromotionHoldsTheGameBackForTwentyTicks)
+{
+    ZEL_New(1);
+    ASSERT_NE(m_zel, nullptr);
+    EXPECT_EQ(m_zel->getLanguage(), 3);
+    EXPECT_EQ(platformState().statusBarOrientation, 1);
+    EXPECT_EQ(framesIn(1), 0) << "the module closes itself at its first paint";
+    EXPECT_EQ(m_zel, nullptr);
+    EXPECT_EQ(framesIn(20), 0);
+    EXPECT_EQ(framesIn(1), 1);
+    EXPECT_EQ(framesIn(100), 100);
+    EXPECT_EQ(ZELDelayFrame, -1) << "the count stays put once it has run out";
+}
+
+TEST_F(ViewTicks, OpenPromotionTakesEveryTouch)
+{
+    ZEL_New(0);
+    platform::TouchEvent touch;
+    touch.finger = 2;
+    view.touchesBegan(touch);
+    view.touchesEnded(touch);
+    EXPECT_TRUE(device.touches.empty());
+    EXPECT_EQ(view.getTouchIndex(2), -1);
+}
+
+TEST_F(ViewTicks, DriverStateComesBackWhenThePromotionCloses)
+{
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    ZEL_New(0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    framesIn(1);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    GLboolean depthMask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    EXPECT_TRUE(depthMask);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+}
+
+TEST_F(ViewTicks, TicksFollowTheScreenRotation)
+{
+    const float previous = SCREEN_ROT;
+    SCREEN_ROT = 270.0f;
+    framesIn(1);
+    EXPECT_EQ(phone.rotation(), platform::ScreenRotation::Rotation270);
+    SCREEN_ROT = 90.0f;
+    framesIn(1);
+    EXPECT_EQ(phone.rotation(), platform::ScreenRotation::Rotation90);
+    SCREEN_ROT = previous;
+}
+
+} // namespace
