@@ -47,6 +47,8 @@ TEST(TennisProgram, WithoutADisplayRunsHeadlessAndSaysSoInOneLine)
     }
 }
 
+// What the first screen shows is the game's business (its own tests check the
+// colour); here the screenshot is a landscape frame of one plain colour.
 TEST(TennisProgram, ScreenshotOfTheLastFrameIsTheLandscapePlainScreen)
 {
     testsupport::TempDir folder;
@@ -60,10 +62,12 @@ TEST(TennisProgram, ScreenshotOfTheLastFrameIsTheLandscapePlainScreen)
     ASSERT_TRUE(testsupport::readRgbaPng(shot, rgba, width, height));
     EXPECT_EQ(width, 480);
     EXPECT_EQ(height, 320);
-    const irr::u8 plain[4] = {26, 89, 51, 255};
-    for (std::size_t at : {std::size_t{0}, rgba.size() / 2, rgba.size() - 4})
+    ASSERT_EQ(rgba.size(), std::size_t{480 * 320 * 4});
+    const irr::u8* plain = rgba.data();
+    EXPECT_EQ(plain[3], 255);
+    for (std::size_t at : {rgba.size() / 2, rgba.size() - 4})
         for (int channel = 0; channel < 4; ++channel)
-            EXPECT_NEAR(rgba[at + channel], plain[channel], 1);
+            EXPECT_EQ(rgba[at + channel], plain[channel]);
 }
 
 TEST(TennisProgram, RefusesBadOptionsAndBadScripts)
