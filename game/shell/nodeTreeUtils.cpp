@@ -1,0 +1,98 @@
+#include "nodeTreeUtils.h"
+
+#include "ISceneNode.h"
+#include "ITexture.h"
+#include "SMaterial.h"
+
+#include <cstdio>
+#include <cstring>
+
+using irr::scene::ISceneNode;
+
+// The walks change nodes they are handed as read-only views of the tree.
+static ISceneNode* editable(const ISceneNode* node)
+{
+    return const_cast<ISceneNode*>(node);
+}
+
+void fnSetMaterialFlag(const ISceneNode* node, irr::video::E_MATERIAL_FLAG flag, bool value)
+{
+    for (ISceneNode* child : node->getChildren())
+        fnSetMaterialFlag(child, flag, value);
+    editable(node)->setMaterialFlag(flag, value);
+}
+
+void fnSetEACFlag(const ISceneNode* node, irr::scene::E_CULLING_TYPE type)
+{
+    for (ISceneNode* child : node->getChildren())
+        fnSetEACFlag(child, type);
+    editable(node)->setAutomaticCulling(type);
+}
+
+template <typename T> static T readValue(const void* value)
+{
+    T result;
+    std::memcpy(&result, value, sizeof(T));
+    return result;
+}
+
+static void setProperty(irr::video::SMaterial& material, int what, void* value)
+{
+    using irr::video::SColor;
+    switch (what)
+    {
+    case MATERIAL_EMISSIVE:
+        material.Emissive = SColor(readValue<irr::u32>(value));
+        break;
+    case MATERIAL_DIFFUSE:
+        material.Diffuse = SColor(readValue<irr::u32>(value));
+        break;
+    case MATERIAL_TYPE:
+    case MATERIAL_TYPE_TOO:
+        material.Type = static_cast<irr::u32>(readValue<irr::s32>(value));
+        break;
+    case MATERIAL_SPECULAR:
+        material.Specular = SColor(readValue<irr::u32>(value));
+        break;
+    case MATERIAL_SHININESS:
+        material.Shininess = readValue<irr::f32>(value);
+        break;
+    case MATERIAL_AMBIENT:
+        material.Ambient = SColor(readValue<irr::u32>(value));
+        break;
+    case MATERIAL_TEXTURE0:
+        material.Layers[0].Texture = static_cast<irr::video::ITexture*>(value);
+        break;
+    case MATERIAL_TEXTURE1:
+        material.Layers[1].Texture = static_cast<irr::video::ITexture*>(value);
+        break;
+    case MATERIAL_WIREFRAME:
+        material.Wireframe = readValue<irr::u8>(value) != 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void fnSetMaterial(const ISceneNode* node, int what, void* value, int materialIndex, bool recursive)
+{
+    if (materialIndex >= 0 && static_cast<irr::u32>(materialIndex) < node->getMaterialCount())
+        setProperty(editable(node)->getMaterial(static_cast<irr::u32>(materialIndex)), what, value);
+    if (!recursive)
+        return;
+    for (ISceneNode* child : node->getChildren())
+        fnSetMaterial(child, what, value, materialIndex, true);
+}
+
+void displayTabs(int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        std::putchar(' ');
+}
+
+void fnDisplaySceneStructure(const ISceneNode* node, int depth)
+{
+    displayTabs(depth);
+    for (ISceneNode* child : node->getChildren())
+        fnDisplaySceneStructure(child, depth + 1);
+}
