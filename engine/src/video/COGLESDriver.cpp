@@ -4,9 +4,11 @@
 #include "COGLESTexture.h"
 #include "os.h"
 
+#include <EGL/egl.h>
 #include <GLES/glext.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace irr::video
 {
@@ -23,6 +25,11 @@ COpenGLESDriver::COpenGLESDriver(const core::dimension2d<s32>& windowSize, bool 
 
 COpenGLESDriver::~COpenGLESDriver()
 {
+    // The base destructor would release the links without their GL buffers.
+    removeAllHardwareBuffers();
+    // Quads still queued are not drawn while their textures go.
+    QuadBufferCursor = QuadBuffer;
+    BatchTexture = nullptr;
     deleteMaterialRenders();
     deleteAllTextures();
     delete[] QuadBuffer;
@@ -50,6 +57,13 @@ bool COpenGLESDriver::genericDriverInit(const core::dimension2d<s32>& windowSize
         bound = nullptr;
 
     initExtensions(stencilBuffer);
+    loadFramebufferFunctions();
+    const c8* extensions = reinterpret_cast<const c8*>(glGetString(GL_EXTENSIONS));
+    BGRATextures = extensions && (std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") ||
+                                  std::strstr(extensions, "GL_IMG_texture_format_BGRA8888"));
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    MaxTextureSide = maxTextureSize > 0 ? static_cast<u32>(maxTextureSize) : 0;
 
     glViewport(0, 0, windowSize.Width, windowSize.Height);
     setAmbientLight(SColorf(0.0f, 0.0f, 0.0f, 0.0f));
@@ -132,21 +146,26 @@ bool COpenGLESDriver::beginScene(bool backBuffer, bool zBuffer, SColor color, vo
                                  core::rect<s32>* sourceRect)
 {
     CNullDriver::beginScene(backBuffer, zBuffer, color, windowId, sourceRect);
+    clearTarget(backBuffer, zBuffer, color);
+    return true;
+}
+
+void COpenGLESDriver::clearTarget(bool clearBackBuffer, bool clearZBuffer, SColor color)
+{
     GLbitfield mask = 0;
-    if (backBuffer)
+    if (clearBackBuffer)
     {
         glClearColor(color.getRed() / 255.0f, color.getGreen() / 255.0f, color.getBlue() / 255.0f,
                      color.getAlpha() / 255.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if (zBuffer)
+    if (clearZBuffer)
     {
         glDepthMask(GL_TRUE);
         LastMaterial.ZWriteEnable = true;
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     glClear(mask);
-    return true;
 }
 
 bool COpenGLESDriver::endScene()
@@ -167,7 +186,48 @@ void COpenGLESDriver::clearZBuffer()
 
 bool COpenGLESDriver::queryFeature(E_VIDEO_DRIVER_FEATURE feature) const
 {
+    // Render targets need the entry points as well as the extension's name.
+    if (feature == EVDF_FRAMEBUFFER_OBJECT && !Framebuffers.genFramebuffers)
+        return false;
     return COpenGLESExtensionHandler::queryFeature(feature);
+}
+
+template <class Function> static bool loadFunction(Function& function, const c8* name)
+{
+    function = reinterpret_cast<Function>(eglGetProcAddress(name));
+    return function != nullptr;
+}
+
+void COpenGLESDriver::loadFramebufferFunctions()
+{
+    SFramebufferFunctions& f = Framebuffers;
+    const bool complete = loadFunction(f.genFramebuffers, "glGenFramebuffersOES") &&
+                          loadFunction(f.deleteFramebuffers, "glDeleteFramebuffersOES") &&
+                          loadFunction(f.bindFramebuffer, "glBindFramebufferOES") &&
+                          loadFunction(f.checkFramebufferStatus, "glCheckFramebufferStatusOES") &&
+                          loadFunction(f.framebufferTexture2D, "glFramebufferTexture2DOES") &&
+                          loadFunction(f.framebufferRenderbuffer, "glFramebufferRenderbufferOES") &&
+                          loadFunction(f.genRenderbuffers, "glGenRenderbuffersOES") &&
+                          loadFunction(f.deleteRenderbuffers, "glDeleteRenderbuffersOES") &&
+                          loadFunction(f.bindRenderbuffer, "glBindRenderbufferOES") &&
+                          loadFunction(f.renderbufferStorage, "glRenderbufferStorageOES");
+    if (!complete || !FeatureAvailable[IRR_OES_framebuffer_object])
+        f = SFramebufferFunctions();
+}
+
+ITexture* COpenGLESDriver::createDeviceDependentTexture(IImage* image, const c8* name)
+{
+    return new (EMH_DEFAULT) COpenGLESTexture(image, name, this);
+}
+
+ITexture* COpenGLESDriver::createDeviceDependentNativeTextureFromFile(io::IReadFile* file,
+                                                                      const c8* name, bool)
+{
+    COpenGLESTexture* texture = new (EMH_DEFAULT) COpenGLESTexture(file, name, this);
+    if (texture->isValid())
+        return texture;
+    texture->drop();
+    return nullptr;
 }
 
 void COpenGLESDriver::loadModelView()
@@ -498,6 +558,15 @@ bool COpenGLESDriver::setTexture(u32 unit, const ITexture* texture)
 
 void COpenGLESDriver::textureDestroyed(const ITexture* texture)
 {
+    // Queued quads would otherwise be drawn later with whatever texture
+    // takes over this one's GL name, or with none.
+    if (BatchTexture == texture)
+    {
+        flushQuadBuffer();
+        BatchTexture = nullptr;
+    }
+    if (RenderTarget == texture)
+        setRenderTarget(nullptr, false, false);
     for (u32 unit = 0; unit < MATERIAL_MAX_TEXTURES; ++unit)
     {
         if (BoundTextures[unit] != texture)
@@ -506,8 +575,12 @@ void COpenGLESDriver::textureDestroyed(const ITexture* texture)
         glDisable(GL_TEXTURE_2D);
         BoundTextures[unit] = nullptr;
     }
-    if (RenderTarget == texture)
-        RenderTarget = nullptr;
+}
+
+void COpenGLESDriver::bindTextureForUpload(const ITexture* texture)
+{
+    setTexture(0, texture);
+    setActiveTexture(0);
 }
 
 void COpenGLESDriver::setActiveTexture(u32 unit)

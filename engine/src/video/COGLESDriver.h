@@ -11,6 +11,7 @@
 #include "plane3d.h"
 
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 
 namespace irr
 {
@@ -86,6 +87,8 @@ public:
                     core::rect<s32>* sourceRect = nullptr) override;
     bool endScene() override;
     void clearZBuffer() override;
+    bool beginScene2D(bool flag = true) override;
+    bool endScene2D() override;
 
     bool queryFeature(E_VIDEO_DRIVER_FEATURE feature) const override;
 
@@ -93,10 +96,116 @@ public:
     const core::matrix4& getTransform(E_TRANSFORMATION_STATE state) const override;
     void setMaterial(const SMaterial& material) override;
 
+    // 3D drawing.
+    void drawVertexPrimitiveList(const void* vertices, u32 vertexCount, const void* indexList,
+                                 u32 primitiveCount, E_VERTEX_TYPE vertexType,
+                                 scene::E_PRIMITIVE_TYPE primitiveType,
+                                 E_INDEX_TYPE indexType) override;
+    void draw3DLine(const core::vector3df& start, const core::vector3df& end,
+                    SColor color = SColor(255, 255, 255, 255)) override;
+
+    // 2D drawing through the quad batch.
+    using CNullDriver::draw2DImage;
+    void draw2DImage(const ITexture* texture, const core::position2d<s32>& destPos,
+                     const core::rect<s32>& sourceRect, const core::rect<s32>* clipRect = nullptr,
+                     SColor color = SColor(255, 255, 255, 255),
+                     bool useAlphaChannelOfTexture = false) override;
+    void draw2DImage(const ITexture* texture, const core::rect<s32>& destRect,
+                     const core::rect<s32>& sourceRect, const core::rect<s32>* clipRect = nullptr,
+                     const SColor* colors = nullptr,
+                     bool useAlphaChannelOfTexture = false) override;
+    void draw2DImage(const ITexture* texture, const core::rect<s32>& destRect,
+                     const core::rect<s32>& sourceRect, const core::matrix4& matrix,
+                     const core::rect<s32>* clipRect = nullptr, const SColor* colors = nullptr,
+                     bool useAlphaChannelOfTexture = false) override;
+    // A row of images side by side, without kerning.
+    void draw2DImage(const ITexture* texture, const core::position2d<s32>& pos,
+                     const core::array<core::rect<s32>>& sourceRects,
+                     const core::array<s32>& indices, const core::rect<s32>* clipRect, SColor color,
+                     bool useAlphaChannelOfTexture);
+    void draw2DRectangle(SColor color, const core::rect<s32>& pos,
+                         const core::rect<s32>* clip = nullptr) override;
+    void draw2DRectangle(const core::rect<s32>& pos, SColor colorLeftUp, SColor colorRightUp,
+                         SColor colorLeftDown, SColor colorRightDown,
+                         const core::rect<s32>* clip = nullptr) override;
+    void draw2DLine(const core::position2d<s32>& start, const core::position2d<s32>& end,
+                    SColor color = SColor(255, 255, 255, 255)) override;
+
+    // Lights and fog.
     void setFog(SColor color, bool linearFog, f32 start, f32 end, f32 density, bool pixelFog,
                 bool rangeFog) override;
     void setAmbientLight(const SColorf& color) override;
     u32 getMaximalDynamicLightAmount() const override { return MaxLights; }
+    void deleteAllDynamicLights() override;
+    void addDynamicLight(const SLight& light) override;
+
+    // Viewport, scissor, masks and clip planes.
+    void setViewPort(const core::rect<s32>& area) override;
+    void OnResize(const core::dimension2d<s32>& size) override;
+    const core::dimension2d<s32>& getCurrentRenderTargetSize() const override;
+    void setScissor(const core::rect<s32>& area) override;
+    void resetScissor() override;
+    void setColorMask(bool red, bool green, bool blue, bool alpha) override;
+    bool setClipPlane(u32 index, const core::plane3df& plane, bool enable = false) override;
+    void enableClipPlane(u32 index, bool enable) override;
+
+    // Render targets, screenshots and stencil shadows.
+    bool setRenderTarget(ITexture* texture, bool clearBackBuffer = true, bool clearZBuffer = true,
+                         SColor color = SColor(0)) override;
+    ITexture* addRenderTargetTexture(const core::dimension2d<s32>& size, const c8* name = nullptr,
+                                     ECOLOR_FORMAT format = ECF_A8R8G8B8) override;
+    IImage* createScreenShot() override;
+    void drawStencilShadowVolume(const core::vector3df* triangles, s32 count,
+                                 bool zfail = true) override;
+    void drawStencilShadow(bool clearStencilBuffer = false,
+                           SColor leftUpEdge = SColor(255, 0, 0, 0),
+                           SColor rightUpEdge = SColor(255, 0, 0, 0),
+                           SColor leftDownEdge = SColor(255, 0, 0, 0),
+                           SColor rightDownEdge = SColor(255, 0, 0, 0)) override;
+
+    // Hardware buffers: a mesh buffer's vertices and indices in GL buffer
+    // objects.
+    class SHWBufferLink_opengl : public SHWBufferLink
+    {
+    public:
+        explicit SHWBufferLink_opengl(const scene::IMeshBuffer* meshBuffer)
+            : SHWBufferLink(meshBuffer)
+        {
+        }
+
+        GLuint vbo_verticesID = 0;
+        GLuint vbo_indicesID = 0;
+        u32 vbo_verticesSize = 0;
+        u32 vbo_indicesSize = 0;
+    };
+
+    bool updateHardwareBuffer(SHWBufferLink* link) override;
+    SHWBufferLink* createHardwareBuffer(const scene::IMeshBuffer* meshBuffer) override;
+    void drawHardwareBuffer(SHWBufferLink* link) override;
+    void deleteHardwareBuffer(SHWBufferLink* link) override;
+    bool updateVertexHardwareBuffer(SHWBufferLink_opengl* link);
+    bool updateIndexHardwareBuffer(SHWBufferLink_opengl* link);
+
+    // The framebuffer-object entry points, which the GL library may only
+    // offer through EGL; all null when any is missing.
+    struct SFramebufferFunctions
+    {
+        PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = nullptr;
+        PFNGLDELETEFRAMEBUFFERSOESPROC deleteFramebuffers = nullptr;
+        PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = nullptr;
+        PFNGLCHECKFRAMEBUFFERSTATUSOESPROC checkFramebufferStatus = nullptr;
+        PFNGLFRAMEBUFFERTEXTURE2DOESPROC framebufferTexture2D = nullptr;
+        PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer = nullptr;
+        PFNGLGENRENDERBUFFERSOESPROC genRenderbuffers = nullptr;
+        PFNGLDELETERENDERBUFFERSOESPROC deleteRenderbuffers = nullptr;
+        PFNGLBINDRENDERBUFFEROESPROC bindRenderbuffer = nullptr;
+        PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage = nullptr;
+    };
+    const SFramebufferFunctions& getFramebufferFunctions() const { return Framebuffers; }
+    // Whether GL takes BGRA bytes for 32-bit textures.
+    bool hasBGRATextures() const { return BGRATextures; }
+    // The largest texture side GL takes.
+    u32 getMaxTextureSide() const { return MaxTextureSide; }
 
     ECOLOR_FORMAT getColorFormat() const override { return ColorFormat; }
     const wchar_t* getName() const override { return Name.c_str(); }
@@ -132,8 +241,11 @@ public:
     {
         return unit < MATERIAL_MAX_TEXTURES ? BoundTextures[unit] : nullptr;
     }
-    // A texture being destroyed is forgotten on every unit that holds it.
+    // A texture being destroyed is drawn from the batch it waits in, then
+    // forgotten on every unit and as the render target.
     void textureDestroyed(const ITexture* texture);
+    // Binds the texture on unit 0 and leaves unit 0 active, for uploads.
+    void bindTextureForUpload(const ITexture* texture);
 
     // Cached selection of the server and client texture units.
     void setActiveTexture(u32 unit);
@@ -148,6 +260,14 @@ public:
 
     // Applies the current material for 3D drawing.
     void setRenderStates3DMode();
+    // The 2D states for one draw.
+    void setRenderStates2DMode(bool alpha, bool texture, bool alphaChannel);
+    // Appends one quad (corner colours upper-left, lower-left, lower-right,
+    // upper-right) to the batch.
+    void drawQuads(const core::rect<s32>& destination, const core::rect<f32>& textureCoordinates,
+                   const SColor* colors);
+    // Draws and empties the batch.
+    void flushQuadBuffer();
     void setMaterialColor(const SMaterial& material);
 
     // In debug and test builds: logs and reports a pending GL error.
@@ -164,6 +284,24 @@ protected:
     };
 
     bool genericDriverInit(const core::dimension2d<s32>& windowSize, bool stencilBuffer);
+    void loadFramebufferFunctions();
+    ITexture* createDeviceDependentTexture(IImage* image, const c8* name) override;
+    ITexture* createDeviceDependentNativeTextureFromFile(io::IReadFile* file, const c8* name,
+                                                         bool nativeFlag) override;
+    // The batch rule: a quad of another texture or key flushes the batch first.
+    void useBatch(const ITexture* texture, bool alpha, bool textured, bool alphaChannel);
+    // The destination-rectangle images, with a world matrix or none.
+    void queueImage(const ITexture* texture, const core::rect<s32>& destRect,
+                    const core::rect<s32>& sourceRect, const core::rect<s32>* clipRect,
+                    const SColor* colors, bool useAlphaChannelOfTexture,
+                    const core::matrix4* matrix);
+    void build2DProjection();
+    void clearTarget(bool clearBackBuffer, bool clearZBuffer, SColor color);
+    void uploadClipPlane(u32 index);
+    // Sphere-map coordinates for the units that ask for them; the scratch
+    // blocks taken are left in `generated`, one per unit.
+    void generateTexCoords(const void* vertices, u32 vertexCount, E_VERTEX_TYPE vertexType,
+                           bool normalsEnabled, f32** generated);
     void createMaterialRenderers();
     bool isRenderTargetTexture(u32 layer) const;
     void loadTextureMatrix(u32 unit, const core::matrix4& matrix, bool renderTarget);
@@ -204,6 +342,9 @@ protected:
     bool In2DScene = false;
     ECOLOR_FORMAT ColorFormat = ECF_R8G8B8;
     IrrlichtDevice* Device;
+    SFramebufferFunctions Framebuffers;
+    bool BGRATextures = false;
+    u32 MaxTextureSide = 0;
 };
 
 // The driver of type 5; needs a current OpenGL ES 1.1 context.

@@ -1,15 +1,217 @@
 #include "COGLESTexture.h"
 
+#include "CImage.h"
 #include "COGLESDriver.h"
+#include "CPVRTCDecoder.h"
+#include "IReadFile.h"
+#include "nativeTextureFile.h"
+#include "os.h"
 
 #include <GLES/glext.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace irr::video
 {
 
+// Sets GL_UNPACK_ALIGNMENT to 1 for its lifetime: rows of 1 or 2 pixels
+// (the last mip levels) are not padded to 4 bytes in memory.
+class SUnpackAlignment
+{
+public:
+    SUnpackAlignment()
+    {
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &Saved);
+        if (Saved != 1)
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    ~SUnpackAlignment()
+    {
+        if (Saved != 1)
+            glPixelStorei(GL_UNPACK_ALIGNMENT, Saved);
+    }
+    SUnpackAlignment(const SUnpackAlignment&) = delete;
+    SUnpackAlignment& operator=(const SUnpackAlignment&) = delete;
+
+private:
+    GLint Saved = 4;
+};
+
+static const c8* glErrorName(GLenum error)
+{
+    switch (error)
+    {
+    case GL_INVALID_ENUM:
+        return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE:
+        return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION:
+        return "GL_INVALID_OPERATION";
+    case GL_STACK_OVERFLOW:
+        return "GL_STACK_OVERFLOW";
+    case GL_STACK_UNDERFLOW:
+        return "GL_STACK_UNDERFLOW";
+    case GL_OUT_OF_MEMORY:
+        return "GL_OUT_OF_MEMORY";
+    default:
+        return nullptr;
+    }
+}
+
+// Logs a GL error by name; true when there was one.
+static bool logGLError()
+{
+    const c8* name = glErrorName(glGetError());
+    if (!name)
+        return false;
+    os::Printer::log(name, ELL_ERROR);
+    return true;
+}
+
+static s32 nextPowerOfTwo(s32 side)
+{
+    s32 result = 1;
+    while (result < side)
+        result <<= 1;
+    return result;
+}
+
+// Swaps rows first with last, second with second-to-last and so on.
+static void flipRows(u8* pixels, u32 pitch, s32 rows)
+{
+    std::vector<u8> row(pitch);
+    for (s32 top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
+    {
+        u8* a = pixels + std::size_t(top) * pitch;
+        u8* b = pixels + std::size_t(bottom) * pitch;
+        std::memcpy(row.data(), a, pitch);
+        std::memcpy(a, b, pitch);
+        std::memcpy(b, row.data(), pitch);
+    }
+}
+
+// B, G, R, A in memory (a little-endian ARGB word) to R, G, B, A.
+static void swapRedAndBlue(const u8* in, u8* out, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < pixels; ++i, in += 4, out += 4)
+    {
+        const u8 blue = in[0];
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = blue;
+        out[3] = in[3];
+    }
+}
+
+static u16 load16(const u8* p)
+{
+    return static_cast<u16>(p[0] | p[1] << 8);
+}
+
+static void store16(u8* p, u16 v)
+{
+    p[0] = static_cast<u8>(v);
+    p[1] = static_cast<u8>(v >> 8);
+}
+
+// 1-5-5-5 words (alpha on top) to the 5-5-5-1 words GL takes.
+static void toRGBA5551(const u8* in, u8* out, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < pixels; ++i, in += 2, out += 2)
+    {
+        const u16 p = load16(in);
+        store16(out, static_cast<u16>((p & 0x7FFF) << 1 | p >> 15));
+    }
+}
+
+// B-G-R-A 5-5-5-1 words to R-G-B-A 5-5-5-1, which every GL takes.
+static void swapBGRA5551(const u8* in, u8* out, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < pixels; ++i, in += 2, out += 2)
+    {
+        const u16 p = load16(in);
+        const u16 first = (p >> 11) & 31;
+        const u16 third = (p >> 1) & 31;
+        store16(out, static_cast<u16>(third << 11 | (p & 0x07C0) | first << 1 | (p & 1)));
+    }
+}
+
 COpenGLESTexture::COpenGLESTexture(const c8* name, COpenGLESDriver* driver)
     : ITexture(name), Driver(driver)
 {
+}
+
+COpenGLESTexture::COpenGLESTexture(IImage* image, const c8* name, COpenGLESDriver* driver)
+    : ITexture(name), Driver(driver), PixelFormat(GL_BGRA_EXT), HasMipMaps(true)
+{
+    getImageData(image);
+    HasMipMaps = Driver->getTextureCreationFlag(ETCF_CREATE_MIP_MAPS);
+    if (!Image)
+        return;
+    glGenTextures(1, &TextureName);
+    copyTexture(true);
+}
+
+COpenGLESTexture::COpenGLESTexture(io::IReadFile* file, const c8* name, COpenGLESDriver* driver)
+    : ITexture(name), Driver(driver), NativeTexture(true)
+{
+    HasMipMaps = Driver->getTextureCreationFlag(ETCF_CREATE_MIP_MAPS);
+    if (file && !loadNativeTexture(file))
+        os::Printer::log("Could not read native texture", file->getFileName(), ELL_ERROR);
+    if (TextureName)
+        setSamplerFilters(HasMipMaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR, GL_LINEAR);
+}
+
+COpenGLESTexture::COpenGLESTexture(const core::dimension2d<s32>& size, const c8* name,
+                                   COpenGLESDriver* driver)
+    : ITexture(name), SourceSize(size), TextureSize(size), Driver(driver), IsRenderTarget(true)
+{
+    const COpenGLESDriver::SFramebufferFunctions& f = Driver->getFramebufferFunctions();
+    GLint previous = 0;
+    if (f.genFramebuffers)
+    {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+        f.genRenderbuffers(1, &DepthRenderBuffer);
+        f.bindRenderbuffer(GL_RENDERBUFFER_OES, DepthRenderBuffer);
+        f.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, size.Width,
+                              size.Height);
+        f.genFramebuffers(1, &FrameBuffer);
+        f.bindFramebuffer(GL_FRAMEBUFFER_OES, FrameBuffer);
+    }
+
+    glGenTextures(1, &TextureName);
+    Driver->bindTextureForUpload(this);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Sampler.MinFilter = GL_LINEAR;
+    Sampler.MagFilter = GL_LINEAR;
+    Sampler.WrapS = GL_CLAMP_TO_EDGE;
+    Sampler.WrapT = GL_CLAMP_TO_EDGE;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.Width, size.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    if (!f.genFramebuffers)
+        return;
+
+    f.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, TextureName,
+                           0);
+    f.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
+                              DepthRenderBuffer);
+    glGetError();
+    if (!checkFBOStatus(Driver))
+    {
+        std::printf("FBO=%u, Color=%u, Depth=%u, Stencil=%u\n", FrameBuffer, TextureName,
+                    DepthRenderBuffer, 0u);
+        f.deleteFramebuffers(1, &FrameBuffer);
+        f.deleteRenderbuffers(1, &DepthRenderBuffer);
+        FrameBuffer = 0;
+        DepthRenderBuffer = 0;
+    }
+    // Back to whatever was drawn into: making a target while drawing into
+    // another must not send the rest of that drawing to the screen.
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
 }
 
 COpenGLESTexture::~COpenGLESTexture()
@@ -18,16 +220,29 @@ COpenGLESTexture::~COpenGLESTexture()
     // be made at this one's address.
     if (Driver)
         Driver->textureDestroyed(this);
+    if (Driver && (FrameBuffer || DepthRenderBuffer))
+    {
+        const COpenGLESDriver::SFramebufferFunctions& f = Driver->getFramebufferFunctions();
+        if (FrameBuffer)
+            f.deleteFramebuffers(1, &FrameBuffer);
+        if (DepthRenderBuffer)
+            f.deleteRenderbuffers(1, &DepthRenderBuffer);
+    }
     if (TextureName)
         glDeleteTextures(1, &TextureName);
+    if (Image)
+        Image->drop();
 }
 
-void* COpenGLESTexture::lock(bool)
+const core::dimension2d<s32>& COpenGLESTexture::getSize() const
 {
-    return nullptr;
+    return Image ? Image->getDimension() : SourceSize;
 }
 
-void COpenGLESTexture::unlock() {}
+u32 COpenGLESTexture::getPitch() const
+{
+    return Image ? Image->getPitch() : 0;
+}
 
 ECOLOR_FORMAT COpenGLESTexture::getColorFormat() const
 {
@@ -42,6 +257,436 @@ ECOLOR_FORMAT COpenGLESTexture::getColorFormat() const
     if (InternalFormat == GL_ALPHA)
         return ECF_A8;
     return static_cast<ECOLOR_FORMAT>(9);
+}
+
+ECOLOR_FORMAT COpenGLESTexture::getBestColorFormat(ECOLOR_FORMAT format) const
+{
+    ECOLOR_FORMAT best = ECF_A8R8G8B8;
+    switch (format)
+    {
+    case ECF_A1R5G5B5:
+    case ECF_R5G6B5:
+        best = Driver->getTextureCreationFlag(ETCF_ALWAYS_32_BIT) ? ECF_A8R8G8B8 : ECF_A1R5G5B5;
+        break;
+    case ECF_R8G8B8:
+    case ECF_A8R8G8B8:
+        best = Driver->getTextureCreationFlag(ETCF_ALWAYS_16_BIT) ||
+                       Driver->getTextureCreationFlag(ETCF_OPTIMIZED_FOR_SPEED)
+                   ? ECF_A1R5G5B5
+                   : ECF_A8R8G8B8;
+        break;
+    case ECF_A8:
+        best = ECF_A8;
+        break;
+    }
+    if (Driver->getTextureCreationFlag(ETCF_NO_ALPHA_CHANNEL))
+    {
+        if (best == ECF_A1R5G5B5)
+            best = ECF_R5G6B5;
+        else if (best == ECF_A8R8G8B8)
+            best = ECF_R8G8B8;
+    }
+    return best;
+}
+
+void COpenGLESTexture::getImageData(IImage* image)
+{
+    if (!image)
+    {
+        os::Printer::log("No image for OpenGL texture.", ELL_ERROR);
+        return;
+    }
+    SourceSize = image->getDimension();
+    if (SourceSize.Width <= 0 || SourceSize.Height <= 0)
+    {
+        os::Printer::log("Invalid size of image for OpenGL Texture.", ELL_ERROR);
+        return;
+    }
+    TextureSize = SourceSize;
+    if (!Driver->queryFeature(EVDF_TEXTURE_NPOT))
+        TextureSize = core::dimension2d<s32>(nextPowerOfTwo(SourceSize.Width),
+                                             nextPowerOfTwo(SourceSize.Height));
+    // GL refuses larger textures: the image is scaled down to fit instead.
+    const s32 maxSide = static_cast<s32>(Driver->getMaxTextureSide());
+    if (maxSide > 0)
+    {
+        TextureSize.Width = TextureSize.Width < maxSide ? TextureSize.Width : maxSide;
+        TextureSize.Height = TextureSize.Height < maxSide ? TextureSize.Height : maxSide;
+    }
+    Image = new (EMH_DEFAULT) CImage(getBestColorFormat(image->getColorFormat()), image);
+}
+
+void COpenGLESTexture::setFormatsFor(ECOLOR_FORMAT format)
+{
+    switch (format)
+    {
+    case ECF_A1R5G5B5:
+        InternalFormat = GL_RGBA;
+        PixelFormat = GL_RGBA;
+        PixelType = GL_UNSIGNED_SHORT_5_5_5_1;
+        break;
+    case ECF_R5G6B5:
+        InternalFormat = GL_RGB;
+        PixelFormat = GL_RGB;
+        PixelType = GL_UNSIGNED_SHORT_5_6_5;
+        break;
+    case ECF_R8G8B8:
+        InternalFormat = GL_RGB;
+        PixelFormat = GL_RGB;
+        PixelType = GL_UNSIGNED_BYTE;
+        break;
+    case ECF_A8R8G8B8:
+        InternalFormat = GL_RGBA;
+        PixelFormat = Driver->hasBGRATextures() ? GL_BGRA_EXT : GL_RGBA;
+        PixelType = GL_UNSIGNED_BYTE;
+        break;
+    case ECF_A8:
+        InternalFormat = GL_ALPHA;
+        PixelFormat = GL_ALPHA;
+        break;
+    default:
+        os::Printer::log("Unsupported texture format", ELL_ERROR);
+        break;
+    }
+}
+
+void COpenGLESTexture::uploadLevel(GLint level, s32 width, s32 height, const void* pixels,
+                                   bool newTexture)
+{
+    const u8* data = static_cast<const u8*>(pixels);
+    const std::size_t count = std::size_t(width) * static_cast<std::size_t>(height);
+    std::vector<u8> converted;
+    const ECOLOR_FORMAT format = Image->getColorFormat();
+    // 1-5-5-5 words have alpha on top, where GL expects it at the bottom.
+    if (format == ECF_A1R5G5B5)
+    {
+        converted.resize(count * 2);
+        toRGBA5551(data, converted.data(), count);
+        data = converted.data();
+    }
+    else if (format == ECF_A8R8G8B8 && PixelFormat == GL_RGBA)
+    {
+        converted.resize(count * 4);
+        swapRedAndBlue(data, converted.data(), count);
+        data = converted.data();
+    }
+    // GL ES takes the BGRA bytes only with BGRA as the internal format too.
+    const GLint internal = PixelFormat == GL_BGRA_EXT ? GL_BGRA_EXT : InternalFormat;
+    const SUnpackAlignment alignment;
+    if (newTexture)
+        glTexImage2D(GL_TEXTURE_2D, level, internal, width, height, 0, PixelFormat, PixelType,
+                     data);
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, PixelFormat, PixelType, data);
+}
+
+void COpenGLESTexture::copyTexture(bool newTexture)
+{
+    Driver->bindTextureForUpload(this);
+    if (!Image)
+    {
+        os::Printer::log("No image for OpenGL texture to upload", ELL_ERROR);
+        return;
+    }
+    setFormatsFor(Image->getColorFormat());
+    if (newTexture)
+    {
+        MipMapsByGL = HasMipMaps && Driver->queryFeature(EVDF_MIP_MAP_AUTO_UPDATE);
+        if (MipMapsByGL)
+            glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 1);
+        setSamplerFilters(HasMipMaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR, GL_LINEAR);
+    }
+
+    // Level 0 as GL holds it: stretched to the texture size, bottom row first.
+    CImage level0(Image->getColorFormat(), TextureSize);
+    Image->copyToScaling(&level0);
+    flipRows(static_cast<u8*>(level0.lock()), level0.getPitch(), TextureSize.Height);
+    uploadLevel(0, TextureSize.Width, TextureSize.Height, level0.lock(), newTexture);
+    if (Driver->testGLError())
+        os::Printer::log("Could not glTexImage2D", ELL_ERROR);
+    uploadMipMaps(&level0);
+}
+
+void COpenGLESTexture::uploadMipMaps(IImage* levelZero)
+{
+    if (MipMapsByGL || !HasMipMaps || !Image)
+        return;
+    s32 width = TextureSize.Width;
+    s32 height = TextureSize.Height;
+    if (width <= 1 && height <= 1)
+        return;
+    std::vector<u8> buffer(levelZero->getImageDataSizeInBytes());
+    GLint level = 0;
+    while (width > 1 || height > 1)
+    {
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+        ++level;
+        levelZero->copyToScaling(buffer.data(), width, height, levelZero->getColorFormat(), 0);
+        uploadLevel(level, width, height, buffer.data(), true);
+    }
+}
+
+void COpenGLESTexture::regenerateMipMapLevels()
+{
+    if (MipMapsByGL || !HasMipMaps || !Image || IsRenderTarget || !TextureName)
+        return;
+    Driver->bindTextureForUpload(this);
+    CImage level0(Image->getColorFormat(), TextureSize);
+    Image->copyToScaling(&level0);
+    flipRows(static_cast<u8*>(level0.lock()), level0.getPitch(), TextureSize.Height);
+    uploadMipMaps(&level0);
+}
+
+void COpenGLESTexture::setSamplerFilters(GLint minification, GLint magnification)
+{
+    Driver->bindTextureForUpload(this);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minification);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnification);
+    Sampler.MinFilter = minification;
+    Sampler.MagFilter = magnification;
+}
+
+bool COpenGLESTexture::loadNativeTexture(io::IReadFile* file)
+{
+    u8 prefix[NATIVE_TEXTURE_PREFIX_SIZE];
+    if (file->read(prefix, sizeof prefix) != static_cast<s32>(sizeof prefix) ||
+        !isNativeTexturePrefix(prefix, sizeof prefix))
+    {
+        os::Printer::log("Native texture without its BTEX pvr prefix", ELL_ERROR);
+        return false;
+    }
+    const s32 size = file->getSize() - file->getPos();
+    if (size <= 0)
+    {
+        os::Printer::log("Native texture shorter than its header", ELL_ERROR);
+        return false;
+    }
+    std::vector<u8> bytes(static_cast<std::size_t>(size));
+    if (file->read(bytes.data(), static_cast<u32>(size)) != size)
+    {
+        os::Printer::log("Native texture file could not be read whole", ELL_ERROR);
+        return false;
+    }
+    SNativeTexture native;
+    const c8* error = nullptr;
+    if (!readNativeTexture(bytes.data(), bytes.size(), Driver->getMaxTextureSide(), native, error))
+    {
+        os::Printer::log(error, ELL_ERROR);
+        return false;
+    }
+    InternalFormat = native.InternalFormat;
+    PixelFormat = native.Format->Compressed ? native.InternalFormat : native.Format->PixelFormat;
+    PixelType = native.Format->Compressed ? GL_UNSIGNED_BYTE : native.Format->PixelType;
+    SourceSize = core::dimension2d<s32>(static_cast<s32>(native.Levels[0].Width),
+                                        static_cast<s32>(native.Levels[0].Height));
+    TextureSize = SourceSize;
+    HasMipMaps = HasMipMaps && native.Levels.size() > 1;
+    return uploadNativeLevels(native);
+}
+
+bool COpenGLESTexture::uploadNativeLevels(const SNativeTexture& native)
+{
+    glGenTextures(1, &TextureName);
+    if (!TextureName)
+        return false;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    Driver->bindTextureForUpload(this);
+    bool ok = !logGLError();
+    const SNativePixelType& format = *native.Format;
+    // Without the extension, PVRTC is decoded here and sent as RGBA bytes.
+    const bool decode =
+        format.Compressed &&
+        !Driver->queryOpenGLFeature(COpenGLESExtensionHandler::IRR_IMG_texture_compression_pvrtc);
+    const SUnpackAlignment alignment;
+    std::vector<u8> converted;
+    for (u32 level = 0; ok && level < native.Levels.size(); ++level)
+    {
+        const SNativeLevel& info = native.Levels[level];
+        const u8* data = native.Data + info.Offset;
+        const GLsizei w = static_cast<GLsizei>(info.Width);
+        const GLsizei h = static_cast<GLsizei>(info.Height);
+        const GLint glLevel = static_cast<GLint>(level);
+        if (decode)
+        {
+            converted.resize(std::size_t(info.Width) * info.Height * 4);
+            const CPVRTCDecoder decoder(info.Width, info.Height,
+                                        format.Type == PVR_PIXEL_TYPE_PVRTC_2BPP);
+            if (!decoder.decode(data, info.Size, native.Alpha, converted.data()))
+            {
+                os::Printer::log("PVRTC level of a size that cannot be decoded", ELL_ERROR);
+                ok = false;
+                break;
+            }
+            glTexImage2D(GL_TEXTURE_2D, glLevel, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         converted.data());
+        }
+        else if (format.Compressed)
+            glCompressedTexImage2D(GL_TEXTURE_2D, glLevel, InternalFormat, w, h, 0,
+                                   static_cast<GLsizei>(info.Size), data);
+        else if (format.PixelFormat == GL_BGRA_EXT)
+        {
+            // GL ES refuses BGRA with 5-5-5-1 words.
+            converted.resize(std::size_t(info.Size));
+            swapBGRA5551(data, converted.data(), std::size_t(info.Width) * info.Height);
+            glTexImage2D(GL_TEXTURE_2D, glLevel, GL_RGBA, w, h, 0, GL_RGBA, format.PixelType,
+                         converted.data());
+        }
+        else
+            glTexImage2D(GL_TEXTURE_2D, glLevel, static_cast<GLint>(InternalFormat), w, h, 0,
+                         PixelFormat, PixelType, data);
+        if (logGLError())
+        {
+            if (format.Compressed && w != h)
+                os::Printer::log(
+                    "glCompressedTexImage2D failed possibly because the texture is not square",
+                    ELL_ERROR);
+            ok = false;
+        }
+    }
+    if (ok)
+        return true;
+    SourceSize = core::dimension2d<s32>(0, 0);
+    TextureSize = SourceSize;
+    Driver->textureDestroyed(this);
+    glDeleteTextures(1, &TextureName);
+    TextureName = 0;
+    return false;
+}
+
+void* COpenGLESTexture::lock(bool readOnly)
+{
+    if (readOnly)
+        ReadOnlyLock = true;
+    if (IsRenderTarget)
+        return lockRenderTarget();
+    // Native levels are uploaded as they come and keep no CPU copy; an
+    // empty copy would be uploaded over them at unlock.
+    if (!Image)
+    {
+        if (NativeTexture)
+            os::Printer::log("Native textures cannot be locked", getName().c_str(), ELL_WARNING);
+        return nullptr;
+    }
+    return Image->lock();
+}
+
+void COpenGLESTexture::unlock()
+{
+    if (IsRenderTarget)
+        unlockRenderTarget();
+    else if (Image)
+    {
+        Image->unlock();
+        if (!ReadOnlyLock)
+            copyTexture(false);
+    }
+    ReadOnlyLock = false;
+}
+
+void* COpenGLESTexture::lockRenderTarget()
+{
+    if (!Image)
+    {
+        Image = new (EMH_DEFAULT) CImage(ECF_A8R8G8B8, SourceSize);
+        Image->fill(SColor(0));
+    }
+    u8* pixels = static_cast<u8*>(Image->lock());
+    if (!pixels)
+        return nullptr;
+    if (!FrameBuffer)
+        return pixels;
+    // The target's pixels, read from its framebuffer and turned top-down.
+    const COpenGLESDriver::SFramebufferFunctions& f = Driver->getFramebufferFunctions();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, FrameBuffer);
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const std::size_t count =
+        std::size_t(SourceSize.Width) * static_cast<std::size_t>(SourceSize.Height);
+    std::vector<u8> rgba(count * 4);
+    glReadPixels(0, 0, SourceSize.Width, SourceSize.Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
+    swapRedAndBlue(rgba.data(), pixels, count);
+    flipRows(pixels, Image->getPitch(), SourceSize.Height);
+    return pixels;
+}
+
+void COpenGLESTexture::unlockRenderTarget()
+{
+    if (!Image)
+        return;
+    Image->unlock();
+    if (ReadOnlyLock)
+        return;
+    const std::size_t count =
+        std::size_t(SourceSize.Width) * static_cast<std::size_t>(SourceSize.Height);
+    std::vector<u8> rgba(count * 4);
+    swapRedAndBlue(static_cast<const u8*>(Image->lock()), rgba.data(), count);
+    flipRows(rgba.data(), static_cast<u32>(SourceSize.Width) * 4, SourceSize.Height);
+    Driver->bindTextureForUpload(this);
+    const SUnpackAlignment alignment;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SourceSize.Width, SourceSize.Height, GL_RGBA,
+                    GL_UNSIGNED_BYTE, rgba.data());
+}
+
+void COpenGLESTexture::bindRTT()
+{
+    const core::dimension2d<s32>& size = getSize();
+    glViewport(0, 0, size.Width, size.Height);
+    if (FrameBuffer)
+        Driver->getFramebufferFunctions().bindFramebuffer(GL_FRAMEBUFFER_OES, FrameBuffer);
+}
+
+void COpenGLESTexture::unbindRTT()
+{
+    if (FrameBuffer)
+    {
+        // The screen's framebuffer, the first one the GL view made.
+        Driver->getFramebufferFunctions().bindFramebuffer(GL_FRAMEBUFFER_OES, 1);
+        return;
+    }
+    const core::dimension2d<s32>& size = getSize();
+    Driver->bindTextureForUpload(this);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, size.Width, size.Height, 0);
+}
+
+bool checkFBOStatus(COpenGLESDriver* driver)
+{
+    const GLenum status =
+        driver->getFramebufferFunctions().checkFramebufferStatus(GL_FRAMEBUFFER_OES);
+    const c8* message = nullptr;
+    switch (status)
+    {
+    case GL_FRAMEBUFFER_COMPLETE_OES:
+        return true;
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_OES:
+        message = "FBO has one or several incomplete image attachments";
+        break;
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_OES:
+        message = "FBO missing an image attachment";
+        break;
+    case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_OES:
+        message = "FBO has one or several image attachments with different dimensions";
+        break;
+    case GL_FRAMEBUFFER_INCOMPLETE_FORMATS_OES:
+        message = "FBO has one or several image attachments with different internal formats";
+        break;
+    case GL_FRAMEBUFFER_UNSUPPORTED_OES:
+        message = "FBO format unsupported";
+        break;
+    default:
+        break;
+    }
+    if (message)
+        os::Printer::log(message, ELL_ERROR);
+    os::Printer::log("FBO error", ELL_ERROR);
+    return false;
 }
 
 } // namespace irr::video

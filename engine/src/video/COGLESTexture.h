@@ -1,5 +1,6 @@
-// A texture of the OpenGL ES driver: one GL texture object, plus the copy of
-// the sampler parameters last given to it, so that the driver calls
+// A texture of the OpenGL ES driver: one GL texture object made from a
+// software image, from a native texture file or as a render target, plus the
+// copy of the sampler parameters last given to it, so that the driver calls
 // glTexParameter only for a value that changes.
 #pragma once
 
@@ -7,10 +8,19 @@
 
 #include <GLES/gl.h>
 
-namespace irr::video
+namespace irr
+{
+namespace io
+{
+class IReadFile;
+} // namespace io
+
+namespace video
 {
 
 class COpenGLESDriver;
+class IImage;
+struct SNativeTexture;
 
 class COpenGLESTexture : public ITexture
 {
@@ -25,21 +35,42 @@ public:
         GLint WrapT = GL_REPEAT;
     };
 
-    // Deletes the GL texture object and makes the driver forget the texture.
+    // From a software image: converted, stretched to powers of two, turned
+    // upside down and uploaded with its mip maps. The texture keeps a copy
+    // of the converted image at its own size for lock.
+    COpenGLESTexture(IImage* image, const c8* name, COpenGLESDriver* driver);
+    // From a native texture file positioned at its first byte; not valid
+    // when the file is refused.
+    COpenGLESTexture(io::IReadFile* file, const c8* name, COpenGLESDriver* driver);
+    // A render target on a framebuffer object with a 16-bit depth buffer.
+    COpenGLESTexture(const core::dimension2d<s32>& size, const c8* name, COpenGLESDriver* driver);
+
+    // Deletes the GL objects and makes the driver forget the texture.
     ~COpenGLESTexture() override;
+
+    COpenGLESTexture(const COpenGLESTexture&) = delete;
+    COpenGLESTexture& operator=(const COpenGLESTexture&) = delete;
 
     void* lock(bool readOnly = false) override;
     void unlock() override;
     const core::dimension2d<s32>& getOriginalSize() const override { return SourceSize; }
-    const core::dimension2d<s32>& getSize() const override { return SourceSize; }
+    const core::dimension2d<s32>& getSize() const override;
     E_DRIVER_TYPE getDriverType() const override { return EDT_OGLES1; }
     ECOLOR_FORMAT getColorFormat() const override;
-    u32 getPitch() const override { return 0; }
+    u32 getPitch() const override;
     bool hasMipMaps() const override { return HasMipMaps; }
-    void regenerateMipMapLevels() override {}
+    void regenerateMipMapLevels() override;
     bool isRenderTarget() const override { return IsRenderTarget; }
 
     GLuint getOpenGLTextureName() const { return TextureName; }
+    bool isValid() const { return TextureName != 0; }
+    void setIsRenderTarget(bool isTarget) { IsRenderTarget = isTarget; }
+    // The size of the GL texture's level 0.
+    const core::dimension2d<s32>& getTextureSize() const { return TextureSize; }
+
+    // Directs drawing into the texture, or back to the screen.
+    void bindRTT();
+    void unbindRTT();
 
     SSamplerState Sampler;
 
@@ -47,14 +78,41 @@ protected:
     // Makes no GL object; a texture maker creates it and sets the fields.
     COpenGLESTexture(const c8* name, COpenGLESDriver* driver);
 
+    ECOLOR_FORMAT getBestColorFormat(ECOLOR_FORMAT format) const;
+    // Makes the converted CPU copy of the image at its own size.
+    void getImageData(IImage* image);
+    // Uploads the CPU copy into level 0 (stretched and turned) and its mip
+    // maps.
+    void copyTexture(bool newTexture);
+    void setFormatsFor(ECOLOR_FORMAT format);
+    void uploadLevel(GLint level, s32 width, s32 height, const void* pixels, bool newTexture);
+    void uploadMipMaps(IImage* levelZero);
+    bool loadNativeTexture(io::IReadFile* file);
+    bool uploadNativeLevels(const SNativeTexture& native);
+    void setSamplerFilters(GLint minification, GLint magnification);
+    void* lockRenderTarget();
+    void unlockRenderTarget();
+
     core::dimension2d<s32> SourceSize{0, 0};
+    core::dimension2d<s32> TextureSize{0, 0};
     COpenGLESDriver* Driver;
+    // The CPU copy: upright, at the source size, in getColorFormat().
+    IImage* Image = nullptr;
     GLuint TextureName = 0;
     GLenum InternalFormat = GL_RGBA;
     GLenum PixelFormat = GL_RGBA;
     GLenum PixelType = GL_UNSIGNED_BYTE;
+    GLuint FrameBuffer = 0;
+    GLuint DepthRenderBuffer = 0;
     bool HasMipMaps = false;
     bool IsRenderTarget = false;
+    bool MipMapsByGL = false;
+    bool ReadOnlyLock = false;
+    bool NativeTexture = false;
 };
 
-} // namespace irr::video
+// True when the bound framebuffer is complete; logs the reason otherwise.
+bool checkFBOStatus(COpenGLESDriver* driver);
+
+} // namespace video
+} // namespace irr

@@ -93,7 +93,12 @@ void computeSphereMapTexCoords(const core::matrix4& matrix, const core::matrix4*
         const core::vector3df r(eye.X - 2 * dot * n.X, eye.Y - 2 * dot * n.Y,
                                 eye.Z - 2 * dot * n.Z);
         const f32 m = std::sqrt(r.X * r.X + r.Y * r.Y + (r.Z + 1) * (r.Z + 1));
-        writeTexCoord(out, r.X / m, r.Y / m, orientation);
+        // A reflection straight back at the eye gives m = 0: the map's
+        // centre, not a division by zero.
+        if (m != 0.0f)
+            writeTexCoord(out, r.X / m, r.Y / m, orientation);
+        else
+            writeTexCoord(out, 0.0f, 0.0f, orientation);
         positions = advance(positions, positionStride);
         normals = advance(normals, normalStride);
         out = advance(out, outStride);

@@ -1,5 +1,8 @@
 #include "support_gl_driver.h"
 
+#include "../../../engine/src/video/CImage.h"
+#include "IReadFile.h"
+
 #include <GLES/glext.h>
 
 #include <string>
@@ -84,7 +87,31 @@ void GLDriverTest::expectShadowStateMatchesGL(const char* when)
         EXPECT_EQ(value, bound->Sampler.WrapT) << where;
     }
     glActiveTexture(shadow.ActiveTexture);
+    expectDrawStateIsClean(when);
     EXPECT_FALSE(driver->testGLError()) << when;
+}
+
+void GLDriverTest::expectDrawStateIsClean(const char* when)
+{
+    // Between draws no client array is left pointing at memory that the
+    // draw owned, and no buffer object stays bound.
+    for (u32 unit = 0; unit < driver->MaxTextureUnits; ++unit)
+    {
+        glClientActiveTexture(GL_TEXTURE0 + unit);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << when << ", client unit " << unit;
+    }
+    glClientActiveTexture(driver->ShadowState.ClientActiveTexture);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY)) << when;
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY)) << when;
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY)) << when;
+    GLint buffer = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    EXPECT_EQ(buffer, 0) << when;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &buffer);
+    EXPECT_EQ(buffer, 0) << when;
+    for (u32 light = 0; light < driver->MaxLights; ++light)
+        EXPECT_EQ(glIsEnabled(GL_LIGHT0 + light) == GL_TRUE, light < driver->getDynamicLightCount())
+            << when << ", light " << light;
 }
 
 void GLDriverTest::drawScreenQuad(u8 alpha)
@@ -111,4 +138,48 @@ void GLDriverTest::drawScreenQuad(u8 alpha)
     }
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+ITexture* GLDriverTest::makeImageTexture(const char* name, int width, int height,
+                                         const std::function<SColor(int x, int y)>& color,
+                                         ECOLOR_FORMAT format)
+{
+    CImage* image = new CImage(format, core::dimension2d<s32>(width, height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->setPixel(static_cast<u32>(x), static_cast<u32>(y), color(x, y));
+    ITexture* texture = driver->addTexture(name, image);
+    image->drop();
+    return texture;
+}
+
+ITexture* GLDriverTest::loadTextureFile(const std::vector<std::uint8_t>& bytes, const char* name)
+{
+    io::IReadFile* file =
+        io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
+    ITexture* texture = driver->getTexture(file);
+    file->drop();
+    return texture;
+}
+
+// Texture rows are uploaded bottom first, so t = 1 is the image's top row.
+void GLDriverTest::drawTextured(ITexture* texture, bool tiny)
+{
+    const f32 x = tiny ? 2.0f / 320.0f : 1.0f;
+    const f32 y = tiny ? 2.0f / 480.0f : 1.0f;
+    const S3DVertex vertices[4] = {
+        S3DVertex(-x, -y, 0, 0, 0, 1, SColor(0xFFFFFFFF), 0, 0),
+        S3DVertex(x, -y, 0, 0, 0, 1, SColor(0xFFFFFFFF), 1, 0),
+        S3DVertex(x, y, 0, 0, 0, 1, SColor(0xFFFFFFFF), 1, 1),
+        S3DVertex(-x, y, 0, 0, 0, 1, SColor(0xFFFFFFFF), 0, 1),
+    };
+    const u16 indices[6] = {0, 1, 2, 0, 2, 3};
+    SMaterial material;
+    material.Lighting = false;
+    material.ZBuffer = ECFN_NEVER;
+    material.setTexture(0, texture);
+    for (E_TRANSFORMATION_STATE state : {ETS_VIEW, ETS_WORLD, ETS_PROJECTION})
+        driver->setTransform(state, core::IdentityMatrix);
+    driver->setMaterial(material);
+    driver->drawIndexedTriangleList(vertices, 4, indices, 2);
 }

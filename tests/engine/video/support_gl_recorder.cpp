@@ -59,10 +59,10 @@ std::string describe()
     return text;
 }
 
-static void note(const char* name, double a = 0, double b = 0, double c = 0)
+static void note(const char* name, double a = 0, double b = 0, double c = 0, double d = 0)
 {
     if (recording)
-        recorded.push_back({name, {a, b, c}});
+        recorded.push_back({name, {a, b, c, d}});
 }
 
 template <class F> static F real(const char* name)
@@ -119,3 +119,33 @@ RECORDED_GL(glLoadIdentity, (), (), 0)
 RECORDED_GL(glClear, (GLbitfield mask), (mask), mask)
 RECORDED_GL(glPointSize, (GLfloat size), (size), size)
 RECORDED_GL(glLineWidth, (GLfloat width), (width), width)
+RECORDED_GL(glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),
+            (mode, count, type, indices), mode, count, type)
+RECORDED_GL(glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count), mode,
+            first, count)
+RECORDED_GL(glTexImage2D,
+            (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+             GLint border, GLenum format, GLenum type, const void* pixels),
+            (target, level, internalformat, width, height, border, format, type, pixels), level,
+            width, height, format)
+RECORDED_GL(glTexSubImage2D,
+            (GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
+             GLenum format, GLenum type, const void* pixels),
+            (target, level, x, y, width, height, format, type, pixels), level, width, height,
+            format)
+RECORDED_GL(glCompressedTexImage2D,
+            (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,
+             GLint border, GLsizei size, const void* data),
+            (target, level, internalformat, width, height, border, size, data), level, width,
+            height, size)
+RECORDED_GL(glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height), x,
+            y, width, height)
+RECORDED_GL(glScissor, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height), x,
+            y, width, height)
+RECORDED_GL(glBufferData, (GLenum target, GLsizeiptr size, const void* data, GLenum usage),
+            (target, size, data, usage), target, static_cast<double>(size), usage)
+RECORDED_GL(glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),
+            (target, offset, size, data), target, static_cast<double>(offset),
+            static_cast<double>(size))
+RECORDED_GL(glClipPlanef, (GLenum plane, const GLfloat* equation), (plane, equation), plane,
+            equation[0], equation[1], equation[3])

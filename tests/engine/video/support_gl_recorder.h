@@ -13,7 +13,7 @@ namespace glrecorder
 struct Call
 {
     std::string name;
-    double args[3];
+    double args[4];
 };
 
 // Forgets earlier calls and starts recording.

@@ -1,0 +1,296 @@
+// Textures of the OpenGL ES driver on a real GL: images stretched to powers
+// of two and turned for GL, mip chains, locks, and native files of every
+// pixel type, PVRTC decoded on the CPU.
+#include "../../../engine/src/video/COGLESTexture.h"
+#include "BtexWriter.h"
+#include "LogCapture.h"
+#include "support_gl_driver.h"
+#include "support_gl_recorder.h"
+
+#include <GLES/glext.h>
+
+using namespace irr;
+using namespace irr::video;
+
+namespace
+{
+
+class GLTexture : public GLDriverTest
+{
+protected:
+    // Four quadrants: red upper-left, green upper-right, blue lower-left,
+    // white lower-right.
+    static SColor quadrant(int x, int y, int width, int height)
+    {
+        const bool right = x >= width / 2;
+        const bool lower = y >= height / 2;
+        if (!lower)
+            return right ? SColor(255, 0, 255, 0) : SColor(255, 255, 0, 0);
+        return right ? SColor(255, 255, 255, 255) : SColor(255, 0, 0, 255);
+    }
+
+    void expectQuadrantsOnScreen(const char* what)
+    {
+        EXPECT_EQ(pixelFromTop(80, 120), 0xFF0000FFu) << what;
+        EXPECT_EQ(pixelFromTop(240, 120), 0x00FF00FFu) << what;
+        EXPECT_EQ(pixelFromTop(80, 360), 0x0000FFFFu) << what;
+        EXPECT_EQ(pixelFromTop(240, 360), 0xFFFFFFFFu) << what;
+    }
+
+    static const glrecorder::Call* findUpload(const char* name, double level)
+    {
+        for (const glrecorder::Call& call : glrecorder::calls())
+            if (call.name == name && call.args[0] == level)
+                return &call;
+        return nullptr;
+    }
+};
+
+TEST_F(GLTexture, ImageOfAnySizeIsStretchedToPowersOfTwoAndShownUpright)
+{
+    glrecorder::start();
+    ITexture* texture = makeImageTexture("npot.png", 300, 200,
+                                         [](int x, int y) { return quadrant(x, y, 300, 200); });
+    glrecorder::stop();
+    ASSERT_NE(texture, nullptr);
+    const glrecorder::Call* level0 = findUpload("glTexImage2D", 0);
+    ASSERT_NE(level0, nullptr);
+    EXPECT_EQ(level0->args[1], 512);
+    EXPECT_EQ(level0->args[2], 256);
+    EXPECT_EQ(texture->getOriginalSize(), core::dimension2d<s32>(300, 200));
+    EXPECT_EQ(texture->getSize(), core::dimension2d<s32>(300, 200));
+    EXPECT_EQ(texture->getColorFormat(), ECF_A8R8G8B8);
+    EXPECT_TRUE(texture->hasMipMaps());
+
+    driver->beginScene(true, true, SColor(255, 0, 0, 0));
+    drawTextured(texture);
+    expectQuadrantsOnScreen("3D draw");
+    expectShadowStateMatchesGL("after a textured draw");
+}
+
+TEST_F(GLTexture, MipChainGoesDownToOnePixelAndIsComplete)
+{
+    glrecorder::start();
+    ITexture* texture =
+        makeImageTexture("mips", 64, 16, [](int, int) { return SColor(255, 255, 0, 0); });
+    glrecorder::stop();
+    const int expected[][2] = {{64, 16}, {32, 8}, {16, 4}, {8, 2}, {4, 1}, {2, 1}, {1, 1}};
+    for (int level = 0; level < 7; ++level)
+    {
+        const glrecorder::Call* upload = findUpload("glTexImage2D", level);
+        ASSERT_NE(upload, nullptr) << level;
+        EXPECT_EQ(upload->args[1], expected[level][0]) << level;
+        EXPECT_EQ(upload->args[2], expected[level][1]) << level;
+    }
+    EXPECT_EQ(findUpload("glTexImage2D", 7), nullptr);
+
+    // Drawn into a few pixels, a small level is sampled: an incomplete chain
+    // would switch texturing off and show the white vertex colour.
+    driver->beginScene(true, true, SColor(255, 0, 0, 0));
+    drawTextured(texture, true);
+    EXPECT_EQ(gl->pixel(160, 240), 0xFF0000FFu);
+
+    glrecorder::start();
+    ITexture* single = makeImageTexture("one", 1, 1, [](int, int) { return SColor(0xFFFFFFFF); });
+    glrecorder::stop();
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(glrecorder::count("glTexImage2D"), 1u);
+}
+
+TEST_F(GLTexture, ColourFormatFollowsTheCreationFlags)
+{
+    const struct
+    {
+        ECOLOR_FORMAT image;
+        E_TEXTURE_CREATION_FLAG flag;
+        bool noAlpha;
+        ECOLOR_FORMAT texture;
+    } cases[] = {
+        {ECF_R8G8B8, ETCF_ALWAYS_32_BIT, false, ECF_A8R8G8B8},
+        {ECF_R8G8B8, ETCF_ALWAYS_32_BIT, true, ECF_R8G8B8},
+        {ECF_A8R8G8B8, ETCF_ALWAYS_16_BIT, false, ECF_A1R5G5B5},
+        {ECF_R5G6B5, ETCF_ALWAYS_16_BIT, true, ECF_R5G6B5},
+        {ECF_A8, ETCF_ALWAYS_32_BIT, false, ECF_A8},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        driver->setTextureCreationFlag(c.flag, true);
+        driver->setTextureCreationFlag(ETCF_NO_ALPHA_CHANNEL, c.noAlpha);
+        const std::string name = "format" + std::to_string(index++);
+        ITexture* texture = makeImageTexture(
+            name.c_str(), 4, 4, [](int, int) { return SColor(255, 255, 0, 0); }, c.image);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getColorFormat(), c.texture) << name;
+        if (c.texture == ECF_A8)
+            continue;
+        // Whatever the format, red reaches the screen as red.
+        driver->beginScene(true, true, SColor(255, 0, 0, 0));
+        drawTextured(texture);
+        EXPECT_EQ(centrePixel(), 0xFF0000FFu) << name;
+    }
+    expectShadowStateMatchesGL("after every format");
+}
+
+TEST_F(GLTexture, WritableLockUploadsTheCopyAndReadOnlyLockUploadsNothing)
+{
+    ITexture* texture =
+        makeImageTexture("locked", 4, 4, [](int, int) { return SColor(255, 255, 0, 0); });
+    glrecorder::start();
+    const void* pixels = texture->lock(true);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(static_cast<const u32*>(pixels)[0], 0xFFFF0000u);
+    texture->unlock();
+    glrecorder::stop();
+    EXPECT_EQ(glrecorder::count("glTexSubImage2D") + glrecorder::count("glTexImage2D"), 0u);
+
+    u32* writable = static_cast<u32*>(texture->lock());
+    ASSERT_EQ(texture->getPitch(), 16u);
+    for (int i = 0; i < 16; ++i)
+        writable[i] = 0xFF00FF00;
+    glrecorder::start();
+    texture->unlock();
+    glrecorder::stop();
+    EXPECT_EQ(glrecorder::count("glTexSubImage2D"), 1u);
+    driver->beginScene(true, true, SColor(255, 0, 0, 0));
+    drawTextured(texture);
+    EXPECT_EQ(centrePixel(), 0x00FF00FFu);
+    drawTextured(texture, true);
+    EXPECT_EQ(gl->pixel(160, 240), 0x00FF00FFu) << "mip levels follow the new pixels";
+}
+
+std::vector<std::uint8_t> nativeFile(writers::BtexPixelType type,
+                                     const std::vector<std::uint8_t>& rgba, std::uint32_t width,
+                                     std::uint32_t height, bool mipMaps)
+{
+    writers::BtexTexture texture;
+    std::string error;
+    EXPECT_TRUE(writers::makeBtexTexture(rgba, width, height, type, mipMaps, texture, error))
+        << error;
+    return writers::encodeBtex(texture);
+}
+
+std::vector<std::uint8_t> quadrantRgba()
+{
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const SColor c = [x, y]
+            {
+                const bool right = x >= 2;
+                const bool lower = y >= 2;
+                if (!lower)
+                    return right ? SColor(255, 0, 255, 0) : SColor(255, 255, 0, 0);
+                return right ? SColor(255, 255, 255, 255) : SColor(255, 0, 0, 255);
+            }();
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c.getRed()),
+                                     static_cast<std::uint8_t>(c.getGreen()),
+                                     static_cast<std::uint8_t>(c.getBlue()), 255});
+        }
+    return rgba;
+}
+
+TEST_F(GLTexture, NativeFilesOfEveryUncompressedTypeShowTheirPicture)
+{
+    const writers::BtexPixelType types[] = {
+        writers::BtexPixelType::Bgra5551, writers::BtexPixelType::Rgba4444,
+        writers::BtexPixelType::Rgba5551, writers::BtexPixelType::Rgba8888,
+        writers::BtexPixelType::Rgb565,   writers::BtexPixelType::Rgb888,
+    };
+    for (writers::BtexPixelType type : types)
+    {
+        const std::string name = "native" + std::to_string(static_cast<int>(type)) + ".btex";
+        ITexture* texture =
+            loadTextureFile(nativeFile(type, quadrantRgba(), 4, 4, true), name.c_str());
+        ASSERT_NE(texture, nullptr) << name;
+        EXPECT_EQ(texture->getOriginalSize(), core::dimension2d<s32>(4, 4));
+        driver->beginScene(true, true, SColor(255, 0, 0, 0));
+        SMaterial material;
+        drawTextured(texture);
+        expectQuadrantsOnScreen(name.c_str());
+    }
+    expectShadowStateMatchesGL("after native textures");
+}
+
+TEST_F(GLTexture, NativeFiltersFollowTheLevelCount)
+{
+    auto* withLevels = static_cast<COpenGLESTexture*>(loadTextureFile(
+        nativeFile(writers::BtexPixelType::Rgba8888, quadrantRgba(), 4, 4, true), "levels.btex"));
+    auto* single = static_cast<COpenGLESTexture*>(loadTextureFile(
+        nativeFile(writers::BtexPixelType::Rgba8888, quadrantRgba(), 4, 4, false), "one.btex"));
+    ASSERT_NE(withLevels, nullptr);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(withLevels->Sampler.MinFilter, GL_LINEAR_MIPMAP_NEAREST);
+    EXPECT_EQ(single->Sampler.MinFilter, GL_LINEAR);
+    EXPECT_EQ(single->Sampler.MagFilter, GL_LINEAR);
+    EXPECT_FALSE(single->hasMipMaps());
+    LogCapture log;
+    EXPECT_EQ(single->lock(), nullptr);
+    EXPECT_TRUE(log.contains("Native textures cannot be locked"));
+
+    std::vector<std::uint8_t> bad =
+        nativeFile(writers::BtexPixelType::Rgba8888, quadrantRgba(), 4, 4, false);
+    bad[24] = 0x14;
+    EXPECT_EQ(loadTextureFile(bad, "bad.btex"), nullptr);
+    EXPECT_TRUE(log.contains("unsupported pixel type"));
+    EXPECT_EQ(driver->findTexture("bad.btex"), nullptr);
+}
+
+TEST_F(GLTexture, PVRTCIsDecodedBeforeUpload)
+{
+    const struct
+    {
+        writers::BtexPixelType type;
+        std::uint32_t width;
+        bool alpha;
+        std::uint32_t modulation;
+        std::uint32_t expected;
+    } cases[] = {
+        {writers::BtexPixelType::Pvrtc4, 8, true, 0x00000000, 0xFF0000FF},
+        {writers::BtexPixelType::Pvrtc4, 8, false, 0xFFFFFFFF, 0x0000FFFF},
+        {writers::BtexPixelType::Pvrtc2, 16, true, 0xFFFFFFFF, 0x0000FFFF},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        writers::BtexTexture texture;
+        texture.width = c.width;
+        texture.height = 8;
+        texture.type = c.type;
+        texture.alpha = c.alpha;
+        const std::uint64_t block =
+            writers::packPvrtcBlock(0x8000 | 31 << 10, 0x8000 | 31, false, c.modulation);
+        std::vector<std::uint8_t> level;
+        for (int b = 0; b < 4; ++b)
+            for (int i = 0; i < 8; ++i)
+                level.push_back(static_cast<std::uint8_t>(block >> (8 * i)));
+        texture.levels.push_back(level);
+        const std::string name = "pvrtc" + std::to_string(index++) + ".btex";
+        ITexture* loaded = loadTextureFile(writers::encodeBtex(texture), name.c_str());
+        ASSERT_NE(loaded, nullptr) << name;
+        EXPECT_EQ(static_cast<u32>(loaded->getColorFormat()), 9u);
+        driver->beginScene(true, true, SColor(255, 0, 0, 0));
+        drawTextured(loaded);
+        EXPECT_EQ(centrePixel(), c.expected) << name;
+    }
+}
+
+TEST_F(GLTexture, DestroyedTextureIsDrawnFromItsBatchAndForgotten)
+{
+    ITexture* texture =
+        makeImageTexture("doomed", 2, 2, [](int, int) { return SColor(255, 0, 255, 0); });
+    driver->beginScene(true, true, SColor(255, 0, 0, 0));
+    driver->beginScene2D();
+    driver->draw2DImage(texture, core::rect<s32>(0, 0, 320, 480), core::rect<s32>(0, 0, 2, 2));
+    driver->removeTexture(texture);
+    EXPECT_EQ(centrePixel(), 0x00FF00FFu);
+    glrecorder::start();
+    driver->endScene2D();
+    glrecorder::stop();
+    EXPECT_EQ(glrecorder::count("glDrawElements"), 0u);
+    EXPECT_EQ(driver->getBoundTexture(0), nullptr);
+    expectShadowStateMatchesGL("after destroying a batched texture");
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// tennis-data btex IN OUT.btex [--format NAME]: a native texture file, with
+// every mip level, from an image read by the engine's own loaders.
+#include "Command.h"
+
+#include "../../engine/src/video/CNullDriver.h"
+#include "BtexWriter.h"
+#include "IImage.h"
+#include "IReadFile.h"
+
+#include <string>
+#include <vector>
+
+namespace tennisdata
+{
+
+static int runBtex(const Args& args);
+
+TENNIS_DATA_COMMAND(btexCommand, "btex", "btex IN OUT.btex [--format NAME]",
+                    "write a native texture (rgba8888, rgba4444, rgba5551, bgra5551, rgb565, "
+                    "rgb888, l8, la88) from an image",
+                    runBtex);
+
+using namespace irr;
+
+static video::IImage* loadImage(const std::string& path)
+{
+    io::IReadFile* file = io::createReadFile(path.c_str());
+    if (!file)
+        return nullptr;
+    video::IVideoDriver* driver = video::createNullDriver(nullptr, core::dimension2d<s32>(0, 0));
+    video::IImage* image = driver->createImageFromFile(file);
+    driver->drop();
+    file->drop();
+    return image;
+}
+
+static std::vector<std::uint8_t> toRgba(video::IImage* image)
+{
+    const core::dimension2d<s32>& size = image->getDimension();
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(std::size_t(size.Width) * static_cast<std::size_t>(size.Height) * 4);
+    for (s32 y = 0; y < size.Height; ++y)
+        for (s32 x = 0; x < size.Width; ++x)
+        {
+            const video::SColor c = image->getPixel(static_cast<u32>(x), static_cast<u32>(y));
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c.getRed()),
+                                     static_cast<std::uint8_t>(c.getGreen()),
+                                     static_cast<std::uint8_t>(c.getBlue()),
+                                     static_cast<std::uint8_t>(c.getAlpha())});
+        }
+    return rgba;
+}
+
+static int runBtex(const Args& args)
+{
+    std::string format = "rgba8888";
+    if (args.size() == 4 && args[2] == "--format")
+        format = args[3];
+    else if (args.size() != 2)
+        return usageError(btexCommand);
+    writers::BtexPixelType type;
+    if (!writers::btexPixelTypeFromName(format, type))
+        return fail("unknown texture format '" + format + "'");
+
+    video::IImage* image = loadImage(args[0]);
+    if (!image)
+        return fail("cannot decode '" + args[0] + "'");
+    const core::dimension2d<s32> size = image->getDimension();
+    const std::vector<std::uint8_t> rgba = toRgba(image);
+    image->drop();
+
+    writers::BtexTexture texture;
+    std::string error;
+    if (!writers::makeBtexTexture(rgba, static_cast<std::uint32_t>(size.Width),
+                                  static_cast<std::uint32_t>(size.Height), type, true, texture,
+                                  error) ||
+        !writers::writeBtexFile(texture, args[1], error))
+        return fail(error);
+    return 0;
+}
+
+} // namespace tennisdata
