@@ -61,8 +61,7 @@ public:
     }
 
     // The box grows around the new positions; it is not reset.
-    void append(const void* vertices, u32 vertexCount, const u16* indices,
-                u32 indexCount) override
+    void append(const void* vertices, u32 vertexCount, const u16* indices, u32 indexCount) override
     {
         if (vertices == getVertices())
             return;
@@ -81,10 +80,7 @@ public:
 
     void append(const IMeshBuffer* /*other*/) override {}
 
-    E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override
-    {
-        return MappingHint_Vertex;
-    }
+    E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override { return MappingHint_Vertex; }
     E_HARDWARE_MAPPING getHardwareMappingHint_Index() const override { return MappingHint_Index; }
 
     void setHardwareMappingHint(E_HARDWARE_MAPPING hint,
@@ -122,14 +118,12 @@ template <> inline video::E_VERTEX_TYPE CMeshBuffer<video::S3DVertex>::getVertex
     return video::EVT_STANDARD;
 }
 
-template <>
-inline video::E_VERTEX_TYPE CMeshBuffer<video::S3DVertex2TCoords>::getVertexType() const
+template <> inline video::E_VERTEX_TYPE CMeshBuffer<video::S3DVertex2TCoords>::getVertexType() const
 {
     return video::EVT_2TCOORDS;
 }
 
-template <>
-inline video::E_VERTEX_TYPE CMeshBuffer<video::S3DVertexTangents>::getVertexType() const
+template <> inline video::E_VERTEX_TYPE CMeshBuffer<video::S3DVertexTangents>::getVertexType() const
 {
     return video::EVT_TANGENTS;
 }

@@ -21,6 +21,7 @@ enum ESCENE_NODE_TYPE : u32
     ESNT_DUMMY_TRANSFORMATION = makeSceneNodeTypeCode('d', 'm', 'm', 'y'),
     ESNT_LIGHT = makeSceneNodeTypeCode('l', 'g', 'h', 't'),
     ESNT_SPHERE = makeSceneNodeTypeCode('s', 'p', 'h', 'r'),
+    ESNT_BILLBOARD = makeSceneNodeTypeCode('b', 'i', 'l', 'l'),
     ESNT_CAMERA = makeSceneNodeTypeCode('c', 'a', 'm', '_'),
     ESNT_CAMERA_TARGET_TRACKER = makeSceneNodeTypeCode('c', 'a', 'm', 'T'),
     // Nodes built from binary scene files.

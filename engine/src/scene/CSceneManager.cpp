@@ -1,5 +1,6 @@
 #include "CSceneManager.h"
 
+#include "CBillboardSceneNode.h"
 #include "CCameraSceneNode.h"
 #include "CCameraTargetTrackerSceneNode.h"
 #include "CColladaBinaryFileLoader.h"
@@ -7,7 +8,14 @@
 #include "CDefaultSceneNodeFactory.h"
 #include "CDummyTransformationSceneNode.h"
 #include "CEmptySceneNode.h"
+#include "CGeometryCreator.h"
+#include "CLightSceneNode.h"
 #include "CMeshCache.h"
+#include "CMeshManipulator.h"
+#include "CMetaTriangleSelector.h"
+#include "CSceneCollisionManager.h"
+#include "CSphereSceneNode.h"
+#include "CTriangleSelector.h"
 #include "CUnsupportedMeshLoader.h"
 #include "IAttributes.h"
 #include "ICursorControl.h"
@@ -20,6 +28,7 @@
 #include "ISceneNodeAnimatorFactory.h"
 #include "ISceneNodeFactory.h"
 #include "IVideoDriver.h"
+#include "SAnimatedMesh.h"
 #include "os.h"
 
 // The attribute set class has no public factory yet; the parameter set is
@@ -63,6 +72,8 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fileS
         MeshCache->grab();
     else
         MeshCache = new (EMH_DEFAULT) CMeshCache();
+    CollisionManager = new (EMH_DEFAULT) CSceneCollisionManager(this, Driver);
+    MeshManipulator = new (EMH_DEFAULT) CMeshManipulator();
     registerMeshLoaders();
     registerDefaultFactories();
 }
@@ -93,6 +104,7 @@ CSceneManager::~CSceneManager()
     clearDeletionList();
     dropIfSet(FileSystem);
     dropIfSet(CursorControl);
+    dropIfSet(CollisionManager);
     dropIfSet(GUIEnvironment);
     for (IMeshLoader* loader : MeshLoaderList)
         loader->drop();
@@ -105,6 +117,7 @@ CSceneManager::~CSceneManager()
         factory->drop();
     removeAll();
     removeAnimators();
+    MeshManipulator->drop();
     // Last: nodes may still reach the driver while they go.
     dropIfSet(Driver);
     Parameters->drop();
@@ -140,7 +153,8 @@ E_SCENE_NODE_RENDER_PASS CSceneManager::setSceneNodeRenderPass(E_SCENE_NODE_REND
 
 IMeshManipulator* CSceneManager::getMeshManipulator()
 {
-    return Driver ? Driver->getMeshManipulator() : nullptr;
+    IMeshManipulator* driverManipulator = Driver ? Driver->getMeshManipulator() : nullptr;
+    return driverManipulator ? driverManipulator : MeshManipulator;
 }
 
 IMeshLoader* CSceneManager::getMeshLoader(u32 index) const
@@ -224,10 +238,16 @@ ISceneNode* CSceneManager::addCubeSceneNode(f32, ISceneNode*, s32, const core::v
     return declineNode("cube");
 }
 
-ISceneNode* CSceneManager::addSphereSceneNode(f32, s32, ISceneNode*, s32, const core::vector3df&,
-                                              const core::vector3df&, const core::vector3df&)
+ISceneNode* CSceneManager::addSphereSceneNode(f32 radius, s32 polyCount, ISceneNode* parent, s32 id,
+                                              const core::vector3df& position,
+                                              const core::vector3df& rotation,
+                                              const core::vector3df& scale)
 {
-    return declineNode("sphere");
+    // A negative count would wrap to a huge one; the creator raises it to 2.
+    const u32 count = polyCount > 0 ? static_cast<u32>(polyCount) : 0;
+    return attachNew(new (EMH_DEFAULT) CSphereSceneNode(radius, count, count, nullptr, nullptr, id,
+                                                        position, rotation, scale),
+                     parent);
 }
 
 ISceneNode* CSceneManager::addAnimatedMeshSceneNode(IAnimatedMesh*, ISceneNode*, s32,
@@ -258,18 +278,21 @@ ISceneNode* CSceneManager::addOctTreeSceneNode(IMesh*, ISceneNode*, s32, s32, bo
     return declineNode("octree");
 }
 
-ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode*, const core::vector3df&,
-                                                  video::SColorf, f32, s32)
+ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode* parent,
+                                                  const core::vector3df& position,
+                                                  video::SColorf color, f32 radius, s32 id)
 {
-    return declineNode("light");
+    return attachNew(new (EMH_DEFAULT) CLightSceneNode(id, position, color, radius), parent);
 }
 
-IBillboardSceneNode* CSceneManager::addBillboardSceneNode(ISceneNode*,
-                                                          const core::dimension2d<f32>&,
-                                                          const core::vector3df&, s32,
-                                                          video::SColor, video::SColor)
+IBillboardSceneNode* CSceneManager::addBillboardSceneNode(ISceneNode* parent,
+                                                          const core::dimension2d<f32>& size,
+                                                          const core::vector3df& position, s32 id,
+                                                          video::SColor colorTop,
+                                                          video::SColor colorBottom)
 {
-    return declineNode("billboard");
+    return attachNew(
+        new (EMH_DEFAULT) CBillboardSceneNode(id, position, size, colorTop, colorBottom), parent);
 }
 
 ISceneNode* CSceneManager::addSkyBoxSceneNode(video::ITexture*, video::ITexture*, video::ITexture*,
@@ -353,9 +376,19 @@ IAnimatedMesh* CSceneManager::addArrowMesh(const c8* name)
     return cachedNamedMesh(MeshCache, name, "arrow mesh");
 }
 
-IAnimatedMesh* CSceneManager::addSphereMesh(const c8* name, f32, u32, u32)
+IAnimatedMesh* CSceneManager::addSphereMesh(const c8* name, f32 radius, u32 polyCountX,
+                                            u32 polyCountY)
 {
-    return cachedNamedMesh(MeshCache, name, "sphere mesh");
+    if (!name)
+        return nullptr;
+    if (IAnimatedMesh* cached = MeshCache->getMeshByFilename(name))
+        return cached;
+    IMesh* sphere = CGeometryCreator::createSphereMesh(radius, polyCountX, polyCountY);
+    SAnimatedMesh* animated = new (EMH_DEFAULT) SAnimatedMesh(sphere);
+    sphere->drop();
+    MeshCache->addMesh(name, animated);
+    animated->drop();
+    return animated;
 }
 
 static std::nullptr_t declineAnimator(const c8* kind)
@@ -406,10 +439,11 @@ CSceneManager::createFollowSplineAnimator(s32, const core::array<core::vector3df
     return declineAnimator("followSpline");
 }
 
-// Selectors come with the collision queries; until then none is made.
-ITriangleSelector* CSceneManager::createTriangleSelector(IMesh*, ISceneNode*)
+ITriangleSelector* CSceneManager::createTriangleSelector(IMesh* mesh, ISceneNode* node)
 {
-    return nullptr;
+    if (!mesh || !node)
+        return nullptr;
+    return new (EMH_DEFAULT) CTriangleSelector(mesh, node);
 }
 
 ITriangleSelector* CSceneManager::createTriangleSelectorFromBoundingBox(ISceneNode*)
@@ -424,7 +458,7 @@ ITriangleSelector* CSceneManager::createOctTreeTriangleSelector(IMesh*, ISceneNo
 
 IMetaTriangleSelector* CSceneManager::createMetaTriangleSelector()
 {
-    return nullptr;
+    return new (EMH_DEFAULT) CMetaTriangleSelector();
 }
 
 ITriangleSelector* CSceneManager::createTerrainTriangleSelector(ISceneNode*, s32)

@@ -271,6 +271,9 @@ private:
     gui::IGUIEnvironment* GUIEnvironment;
     gui::ICursorControl* CursorControl;
     ISceneCollisionManager* CollisionManager = nullptr;
+    // Answers getMeshManipulator when the driver has none of its own: the
+    // manipulator lives in the scene library, above the driver's.
+    IMeshManipulator* MeshManipulator = nullptr;
 
     core::array<ISceneNode*> CameraList;
     core::array<DistanceNodeEntry> LightList;
