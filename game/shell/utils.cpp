@@ -1,6 +1,10 @@
 #include "utils.h"
 
 #include "ConvertUTF.h"
+#include "EAGLView.h"
+#include "ISceneCollisionManager.h"
+#include "ISceneManager.h"
+#include "IrrlichtDevice.h"
 
 #include <bit>
 #include <cstdint>
@@ -81,6 +85,20 @@ void normalizeScreenCoord(const irr::core::position2d<irr::s32>& p,
 {
     out.X = static_cast<irr::f32>(p.X) / kScreenWidth;
     out.Y = static_cast<irr::f32>(p.Y) / -static_cast<irr::f32>(kScreenHeight) + 1.0f;
+}
+
+void getNormalizedScreenCoord(irr::scene::ISceneCollisionManager* collision,
+                              const irr::core::vector3df& pos, irr::core::position2d<irr::f32>& out)
+{
+    if (!collision)
+        return;
+    normalizeScreenCoord(collision->getScreenCoordinatesFrom3DPosition(pos, nullptr), out);
+}
+
+void getNormalizedScreenCoord(const irr::core::vector3df& pos, irr::core::position2d<irr::f32>& out)
+{
+    irr::scene::ISceneManager* scene = global_device ? global_device->getSceneManager() : nullptr;
+    getNormalizedScreenCoord(scene ? scene->getSceneCollisionManager() : nullptr, pos, out);
 }
 
 static irr::f32 fastSquareRoot(irr::f32 s)

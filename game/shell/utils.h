@@ -7,6 +7,11 @@
 #include "rect.h"
 #include "vector3d.h"
 
+namespace irr::scene
+{
+class ISceneCollisionManager;
+} // namespace irr::scene
+
 // The game screen in game coordinates, (0, 0) to (480, 320).
 extern irr::core::rect<irr::s32> SCREEN_RECT;
 
@@ -36,6 +41,15 @@ bool isOdd(int value);
 // Maps game-screen points to (0, 1) at the top left and (1, 0) at the bottom right.
 void normalizeScreenCoord(const irr::core::position2d<irr::s32>& p,
                           irr::core::position2d<irr::f32>& out);
+
+// The screen position of a point seen from the active camera, normalised as
+// above. Without a device, scene manager or collision manager `out` is left
+// as it was.
+void getNormalizedScreenCoord(const irr::core::vector3df& pos,
+                              irr::core::position2d<irr::f32>& out);
+void getNormalizedScreenCoord(irr::scene::ISceneCollisionManager* collision,
+                              const irr::core::vector3df& pos,
+                              irr::core::position2d<irr::f32>& out);
 
 // Lengths on the ground plane: Z, the height, does not count. The square
 // roots are the fast estimate with two refinement steps.

@@ -4,6 +4,8 @@
 #include "shell/ConvertUTF.h"
 #include "shell/utils.h"
 
+#include "ISceneCollisionManager.h"
+
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -113,6 +115,79 @@ TEST(Utils, ScreenCoordinatesAreNormalised)
     }
     EXPECT_EQ(SCREEN_RECT.LowerRightCorner.X, 480);
     EXPECT_EQ(SCREEN_RECT.LowerRightCorner.Y, 320);
+}
+
+namespace
+{
+
+// Projects every point to one fixed pixel and remembers what it was asked.
+class FixedProjection : public irr::scene::ISceneCollisionManager
+{
+public:
+    bool getCollisionPoint(const irr::core::line3df&, irr::scene::ITriangleSelector*,
+                           irr::core::vector3df&, irr::core::triangle3df&) override
+    {
+        return false;
+    }
+    irr::core::line3df getRayFromScreenCoordinates(irr::core::position2d<irr::s32>,
+                                                   irr::scene::ICameraSceneNode*) override
+    {
+        return {};
+    }
+    irr::core::position2d<irr::s32>
+    getScreenCoordinatesFrom3DPosition(irr::core::vector3df position,
+                                       irr::scene::ICameraSceneNode* camera) override
+    {
+        Asked = position;
+        AskedCamera = camera;
+        return {120, 80};
+    }
+    irr::scene::ISceneNode* getSceneNodeFromScreenCoordinatesBB(irr::core::position2d<irr::s32>,
+                                                                irr::s32, bool) override
+    {
+        return nullptr;
+    }
+    irr::scene::ISceneNode* getSceneNodeFromRayBB(irr::core::line3df, irr::s32, bool,
+                                                  irr::scene::ISceneNode*) override
+    {
+        return nullptr;
+    }
+    irr::scene::ISceneNode* getSceneNodeFromCameraBB(irr::scene::ICameraSceneNode*, irr::s32,
+                                                     bool) override
+    {
+        return nullptr;
+    }
+    irr::core::vector3df getCollisionResultPosition(irr::scene::ITriangleSelector*,
+                                                    const irr::core::vector3df&,
+                                                    const irr::core::vector3df&,
+                                                    const irr::core::vector3df&,
+                                                    irr::core::triangle3df&, bool&, irr::f32,
+                                                    const irr::core::vector3df&) override
+    {
+        return {};
+    }
+
+    irr::core::vector3df Asked;
+    irr::scene::ICameraSceneNode* AskedCamera = reinterpret_cast<irr::scene::ICameraSceneNode*>(1);
+};
+
+} // namespace
+
+TEST(Utils, ScreenCoordinatesOfAPointComeFromTheActiveCamera)
+{
+    FixedProjection projection;
+    irr::core::position2d<irr::f32> out(7, 7);
+    getNormalizedScreenCoord(&projection, vector3df(1, 2, 3), out);
+    EXPECT_EQ(projection.Asked, vector3df(1, 2, 3));
+    EXPECT_EQ(projection.AskedCamera, nullptr);
+    EXPECT_FLOAT_EQ(out.X, 0.25f);
+    EXPECT_FLOAT_EQ(out.Y, 0.75f);
+
+    // No engine running: nothing to project with, nothing changed.
+    irr::core::position2d<irr::f32> untouched(7, 7);
+    getNormalizedScreenCoord(vector3df(1, 2, 3), untouched);
+    EXPECT_FLOAT_EQ(untouched.X, 7.0f);
+    EXPECT_FLOAT_EQ(untouched.Y, 7.0f);
 }
 
 TEST(Utils, GroundDistancesIgnoreHeight)
