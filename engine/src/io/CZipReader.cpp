@@ -1,6 +1,7 @@
 #include "CZipReader.h"
 
 #include "IReadFile.h"
+#include "byteOrder.h"
 #include "os.h"
 
 #include <zlib.h>
@@ -29,15 +30,8 @@ constexpr u16 MethodDeflated = 8;
 constexpr u64 LargestDeflateRatio = 1032;
 constexpr u32 VerifyChunkSize = 32 * 1024;
 
-static u16 readLittle16(const u8* bytes)
-{
-    return static_cast<u16>(bytes[0] | (bytes[1] << 8));
-}
-
-static u32 readLittle32(const u8* bytes)
-{
-    return u32(bytes[0]) | (u32(bytes[1]) << 8) | (u32(bytes[2]) << 16) | (u32(bytes[3]) << 24);
-}
+using core::readLittle16;
+using core::readLittle32;
 
 static SZipFileHeader decodeLocalHeader(const u8* raw)
 {

@@ -1,6 +1,7 @@
 // Small pieces shared by the image loaders.
 #pragma once
 
+#include "byteOrder.h"
 #include "irrTypes.h"
 
 #include <vector>
@@ -26,16 +27,8 @@ bool nameEndsWithExtension(const c8* fileName, const c8* lowerCaseExtension);
 // The file's name for log lines.
 const c8* loaderFileName(io::IReadFile* file);
 
-// Little-endian values of file headers.
-inline u16 readLittle16(const u8* bytes)
-{
-    return static_cast<u16>(bytes[0] | (bytes[1] << 8));
-}
-
-inline u32 readLittle32(const u8* bytes)
-{
-    return u32(bytes[0]) | (u32(bytes[1]) << 8) | (u32(bytes[2]) << 16) | (u32(bytes[3]) << 24);
-}
+using core::readLittle16;
+using core::readLittle32;
 
 // Logs the message at error level with the file's name; returns null.
 IImage* refuseImage(const c8* message, io::IReadFile* file);

@@ -1,5 +1,7 @@
 #include "nativeTextureFile.h"
 
+#include "byteOrder.h"
+
 #include <GLES/glext.h>
 
 #include <cstring>
@@ -39,11 +41,6 @@ enum : u32
     PVR_BITS_PER_PIXEL = 24,
     PVR_TAG = 44
 };
-
-static u32 readWord(const u8* p)
-{
-    return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
-}
 
 bool isNativeTexturePrefix(const u8* bytes, u64 size)
 {
@@ -90,18 +87,18 @@ bool readNativeTexture(const u8* bytes, u64 size, u32 maxSide, SNativeTexture& o
         error = "Native texture shorter than its header";
         return false;
     }
-    if (readWord(bytes + PVR_HEADER_SIZE_FIELD) != PVR_HEADER_SIZE ||
+    if (core::readLittle32(bytes + PVR_HEADER_SIZE_FIELD) != PVR_HEADER_SIZE ||
         std::memcmp(bytes + PVR_TAG, PVRTag, sizeof PVRTag) != 0)
     {
         error = "Native texture without a PVR header";
         return false;
     }
-    if (readWord(bytes + PVR_DATA_SIZE) != size - PVR_HEADER_SIZE)
+    if (core::readLittle32(bytes + PVR_DATA_SIZE) != size - PVR_HEADER_SIZE)
     {
         error = "Native texture data size does not match the file";
         return false;
     }
-    const u32 flags = readWord(bytes + PVR_FLAGS);
+    const u32 flags = core::readLittle32(bytes + PVR_FLAGS);
     const SNativePixelType* format = findNativePixelType(flags & 0xFF);
     if (!format)
     {
@@ -110,19 +107,19 @@ bool readNativeTexture(const u8* bytes, u64 size, u32 maxSide, SNativeTexture& o
     }
     // A bit depth the type does not have would make the upload read past
     // the level.
-    if (readWord(bytes + PVR_BITS_PER_PIXEL) != format->BitsPerPixel)
+    if (core::readLittle32(bytes + PVR_BITS_PER_PIXEL) != format->BitsPerPixel)
     {
         error = "Native texture bits per pixel do not match its pixel type";
         return false;
     }
-    u32 width = readWord(bytes + PVR_WIDTH);
-    u32 height = readWord(bytes + PVR_HEIGHT);
+    u32 width = core::readLittle32(bytes + PVR_WIDTH);
+    u32 height = core::readLittle32(bytes + PVR_HEIGHT);
     if (width == 0 || height == 0 || width > maxSide || height > maxSide)
     {
         error = "Native texture of an unsupported size";
         return false;
     }
-    const u32 mipMapCount = readWord(bytes + PVR_MIP_MAP_COUNT);
+    const u32 mipMapCount = core::readLittle32(bytes + PVR_MIP_MAP_COUNT);
     if (mipMapCount > getMaximumMipMapCount(width, height))
     {
         error = "Native texture with more levels than its size allows";
