@@ -1,6 +1,8 @@
 // Helpers for the file tests: captured engine log lines, file bytes, archives.
 #pragma once
 
+#include "LogCapture.h"
+
 #include "IEventReceiver.h"
 #include "ZipWriter.h"
 
@@ -20,27 +22,9 @@ class IReadFile;
 namespace iotest
 {
 
+using ::LogCapture;
+
 using Bytes = std::vector<std::uint8_t>;
-
-// Installs a logger for its lifetime and keeps every line it is given.
-class LogCapture : public irr::IEventReceiver
-{
-public:
-    LogCapture();
-    ~LogCapture() override;
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool OnEvent(const irr::SEvent& event) override;
-
-    bool contains(const std::string& text) const;
-    const std::vector<std::string>& lines() const { return lines_; }
-    void clear() { lines_.clear(); }
-
-private:
-    irr::CLogger* logger_;
-    std::vector<std::string> lines_;
-};
 
 Bytes bytesOf(const std::string& text);
 

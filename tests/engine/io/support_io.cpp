@@ -13,33 +13,6 @@
 namespace iotest
 {
 
-LogCapture::LogCapture() : logger_(new irr::CLogger(this))
-{
-    irr::os::Printer::Logger = logger_;
-}
-
-LogCapture::~LogCapture()
-{
-    irr::os::Printer::Logger = nullptr;
-    logger_->drop();
-}
-
-bool LogCapture::OnEvent(const irr::SEvent& event)
-{
-    if (event.EventType != irr::EET_LOG_TEXT_EVENT)
-        return false;
-    lines_.emplace_back(event.LogEvent.Text ? event.LogEvent.Text : "");
-    return true;
-}
-
-bool LogCapture::contains(const std::string& text) const
-{
-    for (const std::string& line : lines_)
-        if (line.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-
 Bytes bytesOf(const std::string& text)
 {
     return Bytes(text.begin(), text.end());

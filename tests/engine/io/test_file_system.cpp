@@ -78,7 +78,7 @@ TEST_F(FileSystemTest, SearchesArchivesInMountOrderThenFoldersThenPlainPaths)
     EXPECT_TRUE(fileSystem->existFile(core::stringc("FOLDER.TXT")) ==
                 fileSystem->existFile("FOLDER.TXT"));
     EXPECT_TRUE(fileSystem->existFile("plain.txt"));
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(FileSystemTest, AnArchiveMayComeFromAMountedFolder)

@@ -159,7 +159,7 @@ TEST_P(InfoZipArchive, FindsEveryEntryByItsFoldedName)
     EXPECT_TRUE(open("EMPTY.DAT", &opened).empty());
     EXPECT_TRUE(opened);
     EXPECT_FALSE(fileSystem->existFile("missing.png"));
-    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, InfoZipArchive,
@@ -367,7 +367,7 @@ TEST_P(DamagedArchive, FailsOnlyTheDamagedEntries)
     if (damage.logged[0])
         EXPECT_TRUE(log.contains(damage.logged)) << damage.what;
     else
-        EXPECT_TRUE(log.lines().empty()) << damage.what;
+        EXPECT_TRUE(log.lines.empty()) << damage.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
