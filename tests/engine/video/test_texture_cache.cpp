@@ -1,4 +1,5 @@
 // The base driver's texture cache and image services.
+#include "../../../engine/src/io/CAttributes.h"
 #include "../../../engine/src/video/CImage.h"
 #include "../../../engine/src/video/CNullDriver.h"
 #include "IFileSystem.h"
@@ -338,4 +339,17 @@ TEST_F(TextureCacheFiles, ImageWritersDeclineEveryFormat)
     Held<IImage> image(driver->createImage(ECF_A8R8G8B8, core::dimension2d<s32>(1, 1)));
     EXPECT_FALSE(driver->writeImageToFile(image.get(), dir.file("shot.png").c_str()));
     EXPECT_TRUE(log.contains("Writing PNG images is not supported", ELL_WARNING));
+}
+
+TEST_F(TextureCache, TextureAttributesFindTheirTextureThroughTheDriver)
+{
+    ITexture* court = addImageTexture("court.png");
+    Held<io::IAttributes> attributes(new io::CAttributes(driver.get()));
+    attributes->addTexture("Texture1", nullptr);
+    attributes->setAttribute("Texture1", "Court.PNG");
+    EXPECT_EQ(attributes->getAttributeAsTexture("Texture1"), court);
+    EXPECT_STREQ(attributes->getAttributeAsString("Texture1").c_str(), "court.png");
+    // The attribute holds its own reference while it keeps the texture.
+    attributes->setAttribute("Texture1", "");
+    EXPECT_EQ(attributes->getAttributeAsTexture("Texture1"), nullptr);
 }
