@@ -3,7 +3,8 @@
 #include "GameLink.h"
 #include "StateMachine.h"
 
-#include <GLES/gl.h>
+#include "IVideoDriver.h"
+#include "utils.h"
 
 #include <vector>
 
@@ -33,17 +34,10 @@ void PlaceholderScreen::update(float dt)
     m_exit = true;
 }
 
-// Cleared rather than drawn, so that it needs nothing of the driver's 2D
-// drawing; the clear colour is GL state the driver sets afresh every frame,
-// and it is put back all the same.
-void PlaceholderScreen::render(irr::video::IVideoDriver*)
+void PlaceholderScreen::render(irr::video::IVideoDriver* driver)
 {
-    GLfloat previous[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
-    glClearColor(m_colour.getRed() / 255.0f, m_colour.getGreen() / 255.0f,
-                 m_colour.getBlue() / 255.0f, m_colour.getAlpha() / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(previous[0], previous[1], previous[2], previous[3]);
+    if (driver != nullptr)
+        driver->draw2DRectangle(m_colour, SCREEN_RECT);
 }
 
 PlaceholderScreen* createLogoPlaceholder()
