@@ -216,27 +216,29 @@ public:
     void cloneMembers(ISceneNode* source);
 
 protected:
-    core::stringc Name;
+    // What the per-frame passes read comes first, so that walking the tree
+    // touches as few cache lines of each node as it can.
+    u32 IsVisible = 1;
+    mutable u32 StateFlags = ESNAF_SCALE_CHANGED | ESNAF_ROTATION_CHANGED | ESNAF_POSITION_CHANGED;
+    ISceneNode* Parent = nullptr;
+    ISceneNodeList Children;
+    ISceneNodeAnimatorList Animators;
+    ISceneManager* SceneManager = nullptr;
+    E_CULLING_TYPE AutomaticCullingState = EAC_BOX;
+    mutable core::aabbox3df TransformedBoundingBox;
     core::matrix4 AbsoluteTransformation;
     mutable core::matrix4 RelativeTransformation;
     core::vector3df RelativeTranslation;
     core::quaternion RelativeRotation;
     core::vector3df RelativeScale;
-    mutable core::aabbox3df TransformedBoundingBox;
-    ISceneNode* Parent = nullptr;
-    ISceneNodeList Children;
-    ISceneNodeAnimatorList Animators;
-    ISceneNodeAnimatorList BindedAnimators;
-    s32 ID;
-    ISceneManager* SceneManager = nullptr;
-    ITriangleSelector* TriangleSelector = nullptr;
-    E_CULLING_TYPE AutomaticCullingState = EAC_BOX;
-    mutable u32 StateFlags = ESNAF_SCALE_CHANGED | ESNAF_ROTATION_CHANGED | ESNAF_POSITION_CHANGED;
-    u32 IsVisible = 1;
-    s32 DebugDataVisible = 0;
-    void* GameData = nullptr;
     f32 CameraOffset = 0.0f;
     s32 RenderingLayer = 0;
+    core::stringc Name;
+    ISceneNodeAnimatorList BindedAnimators;
+    s32 ID;
+    s32 DebugDataVisible = 0;
+    ITriangleSelector* TriangleSelector = nullptr;
+    void* GameData = nullptr;
 
 private:
     void updateAbsolutePositionOfBase();

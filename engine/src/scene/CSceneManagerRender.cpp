@@ -75,12 +75,12 @@ static f32 squaredDistance(const ISceneNode* node, const core::vector3df& point)
     return (node->getAbsoluteTransformation().getTranslation() - point).getLengthSQ();
 }
 
-void CSceneManager::takeIntoSolidList(ISceneNode* node)
+inline void CSceneManager::takeIntoSolidList(ISceneNode* node)
 {
     SolidNodeList.push_back(DefaultNodeEntry{node, firstMaterial(node)});
 }
 
-void CSceneManager::takeIntoTransparentList(ISceneNode* node)
+inline void CSceneManager::takeIntoTransparentList(ISceneNode* node)
 {
     TransparentNodeList.push_back(
         TransparentNodeEntry{node, squaredDistance(node, CamWorldPos) + node->getCameraOffset(),
@@ -114,7 +114,7 @@ u32 CSceneManager::registerNodeForRendering(ISceneNode* node, E_SCENE_NODE_RENDE
         taken = 1;
         break;
     case ESNRP_AUTOMATIC:
-        if (isCulled(node))
+        if (CSceneManager::isCulled(node))
             break;
         taken = 1;
         for (u32 i = 0; i < node->getMaterialCount(); ++i)
@@ -130,19 +130,19 @@ u32 CSceneManager::registerNodeForRendering(ISceneNode* node, E_SCENE_NODE_RENDE
         takeIntoSolidList(node);
         break;
     case ESNRP_SOLID:
-        if (isCulled(node))
+        if (CSceneManager::isCulled(node))
             break;
         takeIntoSolidList(node);
         taken = 1;
         break;
     case ESNRP_SHADOW:
-        if (isCulled(node))
+        if (CSceneManager::isCulled(node))
             break;
         ShadowNodeList.push_back(node);
         taken = 1;
         break;
     case ESNRP_TRANSPARENT:
-        if (isCulled(node))
+        if (CSceneManager::isCulled(node))
             break;
         takeIntoTransparentList(node);
         taken = 1;
@@ -153,13 +153,6 @@ u32 CSceneManager::registerNodeForRendering(ISceneNode* node, E_SCENE_NODE_RENDE
     if (!taken)
         ++Stats.Culled;
     return taken;
-}
-
-bool CSceneManager::isCulled(const ISceneNode* node)
-{
-    if (!CullingEnabled || !ActiveCamera)
-        return false;
-    return isCulled(node->getTransformedBoundingBox(), node->getAutomaticCulling());
 }
 
 // True when some frustum plane has all eight corners strictly in front of it.
@@ -184,11 +177,10 @@ static bool isOutsideSomePlane(const SViewFrustum& frustum, const core::aabbox3d
     return false;
 }
 
-bool CSceneManager::isCulled(const core::aabbox3df& box, E_CULLING_TYPE type)
+static bool isOutsideView(const ICameraSceneNode& camera, const core::aabbox3df& box,
+                          E_CULLING_TYPE type)
 {
-    if (!ActiveCamera)
-        return false;
-    const SViewFrustum& frustum = *ActiveCamera->getViewFrustum();
+    const SViewFrustum& frustum = *camera.getViewFrustum();
     switch (type)
     {
     case EAC_BOX:
@@ -198,6 +190,19 @@ bool CSceneManager::isCulled(const core::aabbox3df& box, E_CULLING_TYPE type)
     default:
         return false;
     }
+}
+
+bool CSceneManager::isCulled(const ISceneNode* node)
+{
+    if (!CullingEnabled || !ActiveCamera)
+        return false;
+    return isOutsideView(*ActiveCamera, node->getTransformedBoundingBox(),
+                         node->getAutomaticCulling());
+}
+
+bool CSceneManager::isCulled(const core::aabbox3df& box, E_CULLING_TYPE type)
+{
+    return ActiveCamera && isOutsideView(*ActiveCamera, box, type);
 }
 
 void CSceneManager::drawAll()
@@ -260,12 +265,51 @@ void CSceneManager::renderSkyBoxPass()
     SkyBoxList.set_used(0);
 }
 
+// An entry is less than another only when both have materials and both the
+// material type and the texture are smaller; when all materials share one
+// type or one texture, no entry is less than any other.
+static bool hasOrderedPair(const core::array<CSceneManager::DefaultNodeEntry>& entries)
+{
+    const video::SMaterial* first = nullptr;
+    bool typesDiffer = false;
+    bool texturesDiffer = false;
+    for (const CSceneManager::DefaultNodeEntry& entry : entries)
+    {
+        if (!entry.Material)
+            continue;
+        if (!first)
+        {
+            first = entry.Material;
+            continue;
+        }
+        typesDiffer = typesDiffer || entry.Material->Type != first->Type;
+        texturesDiffer = texturesDiffer || entry.Material->getTexture(0) != first->getTexture(0);
+        if (typesDiffer && texturesDiffer)
+            return true;
+    }
+    return false;
+}
+
 void CSceneManager::renderSolidPass()
 {
     CurrentRenderPass = ESNRP_SOLID;
-    SolidNodeList.sort();
-    for (const DefaultNodeEntry& entry : SolidNodeList)
-        entry.Node->render();
+    const u32 count = SolidNodeList.size();
+    if (SolidNodeList.isSorted() || count < 2 || hasOrderedPair(SolidNodeList))
+    {
+        SolidNodeList.sort();
+        for (const DefaultNodeEntry& entry : SolidNodeList)
+            entry.Node->render();
+    }
+    else
+    {
+        // The heap sort of entries none of which is less than another moves
+        // the first entry to the end and keeps the rest in order: draw in
+        // that order without moving the entries.
+        for (u32 i = 1; i < count; ++i)
+            SolidNodeList[i].Node->render();
+        SolidNodeList[0].Node->render();
+        SolidNodeList.set_sorted(true);
+    }
     Parameters->setAttribute("drawn", static_cast<s32>(SolidNodeList.size()));
     SolidNodeList.set_used(0);
 }

@@ -1,6 +1,7 @@
 // One frame of a 10,000-node tree of depth 5 (animate, cull, sort, register,
 // draw through a driver that draws nothing) against a flat loop doing the
-// same matrix and box work over plain arrays.
+// same matrix and box work over plain arrays. The 2,000-node runs show the
+// same work on a tree whose nodes all stay in the core's cache.
 #include "../../../engine/src/scene/CSceneManager.h"
 #include "../../../engine/src/video/CNullDriver.h"
 #include "ICameraSceneNode.h"
@@ -16,7 +17,8 @@ using namespace irr::scene;
 namespace
 {
 
-constexpr u32 NodeCount = 10000;
+// The first 1,110 nodes form the three full levels below the root.
+constexpr u32 InnerNodeCount = 1110;
 
 class BenchNode : public ISceneNode
 {
@@ -48,9 +50,8 @@ core::vector3df spread(u32 index)
 // Ten children per node down to the third level below the root, the rest of
 // the nodes spread over the third level: with the root, five levels deep.
 // Built depth first, as a scene file builds its tree.
-constexpr u32 LeafCount = NodeCount - 1110;
-
-void addSubtree(ISceneNode* parent, u32 depth, u32 leafStart, std::vector<ISceneNode*>& nodes)
+void addSubtree(ISceneNode* parent, u32 depth, u32 leafStart, u32 leafCount,
+                std::vector<ISceneNode*>& nodes)
 {
     BenchNode* node = new BenchNode(spread(static_cast<u32>(nodes.size())));
     parent->addChild(node);
@@ -59,7 +60,7 @@ void addSubtree(ISceneNode* parent, u32 depth, u32 leafStart, std::vector<IScene
     if (depth == 3)
     {
         // Leaf i goes to third-level node i mod 1000.
-        for (u32 leaf = leafStart; leaf < LeafCount; leaf += 1000)
+        for (u32 leaf = leafStart; leaf < leafCount; leaf += 1000)
         {
             BenchNode* child = new BenchNode(spread(static_cast<u32>(nodes.size())));
             node->addChild(child);
@@ -69,23 +70,24 @@ void addSubtree(ISceneNode* parent, u32 depth, u32 leafStart, std::vector<IScene
         return;
     }
     for (u32 i = 0; i < 10; ++i)
-        addSubtree(node, depth + 1, leafStart * 10 + i, nodes);
+        addSubtree(node, depth + 1, leafStart * 10 + i, leafCount, nodes);
 }
 
-std::vector<ISceneNode*> buildTree(ISceneNode* root)
+std::vector<ISceneNode*> buildTree(ISceneNode* root, u32 nodeCount)
 {
     std::vector<ISceneNode*> nodes;
     for (u32 i = 0; i < 10; ++i)
-        addSubtree(root, 1, i, nodes);
+        addSubtree(root, 1, i, nodeCount - InnerNodeCount, nodes);
     return nodes;
 }
 
 void BM_SceneFrame(benchmark::State& state)
 {
+    const u32 nodeCount = static_cast<u32>(state.range(0));
     video::IVideoDriver* driver =
         video::createNullDriver(nullptr, core::dimension2d<s32>(320, 480));
     CSceneManager* manager = new CSceneManager(driver, nullptr, nullptr, nullptr, nullptr);
-    std::vector<ISceneNode*> nodes = buildTree(manager);
+    std::vector<ISceneNode*> nodes = buildTree(manager, nodeCount);
     ICameraSceneNode* camera =
         manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -80), core::vector3df(0, 0, 0));
     (void)camera;
@@ -99,33 +101,35 @@ void BM_SceneFrame(benchmark::State& state)
         manager->update(16.0f, false);
         manager->drawAll();
     }
-    state.SetItemsProcessed(state.iterations() * NodeCount);
+    state.SetItemsProcessed(state.iterations() * nodeCount);
     manager->drop();
     driver->drop();
 }
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)->Arg(10000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // The same matrices, boxes and frustum-box test over plain arrays.
 void BM_FlatFloor(benchmark::State& state)
 {
-    std::vector<core::matrix4> relative(NodeCount);
-    std::vector<core::matrix4> absolute(NodeCount);
-    std::vector<u32> parent(NodeCount);
-    for (u32 i = 0; i < NodeCount; ++i)
+    const u32 nodeCount = static_cast<u32>(state.range(0));
+    std::vector<core::matrix4> relative(nodeCount);
+    std::vector<core::matrix4> absolute(nodeCount);
+    std::vector<u32> parent(nodeCount);
+    for (u32 i = 0; i < nodeCount; ++i)
     {
         relative[i].setTranslation(spread(i));
-        parent[i] = i < 10 ? i : (i < 110 ? i % 10 : (i < 1110 ? 10 + i % 100 : 110 + i % 1000));
+        parent[i] =
+            i < 10 ? i : (i < 110 ? i % 10 : (i < InnerNodeCount ? 10 + i % 100 : 110 + i % 1000));
     }
     const core::aabbox3df frustumBox(-3000, -3000, -80, 3000, 3000, 3000);
     const core::aabbox3df box(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
     std::vector<const core::matrix4*> visible;
-    visible.reserve(NodeCount);
+    visible.reserve(nodeCount);
     f32 angle = 0.0f;
     for (auto _ : state)
     {
         angle += 0.01f;
         visible.clear();
-        for (u32 i = 0; i < NodeCount; ++i)
+        for (u32 i = 0; i < nodeCount; ++i)
         {
             if (i < 10)
             {
@@ -144,8 +148,8 @@ void BM_FlatFloor(benchmark::State& state)
         }
         benchmark::DoNotOptimize(visible.data());
     }
-    state.SetItemsProcessed(state.iterations() * NodeCount);
+    state.SetItemsProcessed(state.iterations() * nodeCount);
 }
-BENCHMARK(BM_FlatFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatFloor)->Arg(10000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
