@@ -61,4 +61,7 @@ public:
     ~IMeshManipulator() override = default;
 };
 
+// The engine's mesh manipulator; the caller holds the one reference.
+IMeshManipulator* createMeshManipulator();
+
 } // namespace irr::scene

@@ -581,4 +581,9 @@ void CMeshManipulator::calculateTangents(core::vector3df& normal, core::vector3d
     binormal.normalize();
 }
 
+IMeshManipulator* createMeshManipulator()
+{
+    return new (EMH_DEFAULT) CMeshManipulator();
+}
+
 } // namespace irr::scene

@@ -1,5 +1,7 @@
 #include "CNullDriver.h"
 
+#include "IMeshManipulator.h"
+
 #include "CImage.h"
 #include "CImageLoaderBMP.h"
 #include "CImageLoaderJPG.h"
@@ -35,6 +37,8 @@ CNullDriver::CNullDriver(io::IFileSystem* fileSystem, const core::dimension2d<s3
     if (FileSystem)
         FileSystem->grab();
 
+    MeshManipulator = scene::createMeshManipulator();
+
     SurfaceLoader.push_back(createImageLoaderBMP());
     SurfaceLoader.push_back(createImageLoaderJPG());
     SurfaceLoader.push_back(createImageLoaderTGA());
@@ -66,6 +70,8 @@ CNullDriver::~CNullDriver()
         writer->drop();
     deleteMaterialRenders();
     removeAllHardwareBuffers();
+    if (MeshManipulator)
+        MeshManipulator->drop();
 }
 
 IVideoDriver* createNullDriver(io::IFileSystem* fileSystem,
@@ -345,6 +351,8 @@ void CNullDriver::makeColorKeyTexture(ITexture* texture, core::position2d<s32> c
         texture->unlock();
         return;
     }
+    // Rows are addressed by the pitch: by the width, a texture with padded
+    // rows would take its key from the wrong pixel.
     const std::size_t offset = std::size_t(colorKeyPixel.Y) * texture->getPitch();
     u32 key = 0;
     if (texture->getColorFormat() == ECF_A8R8G8B8)

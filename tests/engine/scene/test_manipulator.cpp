@@ -40,14 +40,13 @@ void fillQuad(SMeshBuffer& buffer)
     buffer.append(vertices, 4, indices, 6);
 }
 
-TEST(MeshManipulator, SceneManagerHandsOutItsOwnWhenTheDriverHasNone)
+TEST(MeshManipulator, SceneManagerHandsOutTheDriversWithoutAReference)
 {
     scenetest::DrawingScene scene;
-    ASSERT_EQ(scene.Driver->getMeshManipulator(), nullptr);
-    IMeshManipulator* first = scene.Manager->getMeshManipulator();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(scene.Manager->getMeshManipulator(), first);
-    EXPECT_EQ(first->getReferenceCount(), 1);
+    IMeshManipulator* driverManipulator = scene.Driver->getMeshManipulator();
+    ASSERT_NE(driverManipulator, nullptr);
+    EXPECT_EQ(scene.Manager->getMeshManipulator(), driverManipulator);
+    EXPECT_EQ(driverManipulator->getReferenceCount(), 1);
 }
 
 TEST(MeshManipulator, VertexColorsOnNothingChangeNothing)
