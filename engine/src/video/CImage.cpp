@@ -75,7 +75,9 @@ static bool isConvertibleFormat(ECOLOR_FORMAT format)
 }
 
 // One pixel between any two formats: the converter's table where it has the
-// pair, a plain copy for equal formats, otherwise through ARGB.
+// pair, a plain copy for equal formats, otherwise through ARGB. Alpha maps go
+// through here too: texture creation keeps them in their format and scales
+// them, and left unconverted they would upload unset pixels.
 static void convertPixel(const u8* source, ECOLOR_FORMAT sourceFormat, u8* destination,
                          ECOLOR_FORMAT destinationFormat)
 {
@@ -156,6 +158,7 @@ void CImage::initData()
         // Cleared, so that no caller ever sees heap garbage in a new image.
         const std::size_t bytes = std::size_t(Pitch) * static_cast<std::size_t>(Size.Height);
         Data = new (EMH_DEFAULT) u8[bytes]();
+        // A buffer the image made itself has no other owner: kept, it would leak.
         DeleteMemory = true;
     }
 }

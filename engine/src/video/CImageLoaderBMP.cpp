@@ -149,6 +149,8 @@ static void decodeRunLength(const u8* in, std::size_t size, SRunWriter& writer, 
                 return;
             const u8 dx = in[read + 2];
             const u8 dy = in[read + 3];
+            // The row counter moves too, or the next end of row would send the
+            // following codes back up into rows the delta skipped.
             writer.row += dy;
             writer.position += dy * writer.layout.stride + (nibbles ? dx / 2 : dx);
             if (nibbles)

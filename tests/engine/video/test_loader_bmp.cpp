@@ -179,6 +179,34 @@ TEST_F(BmpLoader, EightBitRunLengthCodes)
                                 grey(5), grey(1), grey(2), grey(3), grey(0)}));
 }
 
+TEST_F(BmpLoader, DeltasMoveTheRowCounterWithThePosition)
+{
+    // Two columns, three rows. File row 0: a run of 1, then a delta of one
+    // column and one row, end of row; the run that follows belongs to file
+    // row 2 (the image's top row), not file row 1.
+    struct DeltaCase
+    {
+        u32 compression;
+        u16 bits;
+        Bytes data;
+    };
+    const DeltaCase cases[] = {
+        {1, 8, {1, 3, 0, 2, 1, 1, 0, 0, 2, 7, 0, 1}},
+        {2, 4, {1, 0x33, 0, 2, 1, 1, 0, 0, 2, 0x77, 0, 1}},
+    };
+    auto grey = [](u32 i) { return paletteColour(i * 0x080808); };
+    for (const DeltaCase& c : cases)
+    {
+        Held<IImage> image(loadBytes(
+            loader.get(), handMade(2, 3, c.bits, c.compression, c.data, greyPalette(16))));
+        ASSERT_TRUE(image);
+        const std::vector<u32> pixels = pixelsOf(image.get());
+        EXPECT_EQ(pixels[0], grey(7)) << c.compression;
+        EXPECT_EQ(pixels[1], grey(7)) << c.compression;
+        EXPECT_EQ(pixels[4], grey(3)) << c.compression;
+    }
+}
+
 TEST_F(BmpLoader, FourBitRunLengthCodes)
 {
     // An absolute run of 5 pixels reads 3 bytes and skips 1; then a run of 3
