@@ -66,7 +66,7 @@ void DebugInfo::_m_interpret(float) {}
 
 matchmodel::PlayerID DebugInfo::favouredPlayer() const
 {
-    return m_autoWin ? matchmodel::PLAYER_0 : matchmodel::PLAYER_1;
+    return auto_win ? matchmodel::PLAYER_0 : matchmodel::PLAYER_1;
 }
 
 static irr::s32 lowestBit(irr::s32 bits)
@@ -108,7 +108,7 @@ void DebugInfo::carryOut(irr::s32 request, matchmodel::MatchRule& rule)
         rule.syncState(side);
         break;
     case DEBUG_SWITCH_SIDE:
-        m_autoWin = !m_autoWin;
+        auto_win = !auto_win;
         break;
     case DEBUG_STOP_BALL:
         if (Ball* ball = Environment::getBall())

@@ -46,7 +46,7 @@ private:
 
     void carryOut(irr::s32 request, matchmodel::MatchRule& rule);
 
-    bool m_autoWin = true;
+    bool auto_win = true;
 };
 
 // The profile name that switches the overlay on, or null in builds without it.

@@ -316,6 +316,7 @@ void EAGLView::drawView()
 
 bool EAGLView::setTouchIndex(irr::u32 touch)
 {
+    // A finger that began twice keeps its slot: a second one would never be released.
     if (getTouchIndex(touch) != -1)
         return true;
     for (irr::s64& slot : touch_ptr_buf)

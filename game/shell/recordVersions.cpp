@@ -86,6 +86,8 @@ static bool oldFileIsValid(const std::string& old)
             return false;
     }
     const irr::s32 current = static_cast<irr::s32>(wordAt(bytes, 4));
+    // No current profile is a sound state: checking a block before the file's
+    // start threw every profile of such a file away.
     if (current == -1)
         return true;
     if (current < 0 || current >= record::MAX_USER_NUM)

@@ -175,6 +175,21 @@ TEST_F(SaveFileTest, LayoutRBlocksAreCheckedWhereTheyLie)
     EXPECT_STREQ(block.name, "player1");
 }
 
+TEST_F(SaveFileTest, LayoutRWithoutACurrentProfileIsUpgraded)
+{
+    writers::SaveImage image = fourProfiles('R');
+    image.curUserId = -1;
+    writeBytes(writers::encodeSaveImage(image));
+    saved().inititalize();
+    ASSERT_EQ(bytes().size(), 3184u);
+    record::gameSetting header;
+    ASSERT_TRUE(saved().load(header));
+    EXPECT_EQ(header.curUserId, -1);
+    record::userSetting block;
+    ASSERT_TRUE(saved().load(3, block));
+    EXPECT_STREQ(block.name, "player3");
+}
+
 TEST_F(SaveFileTest, DamagedFilesAreRecreated)
 {
     struct Case

@@ -139,6 +139,19 @@ TEST_F(ViewTouches, SlotsGoToTheLowestFreeNumberAndAreReleasedAtTheEnd)
     EXPECT_EQ(view.getTouchIndex(12), 0);
 }
 
+TEST_F(ViewTouches, FingerThatBeginsTwiceKeepsOneSlot)
+{
+    send(7, platform::TouchPhase::Began);
+    send(7, platform::TouchPhase::Began);
+    send(7, platform::TouchPhase::Ended);
+    ASSERT_EQ(device.touches.size(), 3u);
+    for (const auto& posted : device.touches)
+        EXPECT_EQ(posted.data.touchId, 0);
+    EXPECT_EQ(view.getTouchIndex(7), -1);
+    send(8, platform::TouchPhase::Began);
+    EXPECT_EQ(view.getTouchIndex(8), 0) << "no slot was left behind";
+}
+
 TEST_F(ViewTouches, TouchWithoutASlotPostsNothing)
 {
     for (irr::u32 finger = 0; finger < MAX_TOUCH_NUM; ++finger)
