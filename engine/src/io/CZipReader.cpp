@@ -374,6 +374,7 @@ IReadFile* CZipReader::openStored(SZipFileEntry& entry)
                          ELL_ERROR);
         return nullptr;
     }
+    // Damaged bytes handed out unchecked would reach the loaders as if they were good data.
     if (!entry.Verified && !verifyStoredEntry(entry))
         return nullptr;
     if (!File->seek(entry.DataPosition))
@@ -431,6 +432,7 @@ IReadFile* CZipReader::openDeflated(SZipFileEntry& entry)
         delete[] unpacked;
         return nullptr;
     }
+    // Inflate can finish on damaged input; only the CRC-32 tells the bytes are the stored ones.
     if (crc32(crc32(0, nullptr, 0), unpacked, size) != entry.Header.Crc32)
     {
         os::Printer::log("Archive entry fails its CRC-32 check", name, ELL_ERROR);
