@@ -1,5 +1,7 @@
 #include "CReadFile.h"
 
+#include "stdioFile.h"
+
 #include "CFileSystem.h"
 
 #include <climits>
@@ -55,9 +57,7 @@ s32 CReadFile::read(void* buffer, u32 sizeToRead)
 
 bool CReadFile::seek(s32 finalPos, bool relativeMovement)
 {
-    if (!File)
-        return false;
-    return std::fseek(File, finalPos, relativeMovement ? SEEK_CUR : SEEK_SET) == 0;
+    return seekStdioFile(File, finalPos, relativeMovement);
 }
 
 s32 CReadFile::getSize()
@@ -67,10 +67,7 @@ s32 CReadFile::getSize()
 
 s32 CReadFile::getPos()
 {
-    if (!File)
-        return 0;
-    const long position = std::ftell(File);
-    return position < 0 || position > INT_MAX ? -1 : static_cast<s32>(position);
+    return stdioFilePosition(File);
 }
 
 const c8* CReadFile::getFileName()

@@ -1,5 +1,7 @@
 #include "CWriteFile.h"
 
+#include "stdioFile.h"
+
 #include "CFileSystem.h"
 
 #include <climits>
@@ -31,17 +33,12 @@ s32 CWriteFile::write(const void* buffer, u32 sizeToWrite)
 
 bool CWriteFile::seek(s32 finalPos, bool relativeMovement)
 {
-    if (!File)
-        return false;
-    return std::fseek(File, finalPos, relativeMovement ? SEEK_CUR : SEEK_SET) == 0;
+    return seekStdioFile(File, finalPos, relativeMovement);
 }
 
 s32 CWriteFile::getPos()
 {
-    if (!File)
-        return 0;
-    const long position = std::ftell(File);
-    return position < 0 || position > INT_MAX ? -1 : static_cast<s32>(position);
+    return stdioFilePosition(File);
 }
 
 const c8* CWriteFile::getFileName()
