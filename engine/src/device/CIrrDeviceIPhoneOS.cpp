@@ -14,19 +14,13 @@
 namespace irr
 {
 
+// The version field of the kernel identification.
 static core::stringc kernelVersion()
 {
     utsname info{};
     if (uname(&info) != 0)
         return "";
-    core::stringc text = info.sysname;
-    text += " ";
-    text += info.release;
-    text += " ";
-    text += info.version;
-    text += " ";
-    text += info.machine;
-    return text;
+    return info.version;
 }
 
 CIrrDeviceIPhoneOS::CIrrDeviceIPhoneOS(const SIrrlichtCreationParameters& parameters)

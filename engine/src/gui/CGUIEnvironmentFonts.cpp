@@ -27,7 +27,7 @@ template <class Entry> static s32 findEntry(core::array<Entry>& table, const cor
 }
 
 // Reads the file's font XML element, if it has one: the kind is decided by
-// its "type", and the reader stays one node past it.
+// its "type", and the reader stays on it.
 static bool probeBitmapFont(io::IIrrXMLReader<wchar_t>* xml, const core::stringc& lookupName)
 {
     enum class Kind
@@ -38,10 +38,10 @@ static bool probeBitmapFont(io::IIrrXMLReader<wchar_t>* xml, const core::stringc
     };
     Kind kind = Kind::Other;
     bool found = false;
-    while (xml->read())
+    // Stopping one node past the font element would swallow its first child
+    // wherever no text node separates them, losing the font's first texture.
+    while (!found && xml->read())
     {
-        if (found)
-            break;
         if (xml->getNodeType() != io::EXNT_ELEMENT || core::stringw(L"font") != xml->getNodeName())
             continue;
         const core::stringw type(xml->getAttributeValue(L"type"));

@@ -5,17 +5,21 @@
 #include "IGUIEnvironment.h"
 #include "IGUIFont.h"
 #include "IGUIStaticText.h"
+#include "IOSOperator.h"
 #include "ISceneManager.h"
 #include "ITimer.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
+#include "irrString.h"
 #include "os.h"
 #include "platform/HeadlessContext.h"
 #include "platform/ScreenFramebuffer.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -72,13 +76,16 @@ TEST(EngineDevice, StartsItsComponentsAndLogsVersionThenKernel)
     ASSERT_NE(device, nullptr);
     ASSERT_GE(receiver.lines.size(), 2u);
     EXPECT_EQ(receiver.lines[0], "Irrlicht Engine version 1.4.2");
-    EXPECT_EQ(receiver.lines[1].rfind("Linux", 0), 0u) << receiver.lines[1];
+    utsname kernel{};
+    ASSERT_EQ(uname(&kernel), 0);
+    EXPECT_EQ(receiver.lines[1], kernel.version);
     for (const std::string& line : receiver.lines)
         EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
 
     EXPECT_NE(device->getFileSystem(), nullptr);
     EXPECT_NE(device->getTimer(), nullptr);
-    EXPECT_NE(device->getOSOperator(), nullptr);
+    ASSERT_NE(device->getOSOperator(), nullptr);
+    EXPECT_EQ(core::stringc(device->getOSOperator()->getOperationSystemVersion()), kernel.version);
     EXPECT_NE(device->getCursorControl(), nullptr);
     ASSERT_NE(device->getVideoDriver(), nullptr);
     EXPECT_EQ(device->getVideoDriver()->getDriverType(), video::EDT_NULL);
@@ -275,4 +282,34 @@ TEST(EngineDevice, HeadlessFrameDrawsBuiltInFontText)
     EXPECT_EQ(litOutside, 0);
     device->drop();
     screen.destroy();
+}
+
+TEST(EngineDevice, SceneFileCacheLooksUpWithoutLoadingAndReportsMissingFiles)
+{
+    GameReceiver receiver;
+    IrrlichtDevice* device = createDeviceEx(parameters(receiver, video::EDT_NULL));
+    ASSERT_NE(device, nullptr);
+    collada::CResFileManager* cache = collada::CResFileManager::s_Inst;
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->getDevice(), device);
+    EXPECT_TRUE(cache->isAutoUnloading());
+
+    struct Case
+    {
+        bool load;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {false, ""},
+        {true, "- Error - File not found   -\nmissing.bdae\n----------------------------\n"},
+    };
+    for (const Case& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cache->get("missing.bdae", c.load), nullptr);
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.load;
+        EXPECT_TRUE(cache->isAutoUnloading()) << c.load;
+    }
+    device->drop();
 }

@@ -1,6 +1,7 @@
 #include "support_GuiFixtures.h"
 
 #include "CLogger.h"
+#include "PngWriter.h"
 #include "os.h"
 
 namespace guitest
@@ -76,6 +77,21 @@ video::IImage* makeImage(video::IVideoDriver& driver, s32 width, s32 height,
             image->setPixel(static_cast<u32>(x), static_cast<u32>(y),
                             pixels[static_cast<size_t>(y * width + x)]);
     return image;
+}
+
+std::vector<u8> encodePng(s32 width, s32 height, const std::vector<u32>& pixels)
+{
+    writers::PngImage png;
+    png.width = static_cast<u32>(width);
+    png.height = static_cast<u32>(height);
+    png.color = writers::PngColor::Rgba;
+    for (u32 argb : pixels)
+        for (int shift : {16, 8, 0, 24})
+            png.pixels.push_back(static_cast<u8>(argb >> shift));
+    std::vector<u8> bytes;
+    std::string error;
+    EXPECT_TRUE(writers::encodePng(png, bytes, error)) << error;
+    return bytes;
 }
 
 std::vector<u32> markedFont(s32 count, s32 width, s32 height, s32& imageWidth)

@@ -105,6 +105,9 @@ struct GuiTest : testing::Test
 video::IImage* makeImage(video::IVideoDriver& driver, s32 width, s32 height,
                          const std::vector<u32>& pixels);
 
+// The bytes of a PNG file of ARGB pixels, rows top first.
+std::vector<u8> encodePng(s32 width, s32 height, const std::vector<u32>& pixels);
+
 // An image font of `count` glyphs, each `width` by `height` pixels, in one
 // row, with marker colours in the top-left pixels.
 std::vector<u32> markedFont(s32 count, s32 width, s32 height, s32& imageWidth);

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "support_GuiFixtures.h"
 
+#include "IAttributes.h"
 #include "IGUIStaticText.h"
 #include "IReadFile.h"
 
@@ -157,4 +158,42 @@ TEST_F(GuiFile, DeepNestingIsReadWithoutUnboundedRecursion)
     }
     EXPECT_TRUE(environment->loadGUI(path.c_str()));
     EXPECT_TRUE(log.contains("GUI file nests its elements too deeply"));
+}
+
+TEST_F(GuiFile, LoadedSkinTypeReplacesOnlyASkinOfAnotherType)
+{
+    struct Case
+    {
+        const char* skinName;
+        EGUI_SKIN_TYPE type;
+        bool sameObject;
+    };
+    const Case cases[] = {
+        {"windowsMetallic", EGST_WINDOWS_METALLIC, true},
+        {"burning", EGST_BURNING_SKIN, false},
+        {"windowsClassic", EGST_WINDOWS_CLASSIC, false},
+    };
+    for (const Case& c : cases)
+    {
+        environment->setSkin(nullptr);
+        // Kept alive for the comparison below.
+        IGUISkin* fresh = environment->createSkin(EGST_WINDOWS_METALLIC);
+        environment->setSkin(fresh);
+
+        io::IAttributes* attributes = fileSystem->createEmptyAttributes();
+        attributes->addEnum("Skin", c.skinName, GUISkinTypeNames);
+        attributes->addInt("TextDistanceX", 7);
+        environment->deserializeAttributes(attributes);
+        attributes->drop();
+
+        IGUISkin* skin = environment->getSkin();
+        ASSERT_NE(skin, nullptr) << c.skinName;
+        EXPECT_EQ(skin == fresh, c.sameObject) << c.skinName;
+        EXPECT_EQ(skin->getType(), c.type) << c.skinName;
+        // Every skin attribute is read: the missing colours become zero.
+        EXPECT_EQ(skin->getSize(EGDS_TEXT_DISTANCE_X), 7) << c.skinName;
+        EXPECT_EQ(skin->getColor(EGDC_3D_FACE).color, 0u) << c.skinName;
+        EXPECT_EQ(environment->getAbsolutePosition(), core::rect<s32>(0, 0, 480, 320));
+        fresh->drop();
+    }
 }

@@ -5,7 +5,6 @@
 #include "IGUISpriteBank.h"
 #include "IReadFile.h"
 #include "ITexture.h"
-#include "PngWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +30,7 @@ struct Font : guitest::GuiTest
     CGUIFont* fontFromPixels(const char* name, s32 width, s32 height,
                              const std::vector<u32>& pixels, bool& loaded)
     {
-        writers::PngImage png;
-        png.width = static_cast<u32>(width);
-        png.height = static_cast<u32>(height);
-        png.color = writers::PngColor::Rgba;
-        for (u32 argb : pixels)
-            for (int shift : {16, 8, 0, 24})
-                png.pixels.push_back(static_cast<u8>(argb >> shift));
-        std::vector<u8> bytes;
-        std::string error;
-        EXPECT_TRUE(writers::encodePng(png, bytes, error)) << error;
+        const std::vector<u8> bytes = guitest::encodePng(width, height, pixels);
         io::IReadFile* file =
             io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()), name, false);
         CGUIFont* font = new CGUIFont(environment, name);

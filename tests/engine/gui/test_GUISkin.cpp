@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace irr;
 using namespace irr::gui;
 using guitest::RecordingDriver;
@@ -147,4 +150,93 @@ TEST_F(Skin, IconsNeedASpriteBank)
     skin->drawIcon(nullptr, EGDI_CURSOR_UP, {5, 5});
     EXPECT_TRUE(driver->images.empty());
     environment->drop();
+}
+
+TEST_F(Skin, MenuToolBarAndTabShapes)
+{
+    using Rect = core::rect<s32>;
+    struct Case
+    {
+        const char* name;
+        EGUI_SKIN_TYPE type;
+        std::function<void(CGUISkin&)> draw;
+        std::vector<Rect> rectangles;
+    };
+    const Case cases[] = {
+        {"menu",
+         EGST_WINDOWS_METALLIC,
+         [](CGUISkin& s) {
+             s.draw3DMenuPane(nullptr, {0, 0, 100, 50});
+         },
+         {{0, 0, 100, 1},
+          {0, 0, 1, 50},
+          {99, 0, 100, 50},
+          {98, 1, 99, 49},
+          {0, 49, 100, 50},
+          {1, 48, 99, 49},
+          {1, 1, 98, 48}}},
+        {"burning menu",
+         EGST_BURNING_SKIN,
+         [](CGUISkin& s) {
+             s.draw3DMenuPane(nullptr, {0, 10, 100, 50});
+         },
+         {{-1, 6, 101, 51}, {-1, 6, 100, 50}, {0, 7, 100, 50}, {0, 7, 99, 49}, {1, 8, 99, 49}}},
+        {"flat tool bar",
+         EGST_WINDOWS_CLASSIC,
+         [](CGUISkin& s) {
+             s.draw3DToolBar(nullptr, {0, 0, 100, 20});
+         },
+         {{0, 19, 100, 20}, {0, 0, 100, 19}}},
+        {"burning tool bar",
+         EGST_BURNING_SKIN,
+         [](CGUISkin& s) {
+             s.draw3DToolBar(nullptr, {0, 0, 100, 20});
+         },
+         {{0, 19, 100, 20}, {0, 0, 100, 20}}},
+        {"tab above",
+         EGST_WINDOWS_METALLIC,
+         [](CGUISkin& s) {
+             s.draw3DTabButton(nullptr, true, {0, 0, 40, 20});
+         },
+         {{1, 0, 38, 1}, {0, 1, 1, 20}, {1, 1, 38, 20}, {38, 1, 39, 20}, {39, 2, 40, 20}}},
+        {"tab below",
+         EGST_WINDOWS_METALLIC,
+         [](CGUISkin& s) {
+             s.draw3DTabButton(nullptr, false, {0, 0, 40, 20}, nullptr, EGUIA_LOWERRIGHT);
+         },
+         {{1, 19, 38, 20}, {0, 0, 1, 19}, {1, -1, 38, 19}, {38, -1, 39, 19}, {39, -1, 40, 18}}},
+        {"tab body above",
+         EGST_WINDOWS_METALLIC,
+         [](CGUISkin& s) {
+             s.draw3DTabBody(nullptr, true, true, {0, 0, 100, 100});
+         },
+         {{0, 32, 1, 100}, {99, 32, 100, 100}, {0, 99, 100, 100}, {1, 32, 99, 99}}},
+        {"tab body below",
+         EGST_WINDOWS_METALLIC,
+         [](CGUISkin& s) {
+             s.draw3DTabBody(nullptr, true, true, {0, 0, 100, 100}, nullptr, 10, EGUIA_LOWERRIGHT);
+         },
+         {{0, 0, 1, 88}, {99, 0, 100, 88}, {0, 0, 100, 1}, {1, -1, 99, 88}}},
+    };
+    for (const Case& c : cases)
+    {
+        CGUISkin skin(c.type, driver);
+        driver->rectangles.clear();
+        c.draw(skin);
+        std::vector<Rect> drawn;
+        for (const RectangleDraw& r : driver->rectangles)
+            drawn.push_back(r.rect);
+        EXPECT_EQ(drawn, c.rectangles) << c.name;
+    }
+
+    // The burning tool bar runs sideways with its alphas raised to at least F0.
+    CGUISkin burning(EGST_BURNING_SKIN, driver);
+    driver->rectangles.clear();
+    burning.draw3DToolBar(nullptr, {0, 0, 100, 20});
+    ASSERT_EQ(driver->rectangles.size(), 2u);
+    const RectangleDraw& bar = driver->rectangles[1];
+    EXPECT_EQ(bar.corners[0].color, 0xF0CBD2D9u);
+    EXPECT_EQ(bar.corners[1].color, 0xF0E4E8F1u);
+    EXPECT_EQ(bar.corners[2].color, 0xF0CBD2D9u);
+    EXPECT_EQ(bar.corners[3].color, 0xF0E4E8F1u);
 }
