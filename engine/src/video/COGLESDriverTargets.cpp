@@ -113,6 +113,7 @@ bool COpenGLESDriver::setRenderTarget(ITexture* texture, bool clearBackBuffer, b
 ITexture* COpenGLESDriver::addRenderTargetTexture(const core::dimension2d<s32>& size,
                                                   const c8* name, ECOLOR_FORMAT format)
 {
+    // GL makes no texture of no size or beyond its limit: drawing would go nowhere.
     const s32 maxSide = static_cast<s32>(MaxTextureSide);
     if (size.Width <= 0 || size.Height <= 0 || size.Width > maxSide || size.Height > maxSide)
     {

@@ -21,7 +21,7 @@ struct SKnownExtension
 };
 
 // Only the registry entries this engine reads or reports.
-static constexpr SKnownExtension KnownExtensions[] = {
+static constexpr SKnownExtension OpenGLFeatureStrings[] = {
     {COpenGLESExtensionHandler::IRR_ARB_multisample, "GL_ARB_multisample"},
     {COpenGLESExtensionHandler::IRR_EXT_texture_filter_anisotropic,
      "GL_EXT_texture_filter_anisotropic"},
@@ -42,7 +42,7 @@ COpenGLESExtensionHandler::COpenGLESExtensionHandler()
 
 const c8* COpenGLESExtensionHandler::getFeatureName(u32 index)
 {
-    for (const SKnownExtension& known : KnownExtensions)
+    for (const SKnownExtension& known : OpenGLFeatureStrings)
         if (known.Index == index)
             return known.Name;
     return nullptr;
@@ -78,7 +78,7 @@ void COpenGLESExtensionHandler::markExtensions(const c8* extensions)
         if (length)
         {
             std::fwrite(name, 1, length, stdout);
-            for (const SKnownExtension& known : KnownExtensions)
+            for (const SKnownExtension& known : OpenGLFeatureStrings)
             {
                 if (std::strlen(known.Name) == length &&
                     std::strncmp(known.Name, name, length) == 0)

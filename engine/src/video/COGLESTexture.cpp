@@ -383,6 +383,8 @@ void COpenGLESTexture::uploadLevel(GLint level, s32 width, s32 height, const voi
 void COpenGLESTexture::copyTexture(bool newTexture)
 {
     Driver->bindTextureForUpload(this);
+    if (Driver->testGLError())
+        os::Printer::log("Could not bind Texture", ELL_ERROR);
     if (!Image)
     {
         os::Printer::log("No image for OpenGL texture to upload", ELL_ERROR);

@@ -91,6 +91,8 @@ RECORDED_GL(glActiveTexture, (GLenum texture), (texture), texture)
 RECORDED_GL(glClientActiveTexture, (GLenum texture), (texture), texture)
 RECORDED_GL(glBindTexture, (GLenum target, GLuint texture), (target, texture), target, texture)
 RECORDED_GL(glEnable, (GLenum cap), (cap), cap)
+RECORDED_GL(glEnableClientState, (GLenum array), (array), array)
+RECORDED_GL(glDisableClientState, (GLenum array), (array), array)
 RECORDED_GL(glDisable, (GLenum cap), (cap), cap)
 RECORDED_GL(glTexEnvi, (GLenum target, GLenum pname, GLint param), (target, pname, param), pname,
             param)

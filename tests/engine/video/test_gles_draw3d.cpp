@@ -40,10 +40,12 @@ protected:
         return calls;
     }
 
-    void draw(u32 primitives, scene::E_PRIMITIVE_TYPE type, bool wireframe = false)
+    void draw(u32 primitives, scene::E_PRIMITIVE_TYPE type, bool wireframe = false,
+              bool points = false)
     {
         SMaterial material;
         material.Wireframe = wireframe;
+        material.DrawAsPoints = points;
         driver->setMaterial(material);
         glrecorder::start();
         driver->drawVertexPrimitiveList(vertices.data(), static_cast<u32>(vertices.size()),
@@ -79,6 +81,62 @@ TEST_F(GLDraw3D, EachPrimitiveTypeBecomesItsGLCalls)
     EXPECT_EQ(driver->getPrimitiveCountDrawn(), 2u + 10 + 4 + 3 + 5);
     EXPECT_EQ(driver->getDrawCallCount(), 5u);
     expectShadowStateMatchesGL("after every primitive type");
+}
+
+TEST_F(GLDraw3D, EveryRowOfThePrimitiveTableWithWireframeAndPoints)
+{
+    struct SCase
+    {
+        scene::E_PRIMITIVE_TYPE type;
+        u32 primitives;
+        bool wireframe;
+        bool points;
+        Calls expected;
+    };
+    const SCase cases[] = {
+        {scene::EPT_POINTS, 4, false, false, {{GL_POINTS, 4}}},
+        {scene::EPT_LINE_STRIP, 3, false, false, {{GL_LINE_STRIP, 4}}},
+        {scene::EPT_LINE_STRIP, 3, true, true, {{GL_LINE_STRIP, 4}}},
+        {scene::EPT_LINE_LOOP, 5, false, false, {{GL_LINE_LOOP, 5}}},
+        {scene::EPT_LINES, 3, false, true, {{GL_LINES, 6}}},
+        {scene::EPT_TRIANGLE_STRIP, 3, false, false, {{GL_TRIANGLE_STRIP, 5}}},
+        {scene::EPT_TRIANGLE_STRIP, 3, false, true, {{GL_POINTS, 5}}},
+        {scene::EPT_TRIANGLE_STRIP, 3, true, true, Calls(3, {GL_LINE_LOOP, 3})},
+        {scene::EPT_TRIANGLE_FAN, 2, false, true, {{GL_POINTS, 4}}},
+        {scene::EPT_TRIANGLE_FAN,
+         2,
+         true,
+         true,
+         {{GL_LINE_LOOP, 2}, {GL_LINES, 2}, {GL_POINTS, 4}}},
+        {scene::EPT_TRIANGLES, 2, false, true, {{GL_POINTS, 6}}},
+        {scene::EPT_QUAD_STRIP, 2, false, false, {{GL_TRIANGLE_STRIP, 6}}},
+        {scene::EPT_QUAD_STRIP, 2, false, true, {{GL_POINTS, 6}}},
+        {scene::EPT_QUAD_STRIP, 2, true, false, Calls(2, {GL_LINE_LOOP, 4})},
+        {scene::EPT_QUADS, 2, false, true, {{GL_POINTS, 8}}},
+        {scene::EPT_QUADS, 2, true, true, Calls(2, {GL_LINE_LOOP, 4})},
+        {scene::EPT_POLYGON, 5, false, false, {{GL_TRIANGLE_FAN, 5}}},
+        {scene::EPT_POLYGON, 5, false, true, {{GL_POINTS, 5}}},
+        {scene::EPT_POLYGON, 5, true, false, {{GL_LINE_LOOP, 5}}},
+    };
+    for (const SCase& c : cases)
+    {
+        draw(c.primitives, c.type, c.wireframe, c.points);
+        EXPECT_EQ(drawCalls(), c.expected)
+            << "type " << c.type << " wireframe " << c.wireframe << " points " << c.points;
+    }
+    expectShadowStateMatchesGL("after the primitive table");
+}
+
+TEST_F(GLDraw3D, PointPrimitivesEnableNeitherNormalsNorTextureCoordinates)
+{
+    for (scene::E_PRIMITIVE_TYPE type : {scene::EPT_POINTS, scene::EPT_POINT_SPRITES})
+    {
+        draw(3, type);
+        EXPECT_EQ(glrecorder::count("glEnableClientState", GL_NORMAL_ARRAY), 0u) << type;
+        EXPECT_EQ(glrecorder::count("glEnableClientState", GL_TEXTURE_COORD_ARRAY), 0u) << type;
+    }
+    draw(1, scene::EPT_TRIANGLES);
+    EXPECT_EQ(glrecorder::count("glEnableClientState", GL_NORMAL_ARRAY), 1u);
 }
 
 TEST_F(GLDraw3D, VertexColoursReachGLAsRedGreenBlueAlpha)
@@ -125,6 +183,55 @@ TEST_F(GLDraw3D, ComponentArraysAreDecodedThroughTheMatrices)
     EXPECT_EQ(std::vector<GLfloat>(before, before + 16), std::vector<GLfloat>(after, after + 16));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
     expectShadowStateMatchesGL("after component arrays");
+}
+
+TEST_F(GLDraw3D, ComponentColoursAndTextureCoordinatesChooseTheirGLState)
+{
+    const f32 positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const s16 coordinates[6] = {0, 0, 100, 0, 0, 100};
+    const u8 colors[12] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+    struct SCase
+    {
+        bool textureCoordinates;
+        bool vertexColors;
+        std::size_t textureMatrixModes;
+        std::size_t colorMaterialOn;
+    };
+    const SCase cases[] = {
+        {false, false, 0, 0},
+        {true, false, 2, 0},
+        {false, true, 0, 1},
+        {true, true, 2, 1},
+    };
+    driver->setMaterial(SMaterial());
+    for (const SCase& c : cases)
+    {
+        S3DVertexComponentArrays arrays;
+        arrays.Position = {EVCT_PLAIN_FLOAT, const_cast<f32*>(positions), 12};
+        if (c.textureCoordinates)
+        {
+            arrays.TexCoord0 = {EVCT_SHORT, const_cast<s16*>(coordinates), 4};
+            arrays.TexCoord0Scale[0] = arrays.TexCoord0Scale[1] = 0.01f;
+        }
+        if (c.vertexColors)
+            arrays.Color = {EVCT_UNSIGNED_BYTE, const_cast<u8*>(colors), 4};
+        const u16 triangle[3] = {0, 1, 2};
+        glrecorder::start();
+        driver->drawVertexPrimitiveList(&arrays, 3, triangle, 1, EVT_COMPONENT_ARRAYS,
+                                        scene::EPT_TRIANGLES, EIT_16BIT);
+        glrecorder::stop();
+        // Pushed and popped: one texture mode for each.
+        EXPECT_EQ(glrecorder::count("glMatrixMode", GL_TEXTURE), c.textureMatrixModes)
+            << "coordinates " << c.textureCoordinates << "\n"
+            << glrecorder::describe();
+        EXPECT_EQ(glrecorder::count("glEnable", GL_COLOR_MATERIAL), c.colorMaterialOn)
+            << "colours " << c.vertexColors;
+        EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+        // Without colours the material's own colour is set for the draw.
+        EXPECT_EQ(glrecorder::count("glColor4ub") + glrecorder::count("glMaterialfv") > 0,
+                  !c.vertexColors);
+    }
+    expectShadowStateMatchesGL("after component arrays with and without colours");
 }
 
 TEST_F(GLDraw3D, SphereMapNeedsNormalsAsClientFloats)

@@ -1,5 +1,6 @@
 // Render targets on framebuffer objects: drawing into them, reading them
 // back, sampling them the right way up and going back to the screen.
+#include "LogCapture.h"
 #include "support_gl_driver.h"
 #include "support_gl_recorder.h"
 
@@ -14,6 +15,22 @@ namespace
 class RenderTarget : public GLDriverTest
 {
 };
+
+TEST_F(RenderTarget, SizesGLCannotHoldMakeNoTarget)
+{
+    const s32 tooLarge = static_cast<s32>(driver->getMaxTextureSide()) + 1;
+    const core::dimension2d<s32> sizes[] = {
+        {0, 16}, {16, 0}, {-8, 16}, {tooLarge, 16}, {16, tooLarge}};
+    for (const core::dimension2d<s32>& size : sizes)
+    {
+        LogCapture log;
+        EXPECT_EQ(driver->addRenderTargetTexture(size, "bad"), nullptr)
+            << size.Width << " x " << size.Height;
+        EXPECT_TRUE(log.contains("Invalid size for a render target texture", ELL_ERROR));
+    }
+    EXPECT_EQ(driver->getTextureCount(), 0u);
+    EXPECT_TRUE(driver->getTextureCreationFlag(ETCF_CREATE_MIP_MAPS));
+}
 
 TEST_F(RenderTarget, DrawnContentIsReadBackTopRowFirstAndShownUpright)
 {

@@ -68,6 +68,21 @@ TEST_F(GLTexture, ImageOfAnySizeIsStretchedToPowersOfTwoAndShownUpright)
     expectShadowStateMatchesGL("after a textured draw");
 }
 
+TEST_F(GLTexture, AGLErrorAtTheBindIsReportedAndTheUploadGoesOn)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "GL errors are checked in debug builds only";
+#endif
+    LogCapture log;
+    glEnable(0xFFFF); // leaves GL_INVALID_ENUM pending
+    ITexture* texture =
+        makeImageTexture("bind-error", 4, 4, [](int, int) { return SColor(255, 255, 0, 0); });
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(log.contains("Could not bind Texture", ELL_ERROR));
+    EXPECT_FALSE(log.contains("Could not glTexImage2D"));
+    EXPECT_TRUE(static_cast<COpenGLESTexture*>(texture)->isValid());
+}
+
 TEST_F(GLTexture, MipChainGoesDownToOnePixelAndIsComplete)
 {
     glrecorder::start();
