@@ -54,8 +54,7 @@ void CIrrDeviceIPhoneOS::createDriver()
                          ELL_ERROR);
         break;
     case video::EDT_OGLES1:
-        VideoDriver =
-            video::createOpenGLDriver(size, CreationParams.Stencilbuffer, FileSystem, this);
+        VideoDriver = video::createOpenGLDriver(CreationParams, FileSystem, this);
         break;
     default:
         os::Printer::log("Unable to create video driver of unknown type.", ELL_ERROR);

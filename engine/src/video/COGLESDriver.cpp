@@ -1,5 +1,7 @@
 #include "COGLESDriver.h"
 
+#include "SIrrCreationParameters.h"
+
 #include "COGLESMaterialRenderer.h"
 #include "COGLESTexture.h"
 #include "os.h"
@@ -733,6 +735,13 @@ bool COpenGLESDriver::testGLError()
     os::Printer::log("GL error", text, ELL_ERROR);
     return true;
 #endif
+}
+
+IVideoDriver* createOpenGLDriver(const SIrrlichtCreationParameters& params,
+                                 io::IFileSystem* fileSystem, IrrlichtDevice* device)
+{
+    return createOpenGLDriver(core::dimension2d<s32>(params.WindowWidth, params.WindowHeight),
+                              params.Stencilbuffer, fileSystem, device);
 }
 
 IVideoDriver* createOpenGLDriver(const core::dimension2d<s32>& windowSize, bool stencilBuffer,

@@ -16,6 +16,7 @@
 namespace irr
 {
 class IrrlichtDevice;
+struct SIrrlichtCreationParameters;
 
 namespace video
 {
@@ -347,7 +348,10 @@ protected:
     u32 MaxTextureSide = 0;
 };
 
-// The driver of type 5; needs a current OpenGL ES 1.1 context.
+// The driver of type 5; needs a current OpenGL ES 1.1 context. The device
+// creates it from its creation parameters; tests give the size directly.
+IVideoDriver* createOpenGLDriver(const SIrrlichtCreationParameters& params,
+                                 io::IFileSystem* fileSystem, IrrlichtDevice* device);
 IVideoDriver* createOpenGLDriver(const core::dimension2d<s32>& windowSize, bool stencilBuffer,
                                  io::IFileSystem* fileSystem, IrrlichtDevice* device);
 
