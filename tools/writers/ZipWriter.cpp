@@ -110,12 +110,13 @@ static bool packEntry(const ZipEntry& entry, PackedEntry& packed, std::string& e
     return true;
 }
 
-static void putLocalHeader(std::vector<std::uint8_t>& out, const std::string& name,
-                           const PackedEntry& packed)
+// The fields the local and the central header share, from the version
+// needed to the name's length.
+static void putSharedFields(std::vector<std::uint8_t>& out, const std::string& name,
+                            const PackedEntry& packed)
 {
-    put32(out, LocalHeaderSignature);
     put16(out, packed.method == MethodDeflated ? VersionDeflated : VersionStored);
-    put16(out, 0);
+    put16(out, 0); // flags: sizes in the headers, no data descriptor
     put16(out, packed.method);
     put16(out, FixedDosTime);
     put16(out, FixedDosDate);
@@ -123,6 +124,13 @@ static void putLocalHeader(std::vector<std::uint8_t>& out, const std::string& na
     put32(out, packed.packedSize);
     put32(out, packed.size);
     put16(out, static_cast<std::uint16_t>(name.size()));
+}
+
+static void putLocalHeader(std::vector<std::uint8_t>& out, const std::string& name,
+                           const PackedEntry& packed)
+{
+    put32(out, LocalHeaderSignature);
+    putSharedFields(out, name, packed);
     put16(out, 0);
     out.insert(out.end(), name.begin(), name.end());
 }
@@ -132,15 +140,7 @@ static void putCentralHeader(std::vector<std::uint8_t>& out, const std::string& 
 {
     put32(out, CentralHeaderSignature);
     put16(out, VersionMadeBy);
-    put16(out, packed.method == MethodDeflated ? VersionDeflated : VersionStored);
-    put16(out, 0);
-    put16(out, packed.method);
-    put16(out, FixedDosTime);
-    put16(out, FixedDosDate);
-    put32(out, packed.crc);
-    put32(out, packed.packedSize);
-    put32(out, packed.size);
-    put16(out, static_cast<std::uint16_t>(name.size()));
+    putSharedFields(out, name, packed);
     put16(out, 0); // extra field
     put16(out, 0); // comment
     put16(out, 0); // disk
