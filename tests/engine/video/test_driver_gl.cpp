@@ -1,5 +1,6 @@
 // The OpenGL ES driver's state cache: what reaches GL when materials,
 // textures and transforms change, and that its copies stay true to GL.
+#include "FakeTexture.h"
 #include "IMaterialRenderer.h"
 #include "LogCapture.h"
 #include "support_gl_driver.h"
@@ -74,20 +75,7 @@ TEST_F(GLDriver, SettingTheSameTextureTwiceBindsOnce)
 
 TEST_F(GLDriver, ForeignAndDestroyedTexturesLeaveTheUnitUnbound)
 {
-    class ForeignTexture : public ITexture
-    {
-    public:
-        ForeignTexture() : ITexture("foreign") {}
-        void* lock(bool) override { return nullptr; }
-        void unlock() override {}
-        const core::dimension2d<s32>& getOriginalSize() const override { return size; }
-        const core::dimension2d<s32>& getSize() const override { return size; }
-        E_DRIVER_TYPE getDriverType() const override { return EDT_NULL; }
-        ECOLOR_FORMAT getColorFormat() const override { return ECF_A8R8G8B8; }
-        u32 getPitch() const override { return 0; }
-        void regenerateMipMapLevels() override {}
-        core::dimension2d<s32> size{1, 1};
-    } foreign;
+    FakeTexture foreign("foreign", {1, 1});
     LogCapture log;
     EXPECT_FALSE(driver->setTexture(0, &foreign));
     EXPECT_TRUE(

@@ -1,6 +1,7 @@
 // The base driver: switches, registries, frame counters and the operations
 // it builds from the basic primitives.
 #include "../../../engine/src/video/CNullDriver.h"
+#include "FakeTexture.h"
 
 #include "IAttributes.h"
 #include "IMaterialRenderer.h"
@@ -137,19 +138,10 @@ public:
     int hardwareDraws = 0;
 };
 
-class TinyTexture : public ITexture
+class TinyTexture : public FakeTexture
 {
 public:
-    TinyTexture() : ITexture("tiny") {}
-    void* lock(bool) override { return nullptr; }
-    void unlock() override {}
-    const core::dimension2d<s32>& getOriginalSize() const override { return size; }
-    const core::dimension2d<s32>& getSize() const override { return size; }
-    E_DRIVER_TYPE getDriverType() const override { return EDT_NULL; }
-    ECOLOR_FORMAT getColorFormat() const override { return ECF_A8R8G8B8; }
-    u32 getPitch() const override { return 0; }
-    void regenerateMipMapLevels() override {}
-    core::dimension2d<s32> size{17, 9};
+    TinyTexture() : FakeTexture("tiny", {17, 9}) {}
 };
 
 } // namespace
