@@ -11,6 +11,12 @@
 #include "irrMath.h"
 #include "vector3d.h"
 
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace irr
 {
 namespace core
@@ -179,6 +185,14 @@ public:
             out = *this;
             return;
         }
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, f32>)
+        {
+            mult34Sse(M, other.M, out.M);
+            out.definitelyIdentity = false;
+            return;
+        }
+#endif
         const CMatrix4 a = *this;
         const CMatrix4 b = other;
         for (int column = 0; column < 4; ++column)
@@ -282,7 +296,10 @@ public:
     {
         return setTranslation(-translation);
     }
-    constexpr vector3d<T> getTranslation() const { return vector3d<T>(M[12], M[13], M[14]); }
+    constexpr vector3d<T> getTranslation() const
+    {
+        return vector3d<T>(M[12], M[13], M[14]);
+    }
 
     // Sets the diagonal of the 3 by 3 block (the other elements stay).
     CMatrix4& setScale(const vector3d<T>& scale)
@@ -293,7 +310,10 @@ public:
         definitelyIdentity = false;
         return *this;
     }
-    CMatrix4& setScale(T scale) { return setScale(vector3d<T>(scale, scale, scale)); }
+    CMatrix4& setScale(T scale)
+    {
+        return setScale(vector3d<T>(scale, scale, scale));
+    }
 
     // The lengths of the three storage rows of the 3 by 3 block.
     vector3d<T> getScale() const
@@ -422,6 +442,13 @@ public:
     // on its maximum.
     void transformBoxEx(aabbox3d<T>& box) const
     {
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, f32>)
+        {
+            transformBoxExSse(M, box);
+            return;
+        }
+#endif
         const T inMin[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
         const T inMax[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
         T outMin[3] = {M[12], M[13], M[14]};
@@ -528,6 +555,58 @@ public:
     T M[16];
 
 private:
+#if defined(__SSE2__)
+    // mult34 and transformBoxEx for floats, four rows at once: every element
+    // is formed by the same operations in the same order, so the results are
+    // the same bit for bit. All input is read before any output is written.
+    static void mult34Sse(const f32* a, const f32* b, f32* m)
+    {
+        const __m128 axisX = _mm_loadu_ps(a);
+        const __m128 axisY = _mm_loadu_ps(a + 4);
+        const __m128 axisZ = _mm_loadu_ps(a + 8);
+        const __m128 translation = _mm_loadu_ps(a + 12);
+        // The bottom row is 0, 0, 0, 1 whatever the operands hold there.
+        const __m128 rowsAboveBottom = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+        __m128 columns[4];
+        for (int column = 0; column < 4; ++column)
+        {
+            const __m128 factors = _mm_loadu_ps(b + column * 4);
+            const __m128 x = _mm_mul_ps(axisX, _mm_shuffle_ps(factors, factors, 0x00));
+            const __m128 y = _mm_mul_ps(axisY, _mm_shuffle_ps(factors, factors, 0x55));
+            const __m128 z = _mm_mul_ps(axisZ, _mm_shuffle_ps(factors, factors, 0xAA));
+            columns[column] = _mm_add_ps(_mm_add_ps(x, y), z);
+        }
+        columns[3] = _mm_add_ps(columns[3], translation);
+        for (int column = 0; column < 3; ++column)
+            _mm_storeu_ps(m + column * 4, _mm_and_ps(columns[column], rowsAboveBottom));
+        _mm_storeu_ps(m + 12, _mm_or_ps(_mm_and_ps(columns[3], rowsAboveBottom),
+                                        _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
+    }
+
+    static void transformBoxExSse(const f32* m, aabbox3d<f32>& box)
+    {
+        const f32 inMin[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
+        const f32 inMax[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+        __m128 outMin = _mm_loadu_ps(m + 12);
+        __m128 outMax = outMin;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const __m128 column = _mm_loadu_ps(m + axis * 4);
+            const __m128 low = _mm_mul_ps(column, _mm_set1_ps(inMin[axis]));
+            const __m128 high = _mm_mul_ps(column, _mm_set1_ps(inMax[axis]));
+            // min(low, high) is low < high ? low : high; max(high, low) is
+            // low < high ? high : low.
+            outMin = _mm_add_ps(outMin, _mm_min_ps(low, high));
+            outMax = _mm_add_ps(outMax, _mm_max_ps(high, low));
+        }
+        f32 lanes[8];
+        _mm_storeu_ps(lanes, outMin);
+        _mm_storeu_ps(lanes + 4, outMax);
+        box.MinEdge.set(lanes[0], lanes[1], lanes[2]);
+        box.MaxEdge.set(lanes[4], lanes[5], lanes[6]);
+    }
+#endif
+
     enum NoInitialisation
     {
         noInitialisation

@@ -10,10 +10,6 @@
 #include <cwchar>
 #include <strings.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace irr::scene
 {
 
@@ -98,80 +94,6 @@ void ISceneNode::setAbsoluteTransformation(const core::matrix4& matrix)
     StateFlags |= ESNAF_ABSOLUTE_CHANGED;
 }
 
-// What CMatrix4::mult34 gives, bit for bit: every element is summed in the
-// same order, four rows of a column at once.
-static void multiplyAffine(const core::matrix4& parent, const core::matrix4& relative,
-                           core::matrix4& out)
-{
-#if defined(__SSE2__)
-    if (parent.getDefinitelyIdentityMatrix())
-    {
-        out = relative;
-        return;
-    }
-    if (relative.getDefinitelyIdentityMatrix())
-    {
-        out = parent;
-        return;
-    }
-    const f32* a = parent.pointer();
-    const f32* b = relative.pointer();
-    const __m128 axisX = _mm_loadu_ps(a);
-    const __m128 axisY = _mm_loadu_ps(a + 4);
-    const __m128 axisZ = _mm_loadu_ps(a + 8);
-    // The bottom row is 0, 0, 0, 1 whatever the operands hold there.
-    const __m128 rowsAboveBottom = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    __m128 columns[4];
-    for (int column = 0; column < 4; ++column)
-    {
-        const __m128 factors = _mm_loadu_ps(b + column * 4);
-        const __m128 x = _mm_mul_ps(axisX, _mm_shuffle_ps(factors, factors, 0x00));
-        const __m128 y = _mm_mul_ps(axisY, _mm_shuffle_ps(factors, factors, 0x55));
-        const __m128 z = _mm_mul_ps(axisZ, _mm_shuffle_ps(factors, factors, 0xAA));
-        columns[column] = _mm_add_ps(_mm_add_ps(x, y), z);
-    }
-    columns[3] = _mm_add_ps(columns[3], _mm_loadu_ps(a + 12));
-    f32* m = out.pointer();
-    for (int column = 0; column < 3; ++column)
-        _mm_storeu_ps(m + column * 4, _mm_and_ps(columns[column], rowsAboveBottom));
-    _mm_storeu_ps(m + 12, _mm_or_ps(_mm_and_ps(columns[3], rowsAboveBottom),
-                                    _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
-#else
-    parent.mult34(relative, out);
-#endif
-}
-
-// What CMatrix4::transformBoxEx gives, bit for bit, three output axes at once.
-// The source is read whole before the result is written.
-static void transformBox(const core::matrix4& matrix, const core::aabbox3df& box,
-                         core::aabbox3df& out)
-{
-#if defined(__SSE2__)
-    const f32* m = matrix.pointer();
-    const f32 inMin[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
-    const f32 inMax[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
-    __m128 outMin = _mm_loadu_ps(m + 12);
-    __m128 outMax = outMin;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const __m128 column = _mm_loadu_ps(m + axis * 4);
-        const __m128 low = _mm_mul_ps(column, _mm_set1_ps(inMin[axis]));
-        const __m128 high = _mm_mul_ps(column, _mm_set1_ps(inMax[axis]));
-        // min(low, high) is low < high ? low : high; max(high, low) is low < high ? high : low.
-        outMin = _mm_add_ps(outMin, _mm_min_ps(low, high));
-        outMax = _mm_add_ps(outMax, _mm_max_ps(high, low));
-    }
-    f32 lanes[8];
-    _mm_storeu_ps(lanes, outMin);
-    _mm_storeu_ps(lanes + 4, outMax);
-    out.MinEdge.set(lanes[0], lanes[1], lanes[2]);
-    out.MaxEdge.set(lanes[4], lanes[5], lanes[6]);
-#else
-    out = box;
-    matrix.transformBoxEx(out);
-#endif
-}
-
 void ISceneNode::updateAbsolutePosition(bool updateChildren)
 {
     const bool dirty = (StateFlags & ESNAF_ABSOLUTE_DIRTY) != 0;
@@ -180,8 +102,8 @@ void ISceneNode::updateAbsolutePosition(bool updateChildren)
     {
         recompute = dirty || (Parent->StateFlags & ESNAF_ABSOLUTE_CHANGED) != 0;
         if (recompute)
-            multiplyAffine(Parent->getAbsoluteTransformation(), getRelativeTransformation(),
-                           AbsoluteTransformation);
+            Parent->getAbsoluteTransformation().mult34(getRelativeTransformation(),
+                                                       AbsoluteTransformation);
     }
     else if (dirty)
     {
@@ -200,7 +122,8 @@ const core::aabbox3df& ISceneNode::getTransformedBoundingBox() const
 {
     if ((StateFlags & ESNAF_BOX_OUTDATED) == 0)
         return TransformedBoundingBox;
-    transformBox(AbsoluteTransformation, getBoundingBox(), TransformedBoundingBox);
+    TransformedBoundingBox = getBoundingBox();
+    AbsoluteTransformation.transformBoxEx(TransformedBoundingBox);
     StateFlags &= ~static_cast<u32>(ESNAF_BOX_OUTDATED);
     return TransformedBoundingBox;
 }
