@@ -27,7 +27,7 @@ static void putHeader(std::vector<std::uint8_t>& out, const TgaImage& image,
     out.push_back(0); // no colour map
     out.push_back(options.runLength ? TGA_RUN_LENGTH_TRUE_COLOR : TGA_TRUE_COLOR);
     for (int i = 0; i < 5; ++i)
-        out.push_back(0); // colour map specification
+        out.push_back(0); // colour map origin, length and entry size: none
     put16(out, 0);
     put16(out, 0);
     put16(out, image.width);

@@ -1,9 +1,9 @@
+#include "PngFile.h"
 #include "TestSupport.h"
 
 #include "shell/PlaceholderScreen.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <fstream>
 #include <string>
@@ -11,22 +11,6 @@
 
 namespace
 {
-
-// The PNG's pixels as RGBA; empty when it cannot be read.
-std::vector<irr::u8> readPng(const std::string& path, irr::u32& width, irr::u32& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<irr::u8> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    width = image.width;
-    height = image.height;
-    return pixels;
-}
 
 struct Run
 {
@@ -58,11 +42,12 @@ TEST_P(HeadlessRun, ShowsThePlaceholderScreens)
                                 screenshot + " > " + folder.file("log.txt") + " 2>&1";
     ASSERT_EQ(testsupport::runCommand(command), 0) << command;
 
-    irr::u32 width = 0;
-    irr::u32 height = 0;
-    const std::vector<irr::u8> pixels = readPng(screenshot, width, height);
-    ASSERT_EQ(width, 480u);
-    ASSERT_EQ(height, 320u);
+    irr::s32 width = 0;
+    irr::s32 height = 0;
+    std::vector<irr::u8> pixels;
+    testsupport::readRgbaPng(screenshot, pixels, width, height);
+    ASSERT_EQ(width, 480);
+    ASSERT_EQ(height, 320);
     const irr::video::SColor colour(GetParam().colour);
     std::size_t differing = 0;
     for (std::size_t at = 0; at + 3 < pixels.size(); at += 4)
