@@ -264,19 +264,32 @@ void COpenGLESDriver::loadTextureMatrix(u32 unit, const core::matrix4& matrix, b
     {
         glLoadIdentity();
         IdentityTextureMatrices |= 1u << unit;
-        return;
     }
-    const core::matrix4 source = renderTarget ? matrix * RenderTargetFlip : matrix;
-    const f32* m = source.pointer();
-    const f32 transform[16] = {m[0], m[1], 0, 0, m[4], m[5], 0, 0, 0, 0, 1, 0, m[8], m[9], 0, 1};
-    glLoadMatrixf(transform);
-    IdentityTextureMatrices &= ~(1u << unit);
+    else
+    {
+        const core::matrix4 source = renderTarget ? matrix * RenderTargetFlip : matrix;
+        const f32* m = source.pointer();
+        const f32 transform[16] = {m[0], m[1], 0, 0, m[4], m[5], 0, 0,
+                                   0,    0,    1, 0, m[8], m[9], 0, 1};
+        glLoadMatrixf(transform);
+        IdentityTextureMatrices &= ~(1u << unit);
+    }
+    // Texture-environment and bind calls that follow expect unit 0 active.
+    setActiveTexture(0);
 }
 
 void COpenGLESDriver::setTransform(E_TRANSFORMATION_STATE state, const core::matrix4& matrix)
 {
     if (state >= ETS_COUNT)
         return;
+    // Selecting a unit GL does not have fails in GL but would stick in the
+    // copy of the active unit, and every later unit change would be skipped.
+    if (state >= ETS_TEXTURE_0 && state - ETS_TEXTURE_0 >= MaxTextureUnits)
+    {
+        os::Printer::log("Texture transform ignored for a texture unit the driver does not have",
+                         core::stringc(state - ETS_TEXTURE_0).c_str(), ELL_INFORMATION);
+        return;
+    }
     Matrices[state] = matrix;
     TransformChanged = true;
     switch (state)

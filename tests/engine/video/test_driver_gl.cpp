@@ -244,6 +244,67 @@ TEST_F(GLDriver, TextureMatricesGoToTheirOwnUnits)
     EXPECT_EQ(m[12], 0.0f);
 }
 
+TEST_F(GLDriver, TextureMatricesLeaveUnitZeroActive)
+{
+    GLTestTexture base(driver, "base", 0xFFFFFFFF);
+    GLTestTexture detail(driver, "detail", 0xFFFFFFFF);
+    SMaterial material;
+    material.Type = EMT_SOLID_2_LAYER;
+    material.setTexture(0, &base);
+    material.setTexture(1, &detail);
+    material.Layers[1].getTextureMatrix().setTextureTranslate(0.25f, 0.5f);
+    driver->setMaterial(material);
+    driver->setRenderStates3DMode();
+    const SMaterial same = material;
+    driver->setMaterial(same);
+    driver->setRenderStates3DMode();
+
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    expectShadowStateMatchesGL("after an equal two-layer material");
+    GLfloat m[16];
+    glGetFloatv(GL_TEXTURE_MATRIX, m);
+    EXPECT_EQ(m[12], 0.0f) << "unit 0 keeps the identity";
+    glActiveTexture(GL_TEXTURE1);
+    glGetFloatv(GL_TEXTURE_MATRIX, m);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(m[12], 0.25f);
+    EXPECT_EQ(m[13], 0.5f);
+
+    // A texture environment set now lands on unit 0, as its caller expects.
+    driver->setTexEnv(GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    EXPECT_EQ(mode, GL_REPLACE);
+    expectShadowStateMatchesGL("after a texture environment on unit 0");
+
+    core::matrix4 scroll;
+    scroll.setTextureTranslate(0.5f, 0.0f);
+    driver->setTransform(ETS_TEXTURE_1, scroll);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    expectShadowStateMatchesGL("after a unit-1 texture transform");
+}
+
+TEST_F(GLDriver, TextureStatesOfMissingUnitsChangeNothing)
+{
+    driver->MaxTextureUnits = 2;
+    const core::matrix4 before = driver->getTransform(ETS_TEXTURE_3);
+    core::matrix4 scroll;
+    scroll.setTextureTranslate(0.5f, 0.5f);
+    LogCapture log;
+    glrecorder::start();
+    driver->setTransform(ETS_TEXTURE_3, scroll);
+    glrecorder::stop();
+    EXPECT_TRUE(glrecorder::calls().empty()) << glrecorder::describe();
+    EXPECT_EQ(driver->ShadowState.ActiveTexture, static_cast<GLenum>(GL_TEXTURE0));
+    EXPECT_EQ(driver->getTransform(ETS_TEXTURE_3), before);
+    EXPECT_TRUE(log.contains(
+        "Texture transform ignored for a texture unit the driver does not have", ELL_INFORMATION));
+    expectShadowStateMatchesGL("after a transform of a missing unit");
+}
+
 TEST_F(GLDriver, RenderTargetsAreSampledUpsideDown)
 {
     GLTestTexture target(driver, "rt", 0xFFFFFFFF, 2, 2, true);
