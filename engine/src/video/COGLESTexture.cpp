@@ -152,6 +152,14 @@ COpenGLESTexture::COpenGLESTexture(IImage* image, const c8* name, COpenGLESDrive
         return;
     glGenTextures(1, &TextureName);
     copyTexture(true);
+    // The GL holds the pixels now; a lock reads them back when it needs them.
+    // Where it cannot, the copy stays: a blank one uploaded at unlock would
+    // wipe the texture.
+    if (canReadBack())
+    {
+        Image->drop();
+        Image = nullptr;
+    }
 }
 
 COpenGLESTexture::COpenGLESTexture(io::IReadFile* file, const c8* name, COpenGLESDriver* driver)
@@ -564,15 +572,129 @@ void* COpenGLESTexture::lock(bool readOnly)
         ReadOnlyLock = true;
     if (IsRenderTarget)
         return lockRenderTarget();
-    // Native levels are uploaded as they come and keep no CPU copy; an
-    // empty copy would be uploaded over them at unlock.
     if (!Image)
     {
+        // Native levels are uploaded as they come and keep no CPU copy; an
+        // empty copy would be uploaded over them at unlock.
         if (NativeTexture)
+        {
             os::Printer::log("Native textures cannot be locked", getName().c_str(), ELL_WARNING);
-        return nullptr;
+            return nullptr;
+        }
+        if (!TextureName || !rebuildImage())
+            return nullptr;
     }
     return Image->lock();
+}
+
+// The pixels of the framebuffer object as an upright A8R8G8B8 image: GL's
+// rows run bottom first. The framebuffer binding is restored afterwards.
+static void readFramebuffer(const COpenGLESDriver::SFramebufferFunctions& f, GLuint frameBuffer,
+                            IImage* target)
+{
+    const core::dimension2d<s32>& size = target->getDimension();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, frameBuffer);
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const std::size_t count = std::size_t(size.Width) * static_cast<std::size_t>(size.Height);
+    std::vector<u8> rgba(count * 4);
+    glReadPixels(0, 0, size.Width, size.Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
+    u8* pixels = static_cast<u8*>(target->lock());
+    swapRedAndBlue(rgba.data(), pixels, count);
+    flipRows(pixels, target->getPitch(), size.Height);
+    target->unlock();
+}
+
+CImage* COpenGLESTexture::readLevelZero() const
+{
+    const COpenGLESDriver::SFramebufferFunctions& f = Driver->getFramebufferFunctions();
+    if (!f.genFramebuffers)
+        return nullptr;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+    GLuint frameBuffer = 0;
+    f.genFramebuffers(1, &frameBuffer);
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, frameBuffer);
+    f.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, TextureName,
+                           0);
+    const bool complete =
+        f.checkFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
+    CImage* levelZero = nullptr;
+    if (complete)
+    {
+        levelZero = new (EMH_DEFAULT) CImage(ECF_A8R8G8B8, TextureSize);
+        readFramebuffer(f, frameBuffer, levelZero);
+    }
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
+    f.deleteFramebuffers(1, &frameBuffer);
+    return levelZero;
+}
+
+// Level 0 was stretched from the source with nearest-pixel scaling; every
+// source pixel that the stretch sampled is taken back from a texel it went
+// to, so the copy is the source itself and not a second resampling of it.
+// Source pixels the stretch skipped (a texture shrunk to GL's largest size)
+// come from scaling level 0 back down.
+static CImage* unstretch(CImage* levelZero, const core::dimension2d<s32>& sourceSize)
+{
+    CImage* source = new (EMH_DEFAULT) CImage(ECF_A8R8G8B8, sourceSize);
+    levelZero->copyToScaling(source);
+    const core::dimension2d<s32>& textureSize = levelZero->getDimension();
+    if (textureSize == sourceSize)
+        return source;
+    // Each pixel of `origins` holds its own position; stretched like the
+    // source was, each texel holds the source position it came from.
+    CImage origins(ECF_A8R8G8B8, sourceSize);
+    u32* position = static_cast<u32*>(origins.lock());
+    for (s32 y = 0; y < sourceSize.Height; ++y)
+        for (s32 x = 0; x < sourceSize.Width; ++x)
+            *position++ = static_cast<u32>(y) << 16 | static_cast<u32>(x);
+    CImage stretched(ECF_A8R8G8B8, textureSize);
+    origins.copyToScaling(&stretched);
+    const u32* from = static_cast<const u32*>(stretched.lock());
+    const u32* texel = static_cast<const u32*>(levelZero->lock());
+    u32* out = static_cast<u32*>(source->lock());
+    const std::size_t texels =
+        std::size_t(textureSize.Width) * static_cast<std::size_t>(textureSize.Height);
+    for (std::size_t i = 0; i < texels; ++i)
+        out[std::size_t(from[i] >> 16) * std::size_t(sourceSize.Width) + (from[i] & 0xFFFF)] =
+            texel[i];
+    return source;
+}
+
+bool COpenGLESTexture::canReadBack() const
+{
+    // GL draws into, and so reads back, colour textures only.
+    return Driver->getFramebufferFunctions().genFramebuffers && InternalFormat != GL_ALPHA;
+}
+
+bool COpenGLESTexture::rebuildImage()
+{
+    CImage* levelZero = canReadBack() ? readLevelZero() : nullptr;
+    if (!levelZero)
+    {
+        os::Printer::log("Could not read the texture's pixels back for a lock", getName().c_str(),
+                         ELL_ERROR);
+        return false;
+    }
+    CImage* source = unstretch(levelZero, SourceSize);
+    levelZero->drop();
+    const ECOLOR_FORMAT format = getColorFormat();
+    if (format == ECF_A8R8G8B8)
+    {
+        Image = source;
+        return true;
+    }
+    // The copy is in the texture's own format: callers read its pixels by
+    // getColorFormat().
+    Image = new (EMH_DEFAULT) CImage(format, source);
+    source->drop();
+    return true;
 }
 
 void COpenGLESTexture::unlock()
@@ -598,24 +720,8 @@ void* COpenGLESTexture::lockRenderTarget()
     u8* pixels = static_cast<u8*>(Image->lock());
     if (!pixels)
         return nullptr;
-    if (!FrameBuffer)
-        return pixels;
-    // The target's pixels, read from its framebuffer and turned top-down.
-    const COpenGLESDriver::SFramebufferFunctions& f = Driver->getFramebufferFunctions();
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
-    f.bindFramebuffer(GL_FRAMEBUFFER_OES, FrameBuffer);
-    GLint packAlignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    const std::size_t count =
-        std::size_t(SourceSize.Width) * static_cast<std::size_t>(SourceSize.Height);
-    std::vector<u8> rgba(count * 4);
-    glReadPixels(0, 0, SourceSize.Width, SourceSize.Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    f.bindFramebuffer(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
-    swapRedAndBlue(rgba.data(), pixels, count);
-    flipRows(pixels, Image->getPitch(), SourceSize.Height);
+    if (FrameBuffer)
+        readFramebuffer(Driver->getFramebufferFunctions(), FrameBuffer, Image);
     return pixels;
 }
 

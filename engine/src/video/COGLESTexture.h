@@ -18,6 +18,7 @@ class IReadFile;
 namespace video
 {
 
+class CImage;
 class COpenGLESDriver;
 class IImage;
 struct SNativeTexture;
@@ -36,8 +37,9 @@ public:
     };
 
     // From a software image: converted, stretched to powers of two, turned
-    // upside down and uploaded with its mip maps. The texture keeps a copy
-    // of the converted image at its own size for lock.
+    // upside down and uploaded with its mip maps. The texture keeps no copy
+    // of the pixels where the GL can read them back: the first lock reads
+    // level 0 back and keeps that copy from then on.
     COpenGLESTexture(IImage* image, const c8* name, COpenGLESDriver* driver);
     // From a native texture file positioned at its first byte; not valid
     // when the file is refused.
@@ -91,12 +93,20 @@ protected:
     bool uploadNativeLevels(const SNativeTexture& native);
     void setSamplerFilters(GLint minification, GLint magnification);
     void* lockRenderTarget();
+    // Whether level 0 can be read back from the GL through a framebuffer.
+    bool canReadBack() const;
+    // Makes the CPU copy of an image texture from level 0 as the GL holds
+    // it; false, with a log line, when the GL cannot read it back.
+    bool rebuildImage();
+    // Level 0 as the GL holds it, upright; null when GL cannot read it.
+    CImage* readLevelZero() const;
     void unlockRenderTarget();
 
     core::dimension2d<s32> SourceSize{0, 0};
     core::dimension2d<s32> TextureSize{0, 0};
     COpenGLESDriver* Driver;
-    // The CPU copy: upright, at the source size, in getColorFormat().
+    // The CPU copy: upright, at the source size, in getColorFormat(); made
+    // while an image texture is created, and by the first lock.
     IImage* Image = nullptr;
     GLuint TextureName = 0;
     GLenum InternalFormat = GL_RGBA;

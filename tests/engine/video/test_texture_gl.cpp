@@ -1,6 +1,7 @@
 // Textures of the OpenGL ES driver on a real GL: images stretched to powers
 // of two and turned for GL, mip chains, locks, and native files of every
 // pixel type, PVRTC decoded on the CPU.
+#include "../../../engine/src/video/CImage.h"
 #include "../../../engine/src/video/COGLESTexture.h"
 #include "BtexWriter.h"
 #include "LogCapture.h"
@@ -172,6 +173,60 @@ TEST_F(GLTexture, WritableLockUploadsTheCopyAndReadOnlyLockUploadsNothing)
     EXPECT_EQ(centrePixel(), 0x00FF00FFu);
     drawTextured(texture, true);
     EXPECT_EQ(gl->pixel(160, 240), 0x00FF00FFu) << "mip levels follow the new pixels";
+}
+
+TEST_F(GLTexture, ImageTexturesKeepACopyOnlyWhereLockCannotReadThePixelsBack)
+{
+    const struct
+    {
+        const char* name;
+        int width;
+        int height;
+        ECOLOR_FORMAT image;
+        E_TEXTURE_CREATION_FLAG depth;
+        bool noAlpha;
+        ECOLOR_FORMAT texture;
+        bool keepsCopy;
+    } cases[] = {
+        {"square", 256, 256, ECF_A8R8G8B8, ETCF_ALWAYS_32_BIT, false, ECF_A8R8G8B8, false},
+        {"stretched", 300, 200, ECF_A8R8G8B8, ETCF_ALWAYS_32_BIT, false, ECF_A8R8G8B8, false},
+        {"odd 16-bit", 37, 19, ECF_A8R8G8B8, ETCF_ALWAYS_16_BIT, false, ECF_A1R5G5B5, false},
+        {"no alpha", 20, 12, ECF_R8G8B8, ETCF_ALWAYS_32_BIT, true, ECF_R8G8B8, false},
+        {"565", 9, 5, ECF_R5G6B5, ETCF_ALWAYS_16_BIT, true, ECF_R5G6B5, false},
+        // GL cannot draw into an alpha texture, so it cannot read one back.
+        {"alpha", 6, 3, ECF_A8, ETCF_ALWAYS_32_BIT, false, ECF_A8, true},
+    };
+    for (const auto& c : cases)
+    {
+        driver->setTextureCreationFlag(c.depth, true);
+        driver->setTextureCreationFlag(ETCF_NO_ALPHA_CHANNEL, c.noAlpha);
+        const auto pattern = [](int x, int y)
+        { return SColor(128 + (x + y) % 128, x % 256, y % 256, (x * y) % 256); };
+        ITexture* texture = makeImageTexture(c.name, c.width, c.height, pattern, c.image);
+        ASSERT_NE(texture, nullptr) << c.name;
+        ASSERT_EQ(texture->getColorFormat(), c.texture) << c.name;
+        EXPECT_EQ(texture->getPitch() != 0, c.keepsCopy) << c.name << ": CPU copy after the upload";
+
+        // What the texture was made from, in the texture's format.
+        CImage source(c.image, core::dimension2d<s32>(c.width, c.height));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                source.setPixel(static_cast<u32>(x), static_cast<u32>(y), pattern(x, y));
+        CImage expected(c.texture, &source);
+
+        const u8* pixels = static_cast<const u8*>(texture->lock(true));
+        ASSERT_NE(pixels, nullptr) << c.name;
+        EXPECT_EQ(texture->getSize(), core::dimension2d<s32>(c.width, c.height)) << c.name;
+        ASSERT_EQ(texture->getPitch(), expected.getPitch()) << c.name;
+        const u8* wanted = static_cast<const u8*>(expected.lock());
+        const std::size_t bytes = expected.getImageDataSizeInBytes();
+        std::size_t first = 0;
+        while (first < bytes && pixels[first] == wanted[first])
+            ++first;
+        EXPECT_EQ(first, bytes) << c.name << ": first differing byte";
+        texture->unlock();
+    }
+    expectShadowStateMatchesGL("after reading textures back");
 }
 
 std::vector<std::uint8_t> nativeFile(writers::BtexPixelType type,
