@@ -28,6 +28,9 @@ constexpr u16 MethodStored = 0;
 constexpr u16 MethodDeflated = 8;
 // Deflate cannot expand its input more than this many times.
 constexpr u64 LargestDeflateRatio = 1032;
+// No file of the bundle comes near this; a larger stated size is a forged
+// header that would make opening the entry allocate gigabytes.
+constexpr u32 LargestInflatedEntry = 256u * 1024u * 1024u;
 constexpr u32 VerifyChunkSize = 32 * 1024;
 
 using core::readLittle16;
@@ -408,6 +411,12 @@ IReadFile* CZipReader::openDeflated(SZipFileEntry& entry)
     if (u64(size) > u64(packedSize) * LargestDeflateRatio + 1024)
     {
         os::Printer::log("Error decompressing", name, ELL_ERROR);
+        return nullptr;
+    }
+    if (size > LargestInflatedEntry)
+    {
+        os::Printer::log("Error decompressing: larger than an archive entry may be", name,
+                         ELL_ERROR);
         return nullptr;
     }
     u8* unpacked = nullptr;

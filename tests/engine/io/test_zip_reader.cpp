@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 using namespace irr;
 using iotest::Bytes;
@@ -178,6 +179,23 @@ TEST_F(ZipTest, AnUnsupportedMethodIsRefusedWhenOpenedButStillExists)
     EXPECT_FALSE(opened);
     EXPECT_TRUE(log.contains("file has unsupported compression method.: ball.png"));
     EXPECT_TRUE(fileSystem->existFile("ball.png"));
+}
+
+TEST_F(ZipTest, AnEntryClaimingMoreThanAnyBundleFileIsNotInflated)
+{
+    Bytes noise(400000);
+    std::mt19937 random(5);
+    for (u8& byte : noise)
+        byte = static_cast<u8>(random());
+    Bytes archive = iotest::makeZip({{"big.bin", noise, writers::ZipMethod::Deflated}});
+    // Within deflate's ratio for the packed size, so only the cap stops the allocation.
+    ASSERT_GT(u64(get32(archive, 18)) * 1032, u64(300) << 20);
+    set32(archive, 22, 300u << 20);
+    ASSERT_TRUE(mountBytes(archive));
+    bool opened = true;
+    open("big.bin", &opened);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(log.contains("larger than an archive entry may be: big.bin"));
 }
 
 TEST_F(ZipTest, StreamedEntriesTakeTheirSizesFromTheDirectory)
