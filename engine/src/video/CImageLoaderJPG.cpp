@@ -53,6 +53,30 @@ static void jpegOutputMessage(j_common_ptr info)
     std::longjmp(reinterpret_cast<SJpegErrorManager*>(info->err)->recovery, 1);
 }
 
+// libjpeg reports damaged data as a warning and goes on, filling what is
+// missing with grey: such an image would load as a success. A warning ends
+// the decode like an error; trace messages (level 1 and up) are dropped.
+static void jpegEmitMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        jpegErrorExit(info);
+}
+
+// A real progressive file has about ten scans. Thousands of tiny scans make
+// the decoder redo its work for minutes on a small file, so the decode
+// stops after this many.
+constexpr int LargestScanCount = 100;
+
+static void jpegProgress(j_common_ptr common)
+{
+    j_decompress_ptr info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > LargestScanCount)
+    {
+        os::Printer::log("JPEG FATAL ERROR", "too many scans", ELL_ERROR);
+        std::longjmp(reinterpret_cast<SJpegErrorManager*>(info->err)->recovery, 1);
+    }
+}
+
 // The source over the file's bytes in memory. Asked for more than there is,
 // it hands libjpeg an end-of-image marker, so a truncated file ends its
 // stream instead of reading past the buffer.
@@ -95,6 +119,7 @@ struct SJpegDecode
     jpeg_decompress_struct info;
     SJpegErrorManager error;
     jpeg_source_mgr source;
+    jpeg_progress_mgr progress;
     u8* pixels = nullptr;
     JSAMPROW* rows = nullptr;
     bool created = false;
@@ -123,6 +148,8 @@ static bool readJpeg(SJpegDecode& decode, const std::vector<u8>& bytes, io::IRea
     info.err = jpeg_std_error(&decode.error.manager);
     decode.error.manager.error_exit = jpegErrorExit;
     decode.error.manager.output_message = jpegOutputMessage;
+    decode.error.manager.emit_message = jpegEmitMessage;
+    decode.progress.progress_monitor = jpegProgress;
     if (setjmp(decode.error.recovery))
         return false;
 
@@ -136,6 +163,7 @@ static bool readJpeg(SJpegDecode& decode, const std::vector<u8>& bytes, io::IRea
     decode.source.resync_to_restart = jpeg_resync_to_restart;
     decode.source.term_source = jpegTermSource;
     info.src = &decode.source;
+    info.progress = &decode.progress;
 
     jpeg_read_header(&info, TRUE);
     if (!isLoadableImageSize(info.image_width, info.image_height))

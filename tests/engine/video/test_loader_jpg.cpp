@@ -130,12 +130,20 @@ TEST_F(JpgLoader, ExifFilesLoadByNameButNotByContent)
     EXPECT_FALSE(loader->isALoadableFileExtension("a.Jpg"));
 }
 
-TEST_F(JpgLoader, TruncatedFilesEndAtTheirLastByte)
+std::size_t findMarker(const Bytes& file, u8 marker, std::size_t from = 0)
+{
+    for (std::size_t i = from; i + 1 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == marker)
+            return i;
+    return file.size();
+}
+
+// Cut files and stray bytes are damage libjpeg only warns about, filling the
+// rest with grey; the load fails instead of passing a grey image for good.
+TEST_F(JpgLoader, DamagedDataFailsTheLoad)
 {
     const Bytes file = makeJpeg(32, 32, false, false);
-    std::size_t scan = 0;
-    while (scan + 1 < file.size() && !(file[scan] == 0xFF && file[scan + 1] == 0xDA))
-        ++scan;
+    const std::size_t scan = findMarker(file, 0xDA);
     ASSERT_LT(scan + 20, file.size());
     for (std::size_t keep : {file.size() - 2, scan + (file.size() - scan) / 2, scan + 20})
     {
@@ -143,9 +151,66 @@ TEST_F(JpgLoader, TruncatedFilesEndAtTheirLastByte)
         // A buffer of exactly the kept bytes: reading past it is caught.
         const Bytes truncated(file.begin(), file.begin() + keep);
         Held<IImage> image(loadBytes(loader.get(), truncated, "cut.jpg"));
-        EXPECT_TRUE(image) << keep;
-        EXPECT_TRUE(log.contains("JPEG FATAL ERROR", ELL_ERROR)) << keep;
+        EXPECT_FALSE(image) << keep;
+        EXPECT_TRUE(log.contains("Premature end of JPEG file", ELL_ERROR)) << keep;
     }
+    log.clear();
+    Bytes stray = file;
+    stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(scan), {0x12, 0x34});
+    Held<IImage> image(loadBytes(loader.get(), stray, "stray.jpg"));
+    EXPECT_FALSE(image);
+    EXPECT_TRUE(log.contains("Corrupt JPEG data", ELL_ERROR));
+}
+
+// A progressive grey file whose AC scan is repeated: each repetition is a
+// valid first scan of the same band, so only the number of scans is wrong.
+Bytes jpegWithScans(int repeats)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 64;
+    info.image_height = 64;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    static jpeg_scan_info scans[2] = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+    info.scan_info = scans;
+    info.num_scans = 2;
+    jpeg_start_compress(&info, TRUE);
+    Bytes row(64);
+    while (info.next_scanline < 64)
+    {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = u8(i * 5 + info.next_scanline * 3);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes file(out, out + size);
+    std::free(out);
+    const std::size_t last = findMarker(file, 0xDA, findMarker(file, 0xDA) + 2);
+    const std::size_t end = findMarker(file, 0xD9, last);
+    const Bytes scan(file.begin() + static_cast<std::ptrdiff_t>(last),
+                     file.begin() + static_cast<std::ptrdiff_t>(end));
+    for (int i = 0; i < repeats; ++i)
+        file.insert(file.begin() + static_cast<std::ptrdiff_t>(end), scan.begin(), scan.end());
+    return file;
+}
+
+TEST_F(JpgLoader, StopsAfterTooManyScans)
+{
+    Held<IImage> fewScans(loadBytes(loader.get(), jpegWithScans(40), "few.jpg"));
+    EXPECT_TRUE(fewScans);
+    EXPECT_FALSE(log.contains("JPEG FATAL ERROR", ELL_ERROR));
+    Held<IImage> manyScans(loadBytes(loader.get(), jpegWithScans(3000), "many.jpg"));
+    EXPECT_FALSE(manyScans);
+    EXPECT_TRUE(log.contains("too many scans", ELL_ERROR));
 }
 
 TEST_F(JpgLoader, LongSkipsStopAtTheEndOfTheData)
