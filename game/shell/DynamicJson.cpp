@@ -3,6 +3,8 @@
 #include "os.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <utility>
 
 static constexpr int kMaxDepth = 20;
@@ -40,7 +42,16 @@ bool DynamicJson::onEvent(int type, const JSON_value_struct* value)
         // Read from all 64 bits: the low 32 alone would turn 2147483648 negative.
         return store(static_cast<float>(value->vu.integer_value));
     case JSON_T_FLOAT:
-        return store(static_cast<float>(static_cast<double>(value->vu.float_value)));
+    {
+        // A number past the float range would be stored as an infinity.
+        const long double number = value->vu.float_value;
+        if (!std::isfinite(number) || std::fabs(number) > static_cast<long double>(FLT_MAX))
+        {
+            refusal_ = "a number is beyond the float range";
+            return false;
+        }
+        return store(static_cast<float>(static_cast<double>(number)));
+    }
     case JSON_T_NULL:
         return store(any());
     case JSON_T_TRUE:
@@ -155,6 +166,23 @@ void DynamicJson::fail(const char* why)
     irr::os::Printer::log("Bad JSON text", why, irr::ELL_ERROR);
 }
 
+const char* DynamicJson::refusal(int parserError) const
+{
+    switch (parserError)
+    {
+    case JSON_E_TOO_DEEP:
+        return "the text nests too deep";
+    case JSON_E_NUL_CHARACTER:
+        return "a string holds a NUL character";
+    case JSON_E_AFTER_END:
+        return "text follows the top-level value";
+    case JSON_E_CALLBACK:
+        return refusal_;
+    default:
+        return nullptr;
+    }
+}
+
 DynamicJson& DynamicJson::deserializeFrom(JReader& reader)
 {
     JsonParserConfig config;
@@ -166,12 +194,23 @@ DynamicJson& DynamicJson::deserializeFrom(JReader& reader)
     config.floatsAsText = false;
     s_IsKey = false;
     error_.clear();
+    refusal_ = nullptr;
 
     JsonParserState* parser = new_JSON_parser(&config);
     while (reader && JSON_parser_char(parser, reader.read()))
     {
     }
+    const JSON_error refused = JSON_parser_error(parser);
     delete_JSON_parser(parser);
+    const char* why = refusal(refused);
+    if (why != nullptr)
+    {
+        fail(why);
+        stack_.clear();
+        state_.clear();
+        s_IsKey = false;
+        return *this;
+    }
 
     // Text cut short or malformed used to stop the program here.
     JObject* top =

@@ -21,9 +21,10 @@ public:
     DynamicJson() = default;
 
     // Parses the whole text (block comments allowed, at most 19 nested
-    // objects and arrays) and makes this object its top-level object. Text
-    // after the top-level object is ignored. A text that is cut short,
-    // malformed or not an object leaves this object empty and failed().
+    // objects and arrays) and makes this object its top-level object. A text
+    // that is cut short, malformed, nested too deep, not an object, followed
+    // by more than white space and comments, or that holds a number beyond
+    // the float range or "\u0000" leaves this object empty and failed().
     DynamicJson& deserializeFrom(JReader& reader);
 
     bool failed() const { return !error_.empty(); }
@@ -59,10 +60,14 @@ private:
     bool popObject();
     bool popMember();
     void fail(const char* why);
+    // The message for a refusal of the parser, or null for a plain syntax error.
+    const char* refusal(int parserError) const;
 
     std::vector<any> stack_;
     std::vector<int> state_;
     std::string error_;
+    // Why the last event was refused, when the tree refused it.
+    const char* refusal_ = nullptr;
 
     // True from a key until its value has been stored.
     static inline bool s_IsKey = false;

@@ -70,6 +70,7 @@ struct JsonParserState
     signed char state;
     signed char stateBeforeComment;
     signed char type;
+    signed char error;
     bool allowComments;
     bool floatsAsText;
     unsigned short highSurrogate;
@@ -139,7 +140,10 @@ void delete_JSON_parser(JsonParserState* jc)
 static bool push(JsonParserState* jc, Mode mode)
 {
     if (jc->depth >= 0 && jc->top + 1 >= jc->depth)
+    {
+        jc->error = JSON_E_TOO_DEEP;
         return false;
+    }
     if (jc->top + 1 >= jc->stackCapacity)
     {
         const int capacity = jc->stackCapacity * 2;
@@ -183,7 +187,10 @@ static void clearBuffer(JsonParserState* jc)
 
 static bool report(JsonParserState* jc, int type, const JSON_value_struct* value)
 {
-    return jc->callback == nullptr || jc->callback(jc->context, type, value);
+    if (jc->callback == nullptr || jc->callback(jc->context, type, value))
+        return true;
+    jc->error = JSON_E_CALLBACK;
+    return false;
 }
 
 static bool reportText(JsonParserState* jc, int type)
@@ -427,6 +434,11 @@ static bool finishEscape(JsonParserState* jc)
     }
     if (isLowSurrogate(unit))
         return false;
+    if (unit == 0)
+    {
+        jc->error = JSON_E_NUL_CHARACTER;
+        return false;
+    }
     jc->state = ST_STRING;
     return appendUTF16(jc, &unit, 1);
 }
@@ -692,8 +704,16 @@ bool JSON_parser_char(JsonParserState* jc, int ch)
     const bool control = ch < 0x20 && !isWhiteSpace(ch);
     if (ch < 0 || control || !consume(jc, ch))
     {
+        if (jc->error == JSON_E_NONE)
+            jc->error =
+                jc->top == 0 && jc->state == ST_AFTER_VALUE ? JSON_E_AFTER_END : JSON_E_SYNTAX;
         jc->state = ST_REFUSED;
         return false;
     }
     return true;
+}
+
+JSON_error JSON_parser_error(const JsonParserState* jc)
+{
+    return jc == nullptr ? JSON_E_SYNTAX : static_cast<JSON_error>(jc->error);
 }

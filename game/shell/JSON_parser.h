@@ -49,6 +49,17 @@ struct JsonParserConfig
     bool floatsAsText;
 };
 
+// Why the parser refused a character.
+enum JSON_error
+{
+    JSON_E_NONE = 0,
+    JSON_E_SYNTAX = 1,
+    JSON_E_TOO_DEEP = 2,
+    JSON_E_NUL_CHARACTER = 3, // "\u0000" would cut the zero-terminated string short
+    JSON_E_CALLBACK = 4,
+    JSON_E_AFTER_END = 5, // more than white space or comments after the top-level value
+};
+
 struct JsonParserState;
 
 // Zeroes the configuration, with a depth limit of 127.
@@ -61,3 +72,5 @@ void delete_JSON_parser(JsonParserState* jc);
 // Consumes one character. False means it was refused (a syntax error, too
 // deep, refused by the callback); the parser then refuses everything after.
 bool JSON_parser_char(JsonParserState* jc, int ch);
+// The reason of the first refusal, JSON_E_NONE while nothing was refused.
+JSON_error JSON_parser_error(const JsonParserState* jc);

@@ -170,8 +170,7 @@ TEST(JsonText, NumbersBecomeFloats)
 TEST(JsonText, TheTreeHoldsEveryKindOfValue)
 {
     DynamicJson tree = parse("{\"x\":{\"y\":true},\"x.y\":\"direct\",\"list\":[1,\"two\",null,"
-                             "[false],{\"in\":4}],\"a\":1,\"a\":2,\"s\":\"A\\u0000B\","
-                             "\"n\":null} trailing text");
+                             "[false],{\"in\":4}],\"a\":1,\"a\":2,\"n\":null} /* end */\n");
     ASSERT_FALSE(tree.failed()) << tree.error();
     EXPECT_EQ(any_cast<std::string>(tree.getValue("x.y")), "direct") << "whole key first";
     EXPECT_TRUE(any_cast<bool>(any_cast<JObject>(tree.getValue("x")).getValue("y")));
@@ -179,7 +178,6 @@ TEST(JsonText, TheTreeHoldsEveryKindOfValue)
     EXPECT_TRUE(tree.getValue("y").empty());
     EXPECT_TRUE(tree.getValue("list.0").empty()) << "arrays cannot be entered";
     EXPECT_EQ(number(tree, "a"), 1.0f) << "a repeated key keeps its first value";
-    EXPECT_EQ(any_cast<std::string>(tree.getValue("s")), "A");
     EXPECT_TRUE(tree.getValue("n").empty());
     EXPECT_NE(tree.find("n"), tree.end());
 
@@ -224,6 +222,40 @@ TEST(JsonText, BadTextFailsWithoutStoppingTheProgram)
     JsonReader reader(good.data(), static_cast<int>(good.size()));
     EXPECT_FALSE(tree.deserializeFrom(reader).failed());
     EXPECT_EQ(number(tree, "b"), 2.0f);
+}
+
+// Values the tree cannot hold as they stand fail the text, each with its reason.
+TEST(JsonText, RefusalsSayWhy)
+{
+    const struct
+    {
+        std::string text;
+        const char* error; // null: accepted
+    } cases[] = {
+        {"{\"a\":3.4e38,\"b\":-3.4e38,\"c\":1e-60}", nullptr},
+        {"{\"a\":1e39}", "a number is beyond the float range"},
+        {"{\"a\":[-1e39]}", "a number is beyond the float range"},
+        {"{\"a\":1e99999}", "a number is beyond the float range"},
+        {"{\"a\":" + std::string(50, '9') + "}", "a number is beyond the float range"},
+        {"{\"a\":\"A\\u0000B\"}", "a string holds a NUL character"},
+        {"{\"\\u0000\":1}", "a string holds a NUL character"},
+        {"{\"a\":1} \n/* note */\n", nullptr},
+        {"{\"a\":1} trailing", "text follows the top-level value"},
+        {"{\"a\":1}{}", "text follows the top-level value"},
+        {"{\"a\":1},", "text follows the top-level value"},
+        {"{\"a\":" + std::string(19, '[') + std::string(19, ']') + "}", "the text nests too deep"},
+        {"{\"a\":1", "the text is cut short or malformed"},
+    };
+    for (const auto& c : cases)
+    {
+        DynamicJson tree = parse(c.text);
+        if (c.error == nullptr)
+            EXPECT_FALSE(tree.failed()) << c.text << ": " << tree.error();
+        else
+            EXPECT_EQ(tree.error(), c.error) << c.text;
+    }
+    DynamicJson tiny = parse("{\"c\":1e-60}");
+    EXPECT_EQ(number(tiny, "c"), 0.0f) << "too small for a float is zero, not an error";
 }
 
 TEST(JsonText, TheReaderGivesSignedBytes)
