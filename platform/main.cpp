@@ -42,11 +42,15 @@ bool wholeNumber(std::string_view text, long low, long high, long& value)
            value <= high;
 }
 
+// The clock counts whole nanoseconds: a shorter step would be no step, and the
+// run would fall back to the real clock while it still counts as fixed.
+constexpr double shortestFrameTime = 1e-9;
+
 bool seconds(std::string_view text, double& value)
 {
     auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
     return failure == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-           value > 0 && value <= 10;
+           value >= shortestFrameTime && value <= 10;
 }
 
 bool parseOptions(int argc, char** argv, Options& options)

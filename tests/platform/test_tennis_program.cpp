@@ -87,6 +87,7 @@ TEST(TennisProgram, RefusesBadOptionsAndBadScripts)
         {"--scale 9", 2},
         {"--fixed-dt -1", 2},
         {"--fixed-dt nan", 2},
+        {"--fixed-dt 1e-10", 2},
         {"--headless --frames 1 --script " + folder.file("missing.txt"), 1},
         {"--headless --frames 1 --script " + script, 1},
         {"--headless --frames 1 --screenshot " + folder.file("no/such/folder.png"), 1},
