@@ -1,6 +1,7 @@
 #include "platform/InputScript.h"
 
 #include "platform/Accelerometer.h"
+#include "printableText.h"
 
 #include <charconv>
 #include <cmath>
@@ -214,7 +215,7 @@ bool Parser::line(std::string_view text, irr::u32 number, std::string& error)
         good = true;
     }
     else
-        detail = "unknown command \"" + std::string(command) + "\"";
+        detail = "unknown command \"" + irr::core::printableText(command, true) + "\"";
     if (good && !words.atEnd())
     {
         good = false;
@@ -258,7 +259,7 @@ bool loadInputScript(const std::string& path, InputScript& script, std::string& 
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
-        error = "input script \"" + path + "\": cannot be opened";
+        error = "input script \"" + irr::core::printableText(path, true) + "\": cannot be opened";
         return false;
     }
     std::string text;
@@ -268,18 +269,22 @@ bool loadInputScript(const std::string& path, InputScript& script, std::string& 
         text.append(buffer, static_cast<std::size_t>(file.gcount()));
         if (text.size() > longestFile)
         {
-            error = "input script \"" + path + "\": larger than 4 MiB";
+            error =
+                "input script \"" + irr::core::printableText(path, true) + "\": larger than 4 MiB";
             return false;
         }
     }
     if (file.bad())
     {
-        error = "input script \"" + path + "\": cannot be read";
+        error = "input script \"" + irr::core::printableText(path, true) + "\": cannot be read";
         return false;
     }
     if (!parseInputScript(text, script, error))
     {
-        error = "\"" + path + "\": " + error;
+        std::string message = "\"";
+        message += irr::core::printableText(path, true);
+        message += "\": " + error;
+        error = std::move(message);
         return false;
     }
     return true;

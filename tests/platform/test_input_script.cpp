@@ -108,6 +108,8 @@ TEST(InputScript, RefusesBrokenLinesNamingTheLine)
         {"0 focus away\n", "line 1: expected focus"},
         {"0 interruption\n", "line 1: expected interruption"},
         {"\n\n0 jump\n", "line 3: unknown command \"jump\""},
+        // A script cannot send escape sequences to the terminal through the message.
+        {"0 \x1b]0;x\x07\xff\xc3\xa9\n", "unknown command \"\\x1b]0;x\\x07\\xff\xc3\xa9\""},
         {"0 quit now\n", "line 1: unexpected words"},
         {"-1 quit\n", "line 1: expected a time"},
         {"inf quit\n", "line 1: expected a time"},
