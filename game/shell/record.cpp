@@ -4,8 +4,11 @@
 #include "RecordLayout.h"
 #include "os.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static constexpr int kLanguages = 6;
@@ -50,7 +53,8 @@ bool record::getFileHandle()
     const std::string path = filePath();
     if (path.empty())
         return false;
-    file = std::fopen(path.c_str(), "rb+");
+    // Read only: a file the player made read-only is still read.
+    file = std::fopen(path.c_str(), "rb");
     return file != nullptr;
 }
 
@@ -80,6 +84,27 @@ static bool writeWhole(std::FILE* out, const std::string& bytes, bool sync)
     return std::fclose(out) == 0 && written;
 }
 
+// The save is the player's alone, whatever the umask; a stale file of a
+// crashed save is removed first, and a link planted under its name is never
+// followed.
+static std::FILE* createPrivateFile(const std::string& path)
+{
+    ::unlink(path.c_str());
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return nullptr;
+    if (::fchmod(descriptor, 0600) != 0)
+    {
+        ::close(descriptor);
+        return nullptr;
+    }
+    std::FILE* out = ::fdopen(descriptor, "wb");
+    if (out == nullptr)
+        ::close(descriptor);
+    return out;
+}
+
 // A crash or a full disk in the middle of a save used to leave a broken
 // file: the new content goes to a temporary file that replaces the old one
 // only once it is complete on disk.
@@ -92,13 +117,29 @@ bool record::replaceFile(const std::string& bytes)
         irr::os::Printer::log("Cannot save the game: no writable folder", irr::ELL_ERROR);
         return false;
     }
+    // Writing a fresh file over one that could not be read would lose it.
+    if (unreadable)
+    {
+        irr::os::Printer::log("Cannot save the game: the save file could not be read at start",
+                              path.c_str(), irr::ELL_ERROR);
+        return false;
+    }
+    // The rename would replace a file the player made read-only.
+    if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
+    {
+        const std::string reason = path + ": " + std::strerror(errno);
+        irr::os::Printer::log("Cannot save the game: the save file is not writable", reason.c_str(),
+                              irr::ELL_ERROR);
+        return false;
+    }
     const std::string temporary = path + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    std::FILE* out = createPrivateFile(temporary);
     if (out == nullptr || !writeWhole(out, bytes, syncToDisk))
     {
-        irr::os::Printer::log("Cannot save the game: writing failed", temporary.c_str(),
+        const std::string reason = temporary + ": " + std::strerror(errno);
+        irr::os::Printer::log("Cannot save the game: writing failed", reason.c_str(),
                               irr::ELL_ERROR);
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         return false;
     }
     if (stopBeforeRename)
@@ -107,7 +148,7 @@ bool record::replaceFile(const std::string& bytes)
     {
         irr::os::Printer::log("Cannot save the game: replacing failed", path.c_str(),
                               irr::ELL_ERROR);
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         return false;
     }
     if (syncToDisk)
@@ -135,6 +176,15 @@ static bool readWhole(std::FILE* file, std::string& bytes)
 bool record::readAt(long offset, void* buffer, long size)
 {
     std::memset(buffer, 0, static_cast<std::size_t>(size));
+    if (unreadable)
+    {
+        const std::size_t from = static_cast<std::size_t>(offset);
+        if (from < memoryImage.size())
+            memoryImage.copy(static_cast<char*>(buffer),
+                             std::min(static_cast<std::size_t>(size), memoryImage.size() - from),
+                             from);
+        return true;
+    }
     if (!getFileHandle())
         return false;
     if (std::fseek(file, offset, SEEK_SET) == 0)
@@ -145,6 +195,9 @@ bool record::readAt(long offset, void* buffer, long size)
 
 bool record::writeAt(long offset, const void* buffer, long size)
 {
+    // Refused with its reason: nothing goes over a file that could not be read.
+    if (unreadable)
+        return replaceFile(memoryImage);
     if (!getFileHandle())
     {
         irr::os::Printer::log("Cannot save the game: the file cannot be opened", filePath().c_str(),

@@ -132,7 +132,11 @@ public:
 
     // Where the file lives: by default in the writable folder; an empty path
     // restores that.
-    void setFilePath(const std::string& path) { overridePath = path; }
+    void setFilePath(const std::string& path)
+    {
+        overridePath = path;
+        unreadable = false;
+    }
     std::string filePath() const;
     // Whether the file is brought to disk before it replaces the old one.
     void setSyncToDisk(bool sync) { syncToDisk = sync; }
@@ -143,10 +147,23 @@ public:
     void setMatchLink(RecordMatchLink* link);
     RecordMatchLink& matchLink() { return *match; }
 
+    // What the last start-up check did with the file.
+    enum class Startup
+    {
+        Kept,       // a current file, kept as it is
+        Upgraded,   // an older layout, brought to the current one
+        Created,    // there was no file: a fresh one was made
+        Replaced,   // unusable: kept beside it as ".bad" and replaced by a fresh one
+        Unreadable, // could not be read: a fresh record in memory, saves refused
+    };
+
     // The start-up check: keeps, upgrades or recreates the file.
     void inititalize();
+    Startup startup() const { return startupResult; }
     // Replaces the file with a fresh one: default settings, four unused profiles.
     bool createFreshFile();
+    // The bytes of a fresh file.
+    static std::string freshImage();
 
     bool getFileHandle();
     bool createFile();
@@ -189,7 +206,9 @@ private:
     bool readAt(long offset, void* buffer, long size);
     bool writeAt(long offset, const void* buffer, long size);
     bool replaceFile(const std::string& bytes);
-    bool upgradeOldLayout();
+    bool upgradeOldLayout(const std::string& old);
+    bool keepBadCopy(const std::string& path);
+    void runInMemory();
     bool applyName(int slot, const unsigned short* name);
     int rankPoints(int model);
     int careerMode() const;
@@ -198,6 +217,11 @@ private:
     std::string overridePath;
     bool syncToDisk = true;
     bool stopBeforeRename = false;
+    // The file could not be read at start: loads come from this fresh image
+    // and nothing is written over the file.
+    bool unreadable = false;
+    std::string memoryImage;
+    Startup startupResult = Startup::Kept;
     CareerState state;
     RecordMatchLink defaultLink;
     RecordMatchLink* match = &defaultLink;

@@ -4,10 +4,14 @@
 
 #include "RecordLayout.h"
 
+#include "os.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 static constexpr irr::c8 kCurrentVersion = 'i';
 static constexpr irr::c8 kLayout142 = 'Y';
@@ -42,21 +46,6 @@ static bool oldBlockIsValid(const irr::u8* block)
     return wordAt(block, 0) < record::MAX_USER_NUM && nameEndsInside(block) &&
            wordAt(block, 152) == 0 && isFlag(wordAt(block, 144)) && isFlag(block[188]) &&
            isFlag(block[189]) && isFlag(block[200]) && isFlag(block[201]);
-}
-
-static std::string readFileBytes(const std::string& path)
-{
-    std::string bytes;
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr)
-        return bytes;
-    char chunk[1024];
-    std::size_t count;
-    while ((count = std::fread(chunk, 1, sizeof(chunk), in)) > 0 &&
-           bytes.size() <= static_cast<std::size_t>(record::kUpgradedFileSize))
-        bytes.append(chunk, count);
-    std::fclose(in);
-    return bytes;
 }
 
 static bool oldFileIsValid(const std::string& old)
@@ -117,21 +106,30 @@ static std::string upgradedImage(const std::string& old)
     return image;
 }
 
-bool record::upgradeOldLayout()
+// False when the old file fails its check.
+bool record::upgradeOldLayout(const std::string& old)
 {
-    const std::string old = readFileBytes(filePath());
     if (!oldFileIsValid(old))
     {
         std::printf("----------- V112 DATA ERROR ----------\n");
         return false;
     }
-    if (!replaceFile(upgradedImage(old)))
-        return false;
+    const std::string image = upgradedImage(old);
+    if (!replaceFile(image))
+    {
+        // A sound file that cannot be rewritten (made read-only) is still
+        // played, upgraded in memory.
+        memoryImage = image;
+        unreadable = true;
+        startupResult = Startup::Unreadable;
+        return true;
+    }
     std::printf("--------------- v112 to CURRENT VERSION -------\n");
+    startupResult = Startup::Upgraded;
     return true;
 }
 
-bool record::createFreshFile()
+std::string record::freshImage()
 {
     gameSetting header;
     header.version = kCurrentVersion;
@@ -151,8 +149,13 @@ bool record::createFreshFile()
         encodeUserSetting(block, blockBytes);
         image.append(reinterpret_cast<const char*>(blockBytes), sizeof(blockBytes));
     }
+    return image;
+}
+
+bool record::createFreshFile()
+{
     // One write, so a crash never leaves a half-made file behind.
-    return replaceFile(image);
+    return replaceFile(freshImage());
 }
 
 static const char* versionName(irr::c8 version)
@@ -170,48 +173,118 @@ static const char* versionName(irr::c8 version)
     }
 }
 
+// The file as it is on disk, up to one byte more than a save file can hold;
+// false with errno set when it cannot be opened or read.
+static bool readSaveFile(const std::string& path, std::string& bytes)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr)
+        return false;
+    bytes.assign(static_cast<std::size_t>(record::kUpgradedFileSize) + 1, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    const bool read = std::ferror(in) == 0;
+    const int error = errno;
+    std::fclose(in);
+    errno = error;
+    return read;
+}
+
+void record::runInMemory()
+{
+    memoryImage = freshImage();
+    unreadable = true;
+    startupResult = Startup::Unreadable;
+}
+
+// The player's data is never thrown away unseen: an unusable file moves
+// beside its place before a fresh one is written.
+bool record::keepBadCopy(const std::string& path)
+{
+    const std::string bad = path + ".bad";
+    if (std::rename(path.c_str(), bad.c_str()) != 0)
+    {
+        const std::string reason = bad + ": " + std::strerror(errno);
+        irr::os::Printer::log("The save file cannot be used nor kept aside; it is left as it is",
+                              reason.c_str(), irr::ELL_ERROR);
+        return false;
+    }
+    irr::os::Printer::log("The save file cannot be used; it is kept as", bad.c_str(),
+                          irr::ELL_WARNING);
+    return true;
+}
+
 void record::inititalize()
 {
-    if (!getFileHandle())
+    closeFile();
+    unreadable = false;
+    memoryImage.clear();
+    startupResult = Startup::Kept;
+    const std::string path = filePath();
+    // What a save interrupted by a crash left behind.
+    if (!path.empty())
+        ::unlink((path + ".tmp").c_str());
+    std::string bytes;
+    if (path.empty() || !readSaveFile(path, bytes))
     {
-        createFreshFile();
+        if (path.empty() || errno == ENOENT)
+        {
+            startupResult = Startup::Created;
+            // Without a file the game still runs, on a fresh record.
+            if (!createFreshFile())
+                runInMemory();
+            return;
+        }
+        // Permission denied, too many open files, an I/O error: the file is
+        // still the player's, and a fresh one must not replace it.
+        const std::string reason = path + ": " + std::strerror(errno);
+        irr::os::Printer::log("Cannot read the save file; the game goes on without saving",
+                              reason.c_str(), irr::ELL_ERROR);
+        runInMemory();
         return;
     }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    closeFile();
+    const long size = static_cast<long>(bytes.size());
     std::printf("------- file sz = %d\n", static_cast<int>(size));
     std::printf("------- processGold sz = %d\n", static_cast<int>(kUpgradedFileSize));
     std::printf("------- non_processGold sz = %d\n", static_cast<int>(kFileSize));
-    if (size < 0 || size > kUpgradedFileSize)
+    if (size <= kUpgradedFileSize)
     {
-        createFreshFile();
+        irr::u8 headerBytes[kHeaderSize] = {};
+        bytes.copy(reinterpret_cast<char*>(headerBytes), sizeof(headerBytes));
+        gameSetting header;
+        decodeGameSetting(headerBytes, header);
+        std::printf("%s\n", versionName(header.version));
+        // A cut-short 'Y' or 'i' file is read for what it holds, the missing
+        // bytes as zeros, each block validated as it is loaded.
+        if (header.version == kLayout142 && size != kUpgradedFileSize)
+        {
+            load(header);
+            header.version = kCurrentVersion;
+            const bool saved = save(header);
+            std::printf("--------------- v142 to CURRENT VERSION -------\n");
+            startupResult = saved ? Startup::Upgraded : Startup::Kept;
+            return;
+        }
+        if (header.version == kLayout112 && size != kUpgradedFileSize)
+        {
+            if (upgradeOldLayout(bytes))
+                return;
+        }
+        else if (header.version == kCurrentVersion)
+        {
+            std::printf("--------------- CURRENT VERSION -------\n");
+            return;
+        }
+        else
+            std::printf("--------------- BAD DATA -------\n");
+    }
+    else
+        std::printf("--------------- BAD DATA -------\n");
+    if (!keepBadCopy(path))
+    {
+        runInMemory();
         return;
     }
-    gameSetting header;
-    load(header);
-    std::printf("%s\n", versionName(header.version));
-    // A cut-short file used to be taken as it stood, its missing profiles read as zeros.
-    const bool complete = size >= kFileSize;
-    if (header.version == kLayout142 && size != kUpgradedFileSize && complete)
-    {
-        header.version = kCurrentVersion;
-        save(header);
-        std::printf("--------------- v142 to CURRENT VERSION -------\n");
-        return;
-    }
-    if (header.version == kLayout112 && size != kUpgradedFileSize)
-    {
-        if (!upgradeOldLayout())
-            createFreshFile();
-        return;
-    }
-    if (header.version == kCurrentVersion && complete)
-    {
-        std::printf("--------------- CURRENT VERSION -------\n");
-        return;
-    }
-    std::printf("--------------- BAD DATA -------\n");
-    createFreshFile();
+    startupResult = Startup::Replaced;
+    if (!createFreshFile())
+        runInMemory();
 }

@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <grp.h>
 #include <random>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace testsupport
 {
@@ -31,13 +34,51 @@ static std::filesystem::path fromEnv(const char* name, const char* fallback)
     return v ? std::filesystem::path(v) : std::filesystem::path(fallback);
 }
 
-std::filesystem::path sourceDir() { return fromEnv("TENNIS_SOURCE_DIR", "."); }
-std::filesystem::path binDir() { return fromEnv("TENNIS_BIN_DIR", "."); }
+std::filesystem::path sourceDir()
+{
+    return fromEnv("TENNIS_SOURCE_DIR", ".");
+}
+std::filesystem::path binDir()
+{
+    return fromEnv("TENNIS_BIN_DIR", ".");
+}
 
 int runCommand(const std::string& command)
 {
     int status = std::system(command.c_str());
     if (status == -1 || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+int runUnprivileged(const std::filesystem::path& folder, const std::function<int()>& body)
+{
+    constexpr uid_t nobody = 65534;
+    constexpr int cannotDrop = 125;
+    const bool root = ::getuid() == 0;
+    if (root)
+    {
+        std::error_code ec;
+        if (::chown(folder.c_str(), nobody, nobody) != 0)
+            return -1;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+            if (::lchown(entry.path().c_str(), nobody, nobody) != 0)
+                return -1;
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+    {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 ||
+                     ::setuid(nobody) != 0 || ::setuid(0) == 0))
+            ::_exit(cannotDrop);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == cannotDrop)
         return -1;
     return WEXITSTATUS(status);
 }

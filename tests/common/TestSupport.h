@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testsupport
@@ -29,6 +30,13 @@ std::filesystem::path binDir();
 
 // Runs a shell command; returns its exit status (-1 when it could not run).
 int runCommand(const std::string& command);
+
+// Runs the body in a forked child as an account without privileges: as the
+// user "nobody" (uid 65534) when the tests run as root, after the folder and
+// everything in it is handed to that account; as the current user
+// otherwise. Permission checks then hold as they do for a player. Returns
+// the body's result (0 for success), or -1 when no such child can run.
+int runUnprivileged(const std::filesystem::path& folder, const std::function<int()>& body);
 
 // Whether a program is on PATH.
 bool haveProgram(const std::string& name);

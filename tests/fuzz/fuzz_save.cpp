@@ -21,6 +21,7 @@ public:
     {
         std::remove(path().c_str());
         std::remove((path() + ".tmp").c_str());
+        std::remove((path() + ".bad").c_str());
         std::remove(folder);
     }
     std::string path() const { return std::string(folder) + "/tennis_iphone_record.sav"; }
@@ -28,6 +29,15 @@ public:
 private:
     char folder[32] = "/tmp/fuzz_save.XXXXXX";
 };
+
+// The start-up check reports each file on standard output; millions of
+// inputs would bury the fuzzer's own report.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (std::freopen("/dev/null", "w", stdout) == nullptr)
+        std::abort();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,10 +1,14 @@
 // The save file's layout and the start-up check that keeps, upgrades or
 // recreates it.
+#include "LogCapture.h"
 #include "SaveFileWriter.h"
 #include "support_save.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -67,6 +71,12 @@ Bytes freshFile()
         b.insert(b.end(), block.begin(), block.end());
     }
     return b;
+}
+
+Bytes fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 writers::SaveImage fourProfiles(char version)
@@ -216,12 +226,6 @@ TEST_F(SaveFileTest, DamagedFilesAreRecreated)
              i.version = 'Y';
              b.resize(3184, 0);
          }},
-        {"i: cut short",
-         [](writers::SaveImage& i, Bytes& b)
-         {
-             i.version = 'i';
-             b.resize(1000);
-         }},
         {"i: too long",
          [](writers::SaveImage& i, Bytes& b)
          {
@@ -241,6 +245,179 @@ TEST_F(SaveFileTest, DamagedFilesAreRecreated)
         writeBytes(content);
         saved().inititalize();
         EXPECT_EQ(bytes(), freshFile()) << c.what;
+        EXPECT_EQ(saved().startup(), record::Startup::Replaced) << c.what;
+        EXPECT_EQ(fileBytes(path + ".bad"), content) << c.what << ": the damaged file is kept";
+    }
+}
+
+// A file the game cannot use, or cannot even read, is the player's all the
+// same: it is kept as it is, or beside its place, never lost.
+TEST_F(SaveFileTest, TheSaveFileIsNeverLost)
+{
+    const Bytes current = writers::encodeSaveImage(fourProfiles('i'));
+    struct Case
+    {
+        const char* what;
+        bool unprivileged; // permission bits mean nothing to root
+        std::function<void()> prepare;
+        // Runs where the game would; 0 when every check holds.
+        std::function<int()> run;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a read-only file is read and kept byte for byte", true,
+         [&]
+         {
+             writeBytes(current);
+             std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::others_read);
+         },
+         [&]
+         {
+             saved().inititalize();
+             record::userSetting block;
+             record::gameSetting header;
+             if (saved().startup() != record::Startup::Kept || !saved().load(1, block) ||
+                 std::string(block.name) != "player1" || !saved().load(header))
+                 return 1;
+             LogCapture log;
+             header.musicVolume = 3;
+             return saved().save(header) || !log.contains("not writable") ? 2 : 0;
+         },
+         [&] { EXPECT_EQ(bytes(), current); }},
+        {"an unreadable file is kept and reported", true,
+         [&]
+         {
+             writeBytes(current);
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         },
+         [&]
+         {
+             LogCapture log;
+             saved().inititalize();
+             if (saved().startup() != record::Startup::Unreadable ||
+                 !log.contains("Cannot read the save file", irr::ELL_ERROR) ||
+                 !log.contains("Permission denied"))
+                 return 1;
+             // The game goes on with a fresh record in memory, and says saves fail.
+             record::gameSetting header;
+             if (!saved().load(header) || header.curUserId != -1 || header.musicVolume != 75)
+                 return 2;
+             log.clear();
+             return saved().save(header) || !log.contains("could not be read") ? 3 : 0;
+         },
+         [&]
+         {
+             std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+             EXPECT_EQ(bytes(), current);
+             EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+         }},
+        {"a cut-short current file keeps its profiles", false,
+         [&] { writeBytes(Bytes(current.begin(), current.begin() + 1000)); },
+         [&]
+         {
+             saved().inititalize();
+             record::userSetting first, second, third;
+             if (saved().startup() != record::Startup::Kept || !saved().load(0, first) ||
+                 !saved().load(1, second) || !saved().load(2, third))
+                 return 1;
+             return std::string(first.name) == "player0" && first.totalScore == 100 &&
+                            std::string(second.name) == "player1" && third.slot == 2 &&
+                            third.name[0] == 0
+                        ? 0
+                        : 2;
+         },
+         [&] { EXPECT_EQ(bytes(), Bytes(current.begin(), current.begin() + 1000)); }},
+        {"a file one byte too long is kept as .bad and replaced", false,
+         [&] { writeBytes(Bytes(3185, 'x')); },
+         [&]
+         {
+             LogCapture log;
+             saved().inititalize();
+             // The latest damaged file wins.
+             writeBytes(Bytes(3185, 'y'));
+             saved().inititalize();
+             return saved().startup() == record::Startup::Replaced && log.contains("kept as") ? 0
+                                                                                              : 1;
+         },
+         [&]
+         {
+             EXPECT_EQ(bytes(), freshFile());
+             EXPECT_EQ(fileBytes(path + ".bad"), Bytes(3185, 'y'));
+         }},
+        {"under umask 000 the file is still the player's alone", false,
+         [&] { writeBytes(current); },
+         [&]
+         {
+             const mode_t old = ::umask(0);
+             saved().inititalize();
+             record::gameSetting header;
+             const bool saved_ = saved().load(header) && saved().save(header);
+             std::filesystem::remove(saved().filePath());
+             saved().inititalize();
+             ::umask(old);
+             return saved_ && saved().startup() == record::Startup::Created ? 0 : 1;
+         },
+         [&]
+         {
+             EXPECT_EQ(std::filesystem::status(path).permissions(),
+                       std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+         }},
+        {"a temporary file left by a crash is removed at start", false,
+         [&]
+         {
+             writeBytes(current);
+             std::ofstream(path + ".tmp") << "half a save";
+         },
+         [&]
+         {
+             saved().inititalize();
+             return saved().startup() == record::Startup::Kept ? 0 : 1;
+         },
+         [&]
+         {
+             EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+             EXPECT_EQ(bytes(), current);
+         }},
+        {"a link planted as the temporary file is not written through", false,
+         [&]
+         {
+             writeBytes(current);
+             std::ofstream(folder.file("victim")) << "victim";
+         },
+         [&]
+         {
+             saved().inititalize();
+             std::filesystem::create_symlink("victim", saved().filePath() + ".tmp");
+             record::gameSetting header;
+             return saved().load(header) && saved().save(header) ? 0 : 1;
+         },
+         [&]
+         {
+             EXPECT_EQ(fileBytes(folder.file("victim")), Bytes({'v', 'i', 'c', 't', 'i', 'm'}));
+             EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            std::filesystem::remove_all(entry.path());
+        c.prepare();
+        if (c.unprivileged)
+        {
+            const int result = testsupport::runUnprivileged(folder.path(), [&] { return c.run(); });
+            if (result == -1)
+            {
+                std::printf("[  SKIPPED ] %s: cannot run as an unprivileged user\n", c.what);
+                continue;
+            }
+            EXPECT_EQ(result, 0);
+        }
+        else
+            EXPECT_EQ(c.run(), 0);
+        c.check();
     }
 }
 
