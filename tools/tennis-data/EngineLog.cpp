@@ -3,6 +3,7 @@
 #include "CLogger.h"
 #include "IEventReceiver.h"
 #include "os.h"
+#include "printableText.h"
 
 #include <cstdio>
 
@@ -19,9 +20,16 @@ public:
     {
         if (event.EventType != irr::EET_LOG_TEXT_EVENT)
             return false;
-        std::fprintf(stderr, "engine: %s\n", event.LogEvent.Text ? event.LogEvent.Text : "");
+        if (event.LogEvent.Level >= irr::ELL_ERROR)
+            ++errors;
+        // The engine's lines quote names and text from the files it reads.
+        std::fprintf(
+            stderr, "engine: %s\n",
+            irr::core::printableText(event.LogEvent.Text ? event.LogEvent.Text : "").c_str());
         return true;
     }
+
+    int errors = 0;
 };
 
 StandardErrorReceiver receiver;
@@ -30,6 +38,7 @@ StandardErrorReceiver receiver;
 
 EngineLog::EngineLog() : logger_(new irr::CLogger(&receiver))
 {
+    receiver.errors = 0;
     irr::os::Printer::Logger = logger_;
 }
 
@@ -38,6 +47,11 @@ EngineLog::~EngineLog()
     if (irr::os::Printer::Logger == logger_)
         irr::os::Printer::Logger = nullptr;
     logger_->drop();
+}
+
+int EngineLog::errors()
+{
+    return receiver.errors;
 }
 
 } // namespace tennisdata

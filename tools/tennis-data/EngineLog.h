@@ -18,6 +18,9 @@ public:
     EngineLog(const EngineLog&) = delete;
     EngineLog& operator=(const EngineLog&) = delete;
 
+    // How many error lines the engine logged since this log began.
+    static int errors();
+
 private:
     irr::CLogger* logger_;
 };

@@ -6,6 +6,7 @@
 #include "BtexWriter.h"
 #include "IImage.h"
 #include "IReadFile.h"
+#include "InputFile.h"
 
 #include <string>
 #include <vector>
@@ -22,15 +23,11 @@ TENNIS_DATA_COMMAND(btexCommand, "btex", "btex IN OUT.btex [--format NAME]",
 
 using namespace irr;
 
-static video::IImage* loadImage(const std::string& path)
+static video::IImage* loadImage(io::IReadFile* file)
 {
-    io::IReadFile* file = io::createReadFile(path.c_str());
-    if (!file)
-        return nullptr;
     video::IVideoDriver* driver = video::createNullDriver(nullptr, core::dimension2d<s32>(0, 0));
     video::IImage* image = driver->createImageFromFile(file);
     driver->drop();
-    file->drop();
     return image;
 }
 
@@ -62,7 +59,11 @@ static int runBtex(const Args& args)
     if (!writers::btexPixelTypeFromName(format, type))
         return fail("unknown texture format '" + format + "'");
 
-    video::IImage* image = loadImage(args[0]);
+    InputFile input;
+    std::string error;
+    if (!input.open(args[0], error))
+        return fail(error);
+    video::IImage* image = loadImage(input.file());
     if (!image)
         return fail("cannot decode '" + args[0] + "'");
     const core::dimension2d<s32> size = image->getDimension();
@@ -70,7 +71,6 @@ static int runBtex(const Args& args)
     image->drop();
 
     writers::BtexTexture texture;
-    std::string error;
     if (!writers::makeBtexTexture(rgba, static_cast<std::uint32_t>(size.Width),
                                   static_cast<std::uint32_t>(size.Height), type, true, texture,
                                   error) ||

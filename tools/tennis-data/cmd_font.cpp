@@ -2,7 +2,7 @@
 // default font image and the engine's built-in font, rasterised with FreeType.
 #include "Command.h"
 #include "FontWriter.h"
-#include "ImageFile.h"
+#include "OutputFile.h"
 
 #include <string>
 
@@ -47,7 +47,7 @@ static int runFont(const Args& args)
     {
         return usageError(fontCommand);
     }
-    if (!writers::writeImageFile(args[1], bytes, error))
+    if (!writers::writeOutputFile(args[1], bytes, error))
         return fail(error);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "CLogger.h"
 #include "IImage.h"
 #include "IReadFile.h"
+#include "InputFile.h"
 #include "PngWriter.h"
 #include "os.h"
 
@@ -101,11 +102,11 @@ static int runImage(const Args& args)
         return usageError(imageCommand);
     const std::string& input = info ? args[1] : args[0];
 
-    io::IReadFile* file = io::createReadFile(input.c_str());
-    if (!file)
-        return fail("cannot open '" + input + "'");
-    video::IImage* image = decode(file);
-    file->drop();
+    InputFile file;
+    std::string error;
+    if (!file.open(input, error))
+        return fail(error);
+    video::IImage* image = decode(file.file());
     if (!image)
         return fail("cannot decode '" + input + "'");
     int status = 0;
@@ -117,7 +118,6 @@ static int runImage(const Args& args)
     }
     else
     {
-        std::string error;
         if (!writers::writePngFile(toPng(image), args[1], error))
             status = fail(error);
     }

@@ -2,13 +2,12 @@
 // value tree, or the error.
 #include "Command.h"
 
+#include "OutputFile.h"
+#include "printableText.h"
 #include "shell/DynamicJson.h"
 #include "shell/JsonReader.h"
 
-#include <climits>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,9 @@ static int runJson(const Args& args);
 
 TENNIS_DATA_COMMAND(jsonCommand, "json", "json FILE", "parse JSON text and print its value tree",
                     runJson);
+
+// Far more than any JSON file of the game holds.
+constexpr std::size_t LargestJsonText = 16u << 20;
 
 static void indent(int depth)
 {
@@ -33,7 +35,7 @@ static void printObject(const JObject& object, int depth)
     for (const auto& [key, member] : object)
     {
         indent(depth + 1);
-        std::printf("\"%s\": ", key.c_str());
+        std::printf("\"%s\": ", irr::core::printableText(key, true).c_str());
         printValue(member, depth + 1);
     }
     indent(depth);
@@ -49,7 +51,7 @@ static void printValue(const any& value, int depth)
     else if (const bool* flag = any_cast<bool>(&value))
         std::printf("%s\n", *flag ? "true" : "false");
     else if (const std::string* text = any_cast<std::string>(&value))
-        std::printf("\"%s\"\n", text->c_str());
+        std::printf("\"%s\"\n", irr::core::printableText(*text, true).c_str());
     else if (const JObject* object = any_cast<JObject>(&value))
         printObject(*object, depth);
     else if (const std::vector<any>* list = any_cast<std::vector<any>>(&value))
@@ -71,12 +73,10 @@ static int runJson(const Args& args)
 {
     if (args.size() != 1)
         return usageError(jsonCommand);
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in)
-        return fail("cannot open '" + args[0] + "'");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() > static_cast<std::size_t>(INT_MAX))
-        return fail("'" + args[0] + "' is too large");
+    std::vector<std::uint8_t> text;
+    std::string error;
+    if (!writers::readInputFile(args[0], LargestJsonText, text, error))
+        return fail(error);
     JsonReader reader(text.data(), static_cast<int>(text.size()));
     DynamicJson tree;
     tree.deserializeFrom(reader);

@@ -3,9 +3,11 @@
 #include "EngineLog.h"
 
 #include "IFileArchive.h"
-#include "IReadFile.h"
+#include "InputFile.h"
+#include "printableText.h"
 
 #include <cstdio>
+#include <string>
 
 namespace tennisdata
 {
@@ -33,11 +35,11 @@ static int runLs(const Args& args)
     if (args.size() != 1)
         return usageError(lsCommand);
     EngineLog log;
-    irr::io::IReadFile* file = irr::io::createReadFile(args[0].c_str());
-    if (!file)
-        return fail("cannot open '" + args[0] + "'");
-    irr::io::IFileArchive* archive = irr::io::createZipFileArchive(file);
-    file->drop();
+    InputFile file;
+    std::string error;
+    if (!file.open(args[0], error))
+        return fail(error);
+    irr::io::IFileArchive* archive = irr::io::createZipFileArchive(file.file());
     if (!archive)
         return fail("'" + args[0] + "' is not a ZIP archive");
     std::printf("%-10s %10s %10s %-8s %-24s %s\n", "method", "size", "packed", "crc32", "found as",
@@ -47,9 +49,13 @@ static int runLs(const Args& args)
         const irr::io::SFileArchiveEntry entry = archive->getEntry(i);
         std::printf("%-10s %10u %10u %08x %-24s %s\n", methodName(entry.Method),
                     entry.UncompressedSize, entry.CompressedSize, entry.Crc32,
-                    entry.SimpleName.c_str(), entry.FullName.c_str());
+                    irr::core::printableText(entry.SimpleName.c_str()).c_str(),
+                    irr::core::printableText(entry.FullName.c_str()).c_str());
     }
     archive->drop();
+    // The reader skips what it cannot use; a listing of what is left is no success.
+    if (EngineLog::errors() > 0)
+        return fail("'" + args[0] + "' is damaged");
     return 0;
 }
 

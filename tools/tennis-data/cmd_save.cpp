@@ -2,9 +2,14 @@
 // prints one as the game reads it (older layouts upgraded on a copy).
 #include "Command.h"
 
+#include "OutputFile.h"
+#include "printableText.h"
 #include "shell/record.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -58,8 +63,8 @@ static void printProfile(const record::userSetting& u)
 {
     std::printf("profile %d: \"%s\"\n  total score: %d\n  last match won: %d\n"
                 "  game type: %d\n  first entry: %d\n  tutorial flags: %d\n",
-                u.slot, u.name, u.totalScore, u.lastMatchWon, u.enterGameType, u.isFirstEnterGame,
-                u.tutorialFlags);
+                u.slot, irr::core::printableText(u.name, true).c_str(), u.totalScore,
+                u.lastMatchWon, u.enterGameType, u.isFirstEnterGame, u.tutorialFlags);
     printList("rank points", u.rankPoints);
     printList("wins", u.wins);
     printList("losses", u.losses);
@@ -94,24 +99,71 @@ static void checkQuietly(record& saved)
         ::close(kept);
 }
 
+// A folder only this process can enter: a folder of a predictable name under
+// the shared temporary folder could be made in advance by another account,
+// with links that turn the copy into a write over any of the user's files.
+class PrivateFolder
+{
+public:
+    PrivateFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/tennis-save.XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+        else
+            error_ = std::strerror(errno);
+    }
+    ~PrivateFolder()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+};
+
+static bool writeCopy(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    const bool written =
+        ::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::close(descriptor) == 0 && written;
+}
+
 static int dumpSave(const std::string& file)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-        return fail("no save file '" + file + "'");
-    const fs::path folder =
-        fs::temp_directory_path(ec) / ("tennis-save-" + std::to_string(::getpid()));
-    fs::create_directories(folder, ec);
-    const fs::path copy = folder / record::kFileName;
-    fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        return fail("cannot copy '" + file + "': " + ec.message());
+    // A few bytes more than a save file holds is enough to tell it is too long.
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!writers::readInputFile(file, 64 * 1024, bytes, error))
+        return fail(error);
+    const PrivateFolder folder;
+    if (folder.path().empty())
+        return fail("cannot make a temporary folder: " + folder.error());
+    const std::string copy = folder.path() + "/" + record::kFileName;
+    if (!writeCopy(copy, bytes))
+        return fail("cannot copy '" + file + "': " + std::strerror(errno));
 
     record& saved = record::getInstance();
-    saved.setFilePath(copy.string());
+    saved.setFilePath(copy);
     saved.setSyncToDisk(false);
     checkQuietly(saved);
+    // A file the game would throw away is not shown as the fresh file that replaced it.
+    if (saved.startup() != record::Startup::Kept && saved.startup() != record::Startup::Upgraded)
+        return fail("'" + file + "' is not a save file the game can use");
     record::gameSetting header;
     const bool read = saved.load(header);
     if (read)
@@ -122,7 +174,7 @@ static int dumpSave(const std::string& file)
         if (saved.load(slot, block))
             printProfile(block);
     }
-    fs::remove_all(folder, ec);
+    saved.setFilePath(std::string());
     return read ? 0 : fail("cannot read '" + file + "'");
 }
 
@@ -132,9 +184,10 @@ static int runSave(const Args& args)
         return usageError(saveCommand);
     if (args[0] == "new")
     {
-        record& saved = record::getInstance();
-        saved.setFilePath(args[1]);
-        return saved.createFreshFile() ? 0 : fail("cannot write '" + args[1] + "'");
+        const std::string image = record::freshImage();
+        std::string error;
+        return writers::writeOutputFile(args[1], image.data(), image.size(), error) ? 0
+                                                                                    : fail(error);
     }
     if (args[0] == "dump")
         return dumpSave(args[1]);

@@ -1,6 +1,6 @@
 #include "BmpWriter.h"
 
-#include "ImageFile.h"
+#include "OutputFile.h"
 
 namespace writers
 {
@@ -82,7 +82,7 @@ bool writeBmpFile(const BmpImage& image, const BmpOptions& options, const std::s
                   std::string& error)
 {
     std::vector<std::uint8_t> bytes;
-    return encodeBmp(image, options, bytes, error) && writeImageFile(path, bytes, error);
+    return encodeBmp(image, options, bytes, error) && writeOutputFile(path, bytes, error);
 }
 
 } // namespace writers

@@ -1,6 +1,6 @@
 #include "BtexWriter.h"
 
-#include "ImageFile.h"
+#include "OutputFile.h"
 
 namespace writers
 {
@@ -189,7 +189,7 @@ std::vector<std::uint8_t> encodeBtex(const BtexTexture& texture)
 
 bool writeBtexFile(const BtexTexture& texture, const std::string& path, std::string& error)
 {
-    return writeImageFile(path, encodeBtex(texture), error);
+    return writeOutputFile(path, encodeBtex(texture), error);
 }
 
 } // namespace writers

@@ -1,17 +1,15 @@
-// Writing the bytes of an image file.
+// The older name of the tools' one safe writer, kept for the writers that use it.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "OutputFile.h"
 
 namespace writers
 {
 
-// Writes a temporary file beside `path`, flushes it and renames it over
-// `path`, so that a failed write never leaves a half-written image; false
-// with a message on failure.
-bool writeImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                    std::string& error);
+inline bool writeImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                           std::string& error)
+{
+    return writeOutputFile(path, bytes, error);
+}
 
 } // namespace writers

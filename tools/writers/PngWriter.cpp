@@ -1,6 +1,6 @@
 #include "PngWriter.h"
 
-#include "ImageFile.h"
+#include "OutputFile.h"
 
 #include <png.h>
 
@@ -122,7 +122,7 @@ bool encodePng(const PngImage& image, std::vector<std::uint8_t>& out, std::strin
 bool writePngFile(const PngImage& image, const std::string& path, std::string& error)
 {
     std::vector<std::uint8_t> bytes;
-    return encodePng(image, bytes, error) && writeImageFile(path, bytes, error);
+    return encodePng(image, bytes, error) && writeOutputFile(path, bytes, error);
 }
 
 } // namespace writers

@@ -1,5 +1,7 @@
 #include "SaveFileWriter.h"
 
+#include "OutputFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -60,20 +62,7 @@ std::vector<std::uint8_t> encodeSaveImage(const SaveImage& image)
 
 bool writeSaveFile(const SaveImage& image, const std::string& path, std::string& error)
 {
-    const std::vector<std::uint8_t> bytes = encodeSaveImage(image);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-    {
-        error = "cannot create '" + path + "'";
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written)
-    {
-        error = "cannot write '" + path + "'";
-        return false;
-    }
-    return true;
+    return writeOutputFile(path, encodeSaveImage(image), error);
 }
 
 } // namespace writers

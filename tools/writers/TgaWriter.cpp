@@ -1,6 +1,6 @@
 #include "TgaWriter.h"
 
-#include "ImageFile.h"
+#include "OutputFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -111,7 +111,7 @@ bool writeTgaFile(const TgaImage& image, const TgaOptions& options, const std::s
                   std::string& error)
 {
     std::vector<std::uint8_t> bytes;
-    return encodeTga(image, options, bytes, error) && writeImageFile(path, bytes, error);
+    return encodeTga(image, options, bytes, error) && writeOutputFile(path, bytes, error);
 }
 
 } // namespace writers

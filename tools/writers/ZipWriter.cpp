@@ -1,14 +1,13 @@
 #include "ZipWriter.h"
 
-#include "ImageFile.h"
+#include "OutputFile.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <set>
+#include <sys/stat.h>
 
 namespace writers
 {
@@ -213,25 +212,24 @@ bool encodeZip(const std::vector<ZipEntry>& entries, std::vector<std::uint8_t>& 
     return true;
 }
 
-static bool readBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 bool loadZipEntry(const std::string& path, const std::string& name, ZipEntry& entry,
                   std::string& error)
 {
     entry.name = name;
-    if (!readBytes(path, entry.data))
-    {
-        error = "cannot read '" + path + "'";
+    return readInputFile(path, LargestInputFile, entry.data, error);
+}
+
+// Whether the file at `path` already holds exactly these bytes; only a
+// regular file of the same size is read to compare.
+static bool holdsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) != bytes.size())
         return false;
-    }
-    return true;
+    std::vector<std::uint8_t> old;
+    std::string error;
+    return readInputFile(path, bytes.size(), old, error) && old == bytes;
 }
 
 bool writeZipFile(const std::vector<ZipEntry>& entries, const std::string& path, bool& written,
@@ -241,10 +239,9 @@ bool writeZipFile(const std::vector<ZipEntry>& entries, const std::string& path,
     std::vector<std::uint8_t> bytes;
     if (!encodeZip(entries, bytes, error))
         return false;
-    std::vector<std::uint8_t> old;
-    if (readBytes(path, old) && old == bytes)
+    if (holdsBytes(path, bytes))
         return true;
-    if (!writeImageFile(path, bytes, error))
+    if (!writeOutputFile(path, bytes, error))
         return false;
     written = true;
     return true;

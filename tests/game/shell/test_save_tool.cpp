@@ -76,6 +76,12 @@ TEST(SaveTool, JsonPrintsTheTreeOrTheError)
     const std::string bad = folder.file("bad.json");
     std::ofstream(bad) << "{\"a\": 0e5}";
     EXPECT_EQ(runCommand(tool() + " json " + bad + " > /dev/null 2>&1"), 1);
+
+    // A file cannot send escape sequences to the terminal through the tree.
+    const std::string hostile = folder.file("hostile.json");
+    std::ofstream(hostile) << "{\"k\\u001b\": \"\\u001b[2J\\\"\\u00e9\"}";
+    ASSERT_EQ(runCommand(tool() + " json " + hostile + " > " + out), 0);
+    EXPECT_EQ(readText(out), "{\n  \"k\\x1b\": \"\\x1b[2J\\\"\xc3\xa9\"\n}\n");
 }
 
 TEST(SaveTool, BadArgumentsPrintUsage)

@@ -1,0 +1,244 @@
+// The data tool against outputs that are not files, planted links, folders,
+// devices and endless inputs: each verb ends with a message, never replaces
+// what is not its to replace and never writes through a link.
+#include "PngWriter.h"
+#include "SaveFileWriter.h"
+#include "TestSupport.h"
+#include "ZipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testsupport::runCommand;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string tool()
+{
+    return (testsupport::binDir() / "tennis-data").string();
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class HostileInputs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writers::PngImage image;
+        image.width = 2;
+        image.height = 2;
+        image.color = writers::PngColor::Rgba;
+        image.pixels.assign(16, 0x80);
+        std::string error;
+        ASSERT_TRUE(writers::writePngFile(image, dir.file("in.png"), error)) << error;
+        std::ofstream(dir.file("in.txt")) << "some text";
+    }
+
+    // The verb's exit status; its standard error is kept in `err`.
+    int run(const std::string& arguments)
+    {
+        return runCommand("cd '" + dir.path().string() + "' && " + tool() + " " + arguments +
+                          " >/dev/null 2>'" + dir.file("err") + "'");
+    }
+    std::string err() const { return readText(dir.file("err")); }
+
+    // What is in the folder besides the fixtures, to catch temporary files left behind.
+    std::set<std::string> leftovers() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            names.insert(entry.path().filename().string());
+        for (const char* fixture : {"in.png", "in.txt", "err", "out"})
+            names.erase(fixture);
+        return names;
+    }
+
+    testsupport::TempDir dir;
+};
+
+// Every writer verb, with OUT where its output goes.
+const char* const writerVerbs[] = {
+    "pack OUT in.txt", "image in.png OUT", "btex in.png OUT", "font builtin OUT", "save new OUT",
+};
+
+TEST_F(HostileInputs, WritersRefuseAnOutThatIsNotARegularFile)
+{
+    struct Target
+    {
+        const char* what;
+        bool (*make)(const std::string& path);
+        fs::file_type type;
+    };
+    const Target targets[] = {
+        {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+         fs::file_type::fifo},
+        {"a device node",
+         [](const std::string& p)
+         { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         fs::file_type::character},
+        {"a folder", [](const std::string& p) { return fs::create_directory(p); },
+         fs::file_type::directory},
+    };
+    for (const Target& target : targets)
+    {
+        const std::string out = dir.file("target");
+        if (!target.make(out))
+        {
+            std::printf("[  SKIPPED ] cannot make %s here\n", target.what);
+            continue;
+        }
+        for (std::string verb : writerVerbs)
+        {
+            verb.replace(verb.find("OUT"), 3, "target");
+            EXPECT_EQ(run(verb), 1) << verb << " to " << target.what;
+            EXPECT_NE(err().find("is not a regular file"), std::string::npos) << err();
+            EXPECT_EQ(fs::symlink_status(out).type(), target.type) << verb << " to " << target.what;
+            EXPECT_EQ(leftovers(), std::set<std::string>{"target"}) << verb;
+        }
+        fs::remove(out);
+    }
+}
+
+TEST_F(HostileInputs, WritersNeverWriteThroughAPlantedTemporaryName)
+{
+    std::ofstream(dir.file("victim")) << "victim";
+    for (std::string verb : writerVerbs)
+    {
+        verb.replace(verb.find("OUT"), 3, "out.bin");
+        fs::create_symlink("victim", dir.file("out.bin.tmp"));
+        EXPECT_EQ(run(verb), 0) << verb << ": " << err();
+        EXPECT_EQ(readText(dir.file("victim")), "victim") << verb;
+        EXPECT_EQ(fs::symlink_status(dir.file("out.bin")).type(), fs::file_type::regular);
+        EXPECT_EQ(leftovers(), (std::set<std::string>{"out.bin", "out.bin.tmp", "victim"}));
+        fs::remove(dir.file("out.bin"));
+        fs::remove(dir.file("out.bin.tmp"));
+    }
+}
+
+TEST_F(HostileInputs, BadInputsEndWithAMessage)
+{
+    fs::create_directory(dir.file("folder"));
+    writers::SaveImage bad;
+    bad.version = 'Q';
+    std::string error;
+    ASSERT_TRUE(writers::writeSaveFile(bad, dir.file("bad.sav"), error)) << error;
+    const std::vector<writers::ZipEntry> entries = {
+        {"a.txt", std::vector<std::uint8_t>(300, 'a'), writers::ZipMethod::Stored},
+        {"b.txt", std::vector<std::uint8_t>(300, 'b'), writers::ZipMethod::Stored}};
+    std::vector<std::uint8_t> archive;
+    ASSERT_TRUE(writers::encodeZip(entries, archive, error)) << error;
+    // The second entry's packed size reaches past the end of the archive.
+    const std::size_t second = 30 + 5 + entries[0].data.size();
+    archive[second + 21] = 0x10;
+    std::ofstream(dir.file("damaged.pak"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()),
+               static_cast<std::streamsize>(archive.size()));
+
+    const struct
+    {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"json folder", "is a folder"},
+        {"json /dev/zero", "is larger than"},
+        {"pack out.pak folder", "is a folder"},
+        {"pack folder in.txt", "is not a regular file"},
+        {"image folder out.png", "is a folder"},
+        {"btex /dev/null out.btex", "cannot decode"},
+        {"ls folder", "is a folder"},
+        {"ls damaged.pak", "is damaged"},
+        {"save dump folder", "is a folder"},
+        {"save dump bad.sav", "is not a save file the game can use"},
+        {"save dump /dev/zero", "is larger than"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(run(c.arguments), 1) << c.arguments;
+        EXPECT_NE(err().find(c.message), std::string::npos) << c.arguments << ": " << err();
+    }
+}
+
+TEST_F(HostileInputs, JsonStopsReadingAnEndlessPipe)
+{
+    const std::string fifo = dir.file("endless");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t feeder = ::fork();
+    ASSERT_GE(feeder, 0);
+    if (feeder == 0)
+    {
+        std::signal(SIGPIPE, SIG_DFL);
+        const int out = ::open(fifo.c_str(), O_WRONLY);
+        const std::string spaces(65536, ' ');
+        while (out >= 0 && ::write(out, spaces.data(), spaces.size()) > 0)
+        {
+        }
+        ::_exit(0);
+    }
+    EXPECT_EQ(run("json endless"), 1);
+    EXPECT_NE(err().find("is larger than"), std::string::npos) << err();
+    ::kill(feeder, SIGKILL);
+    ::waitpid(feeder, nullptr, 0);
+}
+
+// The dump used to copy the file into a folder of a predictable name under
+// the temporary folder, following whatever link another account put there.
+TEST_F(HostileInputs, SaveDumpNeverWritesThroughAPlantedLink)
+{
+    std::string error;
+    ASSERT_TRUE(writers::writeSaveFile(writers::SaveImage(), dir.file("good.sav"), error));
+    const fs::path shared = dir.path() / "shared-tmp";
+    const fs::path victim = dir.path() / "victim";
+    fs::create_directories(shared);
+    fs::create_directories(victim);
+    std::ofstream(victim / "tennis_iphone_record.sav") << "victim";
+
+    // The child stops before it runs the tool, so the link can be planted
+    // under the name its process id gives.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::raise(SIGSTOP);
+        ::setenv("TMPDIR", shared.c_str(), 1);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDOUT_FILENO);
+        const std::string save = dir.file("good.sav");
+        ::execl(tool().c_str(), "tennis-data", "save", "dump", save.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    fs::create_directory_symlink(victim, shared / ("tennis-save-" + std::to_string(child)));
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readText((victim / "tennis_iphone_record.sav").string()), "victim");
+    std::size_t inShared = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(shared))
+        ++inShared;
+    EXPECT_EQ(inShared, 1u) << "the private folder is removed";
+}
+
+} // namespace
