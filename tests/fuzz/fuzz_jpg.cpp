@@ -1,5 +1,8 @@
 // links: engine_video engine_io engine_core
 // Fuzzes the JPG loader with arbitrary file bytes.
+// libjpeg comes from the system, built without the fuzzer's coverage or the
+// sanitizers: the target steers by the loader's own code and catches faults
+// in it, not inside the decoder.
 #include "../../engine/src/video/CImageLoaderJPG.h"
 #include "fuzzImageLoader.h"
 

@@ -1,5 +1,8 @@
 // links: engine_video engine_io engine_core
 // Fuzzes the PNG loader with arbitrary file bytes.
+// libpng comes from the system, built without the fuzzer's coverage or the
+// sanitizers: the target steers by the loader's own code and catches faults
+// in it, not inside the decoder.
 #include "../../engine/src/video/CImageLoaderPNG.h"
 #include "fuzzImageLoader.h"
 
