@@ -1,16 +1,54 @@
 // The match world's shared state. Placeholder until the match simulation
-// exists: the members the application shell reads.
+// exists: the members the application shell and the match rules read.
 #pragma once
+
+#include "Player.h"
 
 #include "irrTypes.h"
 
 class Ball;
+class Input;
 
 class Environment
 {
 public:
     static Ball* getBall() { return ball; }
     static void setBall(Ball* matchBall) { ball = matchBall; }
+
+    static constexpr irr::s32 kPlayerSlots = 4;
+    // The player of slot 0 to 3, or null.
+    static Player* getPlayer(irr::s32 slot) { return isSlot(slot) ? players[slot] : nullptr; }
+    static Input* getInput(irr::s32 slot) { return isSlot(slot) ? inputs[slot] : nullptr; }
+    // Holds a reference on the player (not null); the input is not owned.
+    static void setPlayer(irr::s32 slot, Player* player, Input* input)
+    {
+        IRR_ASSERT(isSlot(slot) && player != nullptr);
+        player->grab();
+        if (players[slot] != nullptr)
+            players[slot]->drop();
+        players[slot] = player;
+        inputs[slot] = input;
+    }
+    // The slot that holds the player, -1 when none does.
+    static irr::s32 getPlayerSlot(const Player* player)
+    {
+        for (irr::s32 slot = 0; slot < kPlayerSlots; ++slot)
+            if (player != nullptr && players[slot] == player)
+                return slot;
+        return -1;
+    }
+    // Clears the match world when the match screen closes; for now its
+    // player slots.
+    static void destroy()
+    {
+        for (irr::s32 slot = 0; slot < kPlayerSlots; ++slot)
+        {
+            if (players[slot] != nullptr)
+                players[slot]->drop();
+            players[slot] = nullptr;
+            inputs[slot] = nullptr;
+        }
+    }
 
     // -1 at start-up, 0 in the menus, 1 while a match runs, 2 in its pause menu.
     static inline irr::s32 GameState = -1;
@@ -22,5 +60,9 @@ public:
     static inline irr::s32 HandType = 0;
 
 private:
+    static bool isSlot(irr::s32 slot) { return slot >= 0 && slot < kPlayerSlots; }
+
     static inline Ball* ball = nullptr;
+    static inline Player* players[kPlayerSlots] = {};
+    static inline Input* inputs[kPlayerSlots] = {};
 };
