@@ -1,0 +1,75 @@
+#include "MPI.h"
+
+#include <cstddef>
+
+MPI::MPI(bool registerAsGlobal)
+{
+    if (registerAsGlobal)
+        setInst(this);
+}
+
+MPI::~MPI()
+{
+    // A registration left behind would hand out a destroyed registry.
+    if (instance == this)
+        instance = nullptr;
+}
+
+MPI* MPI::setInst(MPI* registry)
+{
+    instance = registry;
+    return registry;
+}
+
+bool MPI::appendProcessing(MPIProcessing* process)
+{
+    return running.insert(process).second;
+}
+
+bool MPI::removeProcessing(MPIProcessing* process)
+{
+    return running.erase(process) != 0;
+}
+
+bool MPI::endProcessing(MPIProcessing* process)
+{
+    if (running.erase(process) == 0)
+        return false;
+    // Copied: a process told of the ending may end itself or another.
+    const std::vector<MPIProcessing*> stillRunning(running.begin(), running.end());
+    for (MPIProcessing* other : stillRunning)
+        other->completionStepped();
+    completedList.push_back(process);
+    return true;
+}
+
+void MPI::endAll()
+{
+    if (!running.empty())
+    {
+        completedList.insert(completedList.end(), running.begin(), running.end());
+        running.clear();
+    }
+    notifyCompleted();
+}
+
+void MPI::notifyCompleted()
+{
+    // By index: a completed call may end processes and lengthen the list.
+    for (std::size_t i = 0; i < completedList.size(); ++i)
+        completedList[i]->completed();
+}
+
+void MPI::startNewSession()
+{
+    if (!running.empty())
+        endAll();
+    completedList.clear();
+}
+
+void MPI::process(float ms)
+{
+    const std::vector<MPIProcessing*> pass(running.begin(), running.end());
+    for (MPIProcessing* process : pass)
+        process->process(ms);
+}
