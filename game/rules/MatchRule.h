@@ -1,45 +1,166 @@
-// The working scoring model of a match. Placeholder until the match rules
-// exist: the operations the debug overlay calls, doing nothing.
+// The scoring model of the match being played: points, games, sets and
+// tie-breaks, the serve order in singles and doubles, serve faults and the
+// rally's hit count. It knows nothing of the ball or the players; the score
+// itself lives in the two Side records.
 #pragma once
 
+#include "MatchRuleListener.h"
+#include "MatchSide.h"
+
 #include "irrTypes.h"
+
+#include <vector>
 
 namespace matchmodel
 {
 
-enum PlayerID : irr::s32
+class MatchStat;
+struct MatchRuleConfig;
+
+// A serve-order table: the player ids that serve in turn.
+struct ServeOrderArray
 {
-    PLAYER_0 = 0,
-    PLAYER_1 = 1
+    const irr::s32* table;
+    irr::s32 count;
 };
 
-struct Side
-{
-    irr::s32 points = 0;
-    irr::s32 games = 0;
-    irr::s32 sets = 0;
+inline constexpr irr::s32 serverLoopRuleSingle[] = {0, 1};
+inline constexpr irr::s32 serverLoopRuleSingleTB[] = {0, 0, 1, 1};
+inline constexpr irr::s32 serverLoopRuleDouble[] = {0, 1, 2, 3};
+inline constexpr irr::s32 serverLoopRuleDoubleTB[] = {0, 0, 1, 1, 2, 2, 3, 3};
 
-    static Side HOME;
-    static Side AWAY;
-};
+inline constexpr ServeOrderArray serverLoopRuleSingleAry{serverLoopRuleSingle, 2};
+inline constexpr ServeOrderArray serverLoopRuleSingleTBAry{serverLoopRuleSingleTB, 4};
+inline constexpr ServeOrderArray serverLoopRuleDoubleAry{serverLoopRuleDouble, 4};
+inline constexpr ServeOrderArray serverLoopRuleDoubleTBAry{serverLoopRuleDoubleTB, 8};
 
-inline Side Side::HOME;
-inline Side Side::AWAY;
+// Indexed by points.
+inline constexpr const char* scoreMap[] = {"0", "15", "30", "40", "Win"};
+// Indexed by points minus the lower side's points, past three points each.
+inline constexpr const char* scoreMapTie[] = {"40", "ADV", "Win"};
+// Receives a tie-break point number; every tie-break text overwrites it.
+inline char tbStringBuf[16] = {};
 
 class MatchRule
 {
 public:
-    Side& getPlayerSide(PlayerID player) { return player == PLAYER_0 ? Side::HOME : Side::AWAY; }
-    void addScore(Side&) {}
-    void setScore(Side&, irr::s32) {}
-    void setGamePoint(Side&, irr::s32) {}
-    void setSetPoint(Side&, irr::s32) {}
-    irr::s32 getGamesPerSet() const { return 3; }
-    irr::s32 getSetsPerMatch() const { return 3; }
-    void syncState(Side&) {}
+    MatchRule();
+    ~MatchRule();
+    MatchRule(const MatchRule&) = delete;
+    MatchRule& operator=(const MatchRule&) = delete;
+
+    // Configuration.
+    void setGamesPerSet(irr::s32 games) { gamesPerSet = games; }
+    void setSetsPerMatch(irr::s32 sets) { setsPerMatch = sets; }
+    void setDoublePlay(bool doubles);
+    void setMatchInitServerID(PlayerID id);
+    void parseConfig(const MatchRuleConfig& config);
+    // Player 1 serves every point into zone 1 while set.
+    void overloadServe(bool overload) { serveOverloaded = overload; }
+    irr::s32 getGamesPerSet() const { return gamesPerSet; }
+    irr::s32 getSetsPerMatch() const { return setsPerMatch; }
+    bool isDoublePlay() const { return doublePlay; }
+    PlayerID getMatchInitServerID() const { return matchInitServerID; }
+    MatchStat& getStatistics() { return *statistics; }
+    Side& getUserSide() { return userSide; }
+    bool isUserSide(const Side& side) const { return &side == &userSide; }
+    Side& getCurInitServerSide() { return *curInitServerSide; }
+    irr::s32 getRallyCount() const { return rallyCount; }
+    irr::s32 getServeFaultCount() const { return serveFaultCount; }
+
+    // Listeners are not owned: no reference is taken.
+    bool addMatchRuleListener(MatchRuleListener* listener);
+    bool removeMatchRuleListener(MatchRuleListener* listener);
+
+    // Flow. A true reset clears the score; false keeps a restored one.
+    void startNewMatch(bool reset);
+    void startNewSet(bool reset);
+    void startNewGame(bool reset);
+    void startNewRally();
+    void addRallyCount();
+    void resetRallyCount() { rallyCount = 0; }
+    void addScore(Side& winner);
+    void addServeFault(Side& server);
+    // Settles the score after a change to the winner's side: ends the game,
+    // set or match when it is over and tells the listeners.
+    void syncState(Side& winner);
+
+    // Direct score setting, none of which notifies.
+    void setScore(Side& side, irr::s32 points) { side.points = points; }
+    void setGamePoint(Side& side, irr::s32 games) { side.games = games; }
+    void setSetPoint(Side& side, irr::s32 sets) { side.sets = sets; }
+    void endGame();
+    void endSet();
+    void endMatch();
+
+    // Queries.
+    PlayerID getServerID() const;
+    PlayerID getServeReceiverID() const;
+    PlayerID getPartnerID(PlayerID id) const { return matchmodel::getPartnerID(id); }
+    Side& getPlayerSide(PlayerID id) const { return *sideMapping[getPlayerIDValue(id) & 3]; }
+    irr::s32 getServeZone() const;
+    Side& getSendingSide() const;
+    bool isServing() const { return rallyCount < 2; }
+    bool isTieBreak() const;
+    bool isDeuce() const;
+    bool isGameEnded() const;
+    bool isSetEnded() const;
+    bool isMatchEnded() const;
+    bool isGamePoint() const;
+    bool isBreakPoint() const;
+    bool isSetPoint() const { return isSetPoint(true); }
+    bool isSetPoint(bool includeGamePoint) const;
+    bool isMatchPoint() const { return isMatchPoint(true); }
+    bool isMatchPoint(bool includeSetPoint) const;
+    bool isCourtChange() const;
+    // Null when the points are level.
+    Side* getLeadingSide() const;
+    irr::s32 getLeadingPoint() const;
+    irr::s32 getGameCount() const { return Side::HOME.games + Side::AWAY.games; }
+    irr::s32 getSetCount() const { return Side::HOME.sets + Side::AWAY.sets; }
+    // A tie-break number is written into tbStringBuf: copy it before asking
+    // for the other side.
+    const char* getScoreString(const Side& side) const;
+
+private:
+    template <typename... Args, typename... Values>
+    void notify(void (MatchRuleListener::*event)(MatchRule&, Args...), Values&&... values);
+
+    void notifyMatchStarted();
+    void notifySetStarted();
+    void notifyGameStarted(bool tieBreak);
+    void notifyRallyStarted();
+    void notifyScoreChanged(Side& winner, PlayerID nextServer, bool changeEnds);
+    void notifyServeFaulted(Side& server, int count);
+    void notifyDeuce(Side& winner);
+    void notifyGamePoint(Side& leader, bool breakPoint);
+    void notifySetPoint(Side& leader);
+    void notifyMatchPoint(Side& leader);
+    void notifyGameEnded(Side& winner);
+    void notifySetEnded(Side& winner);
+    void notifyMatchEnded(Side& winner);
+
+    irr::s32 totalPointsInGame() const { return Side::HOME.points + Side::AWAY.points; }
+
+    std::vector<MatchRuleListener*> listeners;
+    MatchStat* statistics;
+    const ServeOrderArray* tieBreakServeOrder = &serverLoopRuleSingleTBAry;
+    const ServeOrderArray* serveOrder = &serverLoopRuleSingleAry;
+    irr::s32 gamesPerSet = 3;
+    irr::s32 setsPerMatch = 3;
+    bool doublePlay = false;
+    Side& userSide = Side::HOME;
+    PlayerID matchInitServerID = PLAYER_0;
+    irr::s32 matchInitServerValue = 0;
+    Side* matchInitServerSide = &Side::HOME;
+    Side* curInitServerSide = &Side::HOME;
+    irr::s32 serveFaultCount = 0;
+    irr::s32 rallyCount = 0;
+    bool serveOverloaded = false;
 };
 
-// Null outside a match.
+// The rule of the match being played, made and destroyed through mrutil;
+// null outside a match.
 inline MatchRule* workingMRInstance = nullptr;
 
 } // namespace matchmodel

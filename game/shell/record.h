@@ -33,7 +33,8 @@ public:
     virtual ~RecordMatchLink() = default;
 
     virtual void setSoundVolumes(irr::s32 /*sfxVolume*/, irr::s32 /*musicVolume*/) {}
-    virtual MatchConfig& defaultMatchConfig() { return config; }
+    virtual MatchConfig defaultMatchConfig() { return config; }
+    virtual void setDefaultMatchConfig(const MatchConfig& saved) { config = saved; }
     // The function the rule set runs when it restarts a match.
     virtual void setScoreStartup(void (* /*startup*/)()) {}
     // False when no match is running.

@@ -280,7 +280,7 @@ int record::loadMatchState(int mode)
     userSetting block;
     if (!isMode(mode) || !load(-1, block))
         return mode;
-    match->defaultMatchConfig() = block.showMatch[mode].config;
+    match->setDefaultMatchConfig(block.showMatch[mode].config);
     match->setScoreStartup(mode == 0 ? &initScoreInChampion : &initScoreInTourment);
     return mode;
 }

@@ -225,16 +225,16 @@ TEST_F(SaveOperationsTest, AttributeIncrementsSurviveTheDraw)
 TEST_F(SaveOperationsTest, AnUnfinishedMatchResumesItsOwnModesScore)
 {
     ASSERT_EQ(createNamed(u"p"), 0);
-    match.defaultMatchConfig() = {6, 5, 1, 1, 7};
+    match.setDefaultMatchConfig({6, 5, 1, 1, 7});
     match.home = {30, 4, 1};
     match.away = {15, 2, 0};
     saved().matchQuit(true, 1);
-    match.defaultMatchConfig() = {1, 1, 0, 0, 0};
+    match.setDefaultMatchConfig({1, 1, 0, 0, 0});
     match.home = {40, 1, 1};
     saved().matchQuit(true, 0);
     EXPECT_EQ(block(0).showMatch[1].unfinished, 1);
 
-    match.defaultMatchConfig() = {};
+    match.setDefaultMatchConfig({});
     match.home = {};
     match.away = {};
     EXPECT_EQ(saved().loadMatchState(1), 1);
