@@ -55,6 +55,9 @@ public:
     virtual void recalculateProjectionMatrix();
 
 protected:
+    // Turns the node's forward axis (0, 0, 1) towards the target point with
+    // its y axis as near the up vector as the direction allows.
+    void faceTarget();
     void recalculateViewArea();
     void takeAspectRatioFromRenderTarget();
 

@@ -23,8 +23,6 @@ public:
     ISceneNode* getTargetNode() override { return TargetNode; }
 
 private:
-    void faceTarget();
-
     ISceneNode* TargetNode;
 };
 

@@ -1,0 +1,42 @@
+// The per-scene lists of a built binary scene, which construction fills and
+// animator binding reads.
+#pragma once
+
+#include "IObject.h"
+#include "irrList.h"
+
+namespace irr::scene
+{
+class IColladaMesh;
+} // namespace irr::scene
+
+namespace irr::collada
+{
+
+class CCameraSceneNode;
+class CImage;
+class CLightSceneNode;
+class CMaterial;
+class CParticleSystemSceneNode;
+
+class IRootSceneNode : public IObject
+{
+public:
+    using IObject::IObject;
+
+    // The first entry whose id equals the text, or null.
+    CMaterial* findMaterial(const c8* id) const;
+    CImage* findImage(const c8* id) const;
+
+    // Not owned: the nodes belong to the tree, the meshes to their nodes.
+    core::list<CParticleSystemSceneNode*> ParticleSystems;
+    core::list<scene::IColladaMesh*> SkinnedMeshes;
+    core::list<scene::IColladaMesh*> MorphingMeshes;
+    core::list<CCameraSceneNode*> Cameras;
+    // The root holds one reference on each.
+    core::list<CMaterial*> Materials;
+    core::list<CImage*> Images;
+    core::list<CLightSceneNode*> Lights;
+};
+
+} // namespace irr::collada

@@ -1,0 +1,64 @@
+#include "support_bdae.h"
+
+#include "ImageFile.h"
+#include "PngWriter.h"
+
+#include <filesystem>
+
+namespace bdaetest
+{
+
+void DeviceTest::startDevice(video::E_DRIVER_TYPE type)
+{
+    SIrrlichtCreationParameters params;
+    params.DriverType = type;
+    params.WindowWidth = 320;
+    params.WindowHeight = 480;
+    Device = createDeviceEx(params);
+    ASSERT_NE(Device, nullptr);
+    ASSERT_NE(cache(), nullptr);
+}
+
+std::string DeviceTest::write(const writers::BdaeScene& scene, const std::string& name)
+{
+    return writeBytes(writers::encodeBdae(scene), name);
+}
+
+std::string DeviceTest::writeBytes(const std::vector<u8>& bytes, const std::string& name)
+{
+    const std::string path = Dir.file(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::string error;
+    EXPECT_TRUE(writers::writeImageFile(path, bytes, error)) << error;
+    return path;
+}
+
+std::string DeviceTest::writeTexture(const std::string& name)
+{
+    writers::PngImage image;
+    image.width = 2;
+    image.height = 2;
+    image.pixels.assign(16, 200);
+    std::vector<u8> bytes;
+    std::string error;
+    EXPECT_TRUE(writers::encodePng(image, bytes, error)) << error;
+    return writeBytes(bytes, name);
+}
+
+writers::BdaeScene sceneOf(std::vector<writers::BdaeNode> nodes)
+{
+    writers::BdaeScene scene;
+    scene.visualScenes.push_back({"vs", "Visual", std::move(nodes)});
+    scene.sceneInstances.push_back({6, "#vs"});
+    return scene;
+}
+
+writers::BdaeInstance instanceOf(writers::BdaeInstanceKind kind, const std::string& url)
+{
+    writers::BdaeInstance instance;
+    instance.kind = static_cast<std::int32_t>(kind);
+    instance.url = url;
+    return instance;
+}
+
+} // namespace bdaetest
