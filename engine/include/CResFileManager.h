@@ -13,6 +13,7 @@ class IrrlichtDevice;
 
 namespace io
 {
+class IFileSystem;
 class IReadFile;
 } // namespace io
 
@@ -77,6 +78,10 @@ private:
     IrrlichtDevice* Device;
     bool AutoUnload = true;
 };
+
+// The folder of a cached file's path, relative to the working folder when
+// the file lies under it.
+core::stringc folderOf(io::IFileSystem* fileSystem, const core::stringc& path);
 
 // A name read from a file that stays inside the data: not absolute, no "..".
 bool isDataRelativeName(const c8* name);

@@ -117,9 +117,11 @@ void CResFile::releaseTextures()
         {
             if (!texture)
                 continue;
+            // Counted before the drop: a texture whose driver is gone dies
+            // with this file's reference.
+            const bool driverAlone = texture->getReferenceCount() == 2;
             texture->drop();
-            // Only the driver's cache holds it now.
-            if (autoUnload && driver && texture->getReferenceCount() == 1)
+            if (autoUnload && driver && driverAlone)
                 driver->removeTexture(texture);
             texture = nullptr;
         }

@@ -93,6 +93,21 @@ CResFile* CResFileManager::insertLoaded(const core::stringc& path, CResFile* fil
     return file;
 }
 
+core::stringc folderOf(io::IFileSystem* fileSystem, const core::stringc& path)
+{
+    const core::stringc dir = fileSystem->getFileDir(path);
+    core::stringc working = fileSystem->getWorkingDirectory();
+    if (dir == working)
+        return ".";
+    working += "/";
+    // The file system opens no absolute names: a file under the working
+    // folder names its folder from there.
+    if (dir.size() > working.size() &&
+        dir.subString(0, static_cast<s32>(working.size())) == working)
+        return dir.subString(working.size(), static_cast<s32>(dir.size() - working.size()));
+    return dir;
+}
+
 bool isDataRelativeName(const c8* name)
 {
     if (!name || !name[0] || name[0] == '/' || name[0] == '\\' || (name[1] == ':' && name[0] != 0))
@@ -128,7 +143,7 @@ CResFile* CResFileManager::get(const CResFile* relativeTo, const c8* fileName, b
         return get(fileName, loadIfMissing);
     // Joined to the folder rather than by changing the working folder, so
     // that a file inside an archive finds its companions there too.
-    core::stringc name = fileSystem->getFileDir(relativeTo->getFileName());
+    core::stringc name = folderOf(fileSystem, relativeTo->getFileName());
     name += "/";
     name += fileName;
     return get(name.c_str(), loadIfMissing);

@@ -390,7 +390,7 @@ void CResFileManager::loadTextures(CResFile* file, io::IReadFile* readFile)
 {
     io::IFileSystem* fileSystem = Device ? Device->getFileSystem() : nullptr;
     const core::stringc dir =
-        fileSystem ? fileSystem->getFileDir(file->getFileName()) : core::stringc(".");
+        fileSystem ? folderOf(fileSystem, file->getFileName()) : core::stringc(".");
     const SCollada root = file->getRoot();
     const u32 images = root.count<SImage>();
     file->releaseTextures();

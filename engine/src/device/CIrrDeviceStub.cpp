@@ -52,6 +52,11 @@ CIrrDeviceStub::CIrrDeviceStub(const SIrrlichtCreationParameters& parameters)
 
 CIrrDeviceStub::~CIrrDeviceStub()
 {
+    // The cached scene files give their textures back to the driver, so the
+    // cache goes while the driver is still there.
+    if (ResFileManager)
+        ResFileManager->drop();
+    ResFileManager = nullptr;
     if (FileSystem)
         FileSystem->drop();
     if (GUIEnvironment)
@@ -71,8 +76,6 @@ CIrrDeviceStub::~CIrrDeviceStub()
         Timer->drop();
     if (Logger && Logger->drop())
         os::Printer::Logger = nullptr;
-    if (ResFileManager)
-        ResFileManager->drop();
 }
 
 void CIrrDeviceStub::createGUIAndScene()

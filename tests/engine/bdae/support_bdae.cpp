@@ -1,5 +1,6 @@
 #include "support_bdae.h"
 
+#include "IFileSystem.h"
 #include "ImageFile.h"
 #include "PngWriter.h"
 
@@ -14,9 +15,18 @@ void DeviceTest::startDevice(video::E_DRIVER_TYPE type)
     params.DriverType = type;
     params.WindowWidth = 320;
     params.WindowHeight = 480;
+    params.EventReceiver = &Log;
     Device = createDeviceEx(params);
     ASSERT_NE(Device, nullptr);
     ASSERT_NE(cache(), nullptr);
+    io::IFileSystem* fileSystem = Device->getFileSystem();
+    PreviousFolder = fileSystem->getWorkingDirectory();
+    ASSERT_TRUE(fileSystem->changeWorkingDirectoryTo(Dir.path().c_str()));
+}
+
+void DeviceTest::restoreWorkingFolder()
+{
+    Device->getFileSystem()->changeWorkingDirectoryTo(PreviousFolder.c_str());
 }
 
 std::string DeviceTest::write(const writers::BdaeScene& scene, const std::string& name)
@@ -30,7 +40,7 @@ std::string DeviceTest::writeBytes(const std::vector<u8>& bytes, const std::stri
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::string error;
     EXPECT_TRUE(writers::writeImageFile(path, bytes, error)) << error;
-    return path;
+    return name;
 }
 
 std::string DeviceTest::writeTexture(const std::string& name)
@@ -51,6 +61,18 @@ writers::BdaeScene sceneOf(std::vector<writers::BdaeNode> nodes)
     scene.visualScenes.push_back({"vs", "Visual", std::move(nodes)});
     scene.sceneInstances.push_back({6, "#vs"});
     return scene;
+}
+
+writers::BdaeNode nodeOf(const std::string& id, std::vector<writers::BdaeInstance> instances,
+                         std::vector<writers::BdaeNode> children)
+{
+    writers::BdaeNode node;
+    node.id = id;
+    node.name = id + " name";
+    node.scopeId = id + " scope";
+    node.instances = std::move(instances);
+    node.children = std::move(children);
+    return node;
 }
 
 writers::BdaeInstance instanceOf(writers::BdaeInstanceKind kind, const std::string& url)

@@ -56,6 +56,8 @@ protected:
     void SetUp() override { startDevice(video::EDT_NULL); }
     void TearDown() override
     {
+        if (Device)
+            restoreWorkingFolder();
         collada::CColladaDatabase::VersionCheckBehavior = 0;
         collada::CColladaDatabase::OptimizeSceneNodes = false;
         if (Device)
@@ -64,8 +66,12 @@ protected:
     }
 
     void startDevice(video::E_DRIVER_TYPE type);
+    void restoreWorkingFolder();
+    std::string absolute(const std::string& name) const { return Dir.file(name); }
 
-    // Writes the scene into the data folder; returns its path.
+    // Writes the scene into the data folder, which is the working folder
+    // while the test runs (the file system opens no absolute names); returns
+    // the name relative to it.
     std::string write(const writers::BdaeScene& scene, const std::string& name = "scene.bdae");
     std::string writeBytes(const std::vector<u8>& bytes, const std::string& name);
     // A 2 x 2 PNG texture.
@@ -76,10 +82,13 @@ protected:
     LogCapture Log;
     testsupport::TempDir Dir;
     IrrlichtDevice* Device = nullptr;
+    std::string PreviousFolder;
 };
 
 // A scene of one visual scene holding the given top nodes.
 writers::BdaeScene sceneOf(std::vector<writers::BdaeNode> nodes);
+writers::BdaeNode nodeOf(const std::string& id, std::vector<writers::BdaeInstance> instances = {},
+                         std::vector<writers::BdaeNode> children = {});
 writers::BdaeInstance instanceOf(writers::BdaeInstanceKind kind, const std::string& url);
 
 } // namespace bdaetest
