@@ -167,7 +167,12 @@ void writeNode(BdaeBuilder& b, Ref record, const BdaeNode& node)
         writeInstance(b, at + 4, node.instances[i]);
     }
     if (!node.userProperty.empty())
-        b.setText(record + 68, node.userProperty);
+    {
+        // The property data starts with a pointer to its text.
+        const Ref data = b.reserve(4);
+        b.setPointer(record + 68, data);
+        b.setText(data, node.userProperty);
+    }
     for (std::size_t i = 0; i < node.children.size(); ++i)
         writeNode(b, children + static_cast<Ref>(72 * i), node.children[i]);
 }

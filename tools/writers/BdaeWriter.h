@@ -164,7 +164,7 @@ struct BdaeNode
     std::array<float, 3> scale{1, 1, 1};
     std::vector<BdaeInstance> instances;
     std::vector<BdaeNode> children;
-    std::string userProperty; // empty: none
+    std::string userProperty; // the text of the property data; empty: none
 };
 
 struct BdaeVisualScene
