@@ -32,14 +32,19 @@ public:
     int errors = 0;
 };
 
-StandardErrorReceiver receiver;
+StandardErrorReceiver standardError;
 
 } // namespace
 
-EngineLog::EngineLog() : logger_(new irr::CLogger(&receiver))
+EngineLog::EngineLog() : logger_(new irr::CLogger(&standardError))
 {
-    receiver.errors = 0;
+    standardError.errors = 0;
     irr::os::Printer::Logger = logger_;
+}
+
+irr::IEventReceiver* EngineLog::receiver()
+{
+    return &standardError;
 }
 
 EngineLog::~EngineLog()
@@ -51,7 +56,7 @@ EngineLog::~EngineLog()
 
 int EngineLog::errors()
 {
-    return receiver.errors;
+    return standardError.errors;
 }
 
 } // namespace tennisdata

@@ -5,7 +5,8 @@
 namespace irr
 {
 class CLogger;
-}
+class IEventReceiver;
+} // namespace irr
 
 namespace tennisdata
 {
@@ -20,6 +21,9 @@ public:
 
     // How many error lines the engine logged since this log began.
     static int errors();
+    // Writes log events to standard error; for a device that takes over the
+    // logger with a receiver of its own.
+    static irr::IEventReceiver* receiver();
 
 private:
     irr::CLogger* logger_;

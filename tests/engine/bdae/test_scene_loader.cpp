@@ -39,7 +39,8 @@ protected:
     std::vector<scene::ISceneNode*> sceneRoots()
     {
         std::vector<scene::ISceneNode*> roots;
-        for (scene::ISceneNode* child : Device->getSceneManager()->getRootSceneNode()->getChildren())
+        for (scene::ISceneNode* child :
+             Device->getSceneManager()->getRootSceneNode()->getChildren())
             if (child->getType() == RootType)
                 roots.push_back(child);
         return roots;
@@ -85,8 +86,10 @@ TEST_F(SceneLoader, NamesHoldingTheExtensionAnywhere)
         const char* name;
         bool accepted;
     };
-    const Case cases[] = {
-        {"court.bdae", true}, {"court.bdae.bak", true}, {"COURT.BDAE", false}, {"court.dae", false}};
+    const Case cases[] = {{"court.bdae", true},
+                          {"court.bdae.bak", true},
+                          {"COURT.BDAE", false},
+                          {"court.dae", false}};
     for (const Case& c : cases)
         EXPECT_EQ(loader.isALoadableFileExtension(c.name), c.accepted) << c.name;
 }

@@ -1,0 +1,189 @@
+// tennis-data bdae dump FILE --mount PATH...: loads a binary scene file
+// through the engine's cache, as the game does, and prints what it holds.
+#include "Command.h"
+#include "EngineLog.h"
+
+#include "CColladaDatabase.h"
+#include "CResFile.h"
+#include "CResFileManager.h"
+#include "IFileSystem.h"
+#include "IrrlichtDevice.h"
+#include "os.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace tennisdata
+{
+
+static int runBdae(const Args& args);
+
+TENNIS_DATA_COMMAND(bdaeCommand, "bdae", "bdae dump FILE --mount PATH...",
+                    "print the header, arrays, node tree, cameras and lights of a .bdae file",
+                    runBdae);
+
+namespace
+{
+
+using namespace irr;
+using namespace irr::collada;
+
+struct RootArrayName
+{
+    u32 offset;
+    u32 size;
+    const char* name;
+};
+
+constexpr RootArrayName RootArrayNames[] = {
+    {SAnimation::RootArray, SAnimation::Size, "animations"},
+    {SCamera::RootArray, SCamera::Size, "cameras"},
+    {SLight::RootArray, SLight::Size, "lights"},
+    {SImage::RootArray, SImage::Size, "images"},
+    {SEffect::RootArray, SEffect::Size, "shading records"},
+    {SMaterial::RootArray, SMaterial::Size, "materials"},
+    {SGeometry::RootArray, SGeometry::Size, "geometries"},
+    {SController::RootArray, SController::Size, "controllers"},
+    {SEmitter::RootArray, SEmitter::Size, "emitters"},
+    {SForce::RootArray, SForce::Size, "forces"},
+    {SVisualScene::RootArray, SVisualScene::Size, "visual scenes"},
+    {SSceneInstance::RootArray, SSceneInstance::Size, "scene instances"},
+};
+
+const char* instanceKindName(s32 kind)
+{
+    switch (kind)
+    {
+    case SNodeInstance::Camera:
+        return "camera";
+    case SNodeInstance::Controller:
+        return "controller";
+    case SNodeInstance::Geometry:
+        return "geometry";
+    case SNodeInstance::Light:
+        return "light";
+    case SNodeInstance::Emitter:
+        return "emitter";
+    case SNodeInstance::Force:
+        return "force";
+    default:
+        return "skipped kind";
+    }
+}
+
+const char* text(const c8* value)
+{
+    return value ? value : "(none)";
+}
+
+void printNode(const SNode& node, int depth)
+{
+    const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+    const core::vector3df p = node.getPosition();
+    const core::quaternion r = node.getRotation();
+    const core::vector3df s = node.getScale();
+    std::printf(
+        "%snode \"%s\" name \"%s\" at (%g, %g, %g) rotation (%g, %g, %g, %g) scale (%g, %g, "
+        "%g)\n",
+        indent.c_str(), node.getId(), node.getName(), p.X, p.Y, p.Z, r.X, r.Y, r.Z, r.W, s.X, s.Y,
+        s.Z);
+    for (u32 i = 0; i < node.getInstanceCount(); ++i)
+    {
+        const SNodeInstance instance = node.getInstance(i);
+        std::printf("%s  instance %s (%d) %s\n", indent.c_str(),
+                    instanceKindName(instance.getKind()), instance.getKind(),
+                    text(instance.getInstance().getUrl()));
+    }
+    for (u32 i = 0; i < node.getChildCount(); ++i)
+        printNode(node.getChild(i), depth + 1);
+}
+
+const char* lightKindName(s32 kind)
+{
+    static const char* const names[] = {"ambient", "point", "spot", "directional"};
+    return kind >= 0 && kind < 4 ? names[kind] : "other";
+}
+
+void dump(const CResFile& file)
+{
+    const res::File& data = file.getData();
+    const SCollada root = file.getRoot();
+    const u16 flags = static_cast<u16>(data.byte(6) | data.byte(7) << 8);
+    std::printf("file %s\n", file.getFileName().c_str());
+    std::printf("header: tag BRES, flags 0x%04x in the file, relocation table at %u\n",
+                flags & ~res::RelocatedFlag, data.word(8));
+    std::printf("relocation entries: %u\n", data.getRelocationCount());
+    std::printf("version: %s\n", text(root.getVersion()));
+    for (const RootArrayName& array : RootArrayNames)
+        std::printf("%s: %u\n", array.name, root.array(array.offset, array.size).Count);
+
+    for (u32 i = 0; i < root.count<SSceneInstance>(); ++i)
+    {
+        const SSceneInstance instance = root.get<SSceneInstance>(i);
+        std::printf("scene instance %u: kind %d %s\n", i, instance.getKind(),
+                    text(instance.getInstance().getUrl()));
+    }
+    for (u32 i = 0; i < root.count<SVisualScene>(); ++i)
+    {
+        const SVisualScene visual = root.get<SVisualScene>(i);
+        std::printf("visual scene \"%s\" name \"%s\"\n", visual.getId(), visual.getName());
+        for (u32 n = 0; n < visual.getNodeCount(); ++n)
+            printNode(visual.getNode(n), 1);
+    }
+    for (u32 i = 0; i < root.count<SCamera>(); ++i)
+    {
+        const SCamera camera = root.get<SCamera>(i);
+        std::printf("camera \"%s\" %s %g aspect %g target \"%s\"\n", camera.getId(),
+                    camera.isOrthographic() ? "orthographic magnification"
+                                            : "perspective field of view",
+                    camera.getFieldOfView(), camera.getAspectRatio(), camera.getTarget());
+    }
+    for (u32 i = 0; i < root.count<SLight>(); ++i)
+    {
+        const SLight light = root.get<SLight>(i);
+        std::printf("light \"%s\" %s colour %u,%u,%u,%u intensity %g\n", light.getId(),
+                    lightKindName(light.getKind()), light.getColor(0), light.getColor(1),
+                    light.getColor(2), light.getColor(3), light.getIntensity());
+    }
+}
+
+bool mount(io::IFileSystem* fileSystem, const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return fileSystem->addFolderFileArchive(path.c_str(), true, false);
+    return fileSystem->addZipFileArchive(path.c_str(), true, true);
+}
+
+} // namespace
+
+static int runBdae(const Args& args)
+{
+    if (args.size() < 4 || args[0] != "dump" || args[2] != "--mount")
+        return usageError(bdaeCommand);
+    EngineLog log;
+    SIrrlichtCreationParameters params;
+    params.DriverType = video::EDT_NULL;
+    params.EventReceiver = EngineLog::receiver();
+    IrrlichtDevice* device = createDeviceEx(params);
+    if (!device)
+        return fail("cannot start the engine");
+    os::Printer::setLogLevel(ELL_WARNING);
+    int result = 0;
+    for (std::size_t i = 3; i < args.size() && result == 0; ++i)
+        if (!mount(device->getFileSystem(), args[i]))
+            result = fail("cannot mount '" + args[i] + "'");
+    if (result == 0)
+    {
+        const CColladaDatabase database(args[1].c_str());
+        if (database.getResFile())
+            dump(*database.getResFile());
+        else
+            result = fail("'" + args[1] + "' could not be loaded");
+    }
+    device->drop();
+    return result;
+}
+
+} // namespace tennisdata
