@@ -118,5 +118,9 @@ private:
     CColladaFactory* Factory = &DefaultFactory;
 };
 
+// The root as a scene node, for code that sees only the public headers.
+scene::ISceneNode* sceneNodeOf(CRootSceneNode* root);
+IRootSceneNode* listsOf(CRootSceneNode* root);
+
 } // namespace collada
 } // namespace irr

@@ -11,8 +11,10 @@ static constexpr std::uint32_t HeaderSize = 32;
 static constexpr std::uint32_t TableSlot = 20;
 static constexpr std::uint32_t RootSlot = 28;
 
-BdaeBuilder::BdaeBuilder(const std::string& version) : Image(HeaderSize, 0)
+BdaeBuilder::BdaeBuilder(const std::string& version)
 {
+    Image.reserve(4096);
+    Image.assign(HeaderSize, 0);
     std::memcpy(Image.data(), "BRES", 4);
     const Ref rootRecord = reserve(RootSize);
     setPointer(RootSlot, rootRecord);

@@ -32,11 +32,17 @@ CCameraSceneNode::~CCameraSceneNode()
 
 void CCameraSceneNode::setTargetNode(ISceneNode* target)
 {
-    if (target)
+    // A camera counting the node it hangs under (or itself) would keep the
+    // whole tree alive for ever; that target outlives the camera anyway.
+    bool counted = target != nullptr;
+    for (const ISceneNode* node = this; node && counted; node = node->getParent())
+        counted = node != target;
+    if (counted)
         target->grab();
-    if (TargetNode)
+    if (TargetNode && TargetCounted)
         TargetNode->drop();
     TargetNode = target;
+    TargetCounted = counted;
 }
 
 void CCameraSceneNode::OnRegisterSceneNode()

@@ -22,12 +22,14 @@ public:
     const ISceneNode* getTargetNode() const override { return TargetNode; }
     ISceneNode* getTargetNode() override { return TargetNode; }
 
-    // Holds one reference on the new target; null leaves none.
+    // Holds one reference on the new target, unless the target is the camera
+    // or a node above it; null leaves none.
     void setTargetNode(ISceneNode* target);
     const SCamera& getRecord() const { return Record; }
 
 private:
     ISceneNode* TargetNode = nullptr;
+    bool TargetCounted = false;
     SCamera Record;
 };
 

@@ -74,4 +74,14 @@ scene::ESCENE_NODE_TYPE CRootSceneNode::getType() const
     return ESNT_COLLADA_ROOT;
 }
 
+scene::ISceneNode* sceneNodeOf(CRootSceneNode* root)
+{
+    return root;
+}
+
+IRootSceneNode* listsOf(CRootSceneNode* root)
+{
+    return root;
+}
+
 } // namespace irr::collada

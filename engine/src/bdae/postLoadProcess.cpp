@@ -127,6 +127,25 @@ struct TreeCheck
     u32 Visits = 0;
     u32 Stack[MaxNodeDepth] = {};
 
+    // Node records lie far apart in a large file: fetching siblings ahead
+    // hides most of the wait for memory.
+    static void prefetch(const res::File& file, const res::Span& nodes, u32 index)
+    {
+        if (index < nodes.Count)
+            __builtin_prefetch(file.getImage() + nodes.element(index, SNode::Size));
+    }
+
+    bool walkAll(const res::File& file, const res::Span& nodes, u32 depth)
+    {
+        for (u32 i = 0; i < nodes.Count; ++i)
+        {
+            prefetch(file, nodes, i + 24);
+            if (!walk(SNode(&file, nodes.element(i, SNode::Size)), depth))
+                return false;
+        }
+        return true;
+    }
+
     bool walk(const SNode& node, u32 depth)
     {
         if (!node)
@@ -141,11 +160,7 @@ struct TreeCheck
         if (!node.array(52, SNode::Size) || !node.array(60, SNodeInstance::Size))
             return fail("node arrays outside the file");
         Stack[depth] = node.getOffset();
-        const u32 children = node.getChildCount();
-        for (u32 i = 0; i < children; ++i)
-            if (!walk(node.getChild(i), depth + 1))
-                return false;
-        return true;
+        return walkAll(*node.getFile(), node.array(52, SNode::Size), depth + 1);
     }
 
     bool fail(const c8* reason)
@@ -163,11 +178,11 @@ bool checkNodeTrees(const SCollada& root, const c8* path)
     for (u32 s = 0; s < scenes; ++s)
     {
         const SVisualScene scene = root.get<SVisualScene>(s);
-        if (!scene.array(8, SNode::Size))
+        const res::Span nodes = scene.array(8, SNode::Size);
+        if (!nodes)
             return check.fail("visual scene nodes outside the file");
-        for (u32 n = 0; n < scene.getNodeCount(); ++n)
-            if (!check.walk(scene.getNode(n), 0))
-                return false;
+        if (!check.walkAll(*root.getFile(), nodes, 0))
+            return false;
     }
     return true;
 }

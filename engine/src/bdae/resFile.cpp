@@ -187,8 +187,19 @@ int File::relocate(const u32* table, u32 count, bool separate)
     ListedCount = count;
     auto toImage = [&](u32 fileOffset) -> u64
     { return separate && fileOffset >= end ? fileOffset - shift : fileOffset; };
+    // The slots lie all over the image: fetching a few entries ahead hides
+    // most of the wait for memory.
+    constexpr u32 Ahead = 48;
     for (u32 i = 1; i < count; ++i)
     {
+        if (i + Ahead < count)
+        {
+            u32 next;
+            std::memcpy(&next, table + i + Ahead, 4);
+            const u64 nextSlot = toImage(next);
+            if (nextSlot < Size)
+                __builtin_prefetch(Data + nextSlot, 1);
+        }
         u32 entry;
         std::memcpy(&entry, table + i, 4);
         const bool inTable = entry >= tableOffset && entry < end;

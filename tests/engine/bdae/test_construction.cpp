@@ -234,6 +234,23 @@ TEST_F(Construction, CameraLooksAheadOrAtItsTarget)
     EXPECT_EQ(tracking->getTarget(), core::vector3df(0, 0, 7));
 }
 
+// A camera aimed at the node it hangs under must not keep its own tree (and
+// so the file) alive.
+TEST_F(Construction, CameraAimedAtItsOwnParentLetsTheSceneGo)
+{
+    writers::BdaeScene scene =
+        bdaetest::sceneOf({nodeOf("holder", {instanceOf(BdaeInstanceKind::Camera, "#cam")})});
+    scene.cameras.push_back({"cam", false, 60, 1.5f, "#holder"});
+    ASSERT_NE(build(scene), nullptr);
+    ASSERT_EQ(Root->Cameras.getSize(), 1u);
+    collada::CCameraSceneNode* camera = *Root->Cameras.begin();
+    ASSERT_NE(camera->getTargetNode(), nullptr);
+    EXPECT_EQ(camera->getTargetNode(), camera->getParent());
+    Root->drop();
+    Root = nullptr;
+    EXPECT_EQ(cache()->getFileCount(), 0u);
+}
+
 TEST_F(Construction, LightRecordsBecomeEngineLights)
 {
     struct Case
