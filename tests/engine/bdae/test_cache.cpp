@@ -1,5 +1,6 @@
 #include "../../../engine/src/bdae/CRootSceneNode.h"
 #include "IFileSystem.h"
+#include "IReadFile.h"
 #include "ITexture.h"
 #include "IVideoDriver.h"
 #include "support_bdae.h"
@@ -321,6 +322,41 @@ TEST_F(ResFileCache, PostLoadTurnsIndicesIntoPointers)
     EXPECT_EQ(target, images + 20);
     EXPECT_FALSE(data.pointer(material + 40, target)) << "-1 becomes null";
     EXPECT_TRUE(file->getRoot().isPostLoaded());
+}
+
+// An image relocated where it lies keeps the read file; loaded again from the
+// same memory (already relocated and processed) it is checked, not changed.
+TEST_F(ResFileCache, InPlaceImageLoadsAgainFromTheSameMemory)
+{
+    using writers::BdaeBuilder;
+    writeTexture("tex.png");
+    BdaeBuilder b;
+    const BdaeBuilder::Ref image = b.addArray(b.root() + 0x34, 1, 20);
+    b.setText(image + 8, "tex.png");
+    b.addArray(b.root() + 0x3c, 1, 88);
+    const BdaeBuilder::Ref material = b.addArray(b.root() + 0x44, 1, 64);
+    b.setI32(material + 36, 0);
+    b.setI32(material + 40, -1);
+    std::vector<u8> memory = b.finish();
+    const u32 shift = 4 * (memory[16] | memory[17] << 8);
+    io::IReadFile* readFile = Device->getFileSystem()->createMemoryReadFile(
+        memory.data(), static_cast<s32>(memory.size()), "inplace.bdae", false);
+    for (int load = 0; load < 2; ++load)
+    {
+        SCOPED_TRACE(load);
+        CResFile* file = cache()->get(readFile, true, true);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->getData().getImage(), memory.data()) << "no copy";
+        u32 target = 0;
+        ASSERT_TRUE(file->getData().pointer(material + shift + 36, target));
+        EXPECT_EQ(target, image + shift);
+        EXPECT_FALSE(file->getData().pointer(material + shift + 40, target));
+        EXPECT_NE(file->getTexture(0), nullptr);
+        EXPECT_EQ(readFile->getReferenceCount(), 2) << "kept by the file";
+        EXPECT_EQ(cache()->unload(file->getFileName().c_str(), false), 0);
+    }
+    EXPECT_EQ(readFile->getReferenceCount(), 1);
+    readFile->drop();
 }
 
 } // namespace
