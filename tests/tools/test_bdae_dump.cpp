@@ -1,6 +1,6 @@
 // tennis-data bdae dump: the engine's reading of a scene file, as text.
 #include "BdaeWriter.h"
-#include "ImageFile.h"
+#include "OutputFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ protected:
     void write(const std::vector<std::uint8_t>& bytes, const std::string& name)
     {
         std::string error;
-        ASSERT_TRUE(writers::writeImageFile(Dir.file(name), bytes, error)) << error;
+        ASSERT_TRUE(writers::writeOutputFile(Dir.file(name), bytes, error)) << error;
     }
     testsupport::TempDir Dir;
 };

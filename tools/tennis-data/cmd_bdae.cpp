@@ -9,6 +9,7 @@
 #include "IFileSystem.h"
 #include "IrrlichtDevice.h"
 #include "os.h"
+#include "printableText.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -72,9 +73,15 @@ const char* instanceKindName(s32 kind)
     }
 }
 
-const char* text(const c8* value)
+// Texts come from the file: shown escaped, so a file cannot drive the terminal.
+std::string text(const c8* value)
 {
-    return value ? value : "(none)";
+    return value ? core::printableText(value) : "(none)";
+}
+
+std::string quoted(const c8* value)
+{
+    return core::printableText(value ? value : "", true);
 }
 
 void printNode(const SNode& node, int depth)
@@ -86,14 +93,14 @@ void printNode(const SNode& node, int depth)
     std::printf(
         "%snode \"%s\" name \"%s\" at (%g, %g, %g) rotation (%g, %g, %g, %g) scale (%g, %g, "
         "%g)\n",
-        indent.c_str(), node.getId(), node.getName(), p.X, p.Y, p.Z, r.X, r.Y, r.Z, r.W, s.X, s.Y,
-        s.Z);
+        indent.c_str(), quoted(node.getId()).c_str(), quoted(node.getName()).c_str(), p.X, p.Y, p.Z,
+        r.X, r.Y, r.Z, r.W, s.X, s.Y, s.Z);
     for (u32 i = 0; i < node.getInstanceCount(); ++i)
     {
         const SNodeInstance instance = node.getInstance(i);
         std::printf("%s  instance %s (%d) %s\n", indent.c_str(),
                     instanceKindName(instance.getKind()), instance.getKind(),
-                    text(instance.getInstance().getUrl()));
+                    text(instance.getInstance().getUrl()).c_str());
     }
     for (u32 i = 0; i < node.getChildCount(); ++i)
         printNode(node.getChild(i), depth + 1);
@@ -110,11 +117,11 @@ void dump(const CResFile& file)
     const res::File& data = file.getData();
     const SCollada root = file.getRoot();
     const u16 flags = static_cast<u16>(data.byte(6) | data.byte(7) << 8);
-    std::printf("file %s\n", file.getFileName().c_str());
+    std::printf("file %s\n", text(file.getFileName().c_str()).c_str());
     std::printf("header: tag BRES, flags 0x%04x in the file, relocation table at %u\n",
                 flags & ~res::RelocatedFlag, data.word(8));
     std::printf("relocation entries: %u\n", data.getRelocationCount());
-    std::printf("version: %s\n", text(root.getVersion()));
+    std::printf("version: %s\n", text(root.getVersion()).c_str());
     for (const RootArrayName& array : RootArrayNames)
         std::printf("%s: %u\n", array.name, root.array(array.offset, array.size).Count);
 
@@ -122,29 +129,31 @@ void dump(const CResFile& file)
     {
         const SSceneInstance instance = root.get<SSceneInstance>(i);
         std::printf("scene instance %u: kind %d %s\n", i, instance.getKind(),
-                    text(instance.getInstance().getUrl()));
+                    text(instance.getInstance().getUrl()).c_str());
     }
     for (u32 i = 0; i < root.count<SVisualScene>(); ++i)
     {
         const SVisualScene visual = root.get<SVisualScene>(i);
-        std::printf("visual scene \"%s\" name \"%s\"\n", visual.getId(), visual.getName());
+        std::printf("visual scene \"%s\" name \"%s\"\n", quoted(visual.getId()).c_str(),
+                    quoted(visual.getName()).c_str());
         for (u32 n = 0; n < visual.getNodeCount(); ++n)
             printNode(visual.getNode(n), 1);
     }
     for (u32 i = 0; i < root.count<SCamera>(); ++i)
     {
         const SCamera camera = root.get<SCamera>(i);
-        std::printf("camera \"%s\" %s %g aspect %g target \"%s\"\n", camera.getId(),
-                    camera.isOrthographic() ? "orthographic magnification"
-                                            : "perspective field of view",
-                    camera.getFieldOfView(), camera.getAspectRatio(), camera.getTarget());
+        std::printf(
+            "camera \"%s\" %s %g aspect %g target \"%s\"\n", quoted(camera.getId()).c_str(),
+            camera.isOrthographic() ? "orthographic magnification" : "perspective field of view",
+            camera.getFieldOfView(), camera.getAspectRatio(), quoted(camera.getTarget()).c_str());
     }
     for (u32 i = 0; i < root.count<SLight>(); ++i)
     {
         const SLight light = root.get<SLight>(i);
-        std::printf("light \"%s\" %s colour %u,%u,%u,%u intensity %g\n", light.getId(),
-                    lightKindName(light.getKind()), light.getColor(0), light.getColor(1),
-                    light.getColor(2), light.getColor(3), light.getIntensity());
+        std::printf("light \"%s\" %s colour %u,%u,%u,%u intensity %g\n",
+                    quoted(light.getId()).c_str(), lightKindName(light.getKind()),
+                    light.getColor(0), light.getColor(1), light.getColor(2), light.getColor(3),
+                    light.getIntensity());
     }
 }
 

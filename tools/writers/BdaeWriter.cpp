@@ -1,6 +1,6 @@
 #include "BdaeWriter.h"
 
-#include "ImageFile.h"
+#include "OutputFile.h"
 
 #include <cstring>
 
@@ -283,7 +283,7 @@ std::vector<std::uint8_t> encodeBdae(const BdaeScene& scene)
 
 bool writeBdaeFile(const BdaeScene& scene, const std::string& path, std::string& error)
 {
-    return writeImageFile(path, encodeBdae(scene), error);
+    return writeOutputFile(path, encodeBdae(scene), error);
 }
 
 } // namespace writers

@@ -5,8 +5,8 @@
 #include "CResFileManager.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
-#include "ImageFile.h"
 #include "IrrlichtDevice.h"
+#include "OutputFile.h"
 #include "TestSupport.h"
 #include "os.h"
 
@@ -44,7 +44,7 @@ struct LargeFile
         Size = bytes.size();
         Slots = bytes[16] | bytes[17] << 8 | bytes[18] << 16 | bytes[19] << 24;
         std::string error;
-        writers::writeImageFile(Dir.file("large.bdae"), bytes, error);
+        writers::writeOutputFile(Dir.file("large.bdae"), bytes, error);
 
         SIrrlichtCreationParameters params;
         params.DriverType = video::EDT_NULL;

@@ -1,7 +1,7 @@
 #include "support_bdae.h"
 
 #include "IFileSystem.h"
-#include "ImageFile.h"
+#include "OutputFile.h"
 #include "PngWriter.h"
 
 #include <filesystem>
@@ -39,7 +39,7 @@ std::string DeviceTest::writeBytes(const std::vector<u8>& bytes, const std::stri
     const std::string path = Dir.file(name);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::string error;
-    EXPECT_TRUE(writers::writeImageFile(path, bytes, error)) << error;
+    EXPECT_TRUE(writers::writeOutputFile(path, bytes, error)) << error;
     return name;
 }
 
