@@ -7,12 +7,11 @@
 
 #include "net/wifi/Announcement.h"
 #include "net/wifi/WifiSettings.h"
+#include "net/wire/DataPacket.h"
 
 #include <cstdint>
 #include <deque>
 #include <memory>
-
-class DataPacket;
 
 namespace wifi
 {

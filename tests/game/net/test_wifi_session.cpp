@@ -498,7 +498,8 @@ TEST_F(WifiSession, GameDataThatAMessageCannotCarryIsNotSent)
         joiner->sendGameData(packetOf(patternOf(size), packet));
     }
     std::vector<int> arrived;
-    for (std::unique_ptr<DataPacket> packet; (packet = nextPacket(both, *host)) != nullptr;)
+    for (std::unique_ptr<DataPacket> packet;
+         arrived.size() < 3 && (packet = nextPacket(both, *host)) != nullptr;)
     {
         Bytes expected = {static_cast<unsigned char>(packet->getMessageLen() - 1)};
         const Bytes body = patternOf(packet->getMessageLen() - 1);
@@ -506,6 +507,9 @@ TEST_F(WifiSession, GameDataThatAMessageCannotCarryIsNotSent)
         EXPECT_EQ(bodyOf(*packet), expected);
         arrived.push_back(packet->getMessageLen() - 1);
     }
+    pumpUntil(
+        both, [] { return false; }, 0, 20);
+    EXPECT_EQ(host->getNextInGameMessage(), nullptr);
     EXPECT_EQ(arrived, (std::vector<int>{99, 104, 253}));
     EXPECT_NE(log.text().find("WIFIPlayer::sendGameData() a body of 100 bytes cannot be sent"),
               std::string::npos);
