@@ -4,6 +4,8 @@
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
 
+#include "fuzzQuietOutput.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -73,14 +75,6 @@ void readAll(DataPacket& packet, int depth)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The refusals are logged on standard output; the fuzzer does not need them.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::abort();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

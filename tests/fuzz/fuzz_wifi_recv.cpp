@@ -6,6 +6,8 @@
 #include "net/wifi/CommonSocket.h"
 #include "net/wifi/WIFIPlayer.h"
 
+#include "fuzzQuietOutput.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -62,14 +64,6 @@ void handle(WIFIPlayer& host, WIFIPlayer& joiner, wifi::Message& message)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The layer logs every refusal on standard output.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr)
-        std::abort();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -19,6 +19,27 @@ bool wouldBlock(int error)
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
+// Repeats a send or receive until `count` bytes are through or the socket
+// would block: the bytes through, or -1 when a call gave 0 (the peer closed)
+// or failed.
+template <typename Transfer> int transferAll(int count, Transfer transfer)
+{
+    int done = 0;
+    while (done < count)
+    {
+        const long result = transfer(done);
+        if (result > 0)
+        {
+            done += static_cast<int>(result);
+            continue;
+        }
+        if (result < 0 && wouldBlock(ff_errno()))
+            break;
+        return -1;
+    }
+    return done;
+}
+
 } // namespace
 
 CommonSocket::CommonSocket(bool tcp)
@@ -32,38 +53,12 @@ CommonSocket::~CommonSocket() = default;
 
 int CommonSocket::do_send(const char* data, int count)
 {
-    int sent = 0;
-    while (sent < count)
-    {
-        const long result = Send(data + sent, count - sent, 0);
-        if (result > 0)
-        {
-            sent += static_cast<int>(result);
-            continue;
-        }
-        if (result < 0 && wouldBlock(ErrNo()))
-            break;
-        return -1;
-    }
-    return sent;
+    return transferAll(count, [&](int done) { return Send(data + done, count - done, 0); });
 }
 
 int CommonSocket::do_recv(char* data, int count)
 {
-    int received = 0;
-    while (received < count)
-    {
-        const long result = Recv(data + received, count - received, 0);
-        if (result > 0)
-        {
-            received += static_cast<int>(result);
-            continue;
-        }
-        if (result < 0 && wouldBlock(ErrNo()))
-            break;
-        return -1;
-    }
-    return received;
+    return transferAll(count, [&](int done) { return Recv(data + done, count - done, 0); });
 }
 
 int CommonSocket::writeable()
