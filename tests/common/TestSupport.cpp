@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <grp.h>
+#include <iterator>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,6 +83,12 @@ int runUnprivileged(const std::filesystem::path& folder, const std::function<int
         WEXITSTATUS(status) == cannotDrop)
         return -1;
     return WEXITSTATUS(status);
+}
+
+std::string readTextFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool haveProgram(const std::string& name)

@@ -38,6 +38,9 @@ int runCommand(const std::string& command);
 // the body's result (0 for success), or -1 when no such child can run.
 int runUnprivileged(const std::filesystem::path& folder, const std::function<int()>& body);
 
+// The whole file as text; empty when it cannot be read.
+std::string readTextFile(const std::filesystem::path& path);
+
 // Whether a program is on PATH.
 bool haveProgram(const std::string& name);
 

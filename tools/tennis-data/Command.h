@@ -14,7 +14,9 @@ using Args = std::vector<std::string>;
 struct Command
 {
     const char* name;
-    const char* usage; // one or more lines, without the program name
+    // The synopsis (one or more lines, the first without the program name),
+    // then a blank line and the arguments explained, two spaces in.
+    const char* usage;
     const char* summary;
     int (*run)(const Args& args);
 };
@@ -23,8 +25,11 @@ struct Command
 bool registerCommand(const Command& command);
 
 // Prints "usage: tennis-data <usage>" for the verb to standard error and
-// returns the exit code for bad arguments.
+// returns the exit code for bad arguments, 2.
 int usageError(const Command& command);
+
+// The same after a first line "tennis-data VERB: <message>".
+int usageError(const Command& command, const std::string& message);
 
 // Prints "tennis-data: <message>" to standard error and returns 1.
 int fail(const std::string& message);

@@ -16,7 +16,12 @@ namespace tennisdata
 
 static int runBtex(const Args& args);
 
-TENNIS_DATA_COMMAND(btexCommand, "btex", "btex IN OUT.btex [--format NAME]",
+TENNIS_DATA_COMMAND(btexCommand, "btex",
+                    "btex IN OUT.btex [--format NAME]\n\n"
+                    "  IN             an image the engine's loaders read (PNG, BMP, TGA, JPEG)\n"
+                    "  OUT.btex       the native texture to write, with every mip level\n"
+                    "  --format NAME  its pixels: rgba8888 (the default), rgba4444, rgba5551,\n"
+                    "                 bgra5551, rgb565, rgb888, l8 or la88",
                     "write a native texture (rgba8888, rgba4444, rgba5551, bgra5551, rgb565, "
                     "rgb888, l8, la88) from an image",
                     runBtex);
@@ -57,7 +62,7 @@ static int runBtex(const Args& args)
         return usageError(btexCommand);
     writers::BtexPixelType type;
     if (!writers::btexPixelTypeFromName(format, type))
-        return fail("unknown texture format '" + format + "'");
+        return usageError(btexCommand, "unknown texture format '" + format + "'");
 
     InputFile input;
     std::string error;

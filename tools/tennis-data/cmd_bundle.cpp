@@ -16,7 +16,10 @@ namespace fs = std::filesystem;
 
 static int runBundle(const Args& args);
 
-TENNIS_DATA_COMMAND(bundleCommand, "bundle", "bundle DATA_DIR OUT_DIR",
+TENNIS_DATA_COMMAND(bundleCommand, "bundle",
+                    "bundle DATA_DIR OUT_DIR\n\n"
+                    "  DATA_DIR  the bundle's readable sources (the repository's data/)\n"
+                    "  OUT_DIR   the folder the game's archives are written to (made if missing)",
                     "build the game's data bundle from its sources", runBundle);
 
 // Adds made content to an archive's entries; false with a message on failure.
@@ -32,8 +35,12 @@ struct BundleArchive
 
 // The archives the game mounts, in its mounting order.
 constexpr BundleArchive bundleArchives[] = {
-    {"texture.pak", nullptr}, {"scripted_data.pak", nullptr}, {"sprites.pak", writers::generateFontEntries},
-    {"a2d.pak", nullptr},     {"playfield.pak", nullptr},     {"Actor.pak", nullptr},
+    {"texture.pak", nullptr},
+    {"scripted_data.pak", nullptr},
+    {"sprites.pak", writers::generateFontEntries},
+    {"a2d.pak", nullptr},
+    {"playfield.pak", nullptr},
+    {"Actor.pak", nullptr},
     {"strings.pak", nullptr},
 };
 

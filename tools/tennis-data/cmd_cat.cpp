@@ -14,7 +14,10 @@ namespace tennisdata
 
 static int runCat(const Args& args);
 
-TENNIS_DATA_COMMAND(catCommand, "cat", "cat NAME --mount PATH...",
+TENNIS_DATA_COMMAND(catCommand, "cat",
+                    "cat NAME --mount PATH...\n\n"
+                    "  NAME          a file's name as the game asks for it\n"
+                    "  --mount PATH  one or more archives (.pak) or folders to look in",
                     "write a file found through mounted archives and folders to stdout", runCat);
 
 static bool mount(irr::io::IFileSystem* fileSystem, const std::string& path)

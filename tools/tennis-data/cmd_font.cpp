@@ -12,7 +12,11 @@ namespace tennisdata
 static int runFont(const Args& args);
 
 TENNIS_DATA_COMMAND(fontCommand, "font",
-                    "font big OUT.png\n       tennis-data font builtin OUT.cpp|OUT.bmp",
+                    "font big OUT.png\n"
+                    "       tennis-data font builtin OUT.cpp|OUT.bmp\n\n"
+                    "  big      the default font's image, as a PNG file\n"
+                    "  builtin  the engine's built-in font; the extension of OUT picks a C++\n"
+                    "           source (.cpp) or a bitmap (.bmp)",
                     "make the default font image, or the built-in font (as a source or a bitmap)",
                     runFont);
 

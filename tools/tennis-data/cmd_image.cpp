@@ -18,7 +18,12 @@ namespace tennisdata
 
 static int runImage(const Args& args);
 
-TENNIS_DATA_COMMAND(imageCommand, "image", "image IN OUT.png\n       tennis-data image --info IN",
+TENNIS_DATA_COMMAND(imageCommand, "image",
+                    "image IN OUT.png\n"
+                    "       tennis-data image --info IN\n\n"
+                    "  IN       an image the engine's loaders read (PNG, BMP, TGA, JPEG)\n"
+                    "  OUT.png  the decoded picture, written as PNG\n"
+                    "  --info   print the image's size and pixel format instead",
                     "decode an image with the engine's loaders (to PNG, or its size and format)",
                     runImage);
 

@@ -16,8 +16,10 @@ namespace tennisdata
 
 static int runJson(const Args& args);
 
-TENNIS_DATA_COMMAND(jsonCommand, "json", "json FILE", "parse JSON text and print its value tree",
-                    runJson);
+TENNIS_DATA_COMMAND(jsonCommand, "json",
+                    "json FILE\n\n"
+                    "  FILE  JSON text; its value tree is printed, or where it goes wrong",
+                    "parse JSON text and print its value tree", runJson);
 
 // Far more than any JSON file of the game holds.
 constexpr std::size_t LargestJsonText = 16u << 20;

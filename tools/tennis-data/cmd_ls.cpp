@@ -14,7 +14,9 @@ namespace tennisdata
 
 static int runLs(const Args& args);
 
-TENNIS_DATA_COMMAND(lsCommand, "ls", "ls ARCHIVE",
+TENNIS_DATA_COMMAND(lsCommand, "ls",
+                    "ls ARCHIVE\n\n"
+                    "  ARCHIVE  a ZIP archive, such as the bundle's .pak files",
                     "list an archive's entries as the engine finds them", runLs);
 
 static const char* methodName(irr::u16 method)

@@ -10,7 +10,10 @@ namespace tennisdata
 
 static int runPack(const Args& args);
 
-TENNIS_DATA_COMMAND(packCommand, "pack", "pack OUT.pak FILE...",
+TENNIS_DATA_COMMAND(packCommand, "pack",
+                    "pack OUT.pak FILE...\n\n"
+                    "  OUT.pak  the ZIP archive to write\n"
+                    "  FILE     files to store, each named by its path as given (no '..')",
                     "write files into a ZIP archive as the engine reads it", runPack);
 
 // The path as given, without a leading root or "./", so the archive holds no absolute names.

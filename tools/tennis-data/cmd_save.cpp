@@ -21,7 +21,11 @@ namespace tennisdata
 
 static int runSave(const Args& args);
 
-TENNIS_DATA_COMMAND(saveCommand, "save", "save new OUT\n       tennis-data save dump FILE",
+TENNIS_DATA_COMMAND(saveCommand, "save",
+                    "save new OUT\n"
+                    "       tennis-data save dump FILE\n\n"
+                    "  new OUT    write a fresh save file to OUT\n"
+                    "  dump FILE  print the records of the save file FILE",
                     "write a fresh save file, or print one", runSave);
 
 template <class T, std::size_t N> static void printList(const char* label, const T (&values)[N])
