@@ -1,21 +1,30 @@
 // The tennis program: opens the phone's screen (a window, or headless where
 // there is no display) and runs the game on it.
 #include "shell/AppDelegate.h"
+#include "shell/DataArchives.h"
 #include "shell/EAGLView.h"
 #include "shell/ShellGlobals.h"
 
 #include "platform/Platform.h"
+
+#include "CLogger.h"
+#include "TennisVersion.h"
+#include "os.h"
 
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
+
+namespace fs = std::filesystem;
 
 struct Options
 {
@@ -23,17 +32,27 @@ struct Options
     long frames = 0; // 0: until quit
     std::string screenshot;
     bool help = false;
+    bool version = false;
 };
 
 constexpr const char* usage =
-    "usage: tennis [--headless] [--scale N] [--frames N] [--fixed-dt SECONDS]\n"
+    "usage: tennis [--headless] [--fullscreen] [--scale N] [--frames N] [--fixed-dt SECONDS]\n"
     "              [--script FILE] [--screenshot FILE]\n"
     "  --headless          no window, even where there is a display\n"
-    "  --scale N           window pixels per screen point, 1 to 8 (default 2)\n"
+    "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles it)\n"
+    "  --scale N           window pixels per screen point, 1 to 8 (default: the largest\n"
+    "                      that fits the display)\n"
     "  --frames N          stop after N frames\n"
     "  --fixed-dt SECONDS  advance the clock by exactly SECONDS per frame, without waiting\n"
     "  --script FILE       replay the input script FILE\n"
-    "  --screenshot FILE   write the last frame to FILE as a 480 x 320 PNG\n";
+    "  --screenshot FILE   write the last frame to FILE as a 480 x 320 PNG\n"
+    "  --version           print the version and exit\n"
+    "Options take their value as '--scale 3' or '--scale=3'.\n"
+    "Environment: TENNIS_LOG=error|warning|info|debug (default info) sets how much the\n"
+    "engine logs; TENNIS_DATA_DIR names a folder holding the game's data.\n";
+
+constexpr long mostFrames = 1000000000L;
+constexpr double longestFrameTime = 10;
 
 bool wholeNumber(std::string_view text, long low, long high, long& value)
 {
@@ -50,76 +69,255 @@ bool seconds(std::string_view text, double& value)
 {
     auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
     return failure == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-           value >= shortestFrameTime && value <= 10;
+           value >= shortestFrameTime && value <= longestFrameTime;
+}
+
+// One option of the command line: its name, what its value must be (null
+// for a flag) and how it is taken.
+struct OptionRule
+{
+    std::string_view name;
+    const char* expected;
+    bool (*apply)(Options& options, std::string_view value);
+};
+
+const OptionRule optionRules[] = {
+    {"--headless", nullptr,
+     [](Options& o, std::string_view) { return o.platform.headless = true; }},
+    {"--fullscreen", nullptr,
+     [](Options& o, std::string_view) { return o.platform.fullscreen = true; }},
+    {"--help", nullptr, [](Options& o, std::string_view) { return o.help = true; }},
+    {"-h", nullptr, [](Options& o, std::string_view) { return o.help = true; }},
+    {"--version", nullptr, [](Options& o, std::string_view) { return o.version = true; }},
+    {"--scale", "a whole number from 1 to 8",
+     [](Options& o, std::string_view value)
+     {
+         long number = 0;
+         if (!wholeNumber(value, 1, 8, number))
+             return false;
+         o.platform.scale = static_cast<int>(number);
+         return true;
+     }},
+    {"--frames", "a whole number from 1 to 1000000000",
+     [](Options& o, std::string_view value)
+     { return wholeNumber(value, 1, mostFrames, o.frames); }},
+    {"--fixed-dt", "seconds, from one nanosecond (1e-9) to 10",
+     [](Options& o, std::string_view value) { return seconds(value, o.platform.fixedFrameTime); }},
+    {"--script", "a file name",
+     [](Options& o, std::string_view value)
+     {
+         o.platform.scriptPath = value;
+         return !value.empty();
+     }},
+    {"--screenshot", "a file name",
+     [](Options& o, std::string_view value)
+     {
+         o.screenshot = value;
+         return !value.empty();
+     }},
+};
+
+// One line naming what is wrong, then where to read more; exit status 2.
+void badOption(const std::string& message)
+{
+    std::fprintf(stderr, "tennis: %s. Try 'tennis --help'.\n", message.c_str());
 }
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int at = 1; at < argc; ++at)
     {
-        std::string_view option = argv[at];
-        const char* value = at + 1 < argc ? argv[at + 1] : nullptr;
-        long number = 0;
-        if (option == "--headless")
-            options.platform.headless = true;
-        else if (option == "--help" || option == "-h")
-            options.help = true;
-        else if (!value)
+        std::string_view argument = argv[at];
+        std::string_view name = argument;
+        std::string_view value;
+        bool inlineValue = false;
+        if (std::size_t equals = argument.find('=');
+            argument.starts_with("--") && equals != 0 && equals != std::string_view::npos)
         {
-            std::fprintf(stderr, "tennis: unknown option or missing value: %s\n", argv[at]);
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            inlineValue = true;
+        }
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& candidate : optionRules)
+            if (candidate.name == name)
+                rule = &candidate;
+        if (!rule)
+        {
+            badOption("unknown option '" + std::string(name) + "'");
             return false;
         }
-        else if (option == "--scale" && wholeNumber(value, 1, 8, number))
-            options.platform.scale = static_cast<int>(number);
-        else if (option == "--frames" && wholeNumber(value, 1, 1000000000L, number))
-            options.frames = number;
-        else if (option == "--fixed-dt" && seconds(value, options.platform.fixedFrameTime))
-            ;
-        else if (option == "--script")
-            options.platform.scriptPath = value;
-        else if (option == "--screenshot")
-            options.screenshot = value;
-        else
+        if (!rule->expected)
         {
-            std::fprintf(stderr, "tennis: bad option or value: %s %s\n", argv[at], value);
+            if (inlineValue)
+            {
+                badOption("option '" + std::string(name) + "' takes no value");
+                return false;
+            }
+            rule->apply(options, value);
+            continue;
+        }
+        if (!inlineValue)
+        {
+            if (at + 1 >= argc)
+            {
+                badOption("option '" + std::string(name) + "' needs a value: " + rule->expected);
+                return false;
+            }
+            value = argv[++at];
+        }
+        if (!rule->apply(options, value))
+        {
+            badOption("bad value '" + std::string(value) + "' for " + std::string(name) + ": " +
+                      rule->expected);
             return false;
         }
-        if (option != "--headless" && option != "--help" && option != "-h")
-            ++at;
     }
     return true;
 }
 
+void printVersion()
+{
+    if (*TENNIS_GIT_DESCRIBE)
+        std::printf("tennis %s (%s)\n", TENNIS_VERSION, TENNIS_GIT_DESCRIBE);
+    else
+        std::printf("tennis %s\n", TENNIS_VERSION);
+}
+
+// The engine's level from TENNIS_LOG. The engine has no level below
+// information, so "debug" shows what "info" shows.
+irr::ELOG_LEVEL logLevel()
+{
+    const char* setting = std::getenv("TENNIS_LOG");
+    if (setting == nullptr || *setting == '\0')
+        return irr::ELL_INFORMATION;
+    std::string_view name = setting;
+    if (name == "error")
+        return irr::ELL_ERROR;
+    if (name == "warning")
+        return irr::ELL_WARNING;
+    if (name == "info" || name == "debug")
+        return irr::ELL_INFORMATION;
+    std::fprintf(stderr,
+                 "tennis: TENNIS_LOG is error, warning, info or debug, not '%s': using info\n",
+                 setting);
+    return irr::ELL_INFORMATION;
+}
+
+// The engine's logger, made before the engine so that its level holds from
+// the engine's first line; the engine's device takes it over and gives it back.
+class EngineLogger
+{
+public:
+    explicit EngineLogger(irr::ELOG_LEVEL level) : logger_(new irr::CLogger(nullptr))
+    {
+        logger_->setLogLevel(level);
+        irr::os::Printer::Logger = logger_;
+    }
+    ~EngineLogger()
+    {
+        if (irr::os::Printer::Logger == logger_)
+            irr::os::Printer::Logger = nullptr;
+        logger_->drop();
+    }
+    EngineLogger(const EngineLogger&) = delete;
+    EngineLogger& operator=(const EngineLogger&) = delete;
+
+private:
+    irr::CLogger* logger_;
+};
+
 // The folder of the executable itself, so that the data beside it is found
 // from any working folder; the program's name as it was started otherwise.
-std::string programPath(const char* argument0)
+fs::path programFolder(const char* argument0)
 {
     char resolved[PATH_MAX];
     if (realpath("/proc/self/exe", resolved) != nullptr)
-        return resolved;
-    return argument0 != nullptr ? argument0 : "";
+        return fs::path(resolved).parent_path();
+    fs::path started = argument0 != nullptr ? argument0 : "";
+    return started.has_parent_path() ? started.parent_path() : fs::path(".");
+}
+
+struct DataFolder
+{
+    fs::path folder;
+    const char* where;
+};
+
+bool holdsTheData(const fs::path& folder)
+{
+    std::error_code error;
+    for (const char* archive : kDataArchives)
+        if (!fs::is_regular_file(folder / archive, error))
+            return false;
+    return true;
+}
+
+// Beside the program (a build tree), then $TENNIS_DATA_DIR, then the
+// installed share/tennis/ beside the program's bin/.
+std::vector<DataFolder> dataFolders(const fs::path& program)
+{
+    std::vector<DataFolder> folders{{program, "beside the program"}};
+    if (const char* named = std::getenv("TENNIS_DATA_DIR"); named != nullptr && *named)
+        folders.push_back({fs::path(named), "TENNIS_DATA_DIR"});
+    folders.push_back({(program / ".." / "share" / "tennis").lexically_normal(), "installed"});
+    return folders;
+}
+
+std::string withSlash(const fs::path& folder)
+{
+    std::string text = folder.string();
+    if (text.empty() || text.back() != '/')
+        text += '/';
+    return text;
+}
+
+// The first folder that holds every data archive, or empty after saying
+// which folders were searched.
+std::string findData(const fs::path& program)
+{
+    std::vector<DataFolder> folders = dataFolders(program);
+    for (const DataFolder& candidate : folders)
+        if (holdsTheData(candidate.folder))
+            return withSlash(candidate.folder);
+    std::fprintf(stderr, "tennis: the game's data (%s and the other archives) is in none of:\n",
+                 kDataArchives[0]);
+    for (const DataFolder& candidate : folders)
+        std::fprintf(stderr, "  %s (%s)\n", withSlash(candidate.folder).c_str(), candidate.where);
+    std::fprintf(stderr, "Build it (cmake --build), install it (cmake --install), or set "
+                         "TENNIS_DATA_DIR to its folder.\n");
+    return std::string();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A log redirected to a file fills as the game runs, not when it ends.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
     if (!parseOptions(argc, argv, options))
-    {
-        std::fputs(usage, stderr);
         return 2;
-    }
     if (options.help)
     {
         std::fputs(usage, stdout);
         return 0;
     }
-    if (!setSourcePath(programPath(argv[0]).c_str()))
+    if (options.version)
     {
-        std::fprintf(stderr, "tennis: the program's folder name is too long\n");
+        printVersion();
+        return 0;
+    }
+    std::string data = findData(programFolder(argv[0]));
+    if (data.empty())
+        return 1;
+    if (!setSourcePath(data.c_str()))
+    {
+        std::fprintf(stderr, "tennis: the data folder's name is too long: %s\n", data.c_str());
         return 1;
     }
+    options.platform.iconPath = data + "icons/tennis-128.png";
+    EngineLogger logger(logLevel());
     platform::Platform phone;
     if (!phone.open(options.platform))
         return 1;

@@ -1,4 +1,5 @@
 // The game's start-up: mounting the data and bringing up every subsystem.
+#include "DataArchives.h"
 #include "EAGLView.h"
 #include "Game.h"
 #include "PlaceholderScreen.h"
@@ -23,12 +24,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
-
-// In mounting order, which is also the order lookups search them in.
-static constexpr const char* kDataArchives[] = {
-    "texture.pak",   "scripted_data.pak", "sprites.pak", "a2d.pak",
-    "playfield.pak", "Actor.pak",         "strings.pak",
-};
 
 static constexpr const char* kDefaultFont = "bigDefFont.png";
 static constexpr irr::u32 kButtonTextColour = 0xFFFFFFFF;

@@ -27,6 +27,7 @@ Platform::~Platform()
     if (context_ && context_->makeCurrent())
         screen_.destroy();
     windowInput_.reset();
+    window_ = nullptr;
     context_.reset();
 }
 
@@ -37,29 +38,64 @@ static bool haveDisplay()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+static void setWindowIcon(WindowContext& window, const std::string& path)
+{
+    std::vector<irr::u8> rgba;
+    irr::s32 width = 0, height = 0;
+    if (readPng(path, rgba, width, height))
+        window.setIcon(rgba, width, height);
+}
+
 bool Platform::openContext(const PlatformOptions& options)
 {
     if (!options.headless)
     {
-        std::string error;
         if (!haveDisplay())
         {
-            logLine("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless");
+            logLine("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless; "
+                    "stop with Ctrl+C, or give --frames N");
+            context_ = HeadlessContext::open();
+            return context_ != nullptr;
         }
-        else if (auto window = WindowContext::open(options.scale, error))
+        std::string error;
+        auto window = WindowContext::open(options.scale, error);
+        if (!window)
         {
-            windowInput_ = std::make_unique<SdlInput>(*accelerometer_, window->scale());
-            windowInput_->startGamepads();
-            context_ = std::move(window);
-            return true;
+            // Running on unseen would look like a hang to whoever started it.
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            const char* x11 = std::getenv("DISPLAY");
+            logLine("no window on the display %s (%s); --headless runs without one",
+                    wayland && *wayland ? wayland : x11, error.c_str());
+            return false;
         }
-        else
-        {
-            logLine("no window (%s): running headless", error.c_str());
-        }
+        if (!options.iconPath.empty())
+            setWindowIcon(*window, options.iconPath);
+        windowInput_ = std::make_unique<SdlInput>(*accelerometer_, window->scale());
+        windowInput_->startGamepads();
+        window_ = window.get();
+        context_ = std::move(window);
+        if (options.fullscreen)
+            toggleFullscreen();
+        return true;
     }
     context_ = HeadlessContext::open();
     return context_ != nullptr;
+}
+
+bool Platform::toggleFullscreen()
+{
+    if (!window_)
+    {
+        logLine("no window to make fullscreen");
+        return false;
+    }
+    if (!window_->toggleFullscreen())
+        return false;
+    // SDL's size event follows; until then touches use the size asked for.
+    irr::s32 width = 0, height = 0;
+    window_->windowSize(width, height);
+    windowInput_->setWindowSize(width, height);
+    return true;
 }
 
 bool Platform::open(const PlatformOptions& options)
@@ -146,7 +182,11 @@ void Platform::gatherInput()
     irr::f64 now = time();
     SignalInput::pump(queue_, now);
     if (windowInput_)
+    {
         windowInput_->pump(queue_, now);
+        while (windowInput_->takeFullscreenToggle())
+            toggleFullscreen();
+    }
     if (script_)
         script_->pump(now, queue_, *accelerometer_);
     accelerometer_->pump(queue_, now);

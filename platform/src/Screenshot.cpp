@@ -109,6 +109,38 @@ bool writePng(const std::string& path, const std::vector<irr::u8>& rgba, irr::s3
     return written;
 }
 
+bool readPng(const std::string& path, std::vector<irr::u8>& rgba, irr::s32& width, irr::s32& height)
+{
+    // Pictures this program reads (icons) are small; a forged header must not
+    // size the allocation.
+    constexpr png_uint_32 largestSide = 4096;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    {
+        logLine("PNG \"%s\": cannot read it: %s", path.c_str(), image.message);
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > largestSide ||
+        image.height > largestSide)
+    {
+        logLine("PNG \"%s\": %u x %u pixels is not a size this program reads", path.c_str(),
+                image.width, image.height);
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+    {
+        logLine("PNG \"%s\": cannot decode it: %s", path.c_str(), image.message);
+        return false;
+    }
+    width = static_cast<irr::s32>(image.width);
+    height = static_cast<irr::s32>(image.height);
+    return true;
+}
+
 bool writeScreenshot(const std::string& path, const ScreenFramebuffer& screen,
                      ScreenRotation rotation)
 {

@@ -29,10 +29,26 @@ static irr::f32 stickValue(irr::s16 raw)
     return value;
 }
 
-SdlInput::SdlInput(Accelerometer& accelerometer, irr::s32 scale)
-    : accelerometer_(accelerometer), scale_(scale > 0 ? scale : 1)
+SdlInput::SdlInput(Accelerometer& accelerometer, irr::s32 scale) : accelerometer_(accelerometer)
 {
+    irr::s32 whole = scale > 0 ? scale : 1;
+    setWindowSize(LandscapeWidth * whole, LandscapeHeight * whole);
     updateTilt();
+}
+
+void SdlInput::setWindowSize(irr::s32 width, irr::s32 height)
+{
+    windowWidth_ = width;
+    windowHeight_ = height;
+    area_ = pictureAreaFor(width, height);
+}
+
+bool SdlInput::takeFullscreenToggle()
+{
+    if (fullscreenToggles_ == 0)
+        return false;
+    --fullscreenToggles_;
+    return true;
 }
 
 SdlInput::~SdlInput()
@@ -126,7 +142,7 @@ void SdlInput::mouseButton(const SDL_Event& event, EventQueue& queue, irr::f64 t
     const SDL_MouseButtonEvent& button = event.button;
     if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT || !active_)
         return;
-    ViewPoint point = viewFromWindow(rotation_, scale_, static_cast<irr::f32>(button.x),
+    ViewPoint point = viewFromWindow(rotation_, area_, static_cast<irr::f32>(button.x),
                                      static_cast<irr::f32>(button.y));
     bool down = event.type == SDL_MOUSEBUTTONDOWN;
     if (down == mouseDown_)
@@ -148,7 +164,7 @@ void SdlInput::mouseMotion(const SDL_Event& event, EventQueue& queue, irr::f64 t
     const SDL_MouseMotionEvent& motion = event.motion;
     if (motion.which == SDL_TOUCH_MOUSEID || !mouseDown_)
         return;
-    ViewPoint point = viewFromWindow(rotation_, scale_, static_cast<irr::f32>(motion.x),
+    ViewPoint point = viewFromWindow(rotation_, area_, static_cast<irr::f32>(motion.x),
                                      static_cast<irr::f32>(motion.y));
     post(queue, time, mouse_, TouchPhase::Moved, point);
 }
@@ -167,7 +183,8 @@ void SdlInput::finger(const SDL_Event& event, EventQueue& queue, irr::f64 time)
     if (!active_)
         return;
     // SDL gives finger positions as fractions of the window.
-    ViewPoint point = viewFromWindow(rotation_, 1, t.x * LandscapeWidth, t.y * LandscapeHeight);
+    ViewPoint point = viewFromWindow(rotation_, area_, t.x * static_cast<irr::f32>(windowWidth_),
+                                     t.y * static_cast<irr::f32>(windowHeight_));
     Finger* known = findFinger(t.touchId, t.fingerId);
     if (event.type == SDL_FINGERDOWN)
     {
@@ -220,6 +237,13 @@ void SdlInput::key(const SDL_Event& event, EventQueue& queue, irr::f64 time)
     }
     if (!down || key.repeat)
         return;
+    bool altEnter = (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
+                    (key.keysym.mod & KMOD_ALT) != 0;
+    if (key.keysym.sym == SDLK_F11 || altEnter)
+    {
+        ++fullscreenToggles_;
+        return;
+    }
     EventType type;
     switch (key.keysym.sym)
     {
@@ -242,6 +266,11 @@ void SdlInput::key(const SDL_Event& event, EventQueue& queue, irr::f64 time)
 
 void SdlInput::window(const SDL_Event& event, EventQueue& queue, irr::f64 time)
 {
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+    {
+        setWindowSize(event.window.data1, event.window.data2);
+        return;
+    }
     bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
     bool lost = event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
     if ((!gained && !lost) || gained == active_)

@@ -3,6 +3,7 @@
 #include "WindowPresenter.h"
 #include "platform/Log.h"
 #include "platform/ScreenFramebuffer.h"
+#include "platform/WindowLayout.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>
@@ -26,12 +27,37 @@ static void requestContext()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// The largest scale that fits the first display's usable bounds (the desktop
+// less its panels); where SDL cannot tell, the scale asked for stands.
+static irr::s32 fittingScale(irr::s32 requested)
+{
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        return requested > 0 ? std::min(requested, MaximumScale) : 2;
+    ScaleChoice choice = chooseWindowScale(usable.w, usable.h, requested);
+    if (choice.lowered)
+        logLine("window: scale %d does not fit the display's %d x %d, using %d", requested,
+                usable.w, usable.h, choice.scale);
+    return choice.scale;
+}
+
+// Vsync where the driver offers it, adaptive first (a late frame is shown at
+// once rather than a whole refresh later); the frame tick still paces the game.
+static void requestVsync()
+{
+    if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
+        SDL_GL_SetSwapInterval(0);
+}
+
 std::unique_ptr<WindowContext> WindowContext::open(irr::s32 scale, std::string& error)
 {
     // Our own handlers turn signals into events; mouse and touch stay apart.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The desktop file's StartupWMClass: the desktop matches the window to it.
+    setenv("SDL_VIDEO_X11_WMCLASS", "tennis", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tennis", 0);
     // EGL, as headless: the same Mesa path, and shared contexts that work under Xvfb.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     // Only a real display will do: SDL would fall back to drawing off screen.
@@ -44,12 +70,13 @@ std::unique_ptr<WindowContext> WindowContext::open(irr::s32 scale, std::string& 
     }
     std::unique_ptr<WindowContext> result(new WindowContext);
     result->videoStarted_ = true;
-    result->scale_ = std::clamp(scale, 1, 8);
+    result->scale_ = fittingScale(scale);
 
     requestContext();
-    result->window_ = SDL_CreateWindow(
-        "Tennis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LandscapeWidth * result->scale_,
-        LandscapeHeight * result->scale_, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    result->window_ =
+        SDL_CreateWindow("Tennis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         LandscapeWidth * result->scale_, LandscapeHeight * result->scale_,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!result->window_)
     {
         error = std::string("cannot open the window: ") + SDL_GetError();
@@ -69,8 +96,8 @@ std::unique_ptr<WindowContext> WindowContext::open(irr::s32 scale, std::string& 
         error = std::string("no second, shared OpenGL ES context: ") + SDL_GetError();
         return nullptr;
     }
-    // The frame tick paces frames, not the display's refresh.
-    SDL_GL_SetSwapInterval(0);
+    // The presenter's context is current: it is the one that swaps.
+    requestVsync();
     result->presenter_ = std::make_unique<WindowPresenter>();
     if (!result->makeCurrent())
     {
@@ -156,6 +183,40 @@ bool WindowContext::readComposed(std::vector<irr::u8>& rgba, irr::s32& width, ir
 irr::u32 WindowContext::windowId() const
 {
     return SDL_GetWindowID(window_);
+}
+
+void WindowContext::windowSize(irr::s32& width, irr::s32& height) const
+{
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
+bool WindowContext::fullscreen() const
+{
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool WindowContext::toggleFullscreen()
+{
+    // The desktop's own mode: no mode switch, the picture is letterboxed.
+    Uint32 mode = fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, mode) == 0)
+        return true;
+    logLine("window: cannot toggle fullscreen: %s", SDL_GetError());
+    return false;
+}
+
+void WindowContext::setIcon(const std::vector<irr::u8>& rgba, irr::s32 width, irr::s32 height)
+{
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return;
+    // SDL copies the pixels; the surface only borrows them for the call.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<irr::u8*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 } // namespace platform

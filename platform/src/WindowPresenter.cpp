@@ -3,6 +3,7 @@
 #include "platform/FramebufferFunctions.h"
 #include "platform/Log.h"
 #include "platform/ScreenFramebuffer.h"
+#include "platform/WindowLayout.h"
 
 namespace platform
 {
@@ -35,6 +36,7 @@ void WindowPresenter::prepare()
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glDisable(GL_DITHER);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
@@ -85,7 +87,12 @@ bool WindowPresenter::compose(irr::u32 colourRenderbuffer, ScreenRotation rotati
         texcoords_[corner * 2] = view.x / textureSize;
         texcoords_[corner * 2 + 1] = (ViewHeight - view.y) / textureSize;
     }
+    // The letterbox: black around the picture at the largest whole scale.
     glViewport(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT);
+    PictureArea area = pictureAreaFor(width, height);
+    glViewport(area.x, height - area.y - LandscapeHeight * area.scale, LandscapeWidth * area.scale,
+               LandscapeHeight * area.scale);
     glVertexPointer(2, GL_FLOAT, 0, positions_.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texcoords_.data());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -208,3 +208,39 @@ TEST_F(SdlInputTest, ClosingTheWindowQuits)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, EventType::Quit);
 }
+
+TEST_F(SdlInputTest, FullscreenKeysAskForAToggleAndReachNoGame)
+{
+    SDL_Event altEnter = key(SDL_KEYDOWN, SDLK_RETURN);
+    altEnter.key.keysym.mod = KMOD_LALT;
+    SDL_Event altKeypadEnter = key(SDL_KEYDOWN, SDLK_KP_ENTER);
+    altKeypadEnter.key.keysym.mod = KMOD_RALT;
+    EXPECT_TRUE(
+        feed({key(SDL_KEYDOWN, SDLK_F11), key(SDL_KEYDOWN, SDLK_F11, 1), key(SDL_KEYUP, SDLK_F11),
+              key(SDL_KEYDOWN, SDLK_RETURN), altEnter, altKeypadEnter})
+            .empty());
+    // F11 (its repeat does not count), Alt+Enter, Alt+keypad Enter; plain Enter is no toggle.
+    for (int toggle = 0; toggle < 3; ++toggle)
+        EXPECT_TRUE(input_.takeFullscreenToggle()) << toggle;
+    EXPECT_FALSE(input_.takeFullscreenToggle());
+}
+
+// Fullscreen on a 1920 x 1080 display: the picture at scale 3 from (240, 60).
+TEST_F(SdlInputTest, AResizedWindowMapsTouchesThroughItsLetterbox)
+{
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resized.window.data1 = 1920;
+    resized.window.data2 = 1080;
+    EXPECT_TRUE(feed({resized}).empty());
+    EXPECT_EQ(input_.pictureArea(), (platform::PictureArea{240, 60, 3}));
+    auto events = feed({mouseButton(SDL_MOUSEBUTTONDOWN, 960, 540, 1),
+                        mouseMotion(243, 63), // the picture's top left point, plus one
+                        mouseButton(SDL_MOUSEBUTTONUP, 10, 540, 1), // on the left bar
+                        finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f)});
+    expectTouches(events, {touch(TouchPhase::Began, 0, 160, 240, 160, 240, 1),
+                           touch(TouchPhase::Moved, 0, 319, 1, 160, 240, 1),
+                           touch(TouchPhase::Ended, 0, 160, 0, 319, 1, 1),
+                           touch(TouchPhase::Began, 1, 160, 240, 160, 240, 1)});
+}

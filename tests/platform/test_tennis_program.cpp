@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <regex>
+#include <thread>
 
 namespace
 {
+
+namespace fs = std::filesystem;
 
 std::string tennis()
 {
@@ -14,10 +20,26 @@ std::string tennis()
 }
 
 // Display-less, whatever the machine running the tests has.
+constexpr const char* noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY ";
+
 int runTennis(const std::string& arguments)
 {
-    return testsupport::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + tennis() + " " +
-                                   arguments + " 2>/dev/null");
+    return testsupport::runCommand(noDisplay + tennis() + " " + arguments + " 2>/dev/null");
+}
+
+// Runs the command with its standard error in `errors`; returns its status.
+int runWithErrors(const std::string& command, std::string& errors)
+{
+    testsupport::TempDir folder;
+    std::string file = folder.file("errors.txt");
+    int status = testsupport::runCommand(command + " >/dev/null 2>" + file);
+    errors = testsupport::readTextFile(file);
+    return status;
+}
+
+std::size_t lineCount(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 } // namespace
@@ -27,23 +49,128 @@ TEST(TennisProgram, RunsThreeHeadlessFrames)
     EXPECT_EQ(testsupport::runCommand(tennis() + " --headless --frames 3"), 0);
 }
 
-TEST(TennisProgram, WithoutADisplayRunsHeadlessAndSaysSoInOneLine)
+TEST(TennisProgram, WithoutADisplayRunsHeadlessAndSaysHowToStopInOneLine)
+{
+    std::string errors;
+    ASSERT_EQ(runWithErrors(noDisplay + tennis() + " --frames 2", errors), 0);
+    EXPECT_EQ(lineCount(errors), 1u) << errors;
+    EXPECT_NE(errors.find("running headless"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Ctrl+C"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("--frames"), std::string::npos) << errors;
+}
+
+// A display that is set but does not answer must not turn into an unseen
+// game that looks like a hang. (SDL's D-Bus connection, opened on the way,
+// keeps memory for the life of the process.)
+TEST(TennisProgram, ADisplayThatGivesNoWindowIsAFailureUnlessHeadless)
+{
+    const std::string deadDisplay = "env -u WAYLAND_DISPLAY DISPLAY=:54321 "
+                                    "ASAN_OPTIONS=detect_leaks=0 ";
+    std::string errors;
+    EXPECT_EQ(runWithErrors(deadDisplay + tennis() + " --frames 2", errors), 1);
+    EXPECT_NE(errors.find("no window on the display :54321"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("--headless"), std::string::npos) << errors;
+    EXPECT_EQ(runWithErrors(deadDisplay + tennis() + " --headless --frames 2", errors), 0)
+        << errors;
+}
+
+TEST(TennisProgram, WithoutItsDataNamesTheFoldersItSearchedAndFails)
+{
+    testsupport::TempDir folder;
+    fs::create_directory(folder.path() / "bin");
+    fs::path moved = folder.path() / "bin" / "tennis";
+    fs::copy_file(tennis(), moved);
+    fs::path named = folder.path() / "elsewhere";
+    std::string errors;
+    EXPECT_EQ(runWithErrors(noDisplay + std::string("TENNIS_DATA_DIR=") + named.string() + " " +
+                                moved.string() + " --headless --frames 1",
+                            errors),
+              1);
+    for (const fs::path& searched :
+         {folder.path() / "bin", named, folder.path() / "share" / "tennis"})
+        EXPECT_NE(errors.find(searched.string() + "/"), std::string::npos)
+            << searched << " in " << errors;
+
+    // The same program finds the data through TENNIS_DATA_DIR.
+    EXPECT_EQ(runWithErrors(noDisplay + std::string("TENNIS_DATA_DIR=") +
+                                testsupport::binDir().string() + " " + moved.string() +
+                                " --headless --frames 1",
+                            errors),
+              0)
+        << errors;
+}
+
+TEST(TennisProgram, BothProgramsPrintTheirVersion)
+{
+    testsupport::TempDir folder;
+    for (const char* program : {"tennis", "tennis-data"})
+    {
+        std::string out = folder.file("version.txt");
+        ASSERT_EQ(testsupport::runCommand((testsupport::binDir() / program).string() +
+                                          " --version >" + out),
+                  0);
+        std::string text = testsupport::readTextFile(out);
+        EXPECT_TRUE(std::regex_match(
+            text, std::regex(std::string(program) + " [0-9]+\\.[0-9]+\\.[0-9]+( \\(.+\\))?\n")))
+            << text;
+    }
+}
+
+// Standard output is a file here: the start-up lines must reach it while
+// the game still runs, not when it ends.
+TEST(TennisProgram, ARedirectedLogFillsWhileTheGameRuns)
 {
     testsupport::TempDir folder;
     std::string log = folder.file("log.txt");
-    // No display at all, and a display that does not answer (SDL's D-Bus
-    // connection, opened on the way, keeps memory for the life of the process).
-    for (const char* environment :
-         {"env -u DISPLAY -u WAYLAND_DISPLAY ",
-          "env -u WAYLAND_DISPLAY DISPLAY=:54321 ASAN_OPTIONS=detect_leaks=0 "})
+    std::string pidFile = folder.file("pid");
+    ASSERT_EQ(testsupport::runCommand(std::string(noDisplay) + tennis() + " >" + log +
+                                      " 2>&1 & echo $! >" + pidFile),
+              0);
+    pid_t game = std::stoi(testsupport::readTextFile(pidFile));
+    bool seen = false;
+    for (int attempt = 0; attempt < 600 && !seen; ++attempt)
     {
-        SCOPED_TRACE(environment);
-        ASSERT_EQ(testsupport::runCommand(environment + tennis() + " --frames 2 2>" + log), 0);
-        std::ifstream in(log);
-        std::string line, more;
-        std::getline(in, line);
-        EXPECT_NE(line.find("running headless"), std::string::npos) << line;
-        EXPECT_FALSE(std::getline(in, more)) << more;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        seen = testsupport::readTextFile(log).find("Using renderer:") != std::string::npos;
+    }
+    bool stillRunning = kill(game, 0) == 0;
+    kill(game, SIGTERM);
+    for (int attempt = 0; attempt < 100 && kill(game, 0) == 0; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(seen) << testsupport::readTextFile(log);
+    EXPECT_TRUE(stillRunning);
+    std::string text = testsupport::readTextFile(log);
+    EXPECT_NE(text.find("Irrlicht Engine version"), std::string::npos) << text;
+}
+
+TEST(TennisProgram, LogLevelComesFromTheEnvironment)
+{
+    testsupport::TempDir folder;
+    struct Case
+    {
+        const char* level;
+        bool informationShown;
+    };
+    for (const Case& c : {Case{"", true}, Case{"debug", true}, Case{"info", true},
+                          Case{"warning", false}, Case{"error", false}})
+    {
+        std::string out = folder.file("out.txt");
+        ASSERT_EQ(testsupport::runCommand(std::string(noDisplay) + "TENNIS_LOG=" + c.level + " " +
+                                          tennis() + " --frames 1 >" + out + " 2>/dev/null"),
+                  0);
+        std::string text = testsupport::readTextFile(out);
+        EXPECT_EQ(text.find("Using renderer:") != std::string::npos, c.informationShown)
+            << c.level << ":\n"
+            << text;
+        // The extension list, shown with the information lines, ends its own line.
+        std::size_t list = text.find("GL_OES_");
+        EXPECT_EQ(list != std::string::npos, c.informationShown) << c.level;
+        if (list != std::string::npos)
+        {
+            std::size_t lineEnd = text.find('\n', list);
+            ASSERT_NE(lineEnd, std::string::npos);
+            EXPECT_EQ(text.find("GL_", lineEnd), std::string::npos) << "list goes on past its line";
+        }
     }
 }
 
@@ -70,7 +197,47 @@ TEST(TennisProgram, ScreenshotOfTheLastFrameIsTheLandscapePlainScreen)
             EXPECT_EQ(rgba[at + channel], plain[channel]);
 }
 
-TEST(TennisProgram, RefusesBadOptionsAndBadScripts)
+TEST(TennisProgram, TakesOptionValuesEitherWay)
+{
+    EXPECT_EQ(runTennis("--headless --frames=2 --fixed-dt=0.05"), 0);
+    EXPECT_EQ(runTennis("--headless --frames 2 --fixed-dt 0.05"), 0);
+}
+
+// A bad option: status 2 and one line naming the option, what it takes and
+// where to read more.
+TEST(TennisProgram, RefusesBadOptionsInOneLine)
+{
+    struct Case
+    {
+        const char* arguments;
+        const char* named; // in the line
+    };
+    const Case cases[] = {
+        {"--bogus", "'--bogus'"},
+        {"--frames", "--frames' needs a value: a whole number from 1 to 1000000000"},
+        {"--frames 0", "'0' for --frames: a whole number from 1 to 1000000000"},
+        {"--frames=-3", "'-3' for --frames"},
+        {"--scale 9", "'9' for --scale: a whole number from 1 to 8"},
+        {"--scale=two", "'two' for --scale"},
+        {"--fixed-dt -1", "'-1' for --fixed-dt: seconds, from one nanosecond (1e-9) to 10"},
+        {"--fixed-dt 1e-10", "'1e-10' for --fixed-dt"},
+        {"--fixed-dt nan", "'nan' for --fixed-dt"},
+        {"--headless=yes", "'--headless' takes no value"},
+        {"--script=", "'' for --script: a file name"},
+        {"stray", "'stray'"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string errors;
+        EXPECT_EQ(runWithErrors(noDisplay + tennis() + " " + c.arguments, errors), 2)
+            << c.arguments;
+        EXPECT_EQ(lineCount(errors), 1u) << errors;
+        EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+        EXPECT_NE(errors.find("Try 'tennis --help'"), std::string::npos) << errors;
+    }
+}
+
+TEST(TennisProgram, RefusesBadScriptsAndUnwritableScreenshots)
 {
     testsupport::TempDir folder;
     std::string script = folder.file("bad.txt");
@@ -81,13 +248,6 @@ TEST(TennisProgram, RefusesBadOptionsAndBadScripts)
         int status;
     };
     const Case cases[] = {
-        {"--bogus", 2},
-        {"--frames", 2},
-        {"--frames 0", 2},
-        {"--scale 9", 2},
-        {"--fixed-dt -1", 2},
-        {"--fixed-dt nan", 2},
-        {"--fixed-dt 1e-10", 2},
         {"--headless --frames 1 --script " + folder.file("missing.txt"), 1},
         {"--headless --frames 1 --script " + script, 1},
         {"--headless --frames 1 --screenshot " + folder.file("no/such/folder.png"), 1},

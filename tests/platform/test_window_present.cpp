@@ -1,11 +1,17 @@
 #include "HeadlessGL.h"
+#include "MiniWindowManager.h"
 #include "TestSupport.h"
 
+#include "platform/Accelerometer.h"
+#include "platform/Clock.h"
 #include "platform/FramebufferFunctions.h"
 #include "platform/Screenshot.h"
+#include "platform/SdlInput.h"
 #include "platform/WindowContext.h"
+#include "platform/WindowLayout.h"
 
 #include <GLES/gl.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -254,5 +260,80 @@ TEST_F(WindowPresent, MarkerLandsWhereTheTableSays)
             EXPECT_EQ(rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 1], inside ? 255 : 0)
                 << x << ", " << y;
         }
+    screen.destroy();
+}
+
+// On the 1280 x 800 display the picture fills 960 x 640 from (160, 80); the
+// rest is black, and a click at the centre reaches the view's centre.
+TEST_F(WindowPresent, FullscreenLetterboxesThePictureAndItsTouches)
+{
+    MiniWindowManager manager(display_->name());
+    ASSERT_TRUE(manager.running());
+    std::string error;
+    auto window = platform::WindowContext::open(1, error);
+    ASSERT_NE(window, nullptr) << error;
+    platform::ScreenFramebuffer screen;
+    ASSERT_TRUE(screen.create());
+    testsupport::paintMarkers(markers, std::size(markers));
+    platform::ManualClock clock;
+    platform::Accelerometer accelerometer(clock);
+    platform::SdlInput input(accelerometer, window->scale());
+    platform::EventQueue queue;
+
+    ASSERT_TRUE(window->toggleFullscreen());
+    EXPECT_TRUE(window->fullscreen());
+    // The window system answers with a size event.
+    for (int wait = 0; wait < 300 && input.pictureArea().scale != 2; ++wait)
+    {
+        input.pump(queue, 0);
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(input.pictureArea(), (platform::PictureArea{160, 80, 2}));
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.windowID = window->windowId();
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.clicks = 1;
+    click.button.x = 640;
+    click.button.y = 400;
+    ASSERT_EQ(SDL_PushEvent(&click), 1);
+    input.pump(queue, 0);
+    platform::Event event;
+    bool touched = false;
+    while (queue.pop(event))
+        if (event.type == platform::EventType::Touch)
+        {
+            touched = true;
+            EXPECT_EQ(event.touch.x, 160.0f);
+            EXPECT_EQ(event.touch.y, 240.0f);
+        }
+    EXPECT_TRUE(touched);
+
+    // The window's GL surface takes its new size at the swap after the change.
+    window->present(screen, ScreenRotation::Rotation90);
+    window->compose(screen, ScreenRotation::Rotation90);
+    std::vector<irr::u8> rgba;
+    irr::s32 width = 0, height = 0;
+    ASSERT_TRUE(window->readComposed(rgba, width, height));
+    ASSERT_EQ(width, 1280);
+    ASSERT_EQ(height, 800);
+    std::vector<irr::u8> landscape = platform::readLandscape(screen, ScreenRotation::Rotation90);
+    for (irr::s32 y = 0; y < height; ++y)
+        for (irr::s32 x = 0; x < width; ++x)
+        {
+            const irr::u8* pixel = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            bool inside = x >= 160 && x < 1120 && y >= 80 && y < 720;
+            const irr::u8 black[3] = {0, 0, 0};
+            const irr::u8* expected =
+                inside
+                    ? &landscape[(static_cast<std::size_t>((y - 80) / 2) * 480 + (x - 160) / 2) * 4]
+                    : black;
+            for (int channel = 0; channel < 3; ++channel)
+                ASSERT_EQ(pixel[channel], expected[channel]) << "window pixel " << x << ", " << y;
+        }
+    window->swap();
+    ASSERT_TRUE(window->toggleFullscreen());
+    EXPECT_FALSE(window->fullscreen());
     screen.destroy();
 }

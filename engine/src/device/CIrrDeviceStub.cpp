@@ -74,6 +74,10 @@ CIrrDeviceStub::~CIrrDeviceStub()
     CursorControl = nullptr;
     if (Timer)
         Timer->drop();
+    // A logger that outlives the device must not call its receiver, which
+    // goes with it.
+    if (Logger)
+        Logger->setReceiver(nullptr);
     if (Logger && Logger->drop())
         os::Printer::Logger = nullptr;
 }

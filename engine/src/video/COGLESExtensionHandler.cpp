@@ -66,6 +66,8 @@ void COpenGLESExtensionHandler::markExtensions(const c8* extensions)
 {
     if (!extensions)
         return;
+    // The list is printed with the information lines, and ends its line.
+    const bool print = os::Printer::getLogLevel() <= ELL_INFORMATION;
     const c8* name = extensions;
     while (*name)
     {
@@ -77,7 +79,8 @@ void COpenGLESExtensionHandler::markExtensions(const c8* extensions)
         const std::size_t length = static_cast<std::size_t>(end - name);
         if (length)
         {
-            std::fwrite(name, 1, length, stdout);
+            if (print)
+                std::fwrite(name, 1, length, stdout);
             for (const SKnownExtension& known : OpenGLFeatureStrings)
             {
                 if (std::strlen(known.Name) == length &&
@@ -90,6 +93,8 @@ void COpenGLESExtensionHandler::markExtensions(const c8* extensions)
         }
         name = end;
     }
+    if (print)
+        std::fputc('\n', stdout);
 }
 
 void COpenGLESExtensionHandler::initExtensions(bool stencilBuffer)

@@ -33,11 +33,15 @@ class GLContext;
 class ManualClock;
 class SdlInput;
 class ScriptedInput;
+class WindowContext;
 
 struct PlatformOptions
 {
     bool headless = false;       // no window even where there is a display
-    irr::s32 scale = 2;          // window pixels per view point, 1 to 8
+    bool fullscreen = false;     // start fullscreen (F11 and Alt+Enter toggle it)
+    irr::s32 scale = 0;          // window pixels per view point, 1 to 8; 0: the
+                                 // largest that fits the display
+    std::string iconPath;        // the window's icon, a PNG file, if any
     irr::f64 fixedFrameTime = 0; // above 0: the frame clock advances exactly this
                                  // much per frame and nothing waits for real time
     std::string scriptPath;      // input script to replay, if any
@@ -51,12 +55,16 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    // Opens the context (falling back to headless, with one line saying so),
-    // creates the screen framebuffer first of all GL objects, loads the
-    // script and starts the clocks. Logs and returns false on failure.
+    // Opens the context, creates the screen framebuffer first of all GL
+    // objects, loads the script and starts the clocks. Without any display
+    // it runs headless, with one line saying so and how to stop it; a
+    // display that is set but gives no window is a failure. Logs and returns
+    // false on failure.
     bool open(const PlatformOptions& options);
 
     bool hasWindow() const;
+    // False, with a log line, headless or when the window system refuses.
+    bool toggleFullscreen();
     bool makeCurrent();
     ScreenFramebuffer& screen() { return screen_; }
 
@@ -99,6 +107,7 @@ private:
     std::unique_ptr<FrameTick> tick_;
     std::unique_ptr<Accelerometer> accelerometer_;
     std::unique_ptr<GLContext> context_;
+    WindowContext* window_ = nullptr; // context_, when it is a window
     std::unique_ptr<SdlInput> windowInput_;
     std::unique_ptr<ScriptedInput> script_;
     ScreenFramebuffer screen_;

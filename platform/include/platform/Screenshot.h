@@ -23,6 +23,11 @@ std::vector<irr::u8> readLandscape(const ScreenFramebuffer& screen, ScreenRotati
 bool writePng(const std::string& path, const std::vector<irr::u8>& rgba, irr::s32 width,
               irr::s32 height);
 
+// An 8-bit PNG file of any colour type, as RGBA, top row first. Logs and
+// returns false when the file cannot be read or decoded.
+bool readPng(const std::string& path, std::vector<irr::u8>& rgba, irr::s32& width,
+             irr::s32& height);
+
 bool writeScreenshot(const std::string& path, const ScreenFramebuffer& screen,
                      ScreenRotation rotation);
 

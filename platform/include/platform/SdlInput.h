@@ -7,6 +7,7 @@
 
 #include "platform/Event.h"
 #include "platform/ScreenRotation.h"
+#include "platform/WindowLayout.h"
 
 #include <vector>
 
@@ -20,7 +21,8 @@ class Accelerometer;
 class SdlInput
 {
 public:
-    // `scale` is the window's: window points per view point.
+    // `scale` is the window's: window points per view point, in a window of
+    // 480 x 320 times that scale.
     SdlInput(Accelerometer& accelerometer, irr::s32 scale);
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
@@ -30,6 +32,13 @@ public:
     void startGamepads();
 
     void setRotation(ScreenRotation rotation);
+
+    // The window's size in window points; SDL's size events also set it.
+    void setWindowSize(irr::s32 width, irr::s32 height);
+    const PictureArea& pictureArea() const { return area_; }
+
+    // True once for every fullscreen key press since the last call.
+    bool takeFullscreenToggle();
 
     // Drains SDL's queue.
     void pump(EventQueue& queue, irr::f64 time);
@@ -58,7 +67,10 @@ private:
     void updateTilt();
 
     Accelerometer& accelerometer_;
-    irr::s32 scale_;
+    PictureArea area_;
+    irr::s32 windowWidth_;
+    irr::s32 windowHeight_;
+    irr::u32 fullscreenToggles_ = 0;
     ScreenRotation rotation_ = ScreenRotation::Rotation90;
     bool active_ = true;
     bool mouseDown_ = false;

@@ -1,11 +1,10 @@
 // OpenGL ES 1.1 in an SDL2 window: landscape, 480 x 320 times an integer
-// scale. Two contexts share their objects: the game's, which draws into the
-// screen framebuffer and is current between presents, and the presenter's,
-// which copies that framebuffer's colour into a texture and draws it turned
-// into the window. So presenting changes no GL state the game (or its
-// driver's shadow copy of that state) knows of; the only trace it leaves is
-// one framebuffer and one texture name taken from the shared name spaces
-// (after the screen framebuffer, which keeps name 1).
+// scale, or fullscreen with the picture letterboxed on black. Two contexts share their objects: the
+// game's, which draws into the screen framebuffer and is current between presents, and the
+// presenter's, which copies that framebuffer's colour into a texture and draws it turned into the
+// window. So presenting changes no GL state the game (or its driver's shadow copy of that state)
+// knows of; the only trace it leaves is one framebuffer and one texture name taken from the shared
+// name spaces (after the screen framebuffer, which keeps name 1).
 #pragma once
 
 #include "platform/GLContext.h"
@@ -27,7 +26,9 @@ class WindowContext final : public GLContext
 {
 public:
     // Null, with the reason in `error`, when SDL cannot open the window or
-    // its contexts. The game's context is current afterwards.
+    // its contexts. `scale` 0 takes the largest that fits the display; a
+    // scale that does not fit is lowered, with one line saying so. The game's
+    // context is current afterwards.
     static std::unique_ptr<WindowContext> open(irr::s32 scale, std::string& error);
     ~WindowContext() override;
 
@@ -45,6 +46,16 @@ public:
 
     irr::s32 scale() const { return scale_; }
     irr::u32 windowId() const;
+    // In window points (the size SDL's mouse positions are given in).
+    void windowSize(irr::s32& width, irr::s32& height) const;
+
+    // Between the scaled window and the whole display; false, with a log
+    // line, when the window system refuses.
+    bool toggleFullscreen();
+    bool fullscreen() const;
+
+    // The window's icon, RGBA with the top row first.
+    void setIcon(const std::vector<irr::u8>& rgba, irr::s32 width, irr::s32 height);
 
 private:
     WindowContext() = default;

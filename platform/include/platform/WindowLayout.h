@@ -1,0 +1,47 @@
+// Where the 480 x 320 picture goes on the desktop: the window's integer scale
+// for a display, and the letterbox that centres the picture, scaled by the
+// largest integer that fits, in a window of any size (a fullscreen one, or a
+// window a tiling desktop resized). Pure functions of the sizes, so that the
+// presenter and the touch input cannot disagree.
+#pragma once
+
+#include "platform/ScreenRotation.h"
+
+#include <irrTypes.h>
+
+namespace platform
+{
+
+constexpr irr::s32 MaximumScale = 8;
+
+struct ScaleChoice
+{
+    irr::s32 scale;
+    bool lowered; // the scale asked for did not fit
+    bool operator==(const ScaleChoice&) const = default;
+};
+
+// The largest scale up to MaximumScale whose window fits the usable bounds,
+// at least 1; `requested` 0 asks for that largest scale, any other value is
+// kept when it fits and lowered to the largest that does when it does not.
+ScaleChoice chooseWindowScale(irr::s32 usableWidth, irr::s32 usableHeight, irr::s32 requested);
+
+// The picture's place in a window, in window pixels: its top left corner and
+// its scale. Outside it the window is black.
+struct PictureArea
+{
+    irr::s32 x;
+    irr::s32 y;
+    irr::s32 scale;
+    bool operator==(const PictureArea&) const = default;
+};
+
+// Centred at the largest integer scale that fits, at least 1 (a window
+// smaller than 480 x 320 shows the picture's middle).
+PictureArea pictureAreaFor(irr::s32 windowWidth, irr::s32 windowHeight);
+
+// A window point to the view point under it, through the letterbox and the
+// rotation; points on the black bars go to the nearest edge of the view.
+ViewPoint viewFromWindow(ScreenRotation rotation, const PictureArea& area, irr::f32 x, irr::f32 y);
+
+} // namespace platform

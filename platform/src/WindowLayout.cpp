@@ -1,0 +1,37 @@
+#include "platform/WindowLayout.h"
+
+#include <algorithm>
+
+namespace platform
+{
+
+static irr::s32 largestFit(irr::s32 width, irr::s32 height)
+{
+    irr::s32 fit = std::min(width / LandscapeWidth, height / LandscapeHeight);
+    return std::clamp(fit, 1, MaximumScale);
+}
+
+ScaleChoice chooseWindowScale(irr::s32 usableWidth, irr::s32 usableHeight, irr::s32 requested)
+{
+    irr::s32 fit = largestFit(usableWidth, usableHeight);
+    if (requested <= 0)
+        return {fit, false};
+    if (requested > fit)
+        return {fit, true};
+    return {requested, false};
+}
+
+PictureArea pictureAreaFor(irr::s32 windowWidth, irr::s32 windowHeight)
+{
+    irr::s32 scale = largestFit(windowWidth, windowHeight);
+    return {(windowWidth - LandscapeWidth * scale) / 2,
+            (windowHeight - LandscapeHeight * scale) / 2, scale};
+}
+
+ViewPoint viewFromWindow(ScreenRotation rotation, const PictureArea& area, irr::f32 x, irr::f32 y)
+{
+    return viewFromWindow(rotation, area.scale, x - static_cast<irr::f32>(area.x),
+                          y - static_cast<irr::f32>(area.y));
+}
+
+} // namespace platform

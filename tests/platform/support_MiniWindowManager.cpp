@@ -1,0 +1,128 @@
+#include "MiniWindowManager.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <map>
+
+namespace
+{
+
+bool otherManager = false;
+
+int noteOtherManager(Display*, XErrorEvent*)
+{
+    otherManager = true;
+    return 0;
+}
+
+struct Geometry
+{
+    int x, y;
+    unsigned width, height;
+};
+
+} // namespace
+
+MiniWindowManager::MiniWindowManager(const std::string& name)
+{
+    XInitThreads();
+    Display* display = XOpenDisplay(name.c_str());
+    if (!display)
+        return;
+    // Only one client may redirect the root's children: that is the manager.
+    otherManager = false;
+    XErrorHandler previous = XSetErrorHandler(noteOtherManager);
+    XSelectInput(display, DefaultRootWindow(display),
+                 SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (otherManager)
+    {
+        XCloseDisplay(display);
+        return;
+    }
+    started_ = true;
+    thread_ = std::thread([this, display] { run(display); });
+}
+
+MiniWindowManager::~MiniWindowManager()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void MiniWindowManager::run(void* opaque)
+{
+    Display* display = static_cast<Display*>(opaque);
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    std::map<Window, Geometry> restored;
+    while (!stop_)
+    {
+        if (!XPending(display))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapRequest)
+        {
+            XMapWindow(display, event.xmaprequest.window);
+        }
+        else if (event.type == ConfigureRequest)
+        {
+            const XConfigureRequestEvent& asked = event.xconfigurerequest;
+            XWindowChanges changes{};
+            changes.x = asked.x;
+            changes.y = asked.y;
+            changes.width = asked.width;
+            changes.height = asked.height;
+            changes.border_width = asked.border_width;
+            changes.sibling = asked.above;
+            changes.stack_mode = asked.detail;
+            XConfigureWindow(display, asked.window, static_cast<unsigned>(asked.value_mask),
+                             &changes);
+        }
+        else if (event.type == ClientMessage && event.xclient.message_type == state &&
+                 (static_cast<Atom>(event.xclient.data.l[1]) == fullscreen ||
+                  static_cast<Atom>(event.xclient.data.l[2]) == fullscreen))
+        {
+            Window window = event.xclient.window;
+            long action = event.xclient.data.l[0]; // 0 remove, 1 add, 2 toggle
+            bool isFullscreen = restored.count(window) != 0;
+            bool wanted = action == 2 ? !isFullscreen : action == 1;
+            if (wanted && !isFullscreen)
+            {
+                Window root;
+                Geometry before{};
+                unsigned border = 0, depth = 0;
+                XGetGeometry(display, window, &root, &before.x, &before.y, &before.width,
+                             &before.height, &border, &depth);
+                restored[window] = before;
+                XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(screenWidth),
+                                  static_cast<unsigned>(screenHeight));
+                XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&fullscreen), 1);
+            }
+            else if (!wanted && isFullscreen)
+            {
+                Geometry before = restored[window];
+                restored.erase(window);
+                XMoveResizeWindow(display, window, before.x, before.y, before.width, before.height);
+                XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+            }
+        }
+        else if (event.type == DestroyNotify)
+        {
+            restored.erase(event.xdestroywindow.window);
+        }
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+}
