@@ -7,7 +7,10 @@ extern "C" const char* __asan_default_options()
     return "detect_leaks=1:strict_string_checks=1:check_initialization_order=1";
 }
 
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
 
 // Mesa's drivers and the GL and audio libraries keep allocations alive for the
 // life of the process; they are not ours.
