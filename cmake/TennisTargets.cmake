@@ -62,7 +62,9 @@ function(tennis_test_folder name dir)
     target_link_libraries(${name} PRIVATE ${ARGN} tennis_test_common GTest::gtest GTest::gmock
                                           GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Parameterised cases are named by their name generators, not by the
+    # bytes of their parameters.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
   endif()
   if(TENNIS_BENCHMARKS)
     file(GLOB benches CONFIGURE_DEPENDS ${dir}/bench_*.cpp)
