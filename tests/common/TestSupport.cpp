@@ -91,6 +91,22 @@ std::string readTextFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string testName(const std::string& text)
+{
+    std::string name;
+    for (char c : text)
+    {
+        bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (word)
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name.empty() ? "_" : name;
+}
+
 bool haveProgram(const std::string& name)
 {
     return runCommand("command -v " + name + " >/dev/null 2>&1") == 0;

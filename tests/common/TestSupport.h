@@ -41,6 +41,10 @@ int runUnprivileged(const std::filesystem::path& folder, const std::function<int
 // The whole file as text; empty when it cannot be read.
 std::string readTextFile(const std::filesystem::path& path);
 
+// A parameterised case's name for GoogleTest made of the words of `text`:
+// letters and digits stay, every other run of characters becomes one '_'.
+std::string testName(const std::string& text);
+
 // Whether a program is on PATH.
 bool haveProgram(const std::string& name);
 

@@ -3,6 +3,7 @@
 
 #include "IReadFile.h"
 #include "IXMLReader.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"<a y='2' x=\"1", "E:{y=2}"}, XmlCase{"<a x=", "E:"},
         XmlCase{"<!-- open", "C: open"}, XmlCase{"<![CDATA[never closed", "D:"},
         XmlCase{"<![CD", "D:"}, XmlCase{"<a", "E:a"}, XmlCase{"</a", "/:a"}, XmlCase{"<?xml", "?"},
-        XmlCase{"", ""}, XmlCase{"<", ""}, XmlCase{"text only", ""}));
+        XmlCase{"", ""}, XmlCase{"<", ""}, XmlCase{"text only", ""}),
+    // Short texts share their words ("<a" and "<a/>"): the number keeps them apart.
+    [](const auto& info)
+    { return "Case" + std::to_string(info.index) + "_" + testsupport::testName(info.param.text); });
 
 TEST(XmlReader, AttributeValuesAsNumbers)
 {

@@ -165,7 +165,9 @@ TEST_P(InfoZipArchive, FindsEveryEntryByItsFoldedName)
 
 INSTANTIATE_TEST_SUITE_P(Methods, InfoZipArchive,
                          ::testing::Values(InfoZipCase{"-0", "ball.png"},
-                                           InfoZipCase{"-9", "textures/ball.png"}));
+                                           InfoZipCase{"-9", "textures/ball.png"}),
+                         [](const auto& info)
+                         { return "Level" + testsupport::testName(info.param.options); });
 
 TEST_F(ZipTest, AnUnsupportedMethodIsRefusedWhenOpenedButStillExists)
 {

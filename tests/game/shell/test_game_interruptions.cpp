@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(GamePauseAndResume, PauseCounting,
                                          Sequence{"ppr", 1, true}, Sequence{"pprr", 0, false},
                                          Sequence{"r", 0, false}, Sequence{"rrp", 1, true},
                                          Sequence{"prr", 0, false}, Sequence{"apr", 0, false},
-                                         Sequence{"aap", 1, true}));
+                                         Sequence{"aap", 1, true}),
+                         [](const auto& info) { return std::string("Calls_") + info.param.calls; });
 
 TEST_F(Interruptions, PauseTearsTheSoundDownAndRemembersTheMusic)
 {
@@ -155,7 +156,12 @@ INSTANTIATE_TEST_SUITE_P(GameStates, SoundRebuild,
                          testing::Values(Rebuild{0, 2, 2, -1, true, false},
                                          Rebuild{0, 3, 3, -1, false, false},
                                          Rebuild{1, 2, -1, 2, true, true},
-                                         Rebuild{2, 2, -1, 2, true, false}));
+                                         Rebuild{2, 2, -1, 2, true, false}),
+                         [](const auto& info)
+                         {
+                             return "GameState" + std::to_string(info.param.gameState) + "_Music" +
+                                    std::to_string(info.param.music);
+                         });
 
 TEST_F(Interruptions, RebuildReloadsEffectsAndReleasesEveryTouch)
 {

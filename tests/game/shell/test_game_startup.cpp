@@ -204,7 +204,11 @@ TEST_P(StartupRotation, InitialisesTheEngineAndPushesTheLogoScreen)
 
 INSTANTIATE_TEST_SUITE_P(Rotations, StartupRotation,
                          testing::Values(Rotation{90.0f, irr::video::EOO_MINUS_90},
-                                         Rotation{270.0f, irr::video::EOO_NONE}));
+                                         Rotation{270.0f, irr::video::EOO_NONE}),
+                         [](const auto& info) {
+                             return "Rotation" +
+                                    std::to_string(static_cast<int>(info.param.screenRotation));
+                         });
 
 TEST_F(Startup, CompleteWithTheEngineDeviceAndTheBundledFont)
 {

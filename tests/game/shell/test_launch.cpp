@@ -63,6 +63,8 @@ TEST_P(HeadlessRun, ShowsThePlaceholderScreens)
 // still inside it, 250 frames are past it even with the paused frames.
 INSTANTIATE_TEST_SUITE_P(Frames, HeadlessRun,
                          testing::Values(Run{"30", kLogoPlaceholderColour},
-                                         Run{"250", kIdlePlaceholderColour}));
+                                         Run{"250", kIdlePlaceholderColour}),
+                         [](const auto& info)
+                         { return std::string("After") + info.param.frames + "Frames"; });
 
 } // namespace

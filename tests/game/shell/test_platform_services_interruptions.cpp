@@ -46,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Sequence{"ppr", "P..", 1, true}, Sequence{"pprr", "P..R", 0, false},
                     Sequence{"r", ".", 0, false}, Sequence{"rrp", "..P", 1, true},
                     Sequence{"prr", "PR.", 0, false}, Sequence{"bpr", ".PR", 0, false},
-                    Sequence{"bbp", "..P", 1, true}));
+                    Sequence{"bbp", "..P", 1, true}),
+    [](const auto& info) { return std::string("Calls_") + info.param.calls; });
 
 } // namespace

@@ -95,7 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Mapping{270.0f, 10.0f, 20.0f, 10.0f, 20.0f, 460, 10, 460, 10},
                     Mapping{90.0f, 10.0f, 20.0f, 10.0f, 20.0f, 20, 310, 20, 310},
                     Mapping{90.0f, 300.5f, 470.9f, 299.0f, 460.0f, 470, 19, 460, 21},
-                    Mapping{270.0f, 300.5f, 470.9f, 299.0f, 460.0f, 9, 300, 20, 299}));
+                    Mapping{270.0f, 300.5f, 470.9f, 299.0f, 460.0f, 9, 300, 20, 299}),
+    [](const auto& info)
+    {
+        const Mapping& m = info.param;
+        return "Rotation" + std::to_string(static_cast<int>(m.rotation)) + "_View" +
+               std::to_string(static_cast<int>(m.viewX)) + "x" +
+               std::to_string(static_cast<int>(m.viewY));
+    });
 
 TEST(Launch, TheModelDecidesTheRotationAndTheDeviceSize)
 {
@@ -183,9 +190,11 @@ TEST_P(EndingPhases, PostTheReleaseWithTheSlotItHeld)
     EXPECT_EQ(view.getTouchIndex(5), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(EndedAndCancelled, EndingPhases,
-                         testing::Values(platform::TouchPhase::Ended,
-                                         platform::TouchPhase::Cancelled));
+INSTANTIATE_TEST_SUITE_P(
+    EndedAndCancelled, EndingPhases,
+    testing::Values(platform::TouchPhase::Ended, platform::TouchPhase::Cancelled),
+    [](const auto& info)
+    { return std::string(info.param == platform::TouchPhase::Ended ? "Ended" : "Cancelled"); });
 
 TEST_F(ViewTouches, FocusChangesEmptyEverySlot)
 {
