@@ -109,23 +109,24 @@ bool writePng(const std::string& path, const std::vector<irr::u8>& rgba, irr::s3
     return written;
 }
 
-bool readPng(const std::string& path, std::vector<irr::u8>& rgba, irr::s32& width, irr::s32& height)
+bool decodePng(const std::vector<irr::u8>& bytes, std::vector<irr::u8>& rgba, irr::s32& width,
+               irr::s32& height, std::string& error)
 {
     // Pictures this program reads (icons) are small; a forged header must not
     // size the allocation.
     constexpr png_uint_32 largestSide = 4096;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
     {
-        logLine("PNG \"%s\": cannot read it: %s", path.c_str(), image.message);
+        error = image.message;
         return false;
     }
     if (image.width == 0 || image.height == 0 || image.width > largestSide ||
         image.height > largestSide)
     {
-        logLine("PNG \"%s\": %u x %u pixels is not a size this program reads", path.c_str(),
-                image.width, image.height);
+        error = std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels is not a size this program reads";
         png_image_free(&image);
         return false;
     }
@@ -133,11 +134,36 @@ bool readPng(const std::string& path, std::vector<irr::u8>& rgba, irr::s32& widt
     rgba.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
     {
-        logLine("PNG \"%s\": cannot decode it: %s", path.c_str(), image.message);
+        error = image.message;
         return false;
     }
     width = static_cast<irr::s32>(image.width);
     height = static_cast<irr::s32>(image.height);
+    return true;
+}
+
+bool readPng(const std::string& path, std::vector<irr::u8>& rgba, irr::s32& width, irr::s32& height)
+{
+    constexpr std::size_t largestFile = 16u << 20;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+    {
+        logLine("PNG \"%s\": cannot open it: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::vector<irr::u8> bytes;
+    irr::u8 block[65536];
+    std::size_t got = 0;
+    while (bytes.size() <= largestFile && (got = std::fread(block, 1, sizeof block, file)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    std::string error = failed ? "cannot read it" : "larger than 16 MB";
+    if (failed || bytes.size() > largestFile || !decodePng(bytes, rgba, width, height, error))
+    {
+        logLine("PNG \"%s\": %s", path.c_str(), error.c_str());
+        return false;
+    }
     return true;
 }
 

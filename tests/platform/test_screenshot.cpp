@@ -7,6 +7,7 @@
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using platform::ScreenRotation;
 
@@ -111,4 +112,41 @@ TEST(PngWriter, RefusesAPictureOfTheWrongSizeAndAnUnwritablePath)
     irr::s32 width = 0, height = 0;
     ASSERT_TRUE(testsupport::readRgbaPng(folder.file("good.png"), back, width, height));
     EXPECT_EQ(back, small);
+}
+
+TEST(PngReader, ReadsWhatTheWriterWroteAndRefusesDamage)
+{
+    testsupport::TempDir folder;
+    std::vector<irr::u8> picture(6 * 3 * 4);
+    for (std::size_t at = 0; at < picture.size(); ++at)
+        picture[at] = static_cast<irr::u8>(at * 7);
+    std::string good = folder.file("good.png");
+    ASSERT_TRUE(platform::writePng(good, picture, 6, 3));
+    std::vector<irr::u8> back;
+    irr::s32 width = 0, height = 0;
+    ASSERT_TRUE(platform::readPng(good, back, width, height));
+    EXPECT_EQ(width, 6);
+    EXPECT_EQ(height, 3);
+    EXPECT_EQ(back, picture);
+
+    std::string text = testsupport::readTextFile(good);
+    std::vector<irr::u8> bytes(text.begin(), text.end());
+    std::string error;
+    // Cut inside the image data.
+    std::vector<irr::u8> cut(bytes.begin(), bytes.end() - 20);
+    EXPECT_FALSE(platform::decodePng(cut, back, width, height, error));
+    EXPECT_FALSE(error.empty());
+    // A header claiming 5000 pixels a side (its CRC mended) is refused before
+    // anything is allocated for it.
+    std::vector<irr::u8> huge = bytes;
+    const irr::u8 side[4] = {0, 0, 0x13, 0x88};
+    std::copy(side, side + 4, huge.begin() + 16);
+    std::copy(side, side + 4, huge.begin() + 20);
+    irr::u32 crc = static_cast<irr::u32>(::crc32(0, huge.data() + 12, 17));
+    for (int i = 0; i < 4; ++i)
+        huge[29 + i] = static_cast<irr::u8>(crc >> (24 - 8 * i));
+    error.clear();
+    EXPECT_FALSE(platform::decodePng(huge, back, width, height, error));
+    EXPECT_NE(error.find("5000 x 5000"), std::string::npos) << error;
+    EXPECT_FALSE(platform::readPng(folder.file("missing.png"), back, width, height));
 }

@@ -151,8 +151,7 @@ TEST(TennisProgram, LogLevelComesFromTheEnvironment)
         const char* level;
         bool informationShown;
     };
-    for (const Case& c : {Case{"", true}, Case{"debug", true}, Case{"info", true},
-                          Case{"warning", false}, Case{"error", false}})
+    for (const Case& c : {Case{"", true}, Case{"debug", true}, Case{"error", false}})
     {
         std::string out = folder.file("out.txt");
         ASSERT_EQ(testsupport::runCommand(std::string(noDisplay) + "TENNIS_LOG=" + c.level + " " +

@@ -5,6 +5,7 @@
 #include "platform/Accelerometer.h"
 #include "platform/Clock.h"
 #include "platform/FramebufferFunctions.h"
+#include "platform/Log.h"
 #include "platform/Screenshot.h"
 #include "platform/SdlInput.h"
 #include "platform/WindowContext.h"
@@ -336,4 +337,30 @@ TEST_F(WindowPresent, FullscreenLetterboxesThePictureAndItsTouches)
     ASSERT_TRUE(window->toggleFullscreen());
     EXPECT_FALSE(window->fullscreen());
     screen.destroy();
+}
+
+// The 1280 x 800 display fits scale 2 (960 x 640), not 3 (1440 x 960).
+TEST_F(WindowPresent, TheScaleFitsTheDisplayAndOneThatDoesNotIsLowered)
+{
+    static std::vector<std::string> lines;
+    lines.clear();
+    platform::setLogSink([](const char* line) { lines.emplace_back(line); });
+    std::string error;
+    auto lowered = platform::WindowContext::open(3, error);
+    platform::setLogSink(nullptr);
+    ASSERT_NE(lowered, nullptr) << error;
+    EXPECT_EQ(lowered->scale(), 2);
+    irr::s32 width = 0, height = 0;
+    lowered->windowSize(width, height);
+    EXPECT_EQ(width, 960);
+    EXPECT_EQ(height, 640);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("scale 3 does not fit the display's 1280 x 800, using 2"),
+              std::string::npos)
+        << lines[0];
+    lowered.reset();
+
+    auto automatic = platform::WindowContext::open(0, error);
+    ASSERT_NE(automatic, nullptr) << error;
+    EXPECT_EQ(automatic->scale(), 2);
 }

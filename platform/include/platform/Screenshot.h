@@ -23,8 +23,12 @@ std::vector<irr::u8> readLandscape(const ScreenFramebuffer& screen, ScreenRotati
 bool writePng(const std::string& path, const std::vector<irr::u8>& rgba, irr::s32 width,
               irr::s32 height);
 
-// An 8-bit PNG file of any colour type, as RGBA, top row first. Logs and
-// returns false when the file cannot be read or decoded.
+// A PNG picture of any colour type, up to 4096 pixels a side, as RGBA, top
+// row first. False, with the reason in `error`, when it does not decode.
+bool decodePng(const std::vector<irr::u8>& bytes, std::vector<irr::u8>& rgba, irr::s32& width,
+               irr::s32& height, std::string& error);
+
+// The same from a file of at most 16 MB; logs and returns false on failure.
 bool readPng(const std::string& path, std::vector<irr::u8>& rgba, irr::s32& width,
              irr::s32& height);
 
