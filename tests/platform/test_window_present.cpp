@@ -340,7 +340,7 @@ TEST_F(WindowPresent, FullscreenLetterboxesThePictureAndItsTouches)
 }
 
 // The 1280 x 800 display fits scale 2 (960 x 640), not 3 (1440 x 960).
-TEST_F(WindowPresent, TheScaleFitsTheDisplayAndOneThatDoesNotIsLowered)
+TEST_F(WindowPresent, AScaleThatDoesNotFitTheDisplayIsLowered)
 {
     static std::vector<std::string> lines;
     lines.clear();
@@ -358,8 +358,11 @@ TEST_F(WindowPresent, TheScaleFitsTheDisplayAndOneThatDoesNotIsLowered)
     EXPECT_NE(lines[0].find("scale 3 does not fit the display's 1280 x 800, using 2"),
               std::string::npos)
         << lines[0];
-    lowered.reset();
+}
 
+TEST_F(WindowPresent, TheDefaultScaleIsTheLargestThatFitsTheDisplay)
+{
+    std::string error;
     auto automatic = platform::WindowContext::open(0, error);
     ASSERT_NE(automatic, nullptr) << error;
     EXPECT_EQ(automatic->scale(), 2);
