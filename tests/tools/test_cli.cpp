@@ -31,8 +31,8 @@ Result runTool(const std::string& args)
     return {status, testsupport::readTextFile(out), testsupport::readTextFile(errors)};
 }
 
-const char* const verbs[] = {"btex",  "bundle", "cat", "font", "icons",
-                             "image", "json",   "ls",  "pack", "save"};
+const char* const verbs[] = {"bdae",  "btex", "bundle", "cat",  "font", "icons",
+                             "image", "json", "ls",     "pack", "save"};
 
 } // namespace
 

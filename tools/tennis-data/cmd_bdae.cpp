@@ -20,7 +20,11 @@ namespace tennisdata
 
 static int runBdae(const Args& args);
 
-TENNIS_DATA_COMMAND(bdaeCommand, "bdae", "bdae dump FILE --mount PATH...",
+TENNIS_DATA_COMMAND(bdaeCommand, "bdae",
+                    "bdae dump FILE --mount PATH...\n\n"
+                    "  FILE          a .bdae scene file's name as the game asks for it\n"
+                    "  --mount PATH  one or more archives (.pak) or folders to look in for it and\n"
+                    "                its companion files",
                     "print the header, arrays, node tree, cameras and lights of a .bdae file",
                     runBdae);
 
