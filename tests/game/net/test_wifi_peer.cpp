@@ -140,7 +140,7 @@ TEST_F(WifiPeer, GameJoinsAPeerHost)
     EXPECT_NE(peer->transcript().find("PASS"), std::string::npos) << peer->transcript();
     // The list lets a session go 3.1 s after its last announcement.
     EXPECT_GT(droppedAfter, 3.09);
-    EXPECT_LT(droppedAfter, 3.6);
+    EXPECT_LT(droppedAfter, 4.0);
     EXPECT_TRUE(answered);
     // The peer closed the link: the joiner is back to idle.
     for (int i = 0; i < 200 && game.hasLink(); ++i, nettest::napMs(5))

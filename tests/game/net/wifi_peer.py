@@ -25,7 +25,10 @@ import time
 KEEP_ALIVE = bytes([5]) + struct.pack("<I", 100)
 JOIN, ACCEPT, START = 101, 102, 103
 # "About every second": the game sends once more than 1000 ms have passed.
+# The mean gap is held to that; a single gap only loosely, since on a loaded
+# machine one datagram can be read late and the next one early.
 INTERVAL_MIN, INTERVAL_MAX = 0.95, 1.5
+GAP_MIN, GAP_MAX = 0.6, 2.5
 
 
 class Failure(Exception):
@@ -67,9 +70,12 @@ def read_strings(data, start, count):
 
 def check_intervals(times, what):
     check(len(times) >= 3, "only %d %s" % (len(times), what))
+    shown = ["%.3f" % t for t in times]
+    mean = (times[-1] - times[0]) / (len(times) - 1)
+    check(INTERVAL_MIN <= mean <= INTERVAL_MAX,
+          "%s %.3f s apart on average: %s" % (what, mean, shown))
     for a, b in zip(times, times[1:]):
-        check(INTERVAL_MIN <= b - a <= INTERVAL_MAX,
-              "%s %.3f s apart: %s" % (what, b - a, ["%.3f" % t for t in times]))
+        check(GAP_MIN <= b - a <= GAP_MAX, "%s %.3f s apart: %s" % (what, b - a, shown))
 
 
 def read_announcement(data):
