@@ -13,6 +13,35 @@
 static constexpr std::size_t kChanleHeaderBytes = 8;
 static constexpr std::size_t kKeyBytes = 13 * 4;
 
+namespace
+{
+// A key's values in the order of both file forms: each a float (stored
+// times 1000 in the binary form) or an int.
+struct KeyField
+{
+    const char* name;
+    float Anim2DKey::*real;
+    int Anim2DKey::*whole;
+};
+} // namespace
+
+static constexpr KeyField kKeyFields[] = {
+    {"KeyTime", &Anim2DKey::KeyTime, nullptr},
+    {"AFrameIndex", nullptr, &Anim2DKey::AFrameIndex},
+    {"X", &Anim2DKey::X, nullptr},
+    {"Y", &Anim2DKey::Y, nullptr},
+    {"RotZ", &Anim2DKey::RotZ, nullptr},
+    {"ScaleX", &Anim2DKey::ScaleX, nullptr},
+    {"ScaleY", &Anim2DKey::ScaleY, nullptr},
+    {"ColorA", &Anim2DKey::ColorA, nullptr},
+    {"ColorR", &Anim2DKey::ColorR, nullptr},
+    {"ColorG", &Anim2DKey::ColorG, nullptr},
+    {"ColorB", &Anim2DKey::ColorB, nullptr},
+    {"TextIndex", nullptr, &Anim2DKey::TextIndex},
+    {"ISelfPainterIndex", nullptr, &Anim2DKey::ISelfPainterIndex},
+};
+static_assert(sizeof kKeyFields / sizeof kKeyFields[0] * 4 == kKeyBytes);
+
 Anim2DChanle* Anim2DChanle::Clone() const
 {
     Anim2DChanle* copy = new Anim2DChanle;
@@ -91,16 +120,14 @@ std::unique_ptr<Anim2DChanle> JsonBinReader::ReadAnim2DChanle()
     for (std::size_t i = 0; i < count; ++i)
     {
         auto key = std::make_unique<Anim2DKey>();
-        std::int32_t frame = 0, text = 0, painter = 0;
-        if (!ReadScaled(key->KeyTime) || !ReadInt(frame) || !ReadScaled(key->X) ||
-            !ReadScaled(key->Y) || !ReadScaled(key->RotZ) || !ReadScaled(key->ScaleX) ||
-            !ReadScaled(key->ScaleY) || !ReadScaled(key->ColorA) || !ReadScaled(key->ColorR) ||
-            !ReadScaled(key->ColorG) || !ReadScaled(key->ColorB) || !ReadInt(text) ||
-            !ReadInt(painter))
-            return nullptr;
-        key->AFrameIndex = frame;
-        key->TextIndex = text;
-        key->ISelfPainterIndex = painter;
+        for (const KeyField& field : kKeyFields)
+        {
+            std::int32_t whole = 0;
+            if (field.real != nullptr ? !ReadScaled((*key).*field.real) : !ReadInt(whole))
+                return nullptr;
+            if (field.whole != nullptr)
+                (*key).*field.whole = whole;
+        }
         chanle->Keys.push_back(std::move(key));
     }
     return chanle;
@@ -239,19 +266,11 @@ private:
 
 static void readJsonKey(JsonClipReader& reader, const JObject& object, Anim2DKey& key)
 {
-    reader.number(object, "KeyTime", key.KeyTime);
-    reader.integer(object, "AFrameIndex", key.AFrameIndex);
-    reader.number(object, "X", key.X);
-    reader.number(object, "Y", key.Y);
-    reader.number(object, "RotZ", key.RotZ);
-    reader.number(object, "ScaleX", key.ScaleX);
-    reader.number(object, "ScaleY", key.ScaleY);
-    reader.number(object, "ColorA", key.ColorA);
-    reader.number(object, "ColorR", key.ColorR);
-    reader.number(object, "ColorG", key.ColorG);
-    reader.number(object, "ColorB", key.ColorB);
-    reader.integer(object, "TextIndex", key.TextIndex);
-    reader.integer(object, "ISelfPainterIndex", key.ISelfPainterIndex);
+    for (const KeyField& field : kKeyFields)
+        if (field.real != nullptr)
+            reader.number(object, field.name, key.*field.real);
+        else
+            reader.integer(object, field.name, key.*field.whole);
 }
 
 static std::unique_ptr<Anim2DChanle> readJsonChanle(JsonClipReader& reader, const JObject* object)
