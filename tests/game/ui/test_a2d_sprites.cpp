@@ -1,18 +1,26 @@
-// A2D channels that show sprite frames: the cross-fade between two keys'
-// frames, as the quads reach the driver.
+// A2D channels that show sprite frames and texts: the cross-fade between two
+// keys' frames and a text in a sprite font, as the quads reach the driver.
 #include "../shell/test_game_device.h"
+#include "SpriteFontWriter.h"
 #include "SpriteWriter.h"
+#include "StringTableWriter.h"
 #include "TestSupport.h"
 
+#include "shell/DataFileList.h"
 #include "shell/EAGLView.h"
 #include "ui/ASprite.h"
+#include "ui/ASpriteFont.h"
+#include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
+#include "ui/Text.h"
 
 #include "../../../engine/src/video/CNullDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
 #include <vector>
 
 namespace
@@ -111,6 +119,74 @@ TEST(A2DSprites, KeysShowingDifferentFramesCrossFadeAtHalfAlphaHalfway)
 
     ASprite::initStatic(nullptr);
     ASpriteManager::getInstance().UnloadASprite(kSprite);
+    global_device = previous;
+}
+
+constexpr int kFont = 45;
+
+TEST(A2DSprites, ATextKeyDrawsItsStringInItsFontUnderTheOwnersMatrix)
+{
+    testsupport::TempDir folder;
+    SpriteDevice device;
+    device.fileSystem->addFolderFileArchive((folder.path().string() + "/").c_str());
+    irr::IrrlichtDevice* previous = global_device;
+    global_device = &device;
+    std::string error;
+    const std::u16string characters = u" ABC";
+    ASSERT_TRUE(
+        writers::writeSpriteFont({}, characters, folder.file(DATA_H_FILE_LIST[kFont]), error))
+        << error;
+    std::vector<std::uint8_t> bytes;
+    writers::encodeCharTable(characters, bytes);
+    std::ofstream(folder.file(writers::CharTableName), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(
+        writers::writeStringTable({u"unused", u"AB"}, folder.file("STR_Menu_FULL.EN.bin"), error))
+        << error;
+    ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->getSprite(), nullptr);
+
+    VertexRecordingDriver* driver = device.recorder;
+    ASprite::initStatic(driver);
+    CAnimation2D clip;
+    clip.m_data->TimeRange = 10.0f;
+    clip.m_texts = {{kFont, 1}, {kFont, -1}};
+    clip.m_data->ChildChanles.push_back(std::make_unique<Anim2DChanle>());
+    Anim2DChanle& caption = *clip.m_data->ChildChanles[0];
+    caption.WrapWidth = 1; // narrower than any glyph: every character on a line of its own
+    for (int text : {0, 1})
+    {
+        auto key = std::make_unique<Anim2DKey>();
+        key->KeyTime = 5.0f * static_cast<float>(text);
+        key->TextIndex = text;
+        key->ColorA = 0.5f;
+        caption.Keys.push_back(std::move(key));
+    }
+    irr::core::matrix4 m;
+    m.setTranslation({3.0f, -4.0f, 0.0f});
+    irr::core::position2d<int> pos(100, 100);
+
+    clip.m_time = 2.0f;
+    ASprite::Begin2D();
+    clip.DrawCurrFrame(driver, m, pos, 1.0f, 1.0f, 1.0f, 1.0f, {0, 0, 480, 320});
+    ASprite::End2D();
+    EXPECT_EQ(driver->colours, std::vector<irr::u32>(8, 0x7FFFFFFF));
+    EXPECT_EQ(font->getWrapWidth(), INT_MAX);
+    EXPECT_EQ(font->getSprite()->getLocalMatrix(), m);
+
+    // A string index of -1 draws no text.
+    driver->colours.clear();
+    clip.m_time = 7.0f;
+    ASprite::Begin2D();
+    clip.DrawCurrFrame(driver, m, pos, 1.0f, 1.0f, 1.0f, 1.0f, {0, 0, 480, 320});
+    ASprite::End2D();
+    EXPECT_TRUE(driver->colours.empty());
+
+    ASprite::initStatic(nullptr);
+    ASpriteManager::getInstance().UnloadASprite(kFont);
+    Text::getInstance()->clearAllTextRes();
     global_device = previous;
 }
 
