@@ -304,12 +304,15 @@ TEST(A2DCache, CloneCopiesTheChainAndEndEventButNotTheTables)
 TEST(A2DCache, AFileThatDoesNotOpenGivesAnEmptyClip)
 {
     DataFolderDevice data;
+    // The cache keeps every name it was asked for: a fresh one for each run.
+    static int run = 0;
+    const std::string name = "A2D_Nowhere" + std::to_string(run++) + ".json";
     LogCapture log;
-    std::unique_ptr<CAnimation2D> player(CAnimation2D::CreateFromJson("A2D_Nowhere.json"));
+    std::unique_ptr<CAnimation2D> player(CAnimation2D::CreateFromJson(name.c_str()));
     ASSERT_TRUE(player);
     EXPECT_TRUE(player->m_data->RootChanle->Keys.empty());
     EXPECT_TRUE(player->IsAnimEnd());
-    EXPECT_TRUE(log.contains("A2D_Nowhere.json"));
+    EXPECT_TRUE(log.contains(name));
     EXPECT_FALSE(CAnimation2D::LoadFromJsonBin("A2D_Nowhere.json"));
 }
 

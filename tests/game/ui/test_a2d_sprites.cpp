@@ -144,6 +144,8 @@ TEST(A2DSprites, ATextKeyDrawsItsStringInItsFontUnderTheOwnersMatrix)
     ASSERT_TRUE(
         writers::writeStringTable({u"unused", u"AB"}, folder.file("STR_Menu_FULL.EN.bin"), error))
         << error;
+    // The font may outlive an earlier test's sprite: load the sprite first.
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(kFont), nullptr);
     ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
     ASSERT_NE(font, nullptr);
     ASSERT_NE(font->getSprite(), nullptr);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 
@@ -208,6 +210,39 @@ TEST_F(TextTest, FormatNumberStaysInsideItsBuffer)
     EXPECT_STREQ(out, "");
     text->FormatNumber(0.123456789f, out, sizeof out, 1000);
     EXPECT_STREQ(out, "0.12345");
+}
+
+TEST_F(TextTest, TheSystemLanguageMapsToALanguageIndex)
+{
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, bool>> saved;
+    for (const char* name : names)
+    {
+        const char* value = std::getenv(name);
+        saved.emplace_back(value != nullptr ? value : "", value != nullptr);
+        unsetenv(name);
+    }
+    EXPECT_EQ(Text::getSysLanguage(), -1);
+    const std::pair<const char*, int> cases[] = {
+        {"en_GB.UTF-8", Text::ENGLISH},
+        {"fr_FR", Text::FRENCH},
+        {"de_DE.UTF-8", Text::GERMAN},
+        {"es_ES", Text::SPANISH},
+        {"it_IT", Text::ITALIAN},
+        {"ja_JP.UTF-8", Text::JAPANESE},
+        {"pt_BR", -1},
+        {"C", -1},
+    };
+    for (const auto& [locale, expected] : cases)
+    {
+        setenv("LC_ALL", locale, 1);
+        EXPECT_EQ(Text::getSysLanguage(), expected) << locale;
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        if (saved[i].second)
+            setenv(names[i], saved[i].first.c_str(), 1);
+        else
+            unsetenv(names[i]);
 }
 
 } // namespace
