@@ -1,11 +1,8 @@
 // The default drawer over a driver that records what reaches it: which
 // widgets it draws, with which picture, in which order, and its hooks.
-#include "../shell/test_game_device.h"
-#include "SpriteWriter.h"
-#include "TestSupport.h"
+#include "SpriteDrawDevice.h"
 
 #include "match/Environment.h"
-#include "shell/EAGLView.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
 #include "ui/Button.h"
@@ -14,12 +11,8 @@
 #include "ui/Panel.h"
 #include "ui/StaticText.h"
 
-#include "../../../engine/src/video/CNullDriver.h"
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,57 +23,6 @@ namespace
 constexpr int kSplash = 58;
 constexpr int kImageUp = 8;    // "MainMenu_bg.bmp"
 constexpr int kImageDown = 10; // "interface_1.bmp"
-
-class DrawLogDriver : public irr::video::CNullDriver
-{
-public:
-    explicit DrawLogDriver(irr::io::IFileSystem* fileSystem)
-        : CNullDriver(fileSystem, irr::core::dimension2d<irr::s32>(320, 480))
-    {
-    }
-
-    void draw2DImage(const irr::video::ITexture* texture,
-                     const irr::core::position2d<irr::s32>& pos) override
-    {
-        log.push_back("image " + std::string(texture->getName().c_str()) + " " +
-                      std::to_string(pos.X) + "," + std::to_string(pos.Y));
-    }
-    using CNullDriver::draw2DImage;
-    // Sprite quads: which frame's module they show, by its left texture edge.
-    void drawIndexedTriangleList(const irr::video::S3DVertex* vertices, irr::u32 vertexCount,
-                                 const irr::u16* indices, irr::u32 triangleCount) override
-    {
-        float left = 1.0f;
-        for (irr::u32 i = 0; i < vertexCount; ++i)
-            left = std::min(left, vertices[i].TexCoord.X);
-        log.push_back("sprite u " + std::to_string(left).substr(0, 3));
-        CNullDriver::drawIndexedTriangleList(vertices, vertexCount, indices, triangleCount);
-    }
-    using CNullDriver::drawIndexedTriangleList;
-
-    std::vector<std::string> log;
-};
-
-class DrawerDevice : public gametest::FakeDevice
-{
-public:
-    DrawerDevice() : drawLog(new DrawLogDriver(fileSystem)) {}
-    ~DrawerDevice() override { drawLog->drop(); }
-    irr::video::IVideoDriver* getVideoDriver() override { return drawLog; }
-
-    DrawLogDriver* drawLog;
-};
-
-void writePicture(const std::string& path, int width, int height)
-{
-    std::vector<std::uint8_t> bmp;
-    std::string error;
-    ASSERT_TRUE(writers::encodeSpriteTexture(
-        {width, height, std::vector<std::uint32_t>(width * height, 0xFF808080)}, bmp, error))
-        << error;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
-}
 
 // Counts its runs and the widget states it saw.
 class CountingTrigger : public ui_drawer::DefaultDrawer::trigger
@@ -103,25 +45,11 @@ class DefaultDrawing : public testing::Test
 protected:
     void SetUp() override
     {
-        device.fileSystem->addFolderFileArchive((folder.path().string() + "/").c_str());
-        previous = global_device;
-        global_device = &device;
-        ASprite::initStatic(device.drawLog);
-
         // The splash picture: frame 0 shows the texture's left half, frame 1
         // its right half.
-        writers::SpriteDescription splash;
-        splash.modules = {{0, 0, 8, 8, 0}, {8, 0, 8, 8, 0}};
-        splash.frames.resize(2);
-        splash.frames[0].pieces = {{0, 0, 0, 0}};
-        splash.frames[1].pieces = {{1, 0, 0, 0}};
-        std::string error;
-        ASSERT_TRUE(writers::writeSpriteFiles(
-            splash, {16, 8, std::vector<std::uint32_t>(16 * 8, 0xFFFFFFFF)},
-            folder.file("Splash.bsprite"), error))
-            << error;
-        writePicture(folder.file("MainMenu_bg.bmp"), 8, 8);
-        writePicture(folder.file("interface_1.bmp"), 8, 8);
+        device.writeStrip("Splash.bsprite", 2, 8);
+        device.writePicture("MainMenu_bg.bmp", 8, 8);
+        device.writePicture("interface_1.bmp", 8, 8);
 
         page = new ui::Frame("court_select", {0, 0}, {480, 320});
         ok = new ui::Button("Widget_ok", {300, 250}, {64, 32});
@@ -140,23 +68,15 @@ protected:
         if (page != nullptr)
             page->drop();
         ASpriteManager::getInstance().UnloadASprite(kSplash);
-        ASprite::initStatic(nullptr);
-        global_device = previous;
         Environment::languageID = 0;
     }
 
     std::vector<std::string> frame(ui_drawer::DefaultDrawer& drawer)
     {
-        device.drawLog->log.clear();
-        ASprite::Begin2D();
-        drawer.render(device.drawLog);
-        ASprite::End2D();
-        return device.drawLog->log;
+        return device.pass([&] { drawer.render(device.drawLog); });
     }
 
-    testsupport::TempDir folder;
-    DrawerDevice device;
-    irr::IrrlichtDevice* previous = nullptr;
+    SpriteDrawDevice device;
     ui::Frame* page = nullptr;
     ui::Button* ok = nullptr;
     ui::Panel* title = nullptr;
@@ -173,10 +93,10 @@ TEST_F(DefaultDrawing, DrawsTheTreeParentsFirstInNameOrder)
     ASSERT_NE(ASpriteManager::getInstance().LoadASprite(kSplash), nullptr);
     // The splash quads go out before the first image is drawn over them.
     EXPECT_EQ(frame(drawer),
-              (std::vector<std::string>{"sprite u 0.0", "image mainmenu_bg.bmp 300,250",
+              (std::vector<std::string>{"sprite u 0.00", "image mainmenu_bg.bmp 300,250",
                                         "image interface_1.bmp 20,5"}));
     Environment::languageID = 5;
-    EXPECT_EQ(frame(drawer).front(), "sprite u 0.5") << "Japanese shows frame 1";
+    EXPECT_EQ(frame(drawer).front(), "sprite u 0.50") << "Japanese shows frame 1";
 }
 
 TEST_F(DefaultDrawing, APressedButtonShowsItsPressedImage)
