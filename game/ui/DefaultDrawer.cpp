@@ -43,7 +43,13 @@ void DefaultButtonDrawer::draw(irr::video::IVideoDriver* driver, ui::Button& but
         return;
     // The sprite quads queued so far belong under the image.
     ASprite::GlobalDrawMission.FlushDraw();
+    // The pass leaves the last sprite's world matrix on the driver, which
+    // would carry the image off its place.
+    driver->setTransform(irr::video::ETS_WORLD, irr::core::matrix4());
     driver->draw2DImage(texture, button.m_pos);
+    // The sprites that follow set their material and matrix afresh.
+    ASprite::HaveSetMaterial = false;
+    ASprite::GlobalDrawMission.MarkPending();
 }
 
 void DefaultStaticTextDrawer::draw(irr::video::IVideoDriver*, ui::StaticText&) {}
