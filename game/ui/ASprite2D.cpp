@@ -4,7 +4,9 @@
 
 #include "ITexture.h"
 #include "IVideoDriver.h"
+#include "IrrlichtDevice.h"
 #include "match/Environment.h"
+#include "shell/EAGLView.h"
 #include "shell/ShellGlobals.h"
 
 irr::core::matrix4 ASprite::projMx;
@@ -40,6 +42,12 @@ static irr::core::matrix4 orthographic(float width, float height)
 
 void ASprite::initStatic(irr::video::IVideoDriver* driver)
 {
+    // Held, so that a pass after the driver's device went never draws
+    // through a destroyed driver.
+    if (driver != nullptr)
+        driver->grab();
+    if (s_driver != nullptr)
+        s_driver->drop();
     s_driver = driver;
     projMx = orthographic(480.0f, 320.0f);
     proj90Mx = orthographic(320.0f, 480.0f);
@@ -61,18 +69,23 @@ void ASprite::initStatic(irr::video::IVideoDriver* driver)
 
 irr::video::IVideoDriver* ASprite::passDriver()
 {
+    // The device's driver while there is a device: a device made after
+    // initStatic draws with its own driver.
+    if (global_device != nullptr && global_device->getVideoDriver() != nullptr)
+        return global_device->getVideoDriver();
     return s_driver;
 }
 
 void ASprite::Begin2D()
 {
+    irr::video::IVideoDriver* driver = passDriver();
     const int state = Environment::GameState;
-    if (s_driver != nullptr && (state == 0 || state == 3 || state == -1))
+    if (driver != nullptr && (state == 0 || state == 3 || state == -1))
     {
         mat2d.setTexture(0, nullptr);
-        s_driver->setMaterial(mat2d);
-        s_driver->draw2DRectangle(irr::video::SColor(0), irr::core::rect<irr::s32>(0, 0, 1, 1),
-                                  nullptr);
+        driver->setMaterial(mat2d);
+        driver->draw2DRectangle(irr::video::SColor(0), irr::core::rect<irr::s32>(0, 0, 1, 1),
+                                nullptr);
         NeedRefreshTextureList.clear();
     }
     HaveSetMaterial = false;
@@ -90,20 +103,21 @@ void ASprite::End2D()
 
 void ASprite::Push2DMode()
 {
-    if (s_driver == nullptr)
+    irr::video::IVideoDriver* driver = passDriver();
+    if (driver == nullptr)
         return;
     if (Push2DModeCount < 1)
     {
         if (SCREEN_ROT == 0.0f)
-            s_driver->setTransform(irr::video::ETS_PROJECTION, projMx);
+            driver->setTransform(irr::video::ETS_PROJECTION, projMx);
         else if (SCREEN_ROT == 90.0f || SCREEN_ROT == 270.0f)
-            s_driver->setTransform(irr::video::ETS_PROJECTION, proj90Mx);
-        s_driver->setTransform(irr::video::ETS_VIEW, viewMx);
+            driver->setTransform(irr::video::ETS_PROJECTION, proj90Mx);
+        driver->setTransform(irr::video::ETS_VIEW, viewMx);
     }
-    s_driver->setDepthMask(false);
-    s_driver->setDepthTest(false);
-    s_driver->setAlphaTest(false);
-    s_driver->setAlphaFunc(0.0f);
+    driver->setDepthMask(false);
+    driver->setDepthTest(false);
+    driver->setAlphaTest(false);
+    driver->setAlphaFunc(0.0f);
     ++Push2DModeCount;
 }
 
@@ -111,12 +125,13 @@ void ASprite::Pop2DMode()
 {
     if (Push2DModeCount > 0)
         --Push2DModeCount;
-    if (s_driver == nullptr)
+    irr::video::IVideoDriver* driver = passDriver();
+    if (driver == nullptr)
         return;
-    s_driver->setDepthMask(true);
-    s_driver->setDepthTest(true);
-    s_driver->setAlphaTest(true);
-    s_driver->setAlphaFunc(0.0f);
+    driver->setDepthMask(true);
+    driver->setDepthTest(true);
+    driver->setAlphaTest(true);
+    driver->setAlphaFunc(0.0f);
 }
 
 void ASprite::SetClip(const irr::core::rect<irr::s32>& r, bool on)
