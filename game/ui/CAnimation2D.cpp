@@ -60,7 +60,9 @@ static bool namesFrame(const Pair& pair)
 // Factors outside 0 to 1 used to run into the neighbouring colour byte.
 static irr::u32 colourByte(float factor)
 {
-    return static_cast<irr::u32>(std::trunc(std::clamp(factor, 0.0f, 1.0f) * 255.0f));
+    if (!(factor > 0.0f)) // NaN included
+        return 0;
+    return factor >= 1.0f ? 255u : static_cast<irr::u32>(std::trunc(factor * 255.0f));
 }
 
 static int argb(float alpha, float red, float green, float blue)
