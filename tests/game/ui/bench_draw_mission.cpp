@@ -119,6 +119,8 @@ void BM_DrawMissionModules(benchmark::State& state)
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         ASprite::Begin2D();
+        // Module quads take the matrix a frame paint leaves: the base matrix.
+        ASprite::Global_WorldMatrix = ASprite::worldMatix;
         for (int i = 0; i < QuadsPerFrame; ++i)
             s.sprites[spriteOf(i)]->PaintModule(0, quadX(i), quadY(i), 0, 1, 1, -1, 0);
         ASprite::End2D();
