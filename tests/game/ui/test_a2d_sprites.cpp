@@ -1,21 +1,16 @@
 // A2D channels that show sprite frames and texts: the cross-fade between two
 // keys' frames and a text in a sprite font, as the quads reach the driver.
-#include "../shell/test_game_device.h"
+#include "SpriteFixture.h"
 #include "SpriteFontWriter.h"
-#include "SpriteWriter.h"
 #include "StringTableWriter.h"
-#include "TestSupport.h"
 
 #include "shell/DataFileList.h"
-#include "shell/EAGLView.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Text.h"
-
-#include "../../../engine/src/video/CNullDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -28,58 +23,26 @@ namespace
 
 constexpr int kSprite = 9; // "interface_1.bsprite"
 
-class VertexRecordingDriver : public irr::video::CNullDriver
+// The colour of every vertex drawn so far.
+std::vector<irr::u32> vertexColours(const SpriteTestDevice& device)
 {
-public:
-    explicit VertexRecordingDriver(irr::io::IFileSystem* fileSystem)
-        : CNullDriver(fileSystem, irr::core::dimension2d<irr::s32>(320, 480))
-    {
-    }
-
-    void drawIndexedTriangleList(const irr::video::S3DVertex* vertices, irr::u32 vertexCount,
-                                 const irr::u16* indices, irr::u32 triangleCount) override
-    {
-        for (irr::u32 i = 0; i < vertexCount; ++i)
-            colours.push_back(vertices[i].Color.color);
-        CNullDriver::drawIndexedTriangleList(vertices, vertexCount, indices, triangleCount);
-    }
-    using CNullDriver::drawIndexedTriangleList;
-
     std::vector<irr::u32> colours;
-};
-
-// The data folder's device, drawing with a driver that loads textures.
-class SpriteDevice : public gametest::FakeDevice
-{
-public:
-    SpriteDevice() : recorder(new VertexRecordingDriver(fileSystem)) {}
-    ~SpriteDevice() override { recorder->drop(); }
-    irr::video::IVideoDriver* getVideoDriver() override { return recorder; }
-
-    VertexRecordingDriver* recorder;
-};
+    for (const irr::video::S3DVertex& vertex : device.recorder()->quads())
+        colours.push_back(vertex.Color.color);
+    return colours;
+}
 
 TEST(A2DSprites, KeysShowingDifferentFramesCrossFadeAtHalfAlphaHalfway)
 {
-    testsupport::TempDir folder;
-    SpriteDevice device;
-    device.fileSystem->addFolderFileArchive((folder.path().string() + "/").c_str());
-    irr::IrrlichtDevice* previous = global_device;
-    global_device = &device;
+    SpriteTestDevice device;
     writers::SpriteDescription sprite;
     sprite.modules = {{0, 0, 8, 8, 0}, {8, 0, 8, 8, 0}};
     sprite.frames.resize(2);
     sprite.frames[0].pieces = {{0, 0, 0, 0}};
     sprite.frames[1].pieces = {{1, 0, 0, 0}};
-    writers::SpriteTexture texture{16, 8, std::vector<std::uint32_t>(16 * 8, 0xFFFFFFFF)};
-    std::string error;
-    ASSERT_TRUE(
-        writers::writeSpriteFiles(sprite, texture, folder.file("interface_1.bsprite"), error))
-        << error;
+    device.writeSprite(DATA_H_FILE_LIST[kSprite], sprite, plainTexture(16, 8, 0xFFFFFFFF));
     ASSERT_NE(ASpriteManager::getInstance().LoadASprite(kSprite), nullptr);
 
-    VertexRecordingDriver* driver = device.recorder;
-    ASprite::initStatic(driver);
     CAnimation2D clip;
     clip.m_data->TimeRange = 10.0f;
     clip.m_frames = {{kSprite, 0}, {kSprite, 1}, {kSprite, 1}};
@@ -106,31 +69,24 @@ TEST(A2DSprites, KeysShowingDifferentFramesCrossFadeAtHalfAlphaHalfway)
     };
     for (const Case& c : cases)
     {
-        driver->colours.clear();
+        device.recorder()->draws.clear();
         clip.m_time = c.time;
         ASprite::Begin2D();
-        clip.DrawCurrFrame(driver, m, pos, 1.0f, 1.0f, 1.0f, 1.0f, {0, 0, 480, 320});
+        clip.DrawCurrFrame(device.drawing, m, pos, 1.0f, 1.0f, 1.0f, 1.0f, {0, 0, 480, 320});
         ASprite::End2D();
         std::vector<irr::u32> expected;
         for (irr::u32 colour : c.colours)
             expected.insert(expected.end(), 4, colour);
-        EXPECT_EQ(driver->colours, expected) << c.time;
+        EXPECT_EQ(vertexColours(device), expected) << c.time;
     }
-
-    ASprite::initStatic(nullptr);
-    ASpriteManager::getInstance().UnloadASprite(kSprite);
-    global_device = previous;
 }
 
 constexpr int kFont = 45;
 
 TEST(A2DSprites, ATextKeyDrawsItsStringInItsFontUnderTheOwnersMatrix)
 {
-    testsupport::TempDir folder;
-    SpriteDevice device;
-    device.fileSystem->addFolderFileArchive((folder.path().string() + "/").c_str());
-    irr::IrrlichtDevice* previous = global_device;
-    global_device = &device;
+    SpriteTestDevice device;
+    const testsupport::TempDir& folder = device.folder;
     std::string error;
     const std::u16string characters = u" ABC";
     ASSERT_TRUE(
@@ -144,14 +100,10 @@ TEST(A2DSprites, ATextKeyDrawsItsStringInItsFontUnderTheOwnersMatrix)
     ASSERT_TRUE(
         writers::writeStringTable({u"unused", u"AB"}, folder.file("STR_Menu_FULL.EN.bin"), error))
         << error;
-    // The font may outlive an earlier test's sprite: load the sprite first.
-    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(kFont), nullptr);
     ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
     ASSERT_NE(font, nullptr);
     ASSERT_NE(font->getSprite(), nullptr);
 
-    VertexRecordingDriver* driver = device.recorder;
-    ASprite::initStatic(driver);
     CAnimation2D clip;
     clip.m_data->TimeRange = 10.0f;
     clip.m_texts = {{kFont, 1}, {kFont, -1}};
@@ -172,24 +124,20 @@ TEST(A2DSprites, ATextKeyDrawsItsStringInItsFontUnderTheOwnersMatrix)
 
     clip.m_time = 2.0f;
     ASprite::Begin2D();
-    clip.DrawCurrFrame(driver, m, pos, 1.0f, 1.0f, 1.0f, 1.0f, {0, 0, 480, 320});
+    clip.DrawCurrFrame(device.drawing, m, pos, 1.0f, 1.0f, 1.0f, 1.0f, {0, 0, 480, 320});
     ASprite::End2D();
-    EXPECT_EQ(driver->colours, std::vector<irr::u32>(8, 0x7FFFFFFF));
+    EXPECT_EQ(vertexColours(device), std::vector<irr::u32>(8, 0x7FFFFFFF));
     EXPECT_EQ(font->getWrapWidth(), INT_MAX);
     EXPECT_EQ(font->getSprite()->getLocalMatrix(), m);
 
     // A string index of -1 draws no text.
-    driver->colours.clear();
+    device.recorder()->draws.clear();
     clip.m_time = 7.0f;
     ASprite::Begin2D();
-    clip.DrawCurrFrame(driver, m, pos, 1.0f, 1.0f, 1.0f, 1.0f, {0, 0, 480, 320});
+    clip.DrawCurrFrame(device.drawing, m, pos, 1.0f, 1.0f, 1.0f, 1.0f, {0, 0, 480, 320});
     ASprite::End2D();
-    EXPECT_TRUE(driver->colours.empty());
-
-    ASprite::initStatic(nullptr);
-    ASpriteManager::getInstance().UnloadASprite(kFont);
+    EXPECT_TRUE(device.recorder()->draws.empty());
     Text::getInstance()->clearAllTextRes();
-    global_device = previous;
 }
 
 } // namespace
