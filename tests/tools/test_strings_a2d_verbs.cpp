@@ -1,27 +1,17 @@
 // The data tool's string-table and A2D verbs: what `make` writes, `dump`
 // prints back; bad input gives a message and a non-zero exit.
 #include "A2DWriter.h"
-#include "TestSupport.h"
+#include "DataTool.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace
 {
 
-std::string tool()
-{
-    return (testsupport::binDir() / "tennis-data").string();
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using datatool::readText;
+using datatool::tool;
 
 void writeText(const std::string& path, const std::string& text)
 {
