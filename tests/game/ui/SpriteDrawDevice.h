@@ -1,22 +1,12 @@
-// A game device over a fresh data folder whose driver loads the folder's
-// textures and notes the 2D drawing that reaches it: images by name and
-// place, and sprite quads by the left edge of the texture part they show.
+// The sprite fixture's device with a driver that notes the 2D drawing that
+// reaches it: images by name and place, and sprite quads by the left edge of
+// the texture part they show.
 #pragma once
 
-#include "../shell/test_game_device.h"
-#include "SpriteWriter.h"
-#include "TestSupport.h"
-
-#include "shell/EAGLView.h"
-#include "ui/ASprite.h"
-
-#include "../../../engine/src/video/CNullDriver.h"
-
-#include <gtest/gtest.h>
+#include "SpriteFixture.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,25 +46,16 @@ public:
     irr::s32 fps = 0;
 };
 
-class SpriteDrawDevice : public gametest::FakeDevice
+class SpriteDrawDevice : public SpriteTestDevice
 {
 public:
-    SpriteDrawDevice() : drawLog(new DrawLogDriver(fileSystem)), previous(global_device)
+    SpriteDrawDevice()
+        : SpriteTestDevice([](irr::io::IFileSystem* files) { return new DrawLogDriver(files); }),
+          drawLog(static_cast<DrawLogDriver*>(drawing))
     {
-        fileSystem->addFolderFileArchive((folder.path().string() + "/").c_str());
-        global_device = this;
-        ASprite::initStatic(drawLog);
     }
-    ~SpriteDrawDevice() override
-    {
-        ASprite::initStatic(nullptr);
-        global_device = previous;
-        drawLog->drop();
-    }
-    irr::video::IVideoDriver* getVideoDriver() override { return drawLog; }
 
-    // A sprite file with its texture: one module of `width` pixels per
-    // frame side by side, frame i showing module i.
+    // A sprite whose frame i shows module i, `width` pixels wide, side by side.
     void writeStrip(const char* name, int frames, int width, irr::u32 colour = 0xFFFFFFFF) const
     {
         writers::SpriteDescription sprite;
@@ -85,30 +66,17 @@ public:
                                       static_cast<std::uint16_t>(width), 8, 0});
             sprite.frames[i].pieces = {{static_cast<std::uint16_t>(i), 0, 0, 0}};
         }
-        std::string error;
-        const int textureWidth = frames * width;
-        ASSERT_TRUE(writers::writeSpriteFiles(
-            sprite, {textureWidth, 8, std::vector<std::uint32_t>(textureWidth * 8, colour)},
-            folder.file(name), error))
-            << error;
-    }
-    void writeSprite(const char* name, const writers::SpriteDescription& sprite,
-                     const writers::SpriteTexture& texture) const
-    {
-        std::string error;
-        ASSERT_TRUE(writers::writeSpriteFiles(sprite, texture, folder.file(name), error)) << error;
+        writeSprite(name, sprite, plainTexture(frames * width, 8, colour));
     }
     // A plain grey picture.
     void writePicture(const char* name, int width, int height) const
     {
         std::vector<std::uint8_t> bmp;
         std::string error;
-        ASSERT_TRUE(writers::encodeSpriteTexture(
-            {width, height, std::vector<std::uint32_t>(width * height, 0xFF808080)}, bmp, error))
+        ASSERT_TRUE(
+            writers::encodeSpriteTexture(plainTexture(width, height, 0xFF808080), bmp, error))
             << error;
-        std::ofstream(folder.file(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bmp.data()),
-                   static_cast<std::streamsize>(bmp.size()));
+        write(name, bmp);
     }
     // What one 2D pass of `draw` sent to the driver.
     template <class Draw> std::vector<std::string> pass(Draw draw)
@@ -120,9 +88,5 @@ public:
         return drawLog->log;
     }
 
-    testsupport::TempDir folder;
     DrawLogDriver* drawLog;
-
-private:
-    irr::IrrlichtDevice* previous;
 };
