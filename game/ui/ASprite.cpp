@@ -108,10 +108,11 @@ ASprite::ASprite(irr::IrrlichtDevice* device, irr::io::IFileSystem* fileSystem,
 
 ASprite::~ASprite()
 {
-    if (m_texture == nullptr)
+    // Without the device its driver is gone too, and a texture released now
+    // would report to a destroyed driver: it is left alone.
+    if (m_texture == nullptr || global_device == nullptr || m_driver == nullptr)
         return;
-    if (global_device != nullptr && m_driver != nullptr)
-        m_driver->removeTexture(m_texture);
+    m_driver->removeTexture(m_texture);
     m_texture->drop();
 }
 

@@ -7,6 +7,7 @@
 #include "IFileSystem.h"
 #include "IrrlichtDevice.h"
 #include "SIrrCreationParameters.h"
+#include "shell/EAGLView.h"
 #include "shell/Game.h"
 
 #include <cstddef>
@@ -82,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         irr::IrrlichtDevice* made = irr::createDeviceEx(parameters);
         made->getFileSystem()->addFolderFileArchive((folder + "/").c_str());
         ASprite::initStatic(made->getVideoDriver());
+        global_device = made;
         return made;
     }();
 

@@ -2,31 +2,21 @@
 // `sprite dump` reads back through the engine; the character list and the
 // sprite font come out as the game reads them; bad input gives a message and
 // a non-zero exit.
-#include "TestSupport.h"
+#include "DataTool.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace
 {
 
-std::string tool()
-{
-    return (testsupport::binDir() / "tennis-data").string();
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using datatool::readText;
 
 int run(const std::string& arguments)
 {
-    return testsupport::runCommand(tool() + " " + arguments);
+    return testsupport::runCommand(datatool::tool() + " " + arguments);
 }
 
 TEST(SpriteVerb, DumpPrintsTheTablesThatMakeWrote)

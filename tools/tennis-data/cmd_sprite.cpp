@@ -10,6 +10,7 @@
 #include "IrrlichtDevice.h"
 #include "SIrrCreationParameters.h"
 #include "shell/DynamicJson.h"
+#include "shell/EAGLView.h"
 #include "shell/JsonReader.h"
 #include "ui/ASprite.h"
 
@@ -326,6 +327,8 @@ int dump(const Args& args)
             return fail("cannot mount '" + args[i] + "'");
         }
     int result = 0;
+    // The sprite gives its texture back to this device's driver.
+    global_device = device;
     {
         ASprite sprite(device, fileSystem, args[1].c_str());
         sprite.Initialize();
@@ -334,6 +337,7 @@ int dump(const Args& args)
         else
             printTables(sprite);
     }
+    global_device = nullptr;
     device->drop();
     return result;
 }
