@@ -231,7 +231,9 @@ TEST(SpriteFile, FileCutShortAnywhereGivesAnEmptySpriteAndALogLine)
         EXPECT_EQ(sprite.getModuleCount() + sprite.getFrameCount() + sprite.getAnimationCount(), 0)
             << length;
         if (length > 0)
+        {
             EXPECT_TRUE(log.contains("cut.bsprite", irr::ELL_ERROR)) << length;
+        }
         // Nothing to paint, nothing to play.
         sprite.PaintFrame(0, 0, 0, 0, 1, 1, -1, 0);
         sprite.PaintLoopAFrame(0, 0, 0, 0, 0, 1, 1, -1, true, 0);
