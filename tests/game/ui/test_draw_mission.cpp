@@ -4,6 +4,7 @@
 
 #include "match/Environment.h"
 #include "shell/DebugInfo.h"
+#include "shell/EAGLView.h"
 #include "shell/ShellGlobals.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
@@ -97,7 +98,13 @@ protected:
     {
         driver = new BatchDriver();
         previousRotation = SCREEN_ROT;
+        previousDevice = global_device;
+        previousState = Environment::GameState;
+        // The pass draws with the global device's driver when there is one.
+        global_device = nullptr;
         SCREEN_ROT = 0.0f;
+        Environment::GameState = -1;
+        DebugInfo::getInstance().m_enabled = false;
         ASprite::initStatic(driver);
         ASprite::Push2DModeCount = 0;
         ASprite::HaveSetMaterial = true;
@@ -108,6 +115,8 @@ protected:
         ASprite::GlobalDrawMission.Reset();
         ASprite::initStatic(nullptr);
         SCREEN_ROT = previousRotation;
+        global_device = previousDevice;
+        Environment::GameState = previousState;
         DebugInfo::getInstance().m_enabled = false;
         driver->drop();
     }
@@ -132,6 +141,8 @@ protected:
 
     BatchDriver* driver = nullptr;
     float previousRotation = 0.0f;
+    irr::IrrlichtDevice* previousDevice = nullptr;
+    int previousState = 0;
     irr::video::S3DVertex vertices[4];
     FakeTexture a{"a.bmp", {64, 64}};
     FakeTexture b{"b.bmp", {64, 64}};
