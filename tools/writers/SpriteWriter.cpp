@@ -1,7 +1,7 @@
 #include "SpriteWriter.h"
 
 #include "BmpWriter.h"
-#include "ImageFile.h"
+#include "OutputFile.h"
 
 #include <filesystem>
 
@@ -171,7 +171,7 @@ bool writeSpriteFiles(const SpriteDescription& sprite, const SpriteTexture& text
     const std::filesystem::path target(path);
     const std::filesystem::path texturePath =
         target.parent_path() / spriteTextureName(target.filename().string());
-    return writeImageFile(path, bytes, error) && writeImageFile(texturePath.string(), bmp, error);
+    return writeOutputFile(path, bytes, error) && writeOutputFile(texturePath.string(), bmp, error);
 }
 
 } // namespace writers
