@@ -280,6 +280,22 @@ public:
 
     virtual void setScissor(const core::rect<s32>& area) = 0;
     virtual void resetScissor() = 0;
+
+    // Fixed-function state set directly, outside any material (the game's 2D
+    // pass). The driver sets the material's own state anew at its next draw.
+    virtual void setDepthMask(bool enabled) = 0;
+    virtual void setDepthTest(bool enabled) = 0;
+    virtual void setAlphaTest(bool enabled) = 0;
+    // Fragments pass the alpha test when their alpha is greater than this.
+    virtual void setAlphaFunc(f32 greaterThan) = 0;
+    virtual void setScissorTest(bool enabled) = 0;
+    // In pixels of the render target as GL counts them: origin bottom left,
+    // no orientation applied.
+    virtual void setScissorBox(s32 x, s32 y, s32 width, s32 height) = 0;
+    // Replaces the texture of one layer of the current material and binds it
+    // at once, leaving the rest of the material as it is; false for a unit
+    // beyond the driver's count.
+    virtual bool setCurrentMaterialTexture(u32 unit, const ITexture* texture) = 0;
     virtual void setColorMask(bool red, bool green, bool blue, bool alpha) = 0;
     virtual const SColorf& getAmbientLight() const = 0;
 

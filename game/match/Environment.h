@@ -58,6 +58,8 @@ public:
     static inline irr::s32 ReorientationType = 0;
     static inline bool m_bIsIgmOpenAfterInterrupt = false;
     static inline irr::s32 HandType = 0;
+    // The current language: 0 English, 1 French, 2 German, 3 Spanish, 4 Italian, 5 Japanese.
+    static inline irr::s32 languageID = 0;
 
 private:
     static bool isSlot(irr::s32 slot) { return slot >= 0 && slot < kPlayerSlots; }

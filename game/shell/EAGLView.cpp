@@ -8,6 +8,9 @@
 #include "SocialLink.h"
 #include "TouchInput.h"
 #include "promo/ZEL.h"
+#include "ui/ASprite.h"
+#include "ui/ASpriteFontManager.h"
+#include "ui/ASpriteManager.h"
 
 #include "platform/Clock.h"
 #include "platform/FrameTick.h"
@@ -185,6 +188,11 @@ EAGLView::~EAGLView()
             g_pGame->m_renderables.clear();
             g_pGame->m_fsm.destroy();
         }
+        // Sprites give their textures back to the driver, and the 2D pass
+        // lets go of it, while the device is still there.
+        ASpriteFontManager::getInstance().UnloadAll();
+        ASpriteManager::getInstance().UnloadAll();
+        ASprite::initStatic(nullptr);
         global_device->drop();
         global_device = nullptr;
         oglDrv = nullptr;

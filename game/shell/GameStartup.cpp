@@ -9,6 +9,7 @@
 #include "rules/MRConfigManager.h"
 #include "sound/SoundManager.h"
 #include "ui/ASprite.h"
+#include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
 
@@ -30,6 +31,9 @@ static constexpr irr::u32 kButtonTextColour = 0xFFFFFFFF;
 // The fonts of the start-up screens, and the first sprites.
 static constexpr int kStartupFonts[] = {50, 43, 47, 45};
 static constexpr int kStartupSprites[] = {7, 13, 19};
+// Extra pixels after every character of these fonts.
+static constexpr int kWideSpacedFont = 43;
+static constexpr int kTightFont = 50;
 
 static void logFailure(const char* what, const char* name)
 {
@@ -88,7 +92,13 @@ static bool loadDefaultFont(irr::gui::IGUIEnvironment* gui)
 static void loadStartupSprites()
 {
     for (const int font : kStartupFonts)
-        ASpriteFontManager::getInstance().LoadASpriteFont(font, 0);
+    {
+        ASpriteFont* loaded = ASpriteFontManager::getInstance().LoadASpriteFont(font, 0);
+        if (font == kWideSpacedFont)
+            loaded->m_letterSpacing = 2;
+        else if (font == kTightFont)
+            loaded->m_letterSpacing = 0;
+    }
     for (const int sprite : kStartupSprites)
         ASpriteManager::getInstance().LoadASprite(sprite);
 }

@@ -9,6 +9,7 @@
 #include "ui/ASpriteManager.h"
 #include "ui/Text.h"
 
+#include <string>
 #include <vector>
 
 // Loading lasts at least this long after the last step was appended.
@@ -22,8 +23,8 @@ static constexpr int kUnusedSheet = 54;
 static constexpr int kLoadingFont = 45;
 static constexpr const char* kTextTable = "STR_Menu_FULL";
 static constexpr int kCaptionText = 9;
-static constexpr irr::u32 kWhite = 0xFFFFFFFF;
-static constexpr irr::u32 kShadowGrey = 0xFF555555;
+static constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
+static constexpr int kShadowGrey = static_cast<int>(0xFF555555u);
 static constexpr int kCentred = 3;
 static constexpr int kCentredTop = 17;
 static constexpr int kHintLineWidth = 440;
@@ -74,18 +75,10 @@ bool Loader::hasHint() const
     return m_hintTextId >= 0 && m_hintTitleId >= 0 && m_hintPictureFrame >= 0;
 }
 
-static int textLength(const irr::u16* text)
-{
-    int length = 0;
-    while (text != nullptr && text[length] != 0)
-        ++length;
-    return length;
-}
-
 // Grey one pixel down and right, then white: a drop shadow.
-static void drawShadowed(ASpriteFont& font, const irr::u16* text, int x, int y, int flags)
+static void drawShadowed(ASpriteFont& font, const UTF16String& text, int x, int y, int flags)
 {
-    const int length = textLength(text);
+    const auto length = static_cast<unsigned>(text.size());
     font.DrawString(text, length, x, y, 0.0f, 1.0f, 1.0f, kShadowGrey, flags);
     font.DrawString(text, length, x - 1, y - 1, 0.0f, 1.0f, 1.0f, kWhite, flags);
 }
@@ -98,16 +91,16 @@ static void playWaitingAnimation(ASprite& background, int y)
 
 void Loader::render(irr::video::IVideoDriver*)
 {
-    ASprite* background = ASpriteManager::getInstance().GetASprite(kBackgroundSprite);
+    ASprite* background = ASpriteManager::getInstance()[kBackgroundSprite];
     ASpriteFont* font = ASpriteFontManager::getInstance()[kLoadingFont];
     if (font != nullptr && font->getSprite() != nullptr)
-        font->getSprite()->resetLocalTransform();
+        font->getSprite()->m_localMatrix.makeIdentity();
     // Without its font the loading screen has nothing to write with.
     if (background == nullptr || font == nullptr)
         return;
     ASprite* help = ASpriteManager::getInstance().LoadASprite(kHelpSprite);
-    const Text& text = Text::getInstance();
-    const irr::u16* caption = text.getText(kTextTable, kCaptionText);
+    const Text& text = *Text::getInstance();
+    const UTF16String& caption = text.getText(kTextTable, kCaptionText);
 
     background->PaintFrame(1, 240, 160, 0.0f, 1.0f, 1.0f, kWhite, 0);
     if (!hasHint())
@@ -119,11 +112,11 @@ void Loader::render(irr::video::IVideoDriver*)
     if (help != nullptr)
         help->PaintFrame_ScreenSpace(m_hintPictureFrame, 240, 130, kWhite, 0);
     playWaitingAnimation(*background, 280);
-    const irr::u16* hintText = text.getText(kTextTable, m_hintTextId);
-    const irr::u16* hintTitle = text.getText(kTextTable, m_hintTitleId);
-    const int previousLimit = font->getLineWidthLimit();
-    font->setLineWidthLimit(kHintLineWidth);
+    const UTF16String& hintText = text.getText(kTextTable, m_hintTextId);
+    const UTF16String& hintTitle = text.getText(kTextTable, m_hintTitleId);
+    const int previousLimit = font->m_wrapWidth;
+    font->m_wrapWidth = kHintLineWidth;
     drawShadowed(*font, hintTitle, 240, 63, kCentred);
     drawShadowed(*font, hintText, 240, 185, kCentredTop);
-    font->setLineWidthLimit(previousLimit);
+    font->m_wrapWidth = previousLimit;
 }

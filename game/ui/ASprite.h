@@ -1,33 +1,194 @@
-// A sprite sheet. Placeholder until the 2D interface exists: draws nothing.
+// A sprite: one ".bsprite" file cutting one texture into modules, composing
+// modules into frames and frames into timed animations; and the state of the
+// 2D pass that every sprite quad goes through.
 #pragma once
 
+#include "DrawMission.h"
+#include "S3DVertex.h"
+#include "SMaterial.h"
 #include "irrTypes.h"
+#include "matrix4.h"
+#include "rect.h"
 
-namespace irr::video
+#include <string>
+#include <vector>
+
+namespace irr
 {
+class IrrlichtDevice;
+namespace io
+{
+class IFileSystem;
+} // namespace io
+namespace video
+{
+class ITexture;
 class IVideoDriver;
-} // namespace irr::video
-
-// The one batch of sprite quads of the 2D pass.
-class DrawMission
-{
-public:
-    void FlushDraw() {}
-};
+} // namespace video
+} // namespace irr
 
 class ASprite
 {
 public:
-    // Prepares the sprites' shared drawing state.
-    static void initStatic(irr::video::IVideoDriver*) {}
-    // Open and close the 2D pass.
-    static void Begin2D() {}
-    static void End2D() {}
+    // Playback state of one animation.
+    struct strAnimFrame
+    {
+        int animation = 0;
+        int step = 0;
+        int counter = 0;
+        float accumulator = 0.0f;
+        irr::u8 flag = 1;
+    };
 
-    static inline DrawMission GlobalDrawMission;
+    // Opens and reads the file and finds its texture; the tables stay empty
+    // until Initialize.
+    ASprite(irr::IrrlichtDevice* device, irr::io::IFileSystem* fileSystem, const char* fileName);
+    virtual ~ASprite();
+    ASprite(const ASprite&) = delete;
+    ASprite& operator=(const ASprite&) = delete;
 
-    void PaintFrame(int, int, int, float, float, float, irr::u32, int) {}
-    void PaintFrame_ScreenSpace(int, int, int, irr::u32, int) {}
-    void PaintLoopAFrame(int, int, int, int, float, float, float, irr::u32, bool, int) {}
-    void resetLocalTransform() {}
+    // Parses the file image and prepares the sprite for painting.
+    void Initialize();
+    // Parses the tables from that offset of the file image on.
+    void Load(int offset);
+
+    // False for a sprite whose file or texture could not be had: it paints nothing.
+    bool isValid() const { return m_texture != nullptr && m_parsed; }
+
+    // The 2D pass.
+    static void initStatic(irr::video::IVideoDriver* driver);
+    static void Begin2D();
+    static void End2D();
+    static void Push2DMode();
+    static void Pop2DMode();
+    static void SetClip(const irr::core::rect<irr::s32>& r, bool on);
+    static void UseClip();
+    static irr::video::SMaterial CreateMaterial(irr::video::ITexture* texture, int colour,
+                                                bool blend);
+    // The driver that the pass draws with (the one given to initStatic).
+    static irr::video::IVideoDriver* passDriver();
+
+    // Painting.
+    void PaintModule(int module, float x, float y, float rotation, float scaleX, float scaleY,
+                     int colour, int flags);
+    void PaintFModule(int frame, int index, float x, float y, float rotation, float scaleX,
+                      float scaleY, int colour, int flags);
+    void PaintFrame(int frame, float x, float y, float rotation, float scaleX, float scaleY,
+                    int colour, int flags);
+    void PaintFrame_ScreenSpace(int frame, float x, float y, int colour, int flags);
+    void PaintFrame_UseLocalMatix(irr::core::matrix4 local, int frame, float x, float y,
+                                  float rotation, float scaleX, float scaleY, int colour,
+                                  int flags);
+    void PaintAFrame(int animation, int step, float x, float y, float rotation, float scaleX,
+                     float scaleY, int colour, int flags);
+    void PaintAFrame_UseLocalMatix(irr::core::matrix4 local, int animation, int step, float x,
+                                   float y, float rotation, float scaleX, float scaleY, int colour,
+                                   int flags);
+    void PaintLoopAFrame(int animation, int unused, float x, float y, float rotation, float scaleX,
+                         float scaleY, int colour, bool loop, int flags);
+    void PaintLoopAFrame_UseLocalMatix(irr::core::matrix4 local, int animation, int unused, float x,
+                                       float y, float rotation, float scaleX, float scaleY,
+                                       int colour, bool loop, int flags);
+    bool isAFrameEnd(int animation);
+    void resetAFrame(int animation);
+    // Composes Global_WorldMatrix from the base matrix, the local matrix and
+    // the given placement.
+    void acceptLocalMatrix(float x, float y, float rotation, float scaleX, float scaleY);
+
+    // Playback: the animation's current step (clamped into its steps when set)
+    // and its number of steps; 0 and 0 for an animation that does not exist.
+    int getAFrameStep(int animation) const;
+    void setAFrameStep(int animation, int step);
+    int getAFrameCount(int animation) const;
+
+    // Table sizes and entries as read from the file.
+    int getModuleCount() const { return m_moduleCount; }
+    int getFModuleCount() const { return m_fmoduleCount; }
+    int getFrameCount() const { return m_frameCount; }
+    int getAnimationCount() const { return m_animCount; }
+    // Frame-modules of a frame (low 8 bits of its stored count); 0 outside the table.
+    int getFModules(int frame) const;
+    int getFrameFirstFModule(int frame) const;
+    int getModuleX(int module) const;
+    int getModuleY(int module) const;
+    int getModuleWidth(int module) const;
+    int getModuleHeight(int module) const;
+    // The module or frame that frame-module `index` of the frame names, with
+    // its offsets and flags; false when the frame-module is outside the tables.
+    bool getFModule(int frame, int index, int& target, int& dx, int& dy, int& flags) const;
+    // Step `step` of an animation: its frame, ticks, offsets and flags; false
+    // outside the tables.
+    bool getAFrame(int animation, int step, int& frame, int& ticks, int& dx, int& dy,
+                   int& flags) const;
+    const strAnimFrame* getAnimRecord(int animation) const;
+
+    irr::video::ITexture* getTexture() const { return m_texture; }
+    int getTextureWidth() const { return m_textureWidth; }
+    int getTextureHeight() const { return m_textureHeight; }
+    const char* getFileName() const { return m_fileName.c_str(); }
+
+    // The caller-supplied local matrix (identity at creation).
+    void setLocalMatrix(const irr::core::matrix4& local) { m_localMatrix = local; }
+    const irr::core::matrix4& getLocalMatrix() const { return m_localMatrix; }
+
+    // The asset-list index the sprite was loaded for.
+    int m_index = -1;
+    irr::core::matrix4 m_localMatrix;
+
+    // State of the 2D pass.
+    static irr::core::matrix4 projMx;
+    static irr::core::matrix4 proj90Mx;
+    static irr::core::matrix4 viewMx;
+    static irr::core::matrix4 worldMatix;
+    static irr::core::matrix4 Global_WorldMatrix;
+    static bool Clip_Enable;
+    static irr::core::rect<irr::s32> Global_Clip;
+    static irr::video::SMaterial mat2d;
+    static bool HaveSetMaterial;
+    static int Push2DModeCount;
+    static DrawMission GlobalDrawMission;
+    // Indices of the sprites loaded since the list was last emptied.
+    static std::vector<int> NeedRefreshTextureList;
+
+private:
+    void clearTables();
+    void composeWorld(bool withLocal, float x, float y, float rotation, float scaleX, float scaleY);
+    void paintFrameAt(int frame, float x, float y, float rotation, float scaleX, float scaleY,
+                      int colour, int flags, int depth);
+    void paintFModuleAt(int frame, int index, float x, float y, float rotation, float scaleX,
+                        float scaleY, int colour, int flags, int depth);
+    void advance(strAnimFrame& record, int steps, bool loop);
+
+    irr::IrrlichtDevice* m_device = nullptr;
+    irr::io::IFileSystem* m_fileSystem = nullptr;
+    irr::video::IVideoDriver* m_driver = nullptr;
+    irr::video::ITexture* m_texture = nullptr;
+    int m_textureWidth = 0;
+    int m_textureHeight = 0;
+    std::string m_fileName;
+    std::vector<irr::u8> m_image;
+    bool m_parsed = false;
+
+    irr::u32 m_headerWord = 0;
+    int m_moduleCount = 0;
+    int m_fmoduleCount = 0;
+    int m_frameCount = 0;
+    int m_aframeCount = 0;
+    int m_animCount = 0;
+
+    std::vector<irr::u16> m_moduleX, m_moduleY, m_moduleW, m_moduleH;
+    std::vector<irr::u8> m_moduleByte;
+    std::vector<irr::u8> m_fmIndex, m_fmFlags;
+    std::vector<irr::s16> m_fmX, m_fmY;
+    std::vector<irr::u16> m_frameCountOf, m_frameFirst;
+    std::vector<irr::u16> m_frameBlock;
+    std::vector<irr::u8> m_afFrame, m_afTicks, m_afFlags;
+    std::vector<irr::s16> m_afX, m_afY;
+    std::vector<irr::u16> m_animCountOf, m_animFirst;
+    std::vector<strAnimFrame> m_anims;
+
+    irr::video::S3DVertex m_quad[4];
+    irr::u16 m_quadIndices[6] = {0, 2, 1, 2, 0, 3};
+    float m_u0 = 0, m_v0 = 0, m_u1 = 0, m_v1 = 0;
+    irr::core::matrix4 m_translation, m_rotation, m_scale, m_composed;
 };

@@ -1,24 +1,32 @@
-// The sprite cache, keyed by the data file list's numbers. Placeholder until
-// the 2D interface exists: loads nothing.
+// The sprite cache: sprites named by their index in the asset list, each
+// loaded once and shared.
 #pragma once
+
+#include <map>
 
 class ASprite;
 
 class ASpriteManager
 {
 public:
-    static ASpriteManager& getInstance()
-    {
-        static ASpriteManager instance;
-        return instance;
-    }
+    static ASpriteManager& getInstance();
 
-    ASprite* LoadASprite(int) { return nullptr; }
-    void UnloadASprite(int) {}
-    // The cached sprite, without loading it.
-    ASprite* GetASprite(int) { return nullptr; }
-    // Rebuilds the 2D world matrix for the current screen rotation.
-    void SetWorldMatrix() { ++worldMatrixBuilds; }
+    // The cached sprite, or a newly loaded one; null (and nothing cached)
+    // when its file or texture cannot be had.
+    ASprite* LoadASprite(int index);
+    // The cached sprite, or null; never loads.
+    ASprite* operator[](int index);
+    void UnloadASprite(int index);
+    void UnloadAll();
+    // Rebuilds the 2D base matrix for the current screen rotation.
+    void SetWorldMatrix();
 
-    int worldMatrixBuilds = 0;
+    ~ASpriteManager();
+    ASpriteManager(const ASpriteManager&) = delete;
+    ASpriteManager& operator=(const ASpriteManager&) = delete;
+
+private:
+    ASpriteManager();
+
+    std::map<int, ASprite*> m_sprites;
 };

@@ -23,4 +23,9 @@ bool InputFile::open(const std::string& path, std::string& error)
     return true;
 }
 
+bool readInputFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    return writers::readInputFile(path, writers::LargestInputFile, bytes, error);
+}
+
 } // namespace tennisdata

@@ -31,4 +31,8 @@ private:
     irr::io::IReadFile* file_ = nullptr;
 };
 
+// The input file's bytes, up to the tools' limit; false with a message
+// naming the file when it cannot be read or is too large.
+bool readInputFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
+
 } // namespace tennisdata

@@ -1,10 +1,8 @@
 #include "FontWriter.h"
 
 #include "BmpWriter.h"
+#include "FreeTypeFace.h"
 #include "PngWriter.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstdio>
@@ -16,26 +14,48 @@ namespace writers
 namespace
 {
 
-struct FreeTypeFace
-{
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-
-    ~FreeTypeFace()
-    {
-        if (face)
-            FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-};
-
 struct Cell
 {
     int x, y, width;
 };
 
 } // namespace
+
+bool openFreeTypeFace(const std::string& path, int pixelSize, FreeTypeFace& face,
+                      std::string& error)
+{
+    if (FT_Init_FreeType(&face.library) != 0)
+    {
+        error = "FreeType cannot start";
+        return false;
+    }
+    if (FT_New_Face(face.library, path.c_str(), 0, &face.face) != 0)
+    {
+        error = "cannot read the font face '" + path + "'";
+        return false;
+    }
+    if (pixelSize <= 0 || FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+    {
+        error = "the font face has no size " + std::to_string(pixelSize);
+        return false;
+    }
+    return true;
+}
+
+int freeTypeAdvance(FT_Face face, char32_t c)
+{
+    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0)
+        return 1;
+    return std::max(1, static_cast<int>((face->glyph->advance.x + 32) >> 6));
+}
+
+void freeTypeLineMetrics(FT_Face face, int& ascender, int& lineHeight)
+{
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    ascender = static_cast<int>((metrics.ascender + 63) >> 6);
+    const int descender = static_cast<int>((-metrics.descender + 63) >> 6);
+    lineHeight = ascender + descender;
+}
 
 // The first cell starts at the origin and must cover the two colour pixels
 // that follow the first marker in the top row.
@@ -49,29 +69,12 @@ static constexpr int BuiltInFontThreshold = 128;
 
 static bool openFace(const ImageFontOptions& options, FreeTypeFace& face, std::string& error)
 {
-    if (FT_Init_FreeType(&face.library) != 0)
-    {
-        error = "FreeType cannot start";
-        return false;
-    }
-    if (FT_New_Face(face.library, options.face.c_str(), 0, &face.face) != 0)
-    {
-        error = "cannot read the font face '" + options.face + "'";
-        return false;
-    }
-    if (FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(options.pixelSize)) != 0)
-    {
-        error = "the font face has no size " + std::to_string(options.pixelSize);
-        return false;
-    }
-    return true;
+    return openFreeTypeFace(options.face, options.pixelSize, face, error);
 }
 
 static int advanceOf(FT_Face face, char32_t c)
 {
-    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0)
-        return 1;
-    return std::max(1, static_cast<int>((face->glyph->advance.x + 32) >> 6));
+    return freeTypeAdvance(face, c);
 }
 
 // Rows of cells left to right, each row one line high plus a gap.
@@ -146,10 +149,9 @@ bool rasteriseImageFont(const ImageFontOptions& options, ImageFont& font, std::s
     FreeTypeFace face;
     if (!openFace(options, face, error))
         return false;
-    const FT_Size_Metrics& metrics = face.face->size->metrics;
-    const int ascender = static_cast<int>((metrics.ascender + 63) >> 6);
-    const int descender = static_cast<int>((-metrics.descender + 63) >> 6);
-    const int lineHeight = ascender + descender;
+    int ascender = 0;
+    int lineHeight = 0;
+    freeTypeLineMetrics(face.face, ascender, lineHeight);
 
     std::vector<Cell> cells;
     int usedHeight = 0;

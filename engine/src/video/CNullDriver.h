@@ -13,6 +13,7 @@
 #include "ITexture.h"
 #include "IVideoDriver.h"
 #include "SLight.h"
+#include "SMaterial.h"
 #include "irrArray.h"
 #include "irrMap.h"
 
@@ -219,6 +220,16 @@ public:
 
     void setScissor(const core::rect<s32>& area) override;
     void resetScissor() override {}
+    void setDepthMask(bool) override {}
+    void setDepthTest(bool) override {}
+    void setAlphaTest(bool) override {}
+    void setAlphaFunc(f32) override {}
+    void setScissorTest(bool) override {}
+    void setScissorBox(s32, s32, s32, s32) override {}
+    bool setCurrentMaterialTexture(u32 unit, const ITexture*) override
+    {
+        return unit < MATERIAL_MAX_TEXTURES;
+    }
     void setColorMask(bool red, bool green, bool blue, bool alpha) override;
     const SColorf& getAmbientLight() const override { return AmbientLight; }
 

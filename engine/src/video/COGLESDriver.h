@@ -146,6 +146,13 @@ public:
     const core::dimension2d<s32>& getCurrentRenderTargetSize() const override;
     void setScissor(const core::rect<s32>& area) override;
     void resetScissor() override;
+    void setDepthMask(bool enabled) override;
+    void setDepthTest(bool enabled) override;
+    void setAlphaTest(bool enabled) override;
+    void setAlphaFunc(f32 greaterThan) override;
+    void setScissorTest(bool enabled) override;
+    void setScissorBox(s32 x, s32 y, s32 width, s32 height) override;
+    bool setCurrentMaterialTexture(u32 unit, const ITexture* texture) override;
     void setColorMask(bool red, bool green, bool blue, bool alpha) override;
     bool setClipPlane(u32 index, const core::plane3df& plane, bool enable = false) override;
     void enableClipPlane(u32 index, bool enable) override;

@@ -5,6 +5,7 @@
 #include "shell/PlatformServices.h"
 #include "shell/PlatformState.h"
 #include "shell/ShellGlobals.h"
+#include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
 
 #include "FakeGameClock.h"
@@ -81,10 +82,17 @@ TEST_F(Tilt, TurnRebuildsTheTwoDWorldAndMovesTheIndicator)
 {
     DisplayIndicator(true);
     ASSERT_EQ(platformState().indicatorFrame, (PlatformRect{50, 390, 40, 40}));
-    const int builds = ASpriteManager::getInstance().worldMatrixBuilds;
+    ASpriteManager::getInstance().SetWorldMatrix();
+    const irr::core::matrix4 before = ASprite::worldMatix;
     read(0, 0.5f);
     read(1001, 0.5f);
-    EXPECT_EQ(ASpriteManager::getInstance().worldMatrixBuilds, builds + 1);
+    // The base matrix follows the turn: the game origin moves to the new corner.
+    EXPECT_NE(ASprite::worldMatix, before);
+    irr::core::vector3df origin(0.0f, 0.0f, 0.0f);
+    ASprite::worldMatix.transformVect(origin);
+    const float sign = SCREEN_ROT == 90.0f ? 1.0f : -1.0f;
+    EXPECT_NEAR(origin.X, sign * 160.0f, 1e-3f);
+    EXPECT_NEAR(origin.Y, sign * 240.0f, 1e-3f);
     EXPECT_EQ(platformState().indicatorFrame, (PlatformRect{230, 50, 40, 40}));
 }
 

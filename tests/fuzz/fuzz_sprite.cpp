@@ -1,0 +1,106 @@
+// links: game_ui game_shell engine
+// The sprite loader over arbitrary bytes (with a texture beside the file),
+// then every frame and animation painted into the null driver.
+#include "ui/ASprite.h"
+
+#include "IEventReceiver.h"
+#include "IFileSystem.h"
+#include "IrrlichtDevice.h"
+#include "SIrrCreationParameters.h"
+#include "shell/EAGLView.h"
+#include "shell/Game.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+
+// Keeps the engine's log lines out of the fuzzer's output.
+class QuietLog : public irr::IEventReceiver
+{
+public:
+    bool OnEvent(const irr::SEvent& event) override
+    {
+        return event.EventType == irr::EET_LOG_TEXT_EVENT;
+    }
+};
+
+// A 2 x 2 BMP of 32 bits per pixel.
+const std::uint8_t kTexture[] = {'B', 'M', 70, 0,   0, 0,   0,  0, 0,   0,   54,  0,   0,   0,
+                                 40,  0,   0,  0,   2, 0,   0,  0, 2,   0,   0,   0,   1,   0,
+                                 32,  0,   0,  0,   0, 0,   16, 0, 0,   0,   0,   0,   0,   0,
+                                 0,   0,   0,  0,   0, 0,   0,  0, 0,   0,   0,   0,   255, 0,
+                                 0,   255, 0,  255, 0, 255, 0,  0, 255, 255, 255, 255, 255, 255};
+
+void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    if (std::FILE* out = std::fopen(path.c_str(), "wb"))
+    {
+        if (size > 0)
+            std::fwrite(data, 1, size, out);
+        std::fclose(out);
+    }
+}
+
+std::filesystem::path g_folder;
+
+void removeFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(g_folder, ignored);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static QuietLog quiet;
+    static const std::string folder = []
+    {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("fuzz_sprite." + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        g_folder = path;
+        writeFile((path / "fuzz.bmp").string(), kTexture, sizeof(kTexture));
+        writeFile((path / "fuzz.bsprite").string(), nullptr, 0);
+        std::atexit(removeFolder);
+        return path.string();
+    }();
+    static irr::IrrlichtDevice* device = []
+    {
+        irr::SIrrlichtCreationParameters parameters;
+        parameters.DriverType = irr::video::EDT_NULL;
+        parameters.WindowWidth = 320;
+        parameters.WindowHeight = 480;
+        parameters.EventReceiver = &quiet;
+        irr::IrrlichtDevice* made = irr::createDeviceEx(parameters);
+        made->getFileSystem()->addFolderFileArchive((folder + "/").c_str());
+        ASprite::initStatic(made->getVideoDriver());
+        global_device = made;
+        return made;
+    }();
+
+    writeFile(folder + "/fuzz.bsprite", data, size);
+    ASprite sprite(device, device->getFileSystem(), "fuzz.bsprite");
+    sprite.Initialize();
+    g_frame_dt = 50.0f;
+    ASprite::Begin2D();
+    for (int frame = 0; frame < sprite.getFrameCount() && frame < 64; ++frame)
+        for (int flags = 0; flags < 8; ++flags)
+            sprite.PaintFrame(frame, 10, 20, 0, 1, 1, -1, flags);
+    for (int animation = 0; animation < sprite.getAnimationCount() && animation < 64; ++animation)
+        for (int paint = 0; paint < 4; ++paint)
+        {
+            sprite.PaintLoopAFrame(animation, 0, 5, 5, 0, 1, 1, -1, paint % 2 == 0, paint);
+            sprite.isAFrameEnd(animation);
+        }
+    ASprite::End2D();
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "SpriteFontWriter.h"
+
+#include "FreeTypeFace.h"
+
+#include <algorithm>
+
+namespace writers
+{
+
+static constexpr std::size_t MaxGlyphs = 1024;
+static constexpr int MaxGlyphSide = 255;
+static constexpr int GlyphGap = 1;
+static constexpr std::uint32_t GlyphWhite = 0x00FFFFFF;
+
+void encodeCharTable(const std::u16string& characters, std::vector<std::uint8_t>& bytes)
+{
+    bytes = {0xFF, 0xFE};
+    for (char16_t c : characters)
+    {
+        bytes.push_back(static_cast<std::uint8_t>(c));
+        bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+}
+
+bool decodeCharTable(const std::vector<std::uint8_t>& bytes, std::u16string& characters)
+{
+    characters.clear();
+    if (bytes.size() < 2)
+        return false;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        characters.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    return true;
+}
+
+static void drawGlyph(FT_Face face, char32_t c, int cellX, int cellY, int width, int ascender,
+                      int lineHeight, SpriteTexture& texture)
+{
+    if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
+        return;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    const int originX = cellX + face->glyph->bitmap_left;
+    const int originY = cellY + ascender - face->glyph->bitmap_top;
+    for (unsigned row = 0; row < bitmap.rows; ++row)
+        for (unsigned column = 0; column < bitmap.width; ++column)
+        {
+            const int x = originX + static_cast<int>(column);
+            const int y = originY + static_cast<int>(row);
+            if (x < cellX || x >= cellX + width || y < cellY || y >= cellY + lineHeight)
+                continue;
+            const std::uint32_t coverage =
+                bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
+            texture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.width) +
+                           static_cast<std::size_t>(x)] = (coverage << 24) | GlyphWhite;
+        }
+}
+
+bool rasteriseSpriteFont(const SpriteFontOptions& options, const std::u16string& characters,
+                         SpriteDescription& sprite, SpriteTexture& texture, std::string& error)
+{
+    if (characters.empty() || characters.size() > MaxGlyphs)
+    {
+        error = "a sprite font needs 1 to 1024 characters";
+        return false;
+    }
+    FreeTypeFace face;
+    if (!openFreeTypeFace(options.face, options.pixelSize, face, error))
+        return false;
+    int ascender = 0;
+    int lineHeight = 0;
+    freeTypeLineMetrics(face.face, ascender, lineHeight);
+    if (lineHeight <= 0 || lineHeight > MaxGlyphSide)
+    {
+        error = "the font's line height is not below 256 pixels";
+        return false;
+    }
+
+    sprite = SpriteDescription{};
+    SpriteFrame glyphs;
+    int x = 0;
+    int y = 0;
+    for (std::size_t i = 0; i < characters.size(); ++i)
+    {
+        const char16_t c = characters[i];
+        const int width = c < 32 ? 0 : freeTypeAdvance(face.face, c);
+        if (width > MaxGlyphSide || width + GlyphGap > options.textureWidth)
+        {
+            error = "a glyph is too wide for the sprite font";
+            return false;
+        }
+        if (x + width + GlyphGap > options.textureWidth)
+        {
+            x = 0;
+            y += lineHeight + GlyphGap;
+        }
+        SpriteModule module;
+        module.x = static_cast<std::uint16_t>(x);
+        module.y = static_cast<std::uint16_t>(y);
+        module.width = static_cast<std::uint16_t>(width);
+        module.height = static_cast<std::uint16_t>(lineHeight);
+        sprite.modules.push_back(module);
+        SpriteFrameModule piece;
+        piece.index = static_cast<std::uint16_t>(i);
+        glyphs.pieces.push_back(piece);
+        x += width + GlyphGap;
+    }
+    sprite.frames.push_back(glyphs);
+
+    int height = 1;
+    while (height < y + lineHeight)
+        height *= 2;
+    texture = SpriteTexture{};
+    texture.width = options.textureWidth;
+    texture.height = height;
+    texture.pixels.assign(static_cast<std::size_t>(texture.width) * height, GlyphWhite);
+    for (std::size_t i = 0; i < characters.size(); ++i)
+    {
+        const SpriteModule& module = sprite.modules[i];
+        if (module.width > 0)
+            drawGlyph(face.face, characters[i], module.x, module.y, module.width, ascender,
+                      lineHeight, texture);
+    }
+    return true;
+}
+
+bool writeSpriteFont(const SpriteFontOptions& options, const std::u16string& characters,
+                     const std::string& path, std::string& error)
+{
+    SpriteDescription sprite;
+    SpriteTexture texture;
+    return rasteriseSpriteFont(options, characters, sprite, texture, error) &&
+           writeSpriteFiles(sprite, texture, path, error);
+}
+
+} // namespace writers
