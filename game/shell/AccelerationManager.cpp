@@ -1,11 +1,15 @@
 #include "AccelerationManager.h"
 
+#include "EAGLView.h"
 #include "GameClock.h"
 #include "PlatformServices.h"
+#include "ScreenOrientation.h"
 #include "ShellGlobals.h"
 #include "match/Environment.h"
 #include "screens/MatchScreenFlags.h"
 #include "ui/ASpriteManager.h"
+
+#include "IrrlichtDevice.h"
 
 #include <cmath>
 #include <numbers>
@@ -32,6 +36,9 @@ static void turnScreenTo(float rotation)
     SCREEN_ROT = rotation;
     updateIndicator();
     ASpriteManager::getInstance().SetWorldMatrix();
+    // The driver's own 2D drawing turns with the sprites.
+    if (global_device != nullptr)
+        applyScreenOrientation(global_device->getVideoDriver());
 }
 
 static void followTilt(float rotation, irr::u32 now)

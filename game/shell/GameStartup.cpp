@@ -3,6 +3,7 @@
 #include "EAGLView.h"
 #include "Game.h"
 #include "PlaceholderScreen.h"
+#include "ScreenOrientation.h"
 #include "ShellGlobals.h"
 #include "match/Environment.h"
 #include "record.h"
@@ -140,8 +141,7 @@ bool Game::initialize()
 
     driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
     m_postProc = nullptr;
-    if (SCREEN_ROT == 90.0f)
-        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
+    applyScreenOrientation(driver);
 
     m_guiEnvironment = global_device->getGUIEnvironment();
     complete = loadDefaultFont(m_guiEnvironment) && complete;

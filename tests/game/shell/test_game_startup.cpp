@@ -203,8 +203,8 @@ TEST_P(StartupRotation, InitialisesTheEngineAndPushesTheLogoScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, StartupRotation,
-                         testing::Values(Rotation{90.0f, irr::video::EOO_MINUS_90},
-                                         Rotation{270.0f, irr::video::EOO_NONE}),
+                         testing::Values(Rotation{90.0f, irr::video::EOO_PLUS_90},
+                                         Rotation{270.0f, irr::video::EOO_MINUS_90}),
                          [](const auto& info) {
                              return "Rotation" +
                                     std::to_string(static_cast<int>(info.param.screenRotation));

@@ -9,6 +9,7 @@
 
 #include "../../../engine/src/video/COGLESDriver.h"
 #include "match/Environment.h"
+#include "shell/ScreenOrientation.h"
 #include "shell/ShellGlobals.h"
 #include "ui/ASpriteFont.h"
 
@@ -243,6 +244,36 @@ TEST_P(RenderPass, ATextureBoundAloneSurvivesTheDriversOwnTwoDDrawing)
     EXPECT_EQ(gamePixel(14, 14), kRedPixel);
     EXPECT_EQ(gamePixel(34, 14), kGreenPixel);
     EXPECT_EQ(gamePixel(54, 14), kGreenPixel);
+}
+
+TEST_P(RenderPass, TheDriversOwnTwoDDrawingLandsWhereTheSpritesDo)
+{
+    // A red sprite square at the top left and a blue driver rectangle at the
+    // lower right, both in game pixels: turned the other way, either would
+    // swap corners with the other.
+    writers::SpriteDescription square;
+    square.modules = {{0, 0, 8, 8, 0}};
+    writers::SpriteFrame frame;
+    frame.pieces = {{0, 0, 0, 0}};
+    square.frames = {frame};
+    device->writeSprite("interface_1.bsprite", square, plainTexture(8, 8, kRed));
+    ASprite* red = ASpriteManager::getInstance().LoadASprite(9);
+    ASSERT_NE(red, nullptr);
+
+    applyScreenOrientation(device->drawing);
+    ASprite::Begin2D();
+    device->drawing->draw2DRectangle(irr::video::SColor(0xFF0000FF),
+                                     irr::core::rect<irr::s32>(400, 250, 420, 270));
+    // The sprite's quads go out through the 3D path, which sends the
+    // driver's queued rectangle first.
+    red->PaintFrame(0, 40, 30, 0, 1, 1, kWhite, 0);
+    ASprite::End2D();
+
+    constexpr std::uint32_t kBluePixel = 0x0000FFFF;
+    EXPECT_EQ(gamePixel(44, 34), kRedPixel);
+    EXPECT_EQ(gamePixel(410, 260), kBluePixel);
+    EXPECT_EQ(gamePixel(70, 60), kBlackPixel) << "the rectangle turned about the centre";
+    EXPECT_EQ(gamePixel(436, 286), kBlackPixel) << "the sprite turned about the centre";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, RenderPass, ::testing::Values(90.0f, 270.0f),

@@ -11,6 +11,7 @@
 #include "platform/Screenshot.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
+#include "shell/ScreenOrientation.h"
 #include "shell/ShellGlobals.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
@@ -99,7 +100,7 @@ protected:
         global_device = device;
         driver = device->getVideoDriver();
         // As the game sets it up for a screen turned by 90 degrees.
-        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
+        applyScreenOrientation(driver);
         ASprite::initStatic(driver);
         ASpriteManager::getInstance().SetWorldMatrix();
 
@@ -168,9 +169,9 @@ TEST_F(WidgetPixels, TheDefaultDrawerShowsTheSplashAndTheButtonsPictures)
     CleanEvents clean;
     ASSERT_NE(ASpriteManager::getInstance().LoadASprite(kSplash), nullptr);
     auto* page = new ui::Frame("splash", {0, 0}, {480, 320});
-    // The centre of the screen: the driver's own 2D drawing and the sprite
-    // pass do not yet agree on which way the screen is turned.
-    auto* ok = new ui::Button("Widget_ok", {232, 152}, {16, 16});
+    // Off the centre, so a picture turned the other way than the sprites
+    // would land elsewhere.
+    auto* ok = new ui::Button("Widget_ok", {332, 52}, {16, 16});
     ok->m_imageUp = kPictureUp;
     ok->m_imageDown = kPictureDown;
     page->addChild(ok);
@@ -180,15 +181,16 @@ TEST_F(WidgetPixels, TheDefaultDrawerShowsTheSplashAndTheButtonsPictures)
     frame([&] { drawer.render(driver); });
     EXPECT_EQ(at(8, 8), kRed) << "the splash picture's frame 0 at the top left";
     EXPECT_EQ(at(20, 8), kBlack);
-    EXPECT_EQ(at(234, 154), kBlue) << "the released picture at the button's place";
-    EXPECT_EQ(at(246, 166), kBlue);
-    EXPECT_EQ(at(250, 160), kBlack);
-    EXPECT_EQ(at(230, 160), kBlack);
+    EXPECT_EQ(at(334, 54), kBlue) << "the released picture at the button's place";
+    EXPECT_EQ(at(346, 66), kBlue);
+    EXPECT_EQ(at(350, 60), kBlack);
+    EXPECT_EQ(at(330, 60), kBlack);
+    EXPECT_EQ(at(140, 260), kBlack) << "not turned about the centre";
 
-    ok->onEvent(down(240, 160));
+    ok->onEvent(down(340, 60));
     ASSERT_EQ(ok->m_state, 1);
     frame([&] { drawer.render(driver); });
-    EXPECT_EQ(at(240, 160), kYellow) << "the pressed picture";
+    EXPECT_EQ(at(340, 60), kYellow) << "the pressed picture";
 
     Environment::languageID = 5;
     frame([&] { drawer.render(driver); });
