@@ -154,7 +154,57 @@ struct FontStyle
     int japaneseSize = 16;
     std::string face = SheetBoldFace;
     std::uint32_t top = 0xFFFFFFFF, bottom = 0xFFFFFFFF;
+    // Blank columns around every glyph, and more after the space: the game
+    // takes a fixed number of pixels off some fonts' advances (font 50 every
+    // glyph's, placed a pixel to the left; font 45 the space's), which the
+    // cells give back so that the letters keep their face's spacing.
+    int padLeft = 0, padRight = 0, spaceExtra = 0;
 };
+
+// Moves every glyph into a cell widened by the style's blank columns, the
+// cells laid out again in rows of the texture's width.
+void widenGlyphCells(const FontStyle& style, const std::u16string& characters,
+                     writers::SpriteDescription& sprite, writers::SpriteTexture& texture)
+{
+    writers::SpriteTexture wide;
+    wide.width = texture.width;
+    std::vector<writers::SpriteModule> modules = sprite.modules;
+    int x = 0, y = 0, row = 0;
+    for (std::size_t i = 0; i < modules.size(); ++i)
+    {
+        writers::SpriteModule& m = modules[i];
+        const int width = m.width + style.padLeft + style.padRight +
+                          (characters[i] == u' ' ? style.spaceExtra : 0);
+        if (x + width + 1 > wide.width)
+        {
+            x = 0;
+            y += row + 1;
+            row = 0;
+        }
+        m.x = static_cast<std::uint16_t>(x);
+        m.y = static_cast<std::uint16_t>(y);
+        m.width = static_cast<std::uint16_t>(width);
+        x += width + 1;
+        row = std::max(row, static_cast<int>(m.height));
+    }
+    wide.height = 8;
+    while (wide.height < y + row)
+        wide.height *= 2;
+    wide.pixels.assign(static_cast<std::size_t>(wide.width) * wide.height, 0x00FFFFFF);
+    for (std::size_t i = 0; i < modules.size(); ++i)
+    {
+        const writers::SpriteModule& from = sprite.modules[i];
+        const writers::SpriteModule& to = modules[i];
+        for (int row = 0; row < from.height; ++row)
+            std::copy_n(
+                &texture.pixels[static_cast<std::size_t>(from.y + row) * texture.width + from.x],
+                from.width,
+                &wide.pixels[static_cast<std::size_t>(to.y + row) * wide.width + to.x +
+                             style.padLeft]);
+    }
+    sprite.modules = modules;
+    texture = std::move(wide);
+}
 
 std::uint32_t parseArgb(const std::string& hex, std::uint32_t fallback)
 {
@@ -236,6 +286,9 @@ bool makeSpriteFont(const FontStyle& style, const std::u16string& characters,
     }
     sprite.frames.push_back(glyphs);
 
+    if (style.padLeft > 0 || style.padRight > 0 || style.spaceExtra > 0)
+        widenGlyphCells(style, characters, sprite, texture);
+
     // Tint every glyph down its line.
     const auto channel = [](std::uint32_t argb, int shift) { return (argb >> shift) & 0xFF; };
     for (const writers::SpriteModule& m : sprite.modules)
@@ -308,10 +361,17 @@ bool loadFontStyles(const fs::path& dataDir, std::vector<FontStyle>& styles, std
             style.face = SheetSansFace;
         style.top = parseArgb(textOr(*font, "top", "FFFFFFFF"), 0xFFFFFFFF);
         style.bottom = parseArgb(textOr(*font, "bottom", "FFFFFFFF"), 0xFFFFFFFF);
+        style.padLeft = static_cast<int>(numberOr(*font, "padLeft", 0));
+        style.padRight = static_cast<int>(numberOr(*font, "padRight", 0));
+        style.spaceExtra = static_cast<int>(numberOr(*font, "spaceExtra", 0));
         if (style.file.empty() || style.size < 6 || style.size > 100 || style.japaneseSize < 6 ||
-            style.japaneseSize > 100)
+            style.japaneseSize > 100 || style.padLeft < 0 || style.padLeft > 8 ||
+            style.padRight < 0 || style.padRight > 8 || style.spaceExtra < 0 ||
+            style.spaceExtra > 16)
         {
-            error = "'" + path.string() + "': a font needs a \"file\" and sizes from 6 to 100";
+            error = "'" + path.string() +
+                    "': a font needs a \"file\", sizes from 6 to 100 and paddings from 0 to 8 "
+                    "(the space's up to 16)";
             return false;
         }
         styles.push_back(style);

@@ -261,6 +261,28 @@ TEST_F(BundleContent, EveryCharacterOfEveryTableHasAGlyphInEveryFont)
     EXPECT_EQ(used.count(first), 0u);
 }
 
+// The layout takes pixels off some fonts' advances (the space of font 45,
+// every glyph of font 50); the glyph cells give them back.
+TEST_F(BundleContent, WordsKeepAVisibleGapInEveryFont)
+{
+    static int glyphs[ASpriteFont::MAX_STRING], xs[ASpriteFont::MAX_STRING],
+        ys[ASpriteFont::MAX_STRING], marks[ASpriteFont::MAX_STRING];
+    const auto width = [&](ASpriteFont& font, const char16_t* text)
+    {
+        const UTF16String string(text, text + std::char_traits<char16_t>::length(text));
+        int count = 0;
+        font.ArrangString(string, static_cast<int>(string.size()), 0, glyphs, xs, ys, marks, count);
+        return ASpriteFont::_text_w;
+    };
+    for (int index : kFonts)
+    {
+        ASpriteFont* font = ASpriteFontManager::getInstance().LoadASpriteFont(index, 0);
+        ASSERT_NE(font, nullptr);
+        EXPECT_GE(width(*font, u"n n") - width(*font, u"nn"), 3) << "font " << index;
+        EXPECT_GE(width(*font, u"nn"), 2 * font->getLineHeight() / 3) << "font " << index;
+    }
+}
+
 TEST_F(BundleContent, TheTextsWithARoleExistInAllSixLanguages)
 {
     std::vector<int> menu = {9, 457, 460, 461, 463, 465, 466};
