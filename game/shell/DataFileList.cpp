@@ -104,6 +104,117 @@ const char* const DATA_H_FILE_LIST[DATA_H_FILE_COUNT + 1] = {
     nullptr,
 };
 
+// The 2D clip files, preloaded by the first menu load. The places after the
+// clips the screens name repeat listed names: a clip is loaded once by name.
+const char* const SCRIPT_H_FILE_LIST[SCRIPT_H_FILE_COUNT + 1] = {
+    "A2D_LeftFadeIn.json",                    // 0
+    "A2D_FadeOut.json",                       // 1
+    "A2D_MainMenu_Default.json",              // 2
+    "A2D_Touch.json",                         // 3
+    "A2D_MainMenu_Touch.json",                // 4
+    "A2D_MainMenu_TouchIn.json",              // 5
+    "A2D_MainMenu_TouchIn2.json",             // 6
+    "A2D_MainMenu_TouchOut.json",             // 7
+    "A2D_MainMenu_FadeIn.json",               // 8
+    "A2D_MainMenu_FadeOut.json",              // 9
+    "A2D_AboutDefault.json",                  // 10
+    "A2D_AboutFadeIn.json",                   // 11
+    "A2D_AboutFadeOut.json",                  // 12
+    "A2D_AboutTouch.json",                    // 13
+    "A2D_AboutTouchIn.json",                  // 14
+    "A2D_AboutTouchOut.json",                 // 15
+    "A2D_Finish_Default.json",                // 16
+    "A2D_Finish_FadeIn.json",                 // 17
+    "A2D_Finish_FadeOut.json",                // 18
+    "A2D_HelpPageChange.json",                // 19
+    "A2D_HelpPageDefault.json",               // 20
+    "A2D_HelpPageFadeIn.json",                // 21
+    "A2D_HelpPageFadeOut.json",               // 22
+    "A2D_Igm_Button_Default.json",            // 23
+    "A2D_Igm_Button_FadeIn.json",             // 24
+    "A2D_Igm_Button_FadeOut.json",            // 25
+    "A2D_Igm_Button_Touch.json",              // 26
+    "A2D_Igm_Default.json",                   // 27
+    "A2D_Igm_FadeIn.json",                    // 28
+    "A2D_Igm_FadeOut.json",                   // 29
+    "A2D_Igm_Option_Default.json",            // 30
+    "A2D_Igm_Option_FadeIn.json",             // 31
+    "A2D_Igm_Option_FadeOut.json",            // 32
+    "A2D_Igm_Option_VS_Button_Default.json",  // 33
+    "A2D_Igm_Option_VS_Button_FadeIn.json",   // 34
+    "A2D_Igm_Option_VS_Button_FadeOut.json",  // 35
+    "A2D_Igm_Option_VS_Button_Touch.json",    // 36
+    "A2D_Igm_Option_VS_Button_TouchIn.json",  // 37
+    "A2D_Igm_Option_VS_Button_TouchOut.json", // 38
+    "A2D_Igm_Option_VS_Default.json",         // 39
+    "A2D_Igm_Option_VS_FadeIn.json",          // 40
+    "A2D_Igm_Option_VS_FadeOut.json",         // 41
+    "A2D_Info2_Default.json",                 // 42
+    "A2D_Info2_FadeIn.json",                  // 43
+    "A2D_Info2_FadeOut.json",                 // 44
+    "A2D_Info2_Hide.json",                    // 45
+    "A2D_Info2_Show.json",                    // 46
+    "A2D_Info_Default.json",                  // 47
+    "A2D_Info_FadeIn.json",                   // 48
+    "A2D_Info_FadeOut.json",                  // 49
+    "A2D_Info_Hide.json",                     // 50
+    "A2D_Info_Show.json",                     // 51
+    "A2D_Key_Default.json",                   // 52
+    "A2D_Key_FadeIn.json",                    // 53
+    "A2D_Key_FadeOut.json",                   // 54
+    "A2D_Key_Touch.json",                     // 55
+    "A2D_Key_TouchIn.json",                   // 56
+    "A2D_Key_TouchOut.json",                  // 57
+    "A2D_Keyboard_Default.json",              // 58
+    "A2D_Keyboard_FadeIn.json",               // 59
+    "A2D_Keyboard_FadeOut.json",              // 60
+    "A2D_LeftFadeIn2.json",                   // 61
+    "A2D_Multiplayer_Board_Default.json",     // 62
+    "A2D_Multiplayer_Default.json",           // 63
+    "A2D_Multiplayer_FadeIn.json",            // 64
+    "A2D_Multiplayer_FadeOut.json",           // 65
+    "A2D_Multiplayer_Touch.json",             // 66
+    "A2D_Multiplayer_TouchIn.json",           // 67
+    "A2D_Multiplayer_TouchOut.json",          // 68
+    "A2D_ShowBeginMatch.json",                // 69
+    "A2D_ShowCenterInfo.json",                // 70
+    "A2D_ShowCenterInfoBig.json",             // 71
+    "A2D_ShowSpeed.json",                     // 72
+    "A2D_SumaryDefault.json",                 // 73
+    "A2D_SumaryFadeIn.json",                  // 74
+    "A2D_SumaryFadeOut.json",                 // 75
+    "A2D_SumaryHide.json",                    // 76
+    "A2D_SumaryScoreDefault.json",            // 77
+    "A2D_SumaryScoreFadeIn.json",             // 78
+    "A2D_SumaryScoreFadeOut.json",            // 79
+    "A2D_SumaryShow.json",                    // 80
+    "A2D_LeftFadeIn.json",                    // 81
+    "A2D_FadeOut.json",                       // 82
+    "A2D_MainMenu_Default.json",              // 83
+    "A2D_Touch.json",                         // 84
+    "A2D_MainMenu_Touch.json",                // 85
+    "A2D_MainMenu_TouchIn.json",              // 86
+    "A2D_MainMenu_TouchIn2.json",             // 87
+    "A2D_MainMenu_TouchOut.json",             // 88
+    "A2D_MainMenu_FadeIn.json",               // 89
+    "A2D_MainMenu_FadeOut.json",              // 90
+    "A2D_AboutDefault.json",                  // 91
+    "A2D_AboutFadeIn.json",                   // 92
+    "A2D_AboutFadeOut.json",                  // 93
+    "A2D_AboutTouch.json",                    // 94
+    "A2D_AboutTouchIn.json",                  // 95
+    "A2D_AboutTouchOut.json",                 // 96
+    "A2D_Finish_Default.json",                // 97
+    "A2D_Finish_FadeIn.json",                 // 98
+    "A2D_Finish_FadeOut.json",                // 99
+    "A2D_HelpPageChange.json",                // 100
+    "A2D_HelpPageDefault.json",               // 101
+    "A2D_HelpPageFadeIn.json",                // 102
+    "A2D_HelpPageFadeOut.json",               // 103
+    "A2D_Igm_Button_Default.json",            // 104
+    nullptr,
+};
+
 const char* dataFileName(int index)
 {
     if (index < 0 || index >= DATA_H_FILE_COUNT)

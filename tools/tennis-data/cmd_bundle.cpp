@@ -1,6 +1,6 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
+#include "BundleContent.h"
 #include "Command.h"
-#include "FontWriter.h"
 #include "ZipWriter.h"
 
 #include <algorithm>
@@ -35,13 +35,13 @@ struct BundleArchive
 
 // The archives the game mounts, in its mounting order.
 constexpr BundleArchive bundleArchives[] = {
-    {"texture.pak", nullptr},
+    {"texture.pak", generateTextureContent},
     {"scripted_data.pak", nullptr},
-    {"sprites.pak", writers::generateFontEntries},
-    {"a2d.pak", nullptr},
+    {"sprites.pak", generateSpriteContent},
+    {"a2d.pak", generateClipContent},
     {"playfield.pak", nullptr},
     {"Actor.pak", nullptr},
-    {"strings.pak", nullptr},
+    {"strings.pak", generateStringContent},
 };
 
 // Every file under the folder, named by its path inside it, in a fixed order.

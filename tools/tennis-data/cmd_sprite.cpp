@@ -1,9 +1,11 @@
 // tennis-data sprite make DESC.json OUT.bsprite | sprite dump FILE --mount PATH...:
-// a sprite file and its texture from a JSON description, and a sprite's
+// a sprite file and its texture from a JSON description (rectangles filled
+// with colours, or a sheet whose modules say what they draw), and a sprite's
 // tables as the game reads them.
 #include "Command.h"
 #include "EngineLog.h"
 #include "InputFile.h"
+#include "SpriteSheet.h"
 #include "SpriteWriter.h"
 
 #include "IFileSystem.h"
@@ -249,7 +251,11 @@ int make(const Args& args)
         return fail(error);
     writers::SpriteDescription sprite;
     writers::SpriteTexture texture;
-    if (!readDescription(std::string(bytes.begin(), bytes.end()), sprite, texture, error))
+    const std::string text(bytes.begin(), bytes.end());
+    // A sheet description draws its modules; the other form fills rectangles.
+    const bool built = isSheetDescription(text) ? buildSheet(text, sprite, texture, error)
+                                                : readDescription(text, sprite, texture, error);
+    if (!built)
         return fail("'" + args[1] + "': " + error);
     if (!writers::writeSpriteFiles(sprite, texture, args[2], error))
         return fail(error);

@@ -1,0 +1,597 @@
+// The built bundle's 2D content read as the game reads it: every sprite and
+// font of the asset list, the character list, the string tables in six
+// languages, the clips and their list; glyphs and the loading screen drawn
+// on real GL; and the bundle built again to the same bytes.
+#include "SpriteWriter.h"
+#include "TestSupport.h"
+
+#include "match/Environment.h"
+#include "platform/Platform.h"
+#include "platform/Screenshot.h"
+#include "shell/DataFileList.h"
+#include "shell/DynamicJson.h"
+#include "shell/EAGLView.h"
+#include "shell/JsonReader.h"
+#include "shell/Loader.h"
+#include "shell/ShellGlobals.h"
+#include "ui/ASprite.h"
+#include "ui/ASpriteFont.h"
+#include "ui/ASpriteFontManager.h"
+#include "ui/ASpriteManager.h"
+#include "ui/Anim2DData.h"
+#include "ui/Text.h"
+
+#include "IFileSystem.h"
+#include "IReadFile.h"
+#include "IVideoDriver.h"
+#include "IrrlichtDevice.h"
+#include "SIrrCreationParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr const char* kArchives[] = {"texture.pak", "sprites.pak", "a2d.pak", "strings.pak"};
+constexpr const char* kTables[] = {"STR_Menu_FULL", "STR_InGame_FULL"};
+constexpr int kFonts[] = {43, 45, 47, 50};
+
+std::vector<std::uint8_t> readAll(irr::io::IFileSystem* fileSystem, const char* name)
+{
+    std::vector<std::uint8_t> bytes;
+    irr::io::IReadFile* file = fileSystem->createAndOpenFile(name);
+    if (file == nullptr)
+        return bytes;
+    bytes.resize(static_cast<std::size_t>(file->getSize()));
+    if (!bytes.empty())
+        file->read(bytes.data(), static_cast<irr::u32>(bytes.size()));
+    file->drop();
+    return bytes;
+}
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool isPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+// Mounts the bundle the build laid out beside the executables.
+void mountBundle(irr::io::IFileSystem* fileSystem)
+{
+    for (const char* archive : kArchives)
+        ASSERT_TRUE(
+            fileSystem->addZipFileArchive((testsupport::binDir() / archive).c_str(), true, true))
+            << archive;
+}
+
+// A device over the bundle with the null driver, installed as the global
+// device; the caches and the string tables are emptied afterwards.
+class BundleContent : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        irr::SIrrlichtCreationParameters parameters;
+        parameters.DriverType = irr::video::EDT_NULL;
+        parameters.WindowWidth = 320;
+        parameters.WindowHeight = 480;
+        device = irr::createDeviceEx(parameters);
+        ASSERT_NE(device, nullptr);
+        previous = global_device;
+        global_device = device;
+        fileSystem = device->getFileSystem();
+        mountBundle(fileSystem);
+    }
+    void TearDown() override
+    {
+        ASpriteFontManager::getInstance().UnloadAll();
+        ASpriteManager::getInstance().UnloadAll();
+        ASpriteFont::m_CharIndexTable.clear();
+        Text::getInstance()->clearAllTextRes();
+        Text::getInstance()->language = Text::ENGLISH;
+        Environment::languageID = 0;
+        global_device = previous;
+        if (device != nullptr)
+            device->drop();
+    }
+
+    std::vector<UTF16String> table(const std::string& name, const char* language)
+    {
+        const std::string file = name + "." + language + ".bin";
+        const std::vector<std::uint8_t> bytes = readAll(fileSystem, file.c_str());
+        std::vector<UTF16String> strings;
+        EXPECT_TRUE(parseStringTable(bytes.data(), bytes.size(), file.c_str(), strings)) << file;
+        return strings;
+    }
+
+    irr::IrrlichtDevice* device = nullptr;
+    irr::IrrlichtDevice* previous = nullptr;
+    irr::io::IFileSystem* fileSystem = nullptr;
+};
+
+// A frame that exists and shows something.
+bool hasFrame(const ASprite& sprite, int frame)
+{
+    return frame < sprite.getFrameCount() && sprite.getFModules(frame) > 0;
+}
+
+// The width of a frame's pieces from its leftmost to its rightmost pixel.
+int frameWidth(const ASprite& sprite, int frame)
+{
+    int left = 1 << 30, right = -(1 << 30);
+    for (int i = 0; i < sprite.getFModules(frame); ++i)
+    {
+        int module = 0, dx = 0, dy = 0, flags = 0;
+        if (!sprite.getFModule(frame, i, module, dx, dy, flags) || (flags & 0x10))
+            continue;
+        left = std::min(left, dx);
+        right = std::max(right, dx + sprite.getModuleWidth(module));
+    }
+    return right - left;
+}
+
+int frameHeight(const ASprite& sprite, int frame)
+{
+    int top = 1 << 30, bottom = -(1 << 30);
+    for (int i = 0; i < sprite.getFModules(frame); ++i)
+    {
+        int module = 0, dx = 0, dy = 0, flags = 0;
+        if (!sprite.getFModule(frame, i, module, dx, dy, flags) || (flags & 0x10))
+            continue;
+        top = std::min(top, dy);
+        bottom = std::max(bottom, dy + sprite.getModuleHeight(module));
+    }
+    return bottom - top;
+}
+
+TEST_F(BundleContent, EverySpriteOfTheAssetListLoadsWithAPowerOfTwoTexture)
+{
+    struct Needs
+    {
+        int index;
+        std::vector<int> frames;
+        std::vector<int> animations;
+    };
+    const std::vector<Needs> needs = {
+        {7, {1}, {1, 2}},
+        {9, {64, 65}, {}},
+        {25,
+         {0, 17, 18, 21, 22, 32, 33},
+         {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}},
+        {27, {7, 8, 20, 21, 22, 23}, {}},
+        {52, {80, 81, 82, 83, 84}, {}},
+        {58, {0, 1}, {}},
+    };
+    int checked = 0;
+    for (int spriteIndex = 0; spriteIndex < DATA_H_FILE_COUNT; ++spriteIndex)
+    {
+        const std::string name = DATA_H_FILE_LIST[spriteIndex];
+        if (name.size() < 8 || name.substr(name.size() - 8) != ".bsprite")
+            continue;
+        EXPECT_EQ(DATA_H_FILE_LIST[spriteIndex + 1], writers::spriteTextureName(name)) << name;
+        ASprite* sprite = ASpriteManager::getInstance().LoadASprite(spriteIndex);
+        ASSERT_NE(sprite, nullptr) << name;
+        ASSERT_TRUE(sprite->isValid()) << name;
+        EXPECT_TRUE(isPowerOfTwo(sprite->getTextureWidth())) << name;
+        EXPECT_TRUE(isPowerOfTwo(sprite->getTextureHeight())) << name;
+        EXPECT_TRUE(hasFrame(*sprite, 0) || sprite->getFrameCount() > 1) << name;
+        for (const Needs& need : needs)
+            if (need.index == spriteIndex)
+            {
+                for (int frame : need.frames)
+                    EXPECT_TRUE(hasFrame(*sprite, frame)) << name << " frame " << frame;
+                for (int animation : need.animations)
+                    EXPECT_GT(sprite->getAFrameCount(animation), 0)
+                        << name << " animation " << animation;
+            }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 27);
+
+    // The painters' measures: a 110-pixel fill, a 128-pixel track and a
+    // 34-pixel thumb, a slider bar longer than the knob's 104-pixel travel.
+    ASprite& bars = *ASpriteManager::getInstance()[9];
+    EXPECT_EQ(frameWidth(bars, 65), 110);
+    ASprite& match = *ASpriteManager::getInstance()[27];
+    EXPECT_EQ(frameHeight(match, 7), 128);
+    EXPECT_EQ(frameHeight(match, 8), 34);
+    EXPECT_GE(frameWidth(match, 22), 104);
+    EXPECT_EQ(frameWidth(match, 22), frameWidth(match, 23));
+}
+
+TEST_F(BundleContent, EveryCharacterOfEveryTableHasAGlyphInEveryFont)
+{
+    std::set<char16_t> used;
+    for (const char* name : kTables)
+        for (const char* language : LANGS)
+            for (const UTF16String& text : table(name, language))
+                for (unsigned short c : text)
+                    if (c >= 32 && !(c == '|' && std::string(language) == "JP"))
+                        used.insert(static_cast<char16_t>(c));
+    ASSERT_GT(used.size(), 150u) << "six languages use accents, kana and kanji";
+
+    for (int index : kFonts)
+    {
+        ASpriteFont* font = ASpriteFontManager::getInstance().LoadASpriteFont(index, 0);
+        ASSERT_NE(font, nullptr) << index;
+        ASprite* sprite = font->getSprite();
+        ASSERT_NE(sprite, nullptr) << index;
+        const int glyphs = sprite->getFModules(0);
+        EXPECT_GT(font->getLineHeight(), 8) << index;
+        EXPECT_LT(font->getLineHeight(), 256) << index;
+        for (int g = 0; g < glyphs; ++g)
+        {
+            int module = 0, dx = 0, dy = 0, flags = 0;
+            ASSERT_TRUE(sprite->getFModule(0, g, module, dx, dy, flags));
+            EXPECT_LT(sprite->getModuleWidth(module), 256) << index << " glyph " << g;
+            EXPECT_LT(sprite->getModuleHeight(module), 256) << index << " glyph " << g;
+        }
+        for (char16_t c : used)
+        {
+            const auto found = ASpriteFont::m_CharIndexTable.find(c);
+            ASSERT_NE(found, ASpriteFont::m_CharIndexTable.end())
+                << "U+" << std::hex << static_cast<int>(c) << " is not in charTable.txt";
+            EXPECT_GT(found->second, 0) << "glyph 0 is the box of missing characters";
+            EXPECT_LT(found->second, glyphs) << index;
+        }
+    }
+    // Printable ASCII is there whether a text uses it or not; glyph 0 is a
+    // character no text uses.
+    for (char16_t c = u' '; c <= u'~'; ++c)
+        EXPECT_EQ(ASpriteFont::m_CharIndexTable.count(c), 1u) << static_cast<char>(c);
+    const std::vector<std::uint8_t> list = readAll(fileSystem, "charTable.txt");
+    ASSERT_GE(list.size(), 4u);
+    const char16_t first = static_cast<char16_t>(list[2] | (list[3] << 8));
+    EXPECT_EQ(used.count(first), 0u);
+}
+
+// The layout takes pixels off some fonts' advances (the space of font 45,
+// every glyph of font 50); the glyph cells give them back.
+TEST_F(BundleContent, WordsKeepAVisibleGapInEveryFont)
+{
+    static int glyphs[ASpriteFont::MAX_STRING], xs[ASpriteFont::MAX_STRING],
+        ys[ASpriteFont::MAX_STRING], marks[ASpriteFont::MAX_STRING];
+    const auto width = [&](ASpriteFont& font, const char16_t* text)
+    {
+        const UTF16String string(text, text + std::char_traits<char16_t>::length(text));
+        int count = 0;
+        font.ArrangString(string, static_cast<int>(string.size()), 0, glyphs, xs, ys, marks, count);
+        return ASpriteFont::_text_w;
+    };
+    for (int index : kFonts)
+    {
+        ASpriteFont* font = ASpriteFontManager::getInstance().LoadASpriteFont(index, 0);
+        ASSERT_NE(font, nullptr);
+        EXPECT_GE(width(*font, u"n n") - width(*font, u"nn"), 3) << "font " << index;
+        EXPECT_GE(width(*font, u"nn"), 2 * font->getLineHeight() / 3) << "font " << index;
+    }
+}
+
+TEST_F(BundleContent, TheTextsWithARoleExistInAllSixLanguages)
+{
+    std::vector<int> menu = {9, 457, 460, 461, 463, 465, 466};
+    for (int i = 95; i <= 104; ++i)
+        menu.push_back(i);
+    Text& text = *Text::getInstance();
+    for (int language = Text::ENGLISH; language <= Text::JAPANESE; ++language)
+    {
+        text.language = language;
+        for (int index : menu)
+            EXPECT_FALSE(text.getText("STR_Menu_FULL", index).empty())
+                << LANGS[language] << " menu text " << index;
+        EXPECT_FALSE(text.getText("STR_InGame_FULL", 10).empty()) << LANGS[language];
+        for (const char* name : kTables)
+        {
+            EXPECT_TRUE(text.getText(name, 329).empty()) << name;
+            EXPECT_TRUE(text.getText(name, 369).empty()) << name;
+        }
+    }
+    // The same caption differs by language, and Japanese reads in Japanese.
+    text.language = Text::ENGLISH;
+    const UTF16String english = text.getText("STR_Menu_FULL", 9);
+    text.language = Text::JAPANESE;
+    EXPECT_NE(text.getText("STR_Menu_FULL", 9), english);
+    const UTF16String& hint = text.getText("STR_Menu_FULL", 460);
+    EXPECT_NE(hint.find(u'|'), UTF16String::npos) << "break opportunities in Japanese";
+    EXPECT_GE(hint[0], 0x3000);
+}
+
+TEST_F(BundleContent, TheTablesDecodeToTheirSourcesIndependently)
+{
+    if (!testsupport::haveProgram("python3"))
+        GTEST_SKIP() << "no python3";
+    testsupport::TempDir dir;
+    // Reads each source by its own rules and each record with Python's
+    // UTF-16 codec; prints the first difference.
+    std::ofstream(dir.file("check.py")) << R"(import glob, os, sys, zipfile
+archive = zipfile.ZipFile(sys.argv[1])
+sources = sorted(glob.glob(os.path.join(sys.argv[2], '*.txt')))
+assert len(sources) == 12, sources
+for source in sources:
+    expected = {}
+    for line in open(source, encoding='utf-8').read().split('\n'):
+        if not line or line.startswith('#'):
+            continue
+        index, text = line.split('\t', 1)
+        expected[int(index)] = text.replace('\\\\', '\0').replace('\\n', '\n').replace('\0', '\\')
+    data = archive.read(os.path.basename(source)[:-4] + '.bin')
+    records, pos = [], 2
+    while pos + 2 <= len(data):
+        length = data[pos] | data[pos + 1] << 8
+        records.append(data[pos + 2:pos + 2 + length].decode('utf-16-le'))
+        pos += 2 + length
+    if pos != len(data) or len(records) != max(expected) + 1:
+        sys.exit('%s: %d records' % (source, len(records)))
+    for i, record in enumerate(records):
+        if record != expected.get(i, ''):
+            sys.exit('%s: record %d is %r' % (source, i, record))
+)";
+    const std::string command = "python3 " + dir.file("check.py") + " " +
+                                (testsupport::binDir() / "strings.pak").string() + " " +
+                                (testsupport::sourceDir() / "data" / "strings").string();
+    EXPECT_EQ(testsupport::runCommand(command), 0);
+}
+
+// The clips' sources: name and form of each.
+std::vector<std::pair<std::string, std::string>> clipSources()
+{
+    const std::string text = readText(testsupport::sourceDir() / "data" / "a2d" / "clips.json");
+    JsonReader reader(text.data(), static_cast<int>(text.size()));
+    DynamicJson root;
+    root.deserializeFrom(reader);
+    std::vector<std::pair<std::string, std::string>> clips;
+    if (const auto* list = any_cast<std::vector<any>>(&root.getValue("clips")))
+        for (const any& item : *list)
+            if (const JObject* clip = any_cast<JObject>(&item))
+            {
+                JObject copy = *clip;
+                clips.emplace_back(*any_cast<std::string>(&copy.getValue("name")),
+                                   *any_cast<std::string>(&copy.getValue("form")));
+            }
+    return clips;
+}
+
+TEST_F(BundleContent, EveryClipLoadsInItsFormAndTheListNamesThem)
+{
+    const auto clips = clipSources();
+    ASSERT_EQ(clips.size(), 81u);
+    std::set<std::string> forms;
+    for (const auto& [name, form] : clips)
+    {
+        const std::vector<std::uint8_t> bytes = readAll(fileSystem, name.c_str());
+        ASSERT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(isAnim2DBinary(bytes.data(), bytes.size()), form == "binary") << name;
+        std::string problem;
+        std::unique_ptr<Anim2DData> clip =
+            form == "binary" ? parseAnim2DBinary(bytes.data(), bytes.size(), problem)
+                             : parseAnim2DJson(bytes.data(), bytes.size(), problem);
+        ASSERT_NE(clip, nullptr) << name << ": " << problem;
+        EXPECT_TRUE(problem.empty()) << name << ": " << problem;
+        EXPECT_GT(clip->TimeRange, 0.0f) << name;
+        EXPECT_GE(clip->RootChanle->Keys.size(), 2u) << name;
+        forms.insert(form);
+    }
+    EXPECT_EQ(forms.size(), 2u) << "both forms are in use";
+
+    // The builders' convention: the root shows image entry 0, child
+    // channel 1 text entry 0.
+    for (const char* name :
+         {"A2D_LeftFadeIn.json", "A2D_FadeOut.json", "A2D_MainMenu_Default.json", "A2D_Touch.json",
+          "A2D_MainMenu_Touch.json", "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchIn2.json",
+          "A2D_MainMenu_TouchOut.json", "A2D_MainMenu_FadeIn.json", "A2D_MainMenu_FadeOut.json"})
+    {
+        const std::vector<std::uint8_t> bytes = readAll(fileSystem, name);
+        std::unique_ptr<Anim2DData> clip = parseAnim2D(bytes.data(), bytes.size(), name);
+        ASSERT_GE(clip->ChildChanles.size(), 2u) << name;
+        for (const auto& key : clip->RootChanle->Keys)
+            EXPECT_EQ(key->AFrameIndex, 0) << name;
+        for (const auto& key : clip->ChildChanles[1]->Keys)
+            EXPECT_EQ(key->TextIndex, 0) << name;
+    }
+
+    std::set<std::string> listed;
+    for (int i = 0; i < SCRIPT_H_FILE_COUNT; ++i)
+    {
+        ASSERT_NE(SCRIPT_H_FILE_LIST[i], nullptr) << i;
+        EXPECT_TRUE(fileSystem->existFile(SCRIPT_H_FILE_LIST[i])) << SCRIPT_H_FILE_LIST[i];
+        listed.insert(SCRIPT_H_FILE_LIST[i]);
+    }
+    EXPECT_EQ(SCRIPT_H_FILE_LIST[SCRIPT_H_FILE_COUNT], nullptr);
+    for (const auto& clip : clips)
+        EXPECT_EQ(listed.count(clip.first), 1u) << clip.first << " is not preloaded";
+}
+
+TEST(BundleBuild, TheSameSourcesGiveTheSameBytes)
+{
+    testsupport::TempDir dir;
+    const std::string tool = (testsupport::binDir() / "tennis-data").string();
+    const std::string data = (testsupport::sourceDir() / "data").string();
+    for (const char* out : {"first", "second"})
+        ASSERT_EQ(testsupport::runCommand(tool + " bundle " + data + " " + dir.file(out)), 0);
+    for (const char* archive : kArchives)
+    {
+        const std::string first = readText(dir.file(std::string("first/") + archive));
+        EXPECT_FALSE(first.empty()) << archive;
+        EXPECT_EQ(first, readText(dir.file(std::string("second/") + archive))) << archive;
+        EXPECT_EQ(first, readText(testsupport::binDir() / archive)) << archive;
+    }
+}
+
+// The bundle drawn by the real driver on the headless context.
+class BundlePixels : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::PlatformOptions options;
+        options.headless = true;
+        if (!phone.open(options) || !phone.makeCurrent())
+            GTEST_SKIP() << "no headless OpenGL ES";
+        savedRotation = SCREEN_ROT;
+        SCREEN_ROT = 90.0f;
+        phone.setRotation(platform::rotationFromDegrees(SCREEN_ROT));
+        phone.screen().bind();
+        device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
+        ASSERT_NE(device, nullptr);
+        mountBundle(device->getFileSystem());
+        previousDevice = global_device;
+        global_device = device;
+        driver = device->getVideoDriver();
+        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
+        ASprite::initStatic(driver);
+        ASpriteManager::getInstance().SetWorldMatrix();
+    }
+    void TearDown() override
+    {
+        if (device == nullptr)
+            return;
+        ASpriteFontManager::getInstance().UnloadAll();
+        ASpriteManager::getInstance().UnloadAll();
+        ASpriteFont::m_CharIndexTable.clear();
+        Text::getInstance()->clearAllTextRes();
+        Text::getInstance()->language = Text::ENGLISH;
+        Environment::languageID = 0;
+        ASprite::initStatic(nullptr);
+        global_device = previousDevice;
+        device->drop();
+        SCREEN_ROT = savedRotation;
+    }
+
+    template <class Draw> void frame(Draw draw)
+    {
+        phone.screen().bind();
+        driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0), nullptr, nullptr);
+        ASprite::Begin2D();
+        draw();
+        ASprite::End2D();
+        driver->endScene();
+        pixels = platform::readLandscape(phone.screen(), phone.rotation());
+    }
+    int brightness(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * platform::LandscapeWidth + x) * 4;
+        return pixels[i] + pixels[i + 1] + pixels[i + 2];
+    }
+
+    platform::Platform phone;
+    irr::IrrlichtDevice* device = nullptr;
+    irr::IrrlichtDevice* previousDevice = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+    float savedRotation = 0.0f;
+    std::vector<irr::u8> pixels;
+};
+
+TEST_F(BundlePixels, GlyphsFallInsideTheTextsBoxInEveryFont)
+{
+    const std::vector<std::pair<int, std::u16string>> texts = {{Text::ENGLISH, u"Tennis Hint"},
+                                                               {Text::JAPANESE, u"ヒント試合"}};
+    constexpr int x0 = 40, y0 = 120;
+    for (int index : kFonts)
+        for (const auto& [language, text] : texts)
+        {
+            Environment::languageID = language;
+            ASpriteFont* font = ASpriteFontManager::getInstance()[index];
+            ASSERT_NE(font, nullptr);
+            const UTF16String string(text.begin(), text.end());
+            frame(
+                [&]
+                {
+                    font->DrawString(string, static_cast<unsigned>(string.size()), x0, y0, 0.0f,
+                                     1.0f, 1.0f, static_cast<int>(0xFFFFFFFF), 0);
+                });
+            const int w = ASpriteFont::_text_w, h = ASpriteFont::_text_h;
+            ASSERT_GT(w, 20) << index;
+            // Font 50 places its glyphs a pixel left and advances 3 pixels
+            // less than they are wide, so its last glyph reaches past the
+            // measured width.
+            const int left = index == 50 ? x0 - 1 : x0;
+            const int right = index == 50 ? x0 + w + 3 : x0 + w;
+            int inside = 0, outside = 0;
+            for (int y = 0; y < platform::LandscapeHeight; ++y)
+                for (int x = 0; x < platform::LandscapeWidth; ++x)
+                {
+                    if (brightness(x, y) < 3 * 96)
+                        continue;
+                    const bool in = x >= left && x < right && y >= y0 && y < y0 + h;
+                    ++(in ? inside : outside);
+                }
+            EXPECT_GT(inside, w * h / 12) << "font " << index << " language " << language;
+            EXPECT_EQ(outside, 0) << "font " << index << " language " << language;
+        }
+}
+
+TEST_F(BundlePixels, TheLoadingScreenShowsItsBackgroundCaptionAndWaitingAnimation)
+{
+    Loader loader;
+    loader.initialize();
+    frame([&] { loader.render(driver); });
+    const auto colourAt = [&](int x, int y)
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * platform::LandscapeWidth + x) * 4;
+        return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    EXPECT_GT(colourAt(10, 100)[2], colourAt(10, 100)[0] + 40) << "a blue sky";
+    EXPECT_GT(colourAt(240, 305)[1], colourAt(240, 305)[0] + 60) << "the green court";
+    // White on the sky where the caption and the ball and dots are.
+    const auto lit = [&](int x0, int y0, int x1, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += brightness(x, y) > 3 * 200 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(lit(190, 172, 290, 192), 40) << "the caption";
+    EXPECT_GT(lit(170, 122, 260, 146), 20) << "the waiting animation";
+    EXPECT_EQ(lit(0, 20, 160, 160), 0) << "nothing else on the sky";
+    if (const char* keep = std::getenv("TENNIS_KEEP_SCREENSHOT"))
+        platform::writePng(keep, pixels, platform::LandscapeWidth, platform::LandscapeHeight);
+}
+
+TEST_F(BundleContent, TheLoadingHintsFitTheirPlaceInEveryLanguage)
+{
+    // Title above the picture on one line; the hint text from y 185 down
+    // to the waiting animation at 280 within 440 pixels of line width.
+    ASpriteFont* font = ASpriteFontManager::getInstance().LoadASpriteFont(45, 0);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(52), nullptr);
+    static int glyphs[ASpriteFont::MAX_STRING], xs[ASpriteFont::MAX_STRING],
+        ys[ASpriteFont::MAX_STRING], marks[ASpriteFont::MAX_STRING];
+    Text& text = *Text::getInstance();
+    for (int language = Text::ENGLISH; language <= Text::JAPANESE; ++language)
+    {
+        text.language = language;
+        Environment::languageID = language;
+        for (int index : {457, 460, 461, 462, 463, 464, 465, 466})
+        {
+            const UTF16String& string = text.getText("STR_Menu_FULL", index);
+            font->m_wrapWidth = 440;
+            int count = 0;
+            const int lines = font->ArrangString(string, static_cast<int>(string.size()), 17,
+                                                 glyphs, xs, ys, marks, count);
+            font->m_wrapWidth = INT_MAX;
+            EXPECT_LE(ASpriteFont::_text_w, 440) << LANGS[language] << " " << index;
+            EXPECT_LE(185 + ASpriteFont::_text_h, 272) << LANGS[language] << " " << index;
+            if (index == 457)
+                EXPECT_EQ(lines, 1) << LANGS[language];
+        }
+    }
+}
+
+} // namespace
