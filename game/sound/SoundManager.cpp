@@ -105,6 +105,7 @@ void SoundManager::initialize(bool full)
         m_stream = new StreamingSound(streamVolume(), false, this);
         if (m_musicFile != nullptr)
             m_stream->SetInputFile(m_musicFile);
+        std::printf("Sound: started\n");
     }
     else
     {
@@ -128,6 +129,7 @@ void SoundManager::destroy(bool full)
         delete m_stream;
         m_stream = nullptr;
         SoundEngine_Teardown();
+        std::printf("Sound: torn down\n");
         m_soundWrap->ForgetAllSamples();
         if (m_musicFile != nullptr)
             std::fclose(m_musicFile);
