@@ -9,6 +9,7 @@
 #include <AL/alc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 float gMasterVolumeGain = 1.0f;
@@ -98,6 +99,10 @@ void deleteOpenAL()
 
 irr::s32 createOpenAL(float mixerOutputRate)
 {
+    // The game never deletes its sound manager: the device is closed at exit,
+    // before the library's own clean-up would complain of an open device.
+    static const bool closedAtExit = std::atexit(deleteOpenAL) == 0;
+    (void)closedAtExit;
     openAL = new OpenALObject;
     openAL->mixerOutputRate = mixerOutputRate;
     openAL->device = alcOpenDevice(nullptr);

@@ -812,6 +812,11 @@ bool makeMusicSounds(const std::filesystem::path& soundDir, std::vector<SoundFil
 bool generateSoundEntries(const std::filesystem::path& dataDir, std::vector<ZipEntry>& entries,
                           std::string& error)
 {
+    // A data folder without sound sources makes no sounds, as a missing
+    // source folder adds no files.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dataDir / "sound", ec))
+        return true;
     std::vector<SoundFile> files;
     if (!makeEffectSounds(dataDir / "sound", files, error) ||
         !makeVoiceSounds(dataDir / "sound", files, error))
@@ -824,6 +829,9 @@ bool generateSoundEntries(const std::filesystem::path& dataDir, std::vector<ZipE
 bool writeMusicFiles(const std::filesystem::path& dataDir, const std::filesystem::path& outDir,
                      std::string& error)
 {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dataDir / "sound", ec))
+        return true;
     std::vector<SoundFile> files;
     if (!makeMusicSounds(dataDir / "sound", files, error))
         return false;
