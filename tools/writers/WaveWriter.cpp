@@ -17,7 +17,8 @@ static void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
 
 static void putTag(std::vector<std::uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 std::vector<std::uint8_t> makeWaveFile(const std::vector<std::int16_t>& samples,
