@@ -298,6 +298,9 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv, options))
         return 2;
+    // A headless run is silent unless the caller chose an audio backend.
+    if (options.platform.headless)
+        setenv("ALSOFT_DRIVERS", "null", 0);
     if (options.help)
     {
         std::fputs(usage, stdout);

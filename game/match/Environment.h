@@ -60,6 +60,10 @@ public:
     static inline irr::s32 HandType = 0;
     // The current language: 0 English, 1 French, 2 German, 3 Spanish, 4 Italian, 5 Japanese.
     static inline irr::s32 languageID = 0;
+    // The effects and music volume settings, 0 to 100; every effect start
+    // uses the effects volume.
+    static inline float SoundVolume = 100.0f;
+    static inline float MusicVolume = 100.0f;
 
 private:
     static bool isSlot(irr::s32 slot) { return slot >= 0 && slot < kPlayerSlots; }

@@ -4,6 +4,7 @@
 #include "EAGLView.h"
 #include "Game.h"
 #include "promo/ZEL.h"
+#include "sound/AudioSession.h"
 
 #include "platform/Accelerometer.h"
 #include "platform/Event.h"
@@ -82,12 +83,12 @@ bool mac_newAppDelegate::dispatch(const platform::Event& event)
     case platform::EventType::BecomeActive:
         applicationDidBecomeActive();
         break;
-    // The audio session's interruption listener.
+    // The audio session passes interruptions to its listener.
     case platform::EventType::InterruptionBegan:
-        GamePause();
+        AudioSessionDeliverInterruption(kAudioSessionBeginInterruption);
         break;
     case platform::EventType::InterruptionEnded:
-        GameResume();
+        AudioSessionDeliverInterruption(kAudioSessionEndInterruption);
         break;
     case platform::EventType::Quit:
         return false;

@@ -1,6 +1,7 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
 #include "BundleContent.h"
 #include "Command.h"
+#include "SoundSynth.h"
 #include "ZipWriter.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ struct BundleArchive
 // The archives the game mounts, in its mounting order.
 constexpr BundleArchive bundleArchives[] = {
     {"texture.pak", generateTextureContent},
-    {"scripted_data.pak", nullptr},
+    {"scripted_data.pak", writers::generateSoundEntries},
     {"sprites.pak", generateSpriteContent},
     {"a2d.pak", generateClipContent},
     {"playfield.pak", nullptr},
@@ -104,6 +105,13 @@ static int runBundle(const Args& args)
     {
         std::string error;
         if (!buildArchive(archive, args[0], args[1], error))
+            return fail(error);
+    }
+    // Sound: the music lies beside the program (effects and voice lines went
+    // into an archive above).
+    {
+        std::string error;
+        if (!writers::writeMusicFiles(args[0], args[1], error))
             return fail(error);
     }
     return 0;

@@ -4,12 +4,18 @@
 #include "shell/EAGLView.h"
 #include "shell/EventManager.h"
 #include "shell/Game.h"
+#include "shell/ShellGlobals.h"
 #include "shell/State.h"
 #include "shell/TouchInput.h"
 #include "sound/SoundManager.h"
 
+#include "OutputFile.h"
+#include "TestSupport.h"
+#include "WaveWriter.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -125,8 +131,32 @@ struct Rebuild
     bool pauseMenuOpens;
 };
 
+// The music to restore must exist: the sound manager opens its file.
 class SoundRebuild : public Interruptions, public testing::WithParamInterface<Rebuild>
 {
+protected:
+    void SetUp() override
+    {
+        std::strcpy(m_previousSourcePath, g_SourcePath);
+        const std::vector<std::int16_t> tone(44100, 1000);
+        std::string error;
+        for (const char* name : {"m_menu.mis", "m_title.mis"})
+            ASSERT_TRUE(writers::writeOutputFile(
+                folder.file(name), writers::makeWaveFile(tone, {2, 44100, 16, 16}), error))
+                << error;
+        const std::string path = folder.path().string() + "/";
+        ASSERT_LT(path.size(), sizeof(g_SourcePath));
+        std::strcpy(g_SourcePath, path.c_str());
+        Interruptions::SetUp();
+    }
+    void TearDown() override
+    {
+        Interruptions::TearDown();
+        std::strcpy(g_SourcePath, m_previousSourcePath);
+    }
+
+    testsupport::TempDir folder;
+    char m_previousSourcePath[sizeof(g_SourcePath)] = {};
 };
 
 TEST_P(SoundRebuild, ComesBackAfterOneAndAHalfSecondsOfFrames)
@@ -153,8 +183,11 @@ TEST_P(SoundRebuild, ComesBackAfterOneAndAHalfSecondsOfFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(GameStates, SoundRebuild,
+                         // The title music's flag is cleared by the rebuild, and the
+                         // same frame's menu-music rule finds the title playing and
+                         // counts it as started again (without a second request).
                          testing::Values(Rebuild{0, 2, 2, -1, true, false},
-                                         Rebuild{0, 3, 3, -1, false, false},
+                                         Rebuild{0, 3, 3, -1, true, false},
                                          Rebuild{1, 2, -1, 2, true, true},
                                          Rebuild{2, 2, -1, 2, true, false}),
                          [](const auto& info)

@@ -1,0 +1,59 @@
+#include "CPcmStream.h"
+
+#include "MusicHeader.h"
+
+#include <cstring>
+
+bool CPcmStream::Load(irr::s32 startOffset, irr::s32, irr::s32, irr::s32)
+{
+    if (m_file == nullptr)
+        return false;
+    irr::u8 bytes[kMusicHeaderMaxSize] = {};
+    std::size_t size = 0;
+    if (std::fseek(m_file, 0, SEEK_SET) == 0)
+        size = std::fread(bytes, 1, sizeof(bytes), m_file);
+    MusicHeader header;
+    const char* reason = "";
+    if (!readMusicHeader(bytes, size, header, reason))
+    {
+        std::printf("Cannot play the music file: %s\n", reason);
+        Unload();
+        return false;
+    }
+    m_channels = header.channels;
+    m_sampleRate = header.sampleRate;
+    m_byteRate = header.byteRate;
+    m_dataStart = header.dataStart;
+    m_readPosition = startOffset + header.dataStart;
+    return true;
+}
+
+irr::s32 CPcmStream::readAt(irr::u8* block, irr::s32 length)
+{
+    if (std::fseek(m_file, m_readPosition, SEEK_SET) != 0)
+        return 0;
+    const std::size_t read = std::fread(block, 1, static_cast<std::size_t>(length), m_file);
+    return static_cast<irr::s32>(read);
+}
+
+irr::s32 CPcmStream::LoadBuffer(irr::u8* block, irr::s32 length, bool wrap)
+{
+    if (m_file == nullptr || block == nullptr || length <= 0)
+        return 0;
+    std::memset(block, 0, static_cast<std::size_t>(length));
+    irr::s32 read = readAt(block, length);
+    if (read == 0 && wrap)
+    {
+        m_readPosition = m_dataStart;
+        read = readAt(block, length);
+    }
+    m_readPosition += read;
+    return read;
+}
+
+void CPcmStream::Unload()
+{
+    m_channels = 0;
+    m_sampleRate = 0;
+    m_byteRate = 0;
+}

@@ -1,0 +1,40 @@
+// The OpenAL side of the music stream: one source and four buffers that are
+// refilled in turn.
+#pragma once
+
+#include "irrTypes.h"
+
+class CTrackStereo
+{
+public:
+    static constexpr irr::s32 kBufferCount = 4;
+
+    CTrackStereo() = default;
+    ~CTrackStereo() { Cleanup(); }
+    CTrackStereo(const CTrackStereo&) = delete;
+    CTrackStereo& operator=(const CTrackStereo&) = delete;
+
+    void Init(irr::s32 channels, irr::s32 sampleRate, irr::s32 blockSize, bool looping);
+    // Index -1 takes the oldest processed buffer off the queue, otherwise
+    // that buffer; length -1 is the block size and 0 fills nothing.
+    void Update(const irr::u8* data, irr::s32 bufferIndex, irr::s32 length);
+    void Play();
+    void Stop();
+    void SetVolume(irr::s32 volume);
+    irr::s32 GetSourceState();
+    irr::s32 GetProcessedBuffer();
+    irr::s32 GetQueuedBuffer();
+    void Cleanup();
+
+private:
+    irr::s32 m_processed = 0;
+    irr::s32 m_queued = 0;
+    irr::u8 m_channels = 0;
+    irr::s32 m_sampleRate = 0;
+    irr::s32 m_blockSize = 0;
+    irr::s32 m_format = 0;
+    irr::u32 m_buffers[kBufferCount] = {};
+    irr::u32 m_fillBuffer = 0;
+    irr::u32 m_source = 0;
+    bool m_isInitialized = false;
+};

@@ -1,0 +1,257 @@
+#include "support_sound.h"
+
+#include "match/Environment.h"
+#include "sound/CSoundWrap.h"
+#include "sound/SoundEngine.h"
+#include "sound/SoundManager.h"
+#include "sound/StreamingSound.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace
+{
+
+class Manager : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        folder.writeAll(0.05, 2.0);
+        sound.setFileSystem(folder.files());
+        Environment::GameState = 0;
+        g_bIsStartPlayingApplaus = false;
+        g_bIsStopApplause = false;
+    }
+    void TearDown() override
+    {
+        Environment::GameState = -1;
+        Environment::SoundVolume = 100.0f;
+        g_bIsStartPlayingApplaus = false;
+        g_bIsStopApplause = false;
+    }
+
+    // Updates until the effect's sample stops playing (the null backend
+    // plays in real time).
+    void waitUntilStopped(irr::s32 id)
+    {
+        for (int tries = 0; tries < 200 && sound.isPlaying(id); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    soundtest::SoundFolder folder;
+    SoundManager sound;
+};
+
+TEST_F(Manager, StartsInitialisedWithTheSessionAndVolumes)
+{
+    EXPECT_TRUE(sound.isInitialized());
+    EXPECT_NE(sound.getStream(), nullptr);
+    EXPECT_EQ(sound.getMasterVolume(), 100);
+    EXPECT_EQ(SoundManager::getInstance(), &sound);
+    for (irr::s32 id = 0; id < kSoundCount; ++id)
+        ASSERT_EQ(sound.getPlayState(id), SoundManager::kStopped);
+}
+
+struct Case
+{
+    const char* name;
+    std::function<void(Manager&, SoundManager&, soundtest::SoundFolder&)> run;
+};
+
+class ManagerCases : public Manager, public testing::WithParamInterface<Case>
+{
+};
+
+TEST_P(ManagerCases, Hold)
+{
+    GetParam().run(*this, sound, folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ManagerCases,
+    testing::Values(
+        Case{"MusicIsIgnoredInAMatchAndItsMenus",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder&)
+             {
+                 for (const irr::s32 state : {1, 2})
+                 {
+                     Environment::GameState = state;
+                     s.playSound(kMusicMenu, true);
+                     EXPECT_EQ(s.getPendingMusic(), -1);
+                     EXPECT_EQ(s.getStream()->GetInputFile(), nullptr) << "no file opened";
+                     s.update();
+                     EXPECT_EQ(s.m_currentMusic, -1);
+                 }
+             }},
+        Case{"TheMusicPlaysFromTheRequestOnAndIsNotReopened",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder&)
+             {
+                 s.m_isTitleMusicStarted = true;
+                 s.playSound(kMusicMenu, true);
+                 EXPECT_TRUE(s.isPlaying(kMusicMenu)) << "before the update starts it";
+                 EXPECT_FALSE(s.isPlaying(kMusicTitle));
+                 s.update();
+                 EXPECT_EQ(s.m_currentMusic, kMusicMenu);
+                 EXPECT_EQ(s.getStream()->getState(), StreamingSound::kPlaying);
+                 EXPECT_EQ(s.getStream()->getLoopsRemaining(), SoundManager::kLoopForever - 1);
+                 std::FILE* file = s.getStream()->GetInputFile();
+                 const void* track = s.getStream()->getTrack();
+                 s.playSound(kMusicMenu, true);
+                 s.update();
+                 EXPECT_EQ(s.getStream()->GetInputFile(), file);
+                 EXPECT_EQ(s.getStream()->getTrack(), track);
+                 EXPECT_EQ(s.m_currentMusic, kMusicMenu);
+             }},
+        Case{"TheMenusPlayTheTitleMusicThenTheMenuMusic",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder&)
+             {
+                 s.update();
+                 EXPECT_TRUE(s.m_isTitleMusicStarted);
+                 EXPECT_TRUE(s.isPlaying(kMusicTitle));
+                 s.update();
+                 EXPECT_EQ(s.m_currentMusic, kMusicTitle);
+                 EXPECT_EQ(s.getStream()->getLoopsRemaining(), 0) << "played once";
+                 s.markMusicEnded();
+                 s.update();
+                 EXPECT_TRUE(s.isPlaying(kMusicMenu));
+                 s.update();
+                 EXPECT_EQ(s.m_currentMusic, kMusicMenu);
+             }},
+        Case{"AMissingMusicFileIsReportedAndDropped",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder& f)
+             {
+                 f.remove("m_win.mis");
+                 testing::internal::CaptureStdout();
+                 s.playSound(kMusicWin, false);
+                 EXPECT_EQ(testing::internal::GetCapturedStdout(), "!! Load Music error !!! 4\n");
+                 Environment::GameState = 1;
+                 s.update();
+                 EXPECT_EQ(s.getPendingMusic(), -1);
+                 EXPECT_EQ(s.m_currentMusic, -1);
+             }},
+        Case{"AnOnDemandEffectIsReadOnceAndFreedAfterItStops",
+             [](Manager& m, SoundManager& s, soundtest::SoundFolder&)
+             {
+                 s.playSound(62, false);
+                 const irr::u8* data = s.effectData(62);
+                 ASSERT_NE(data, nullptr);
+                 EXPECT_EQ(s.getPlayState(62), SoundManager::kPlaying);
+                 const irr::u32 sample = s.getSoundWrap().SampleEffectId(62);
+                 s.playSound(62, false);
+                 EXPECT_TRUE(s.isPlaying(62));
+                 EXPECT_EQ(s.effectData(62), data) << "not read again";
+                 EXPECT_EQ(s.getSoundWrap().SampleEffectId(62), sample) << "the one sample";
+                 s.update();
+                 EXPECT_TRUE(s.hasEffectData(62)) << "still playing";
+                 m.waitUntilStopped(62);
+                 s.update();
+                 EXPECT_FALSE(s.hasEffectData(62));
+                 EXPECT_FALSE(s.getSoundWrap().SampleLoaded(62));
+                 EXPECT_EQ(s.getPlayState(62), SoundManager::kStopped);
+             }},
+        Case{"UnloadingThePreloadedSetLeavesOnDemandEffects",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder&)
+             {
+                 Environment::GameState = 1;
+                 s.playSound(14, true); // outside the set
+                 ASSERT_TRUE(s.loadAllBufferSfx());
+                 EXPECT_TRUE(s.m_isBufferSfxLoaded);
+                 for (const irr::s32 id : SFX_BUFFER_ID)
+                     ASSERT_TRUE(s.isResident(id) && s.getSoundWrap().SampleLoaded(id)) << id;
+                 EXPECT_FALSE(s.isResident(14));
+                 s.playSound(5, false);
+                 EXPECT_FALSE(s.hasEffectData(5)) << "resident data is not on-demand data";
+                 ASSERT_TRUE(s.unLoadAllBufferSfx());
+                 EXPECT_FALSE(s.m_isBufferSfxLoaded);
+                 EXPECT_FALSE(s.getSoundWrap().SampleLoaded(5));
+                 EXPECT_TRUE(s.isPlaying(14));
+                 s.playSound(5, false);
+                 EXPECT_TRUE(s.hasEffectData(5)) << "loaded on demand now";
+                 EXPECT_TRUE(s.isPlaying(5));
+             }},
+        Case{"APreloadWithAMissingFileStops",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder& f)
+             {
+                 f.remove("sfx_hit_h1.wav"); // id 9, the fifth entry
+                 s.setFileSystem(f.remount());
+                 testing::internal::CaptureStdout();
+                 EXPECT_FALSE(s.loadAllBufferSfx());
+                 EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                           "Can not open sound resource file\n");
+                 EXPECT_TRUE(s.isResident(8));
+                 EXPECT_FALSE(s.isResident(10));
+                 EXPECT_FALSE(s.m_isBufferSfxLoaded);
+             }},
+        Case{"TheApplauseLoopRestartsExceptInThePauseMenu",
+             [](Manager& m, SoundManager& s, soundtest::SoundFolder&)
+             {
+                 Environment::GameState = 1;
+                 g_bIsStartPlayingApplaus = true;
+                 s.update();
+                 EXPECT_TRUE(s.isPlaying(kApplauseLoop));
+                 m.waitUntilStopped(kApplauseLoop);
+                 Environment::GameState = 2;
+                 s.update();
+                 EXPECT_FALSE(s.isPlaying(kApplauseLoop));
+                 Environment::GameState = 1;
+                 s.update();
+                 EXPECT_TRUE(s.isPlaying(kApplauseLoop));
+                 g_bIsStopApplause = true;
+                 g_bIsStartPlayingApplaus = false;
+                 s.update();
+                 EXPECT_FALSE(g_bIsStopApplause);
+                 EXPECT_FALSE(s.isPlaying(kApplauseLoop));
+                 EXPECT_EQ(s.getPlayState(kApplauseLoop), SoundManager::kStopped);
+             }},
+        Case{"StopSoundWaitsForTheUpdateAndDoStopSoundForARequest",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder&)
+             {
+                 Environment::GameState = 1;
+                 s.playSound(30, true);
+                 s.doStopSound(30);
+                 EXPECT_TRUE(s.isPlaying(30)) << "doStopSound leaves a playing effect";
+                 s.stopSound(30);
+                 EXPECT_EQ(s.getPlayState(30), SoundManager::kStopRequested);
+                 EXPECT_TRUE(s.isPlaying(30));
+                 s.update();
+                 EXPECT_FALSE(s.isPlaying(30));
+                 EXPECT_EQ(s.getPlayState(30), SoundManager::kStopped);
+             }},
+        Case{"VolumesAreClampedAndReachTheStream",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder&)
+             {
+                 s.SetMusicVolume(150);
+                 EXPECT_EQ(s.getMusicVolume(), 100);
+                 s.SetMasterVolume(50);
+                 s.SetMusicVolume(75);
+                 EXPECT_EQ(s.getStream()->getVolume(), 37) << "integer arithmetic";
+                 s.SetSfxVolume(-4);
+                 EXPECT_EQ(s.getSfxVolume(), 0);
+                 EXPECT_FLOAT_EQ(gMasterVolumeGain, 0.5f);
+                 s.SetMasterVolume(100);
+             }},
+        Case{"NothingPlaysWhileTornDownAndTheRebuildComesBack",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder&)
+             {
+                 s.playSound(62, false);
+                 s.destroy(true);
+                 EXPECT_FALSE(s.isInitialized());
+                 EXPECT_FALSE(SoundEngine_IsRunning());
+                 EXPECT_EQ(s.getStream(), nullptr);
+                 EXPECT_FALSE(s.getSoundWrap().SampleLoaded(62));
+                 EXPECT_TRUE(s.hasEffectData(62)) << "effect data is kept";
+                 s.playSound(61, false);
+                 EXPECT_FALSE(s.hasEffectData(61));
+                 s.update();
+                 s.initialize(true);
+                 EXPECT_TRUE(s.isInitialized());
+                 s.playSound(62, false);
+                 EXPECT_TRUE(s.isPlaying(62));
+             }}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+} // namespace
