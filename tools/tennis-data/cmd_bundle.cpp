@@ -1,6 +1,7 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
 #include "Command.h"
 #include "FontWriter.h"
+#include "RecordSource.h"
 #include "ZipWriter.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ struct BundleArchive
 // The archives the game mounts, in its mounting order.
 constexpr BundleArchive bundleArchives[] = {
     {"texture.pak", nullptr},
-    {"scripted_data.pak", nullptr},
+    {"scripted_data.pak", generateRecordEntries},
     {"sprites.pak", writers::generateFontEntries},
     {"a2d.pak", nullptr},
     {"playfield.pak", nullptr},
