@@ -65,6 +65,8 @@ constexpr int kButtonDownFrame = 32;
 constexpr int kButtonUpFrame = 33;
 constexpr int kWhite = static_cast<int>(0xffffffffu);
 
+constexpr long long kCoordinateLimit = 1 << 24;
+
 bool validSlot(int slot)
 {
     return slot >= 0 && slot < 100;
@@ -167,6 +169,14 @@ void VisualKeyboard::resetActionFlag()
     m_lastTouch = {0, 0};
 }
 
+// The layout's numbers come from a file: the centres are worked out wide so
+// that extreme values cannot overflow, and kept within a sane range.
+static int centreOf(irr::s32 origin, irr::s32 size)
+{
+    const long long centre = (2LL * origin + size) / 2;
+    return static_cast<int>(std::clamp(centre, -kCoordinateLimit, kCoordinateLimit));
+}
+
 void VisualKeyboard::onChangeHandType()
 {
     const LayoutElement& pad = m_layout[0];
@@ -178,13 +188,13 @@ void VisualKeyboard::onChangeHandType()
     }
     else
     {
-        m_padHome = {rect[0] + rect[2] / 2, rect[1] + rect[3] / 2};
+        m_padHome = {centreOf(rect[0], rect[2] / 2 * 2), centreOf(rect[1], rect[3] / 2 * 2)};
         m_strokeIndicatorPos = {m_layout[1].anchor1[0], m_layout[1].anchor1[1]};
     }
-    m_padCenter = {(2 * rect[0] + rect[2]) / 2, (2 * rect[1] + rect[3]) / 2};
+    m_padCenter = {centreOf(rect[0], rect[2]), centreOf(rect[1], rect[3])};
     m_padWidth = rect[2];
     const irr::s32* button = m_layout[3].rect0;
-    m_buttonPos = {(2 * button[0] + button[2]) / 2, (2 * button[1] + button[3]) / 2};
+    m_buttonPos = {centreOf(button[0], button[2]), centreOf(button[1], button[3])};
 }
 
 int VisualKeyboard::hitTest(const irr::core::vector2di& point) const
@@ -203,7 +213,8 @@ void VisualKeyboard::setMovePadCenterPosition(const irr::core::vector2di& p)
 {
     if (Environment::ControlType == 0)
         return;
-    if (p.X - m_padHome.X > kFloatRightLimit || m_padHome.Y - p.Y > kFloatUpLimit)
+    if (static_cast<long long>(p.X) - m_padHome.X > kFloatRightLimit ||
+        static_cast<long long>(m_padHome.Y) - p.Y > kFloatUpLimit)
         return;
     m_padCenter = p;
     m_padWidth = m_layout[0].rect0[2];
@@ -291,13 +302,14 @@ void VisualKeyboard::bind(int slot, const irr::core::vector2di& p)
 
 void VisualKeyboard::evaluatePad(const irr::core::vector2di& p, bool began)
 {
-    irr::core::vector2df d(static_cast<float>(p.X - m_padCenter.X), m_padDeflectionY);
+    irr::core::vector2df d(static_cast<float>(static_cast<long long>(p.X) - m_padCenter.X),
+                           m_padDeflectionY);
     float deadRadius = kDeadRadius;
     const bool inBand = kPadBandTop <= p.Y && p.Y <= kPadBandBottom;
     if (Environment::ControlType == 0 && inBand)
         deadRadius = kBandDeadRadius;
     else
-        d.Y = static_cast<float>(-(p.Y - m_padCenter.Y));
+        d.Y = static_cast<float>(static_cast<long long>(m_padCenter.Y) - p.Y);
     if (Environment::ControlType == 0 && began)
         deadRadius = kBandDeadRadius;
     if (d.getLength() >= deadRadius)
