@@ -50,7 +50,11 @@ std::string recordKindNames()
 {
     std::string names;
     for (const RecordFormat& format : formats())
-        names += (names.empty() ? "" : " ") + std::string(format.kind);
+    {
+        if (!names.empty())
+            names += ' ';
+        names += format.kind;
+    }
     return names;
 }
 
@@ -172,14 +176,15 @@ bool decodeRecord(const RecordFormat& format, const std::vector<unsigned char>& 
 
 static std::string fieldText(const RecordField& field, const std::vector<double>& values)
 {
-    std::string text = "\"" + std::string(field.name) + "\": ";
+    std::string text = "\"";
+    text.append(field.name).append("\": ");
     if (field.count > 1)
         text += "[";
     for (std::size_t i = 0; i < values.size(); ++i)
     {
         char number[32];
         std::snprintf(number, sizeof number, field.isFloat ? "%.9g" : "%.0f", values[i]);
-        text += (i == 0 ? "" : ", ") + std::string(number);
+        text.append(i == 0 ? "" : ", ").append(number);
     }
     if (field.count > 1)
         text += "]";
@@ -194,22 +199,26 @@ static std::string elementText(const RecordFormat& format, const RecordValues& v
     {
         const auto found = values.find(field.name);
         const std::vector<double> zeros(static_cast<std::size_t>(field.count), 0.0);
-        text += (text.empty() ? "" : ",\n") + std::string(indent) +
-                fieldText(field, found != values.end() ? found->second : zeros);
+        text.append(text.empty() ? "" : ",\n")
+            .append(indent)
+            .append(fieldText(field, found != values.end() ? found->second : zeros));
     }
     return text;
 }
 
 std::string recordText(const RecordFormat& format, const std::vector<RecordValues>& elements)
 {
-    std::string text = "{\n  \"kind\": \"" + std::string(format.kind) + "\",\n";
+    std::string text = "{\n  \"kind\": \"";
+    text.append(format.kind).append("\",\n");
     if (format.listKey == nullptr)
         return text + elementText(format, elements.empty() ? RecordValues{} : elements[0], "  ") +
                "\n}\n";
-    text += "  \"" + std::string(format.listKey) + "\": [\n";
+    text.append("  \"").append(format.listKey).append("\": [\n");
     for (std::size_t e = 0; e < elements.size(); ++e)
-        text += "    {\n" + elementText(format, elements[e], "      ") + "\n    }" +
-                (e + 1 < elements.size() ? ",\n" : "\n");
+        text.append("    {\n")
+            .append(elementText(format, elements[e], "      "))
+            .append("\n    }")
+            .append(e + 1 < elements.size() ? ",\n" : "\n");
     return text + "  ]\n}\n";
 }
 
