@@ -4,10 +4,18 @@
 
 #include "Player.h"
 
+#include "net/MPwrapper.h"
+
 #include "irrTypes.h"
+#include "vector2d.h"
 
 class Ball;
 class Input;
+
+namespace irr::scene
+{
+class ISceneNode;
+} // namespace irr::scene
 
 class Environment
 {
@@ -29,6 +37,24 @@ public:
         players[slot] = player;
         inputs[slot] = input;
     }
+    // The player of this device: slot 0, but slot 1 on the device of a
+    // network match that is not its master.
+    static Player* getLocalPlayer()
+    {
+        const MPwrapper* facade = MPwrapper::GetInstance();
+        const bool guest = GameMode == 1 && facade != nullptr && !facade->mpIsMaster();
+        return getPlayer(guest ? 1 : 0);
+    }
+    // The middle of the half of the court that `side` plays into.
+    static irr::core::vector2df getOpponentFieldCenter(int side)
+    {
+        return {0.0f, side == 0 ? kCourtLength / 4.0f : -kCourtLength / 4.0f};
+    }
+
+    // The empty node under the scene root that carries the players, the ball
+    // and the marks; null while no match scene exists.
+    static inline irr::scene::ISceneNode* dynamic_scene_node = nullptr;
+
     // The slot that holds the player, -1 when none does.
     static irr::s32 getPlayerSlot(const Player* player)
     {
@@ -54,6 +80,10 @@ public:
     static inline irr::s32 GameState = -1;
     // 1 in a network match.
     static inline irr::s32 GameMode = 0;
+    // 0 while no point is in play, 1 from the serve until the next point.
+    static inline irr::s32 MatchState = 0;
+    // The local player's control scheme: 0 fixed pad, 1 floating pad, 2 tilt.
+    static inline irr::s32 ControlType = 0;
     // The player's re-orientation option: automatic only when 0.
     static inline irr::s32 ReorientationType = 0;
     static inline bool m_bIsIgmOpenAfterInterrupt = false;
@@ -66,6 +96,8 @@ public:
     static inline float MusicVolume = 100.0f;
 
 private:
+    static constexpr float kCourtLength = 23.77f;
+
     static bool isSlot(irr::s32 slot) { return slot >= 0 && slot < kPlayerSlots; }
 
     static inline Ball* ball = nullptr;

@@ -5,6 +5,7 @@
 #include "PlaceholderScreen.h"
 #include "ScreenOrientation.h"
 #include "ShellGlobals.h"
+#include "SpriteLoadSteps.h"
 #include "match/Environment.h"
 #include "record.h"
 #include "rules/MRConfigManager.h"
@@ -29,12 +30,8 @@
 
 static constexpr const char* kDefaultFont = "bigDefFont.png";
 static constexpr irr::u32 kButtonTextColour = 0xFFFFFFFF;
-// The fonts of the start-up screens, and the first sprites.
-static constexpr int kStartupFonts[] = {50, 43, 47, 45};
+// The first sprites of the start-up screens.
 static constexpr int kStartupSprites[] = {7, 13, 19};
-// Extra pixels after every character of these fonts.
-static constexpr int kWideSpacedFont = 43;
-static constexpr int kTightFont = 50;
 
 static void logFailure(const char* what, const char* name)
 {
@@ -92,14 +89,7 @@ static bool loadDefaultFont(irr::gui::IGUIEnvironment* gui)
 
 static void loadStartupSprites()
 {
-    for (const int font : kStartupFonts)
-    {
-        ASpriteFont* loaded = ASpriteFontManager::getInstance().LoadASpriteFont(font, 0);
-        if (font == kWideSpacedFont)
-            loaded->m_letterSpacing = 2;
-        else if (font == kTightFont)
-            loaded->m_letterSpacing = 0;
-    }
+    LoadFonts(nullptr);
     for (const int sprite : kStartupSprites)
         ASpriteManager::getInstance().LoadASprite(sprite);
 }

@@ -1,6 +1,7 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
 #include "BundleContent.h"
 #include "Command.h"
+#include "RecordSource.h"
 #include "SoundSynth.h"
 #include "ZipWriter.h"
 
@@ -34,10 +35,18 @@ struct BundleArchive
     BundleGenerator generate;
 };
 
+// The scripted data: the game's sounds and its binary layout records.
+static bool generateScriptedData(const fs::path& dataDir, std::vector<writers::ZipEntry>& entries,
+                                 std::string& error)
+{
+    return writers::generateSoundEntries(dataDir, entries, error) &&
+           generateRecordEntries(dataDir, entries, error);
+}
+
 // The archives the game mounts, in its mounting order.
 constexpr BundleArchive bundleArchives[] = {
     {"texture.pak", generateTextureContent},
-    {"scripted_data.pak", writers::generateSoundEntries},
+    {"scripted_data.pak", generateScriptedData},
     {"sprites.pak", generateSpriteContent},
     {"a2d.pak", generateClipContent},
     {"playfield.pak", nullptr},

@@ -1,0 +1,160 @@
+// The 2D asset load steps: which sprites each group loads and unloads per
+// language, the fonts and their spacing, the menu steps' order, and the
+// controls' layout step with a good, a short and a missing file.
+#include "../ui/ControlsFixture.h"
+#include "../ui/DataFolderDevice.h"
+#include "LogCapture.h"
+
+#include "shell/DataFileList.h"
+#include "shell/Json.h"
+#include "shell/Loader.h"
+#include "shell/SpriteLoadSteps.h"
+#include "ui/ASpriteFont.h"
+#include "ui/Text.h"
+
+#include <filesystem>
+#include <set>
+
+namespace
+{
+
+// Every sprite index the steps name.
+constexpr int kSprites[] = {9,  11, 13, 15, 17, 19, 21, 23, 27, 29,
+                            31, 33, 35, 37, 39, 41, 52, 54, 56, 25};
+
+class LoadSteps : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writers::SpriteDescription sprite;
+        sprite.modules = {{0, 0, 4, 4, 0}};
+        sprite.frames.push_back({{{0, 0, 0, 0}}, -1, {0, 0, 0, 0}});
+        for (const int index : kSprites)
+            device.writeSprite(dataFileName(index), sprite, plainTexture(4, 4, 0xFFFFFFFF));
+        previousLanguage = Text::getInstance()->language;
+    }
+    void TearDown() override { Text::getInstance()->language = previousLanguage; }
+
+    std::set<int> loaded() const
+    {
+        std::set<int> cached;
+        for (const int index : kSprites)
+            if (ASpriteManager::getInstance()[index] != nullptr)
+                cached.insert(index);
+        return cached;
+    }
+
+    DataFolderDevice device;
+    int previousLanguage = 0;
+};
+
+TEST_F(LoadSteps, GroupsLoadAndUnloadTheirSpritesPerLanguage)
+{
+    struct Case
+    {
+        int language;
+        std::set<int> inGame;
+    };
+    const Case cases[] = {
+        {0, {29, 41, 27, 56, 52}}, {1, {31, 27, 56, 52}}, {2, {33, 27, 56, 52}},
+        {3, {35, 27, 56, 52}},     {4, {37, 27, 56, 52}}, {5, {39, 27, 56, 52}},
+        {9, {27, 56, 52}},
+    };
+    for (const Case& c : cases)
+    {
+        ASpriteManager::getInstance().UnloadAll();
+        Text::getInstance()->language = c.language;
+        EXPECT_TRUE(LoadSpritesInGame(nullptr));
+        EXPECT_EQ(loaded(), c.inGame) << c.language;
+        EXPECT_TRUE(UnloadSpritesInGame(nullptr));
+        EXPECT_EQ(loaded(), std::set<int>({52})) << c.language;
+    }
+
+    ASpriteManager::getInstance().UnloadAll();
+    Text::getInstance()->language = Text::ENGLISH;
+    LoadSpritesInMenu();
+    EXPECT_EQ(loaded(), std::set<int>({13, 19, 54, 15, 9, 11, 17}));
+    ASpriteManager::getInstance().LoadASprite(21);
+    ASpriteManager::getInstance().LoadASprite(23);
+    EXPECT_TRUE(UnloadSpritesInMenu(nullptr));
+    EXPECT_EQ(loaded(), std::set<int>({13, 15, 54}));
+
+    LoadSpritesInMenu();
+    LoadSpritesInGame(nullptr);
+    EXPECT_TRUE(UnloadAllSprite(nullptr));
+    EXPECT_EQ(loaded(), std::set<int>({13, 15, 54, 56, 52}));
+}
+
+TEST_F(LoadSteps, MenuStepsAreAppendedInOrderAndTheLastThreeLoadNothing)
+{
+    Loader loader;
+    AppendSpritesLoadStep(loader);
+    EXPECT_EQ(loader.pendingSteps(), 8u);
+    const std::set<int> expected[] = {{13, 19},
+                                      {13, 19, 54, 15},
+                                      {13, 19, 54, 15, 9},
+                                      {13, 19, 54, 15, 9, 11},
+                                      {13, 19, 54, 15, 9, 11, 17},
+                                      {13, 19, 54, 15, 9, 11, 17},
+                                      {13, 19, 54, 15, 9, 11, 17},
+                                      {13, 19, 54, 15, 9, 11, 17}};
+    for (const std::set<int>& sprites : expected)
+    {
+        loader.update(0.0f);
+        EXPECT_EQ(loaded(), sprites);
+    }
+    EXPECT_EQ(loader.pendingSteps(), 0u);
+}
+
+TEST_F(LoadSteps, FontsGetTheirSpacingAndTheLoadingFontStays)
+{
+    ASpriteFontManager& fonts = ASpriteFontManager::getInstance();
+    fonts.UnloadAll();
+    fonts[50]->setLetterSpacing(9);
+    EXPECT_TRUE(LoadFonts(nullptr));
+    EXPECT_EQ(fonts[50]->getLetterSpacing(), 0);
+    EXPECT_EQ(fonts[43]->getLetterSpacing(), 2);
+    EXPECT_EQ(fonts[47]->getLetterSpacing(), 0);
+    fonts[45]->setLetterSpacing(5);
+    fonts[47]->setLetterSpacing(5);
+    EXPECT_TRUE(UnloadFont(nullptr));
+    // The unloaded fonts come back new, with their default spacing.
+    EXPECT_EQ(fonts[43]->getLetterSpacing(), 0);
+    EXPECT_EQ(fonts[47]->getLetterSpacing(), 0);
+    EXPECT_EQ(fonts[45]->getLetterSpacing(), 5);
+}
+
+TEST_F(LoadSteps, ControlsLayoutStepFillsTheControlsOrLeavesThemEmpty)
+{
+    VisualKeyboard& kb = VisualKeyboard::getInstance();
+    Environment::HandType = 0;
+    std::vector<unsigned char> bytes;
+    std::string error;
+    ASSERT_TRUE(writers::encodeRecord(*writers::findRecordFormat("KEYBOARDLAYOUT_LITE"),
+                                      controlstest::bundleLayout(), bytes, error));
+    device.write("KeyboardLayout_Lite.json", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    Json::setDefaultFileSystem(device.fileSystem);
+    EXPECT_TRUE(LoadVisualKeyboard(nullptr));
+    EXPECT_EQ(kb.hitTest({460, 20}), VisualKeyboard::AREA_BUTTON);
+    EXPECT_EQ(kb.getPadHome(), irr::core::vector2di(65, 245));
+    EXPECT_NE(kb.getCrosshair().getNode(), nullptr);
+    kb.deinitialize();
+
+    for (const std::size_t size : {std::size_t{223}, std::size_t{0}})
+    {
+        if (size == 0)
+            std::filesystem::remove(device.folder.file("KeyboardLayout_Lite.json"));
+        else
+            device.write("KeyboardLayout_Lite.json",
+                         std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 223));
+        LogCapture log;
+        EXPECT_TRUE(LoadVisualKeyboard(nullptr));
+        EXPECT_EQ(kb.hitTest({460, 20}), -1) << size;
+        EXPECT_TRUE(log.contains("KeyboardLayout_Lite.json", irr::ELL_ERROR)) << size;
+        kb.deinitialize();
+    }
+    Json::setDefaultFileSystem(nullptr);
+}
+
+} // namespace

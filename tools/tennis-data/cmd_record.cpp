@@ -1,0 +1,259 @@
+// tennis-data record make KIND SRC OUT | record dump KIND FILE: a binary
+// record file from a JSON text of named fields, and a record file's fields
+// as the game's record reader gives them.
+#include "Command.h"
+#include "InputFile.h"
+#include "RecordSource.h"
+#include "RecordWriter.h"
+
+#include "shell/DynamicJson.h"
+#include "shell/Json.h"
+#include "shell/JsonReader.h"
+#include "shell/JsonRecords.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace tennisdata
+{
+
+static int runRecord(const Args& args);
+
+TENNIS_DATA_COMMAND(recordCommand, "record",
+                    "record make KIND SRC OUT\n"
+                    "       tennis-data record dump KIND FILE",
+                    "make a binary record file from named fields, or print one's fields",
+                    runRecord);
+
+namespace fs = std::filesystem;
+
+static bool readNumbers(const any& value, const std::string& name, std::vector<double>& out,
+                        std::string& error)
+{
+    if (const float* number = any_cast<float>(&value))
+    {
+        out.push_back(*number);
+        return true;
+    }
+    const auto* list = any_cast<std::vector<any>>(&value);
+    if (list == nullptr)
+    {
+        error = name + " must be a number or a list of numbers";
+        return false;
+    }
+    for (const any& item : *list)
+    {
+        const float* number = any_cast<float>(&item);
+        if (number == nullptr)
+        {
+            error = name + " must hold numbers only";
+            return false;
+        }
+        out.push_back(*number);
+    }
+    return true;
+}
+
+// The fields of one element.
+static bool readElement(const JObject& object, writers::RecordValues& values, std::string& error)
+{
+    for (const auto& [key, member] : object)
+        if (key != "kind" && !readNumbers(member, key, values[key], error))
+            return false;
+    return true;
+}
+
+// The record's bytes from its JSON source; the source's "kind", when given,
+// must agree with `kind`.
+static bool makeRecord(const std::string& kind, const std::vector<std::uint8_t>& text,
+                       const std::string& sourceName, std::vector<unsigned char>& bytes,
+                       std::string& error)
+{
+    const writers::RecordFormat* format = writers::findRecordFormat(kind);
+    if (format == nullptr)
+    {
+        error = "unknown record kind '" + kind + "' (known: " + writers::recordKindNames() + ")";
+        return false;
+    }
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+    {
+        error = "'" + sourceName + "' is too large";
+        return false;
+    }
+    JsonReader reader(text.data(), static_cast<int>(text.size()));
+    DynamicJson tree;
+    tree.deserializeFrom(reader);
+    if (tree.failed())
+    {
+        error = "'" + sourceName + "': " + tree.error();
+        return false;
+    }
+    const auto named = tree.find("kind");
+    if (named != tree.end())
+    {
+        const auto* name = any_cast<std::string>(&named->second);
+        if (name == nullptr || *name != kind)
+        {
+            error = "'" + sourceName + "' describes another kind of record than " + kind;
+            return false;
+        }
+    }
+    std::vector<writers::RecordValues> elements;
+    if (format->listKey == nullptr)
+    {
+        elements.emplace_back();
+        if (!readElement(tree, elements.back(), error))
+            return false;
+    }
+    else
+    {
+        const auto list = tree.find(format->listKey);
+        const auto* items =
+            list != tree.end() ? any_cast<std::vector<any>>(&list->second) : nullptr;
+        if (items == nullptr)
+        {
+            error = "'" + sourceName + "' needs the list \"" + format->listKey + "\"";
+            return false;
+        }
+        for (const any& item : *items)
+        {
+            const auto* object = any_cast<JObject>(&item);
+            if (object == nullptr)
+            {
+                error = std::string(format->listKey) + " must hold objects";
+                return false;
+            }
+            elements.emplace_back();
+            if (!readElement(*object, elements.back(), error))
+                return false;
+        }
+        for (const auto& [key, member] : tree)
+            if (key != "kind" && key != format->listKey)
+            {
+                error = std::string(kind) + " has no field '" + key + "'";
+                return false;
+            }
+    }
+    if (!writers::encodeRecord(*format, elements, bytes, error))
+    {
+        error = "'" + sourceName + "': " + error;
+        return false;
+    }
+    return true;
+}
+
+template <class Record>
+static bool readRecord(const std::string& path, std::vector<unsigned char>& bytes)
+{
+    Json reader(path.c_str());
+    Record record{};
+    if (!reader.read(record))
+        return false;
+    const auto* begin = reinterpret_cast<const unsigned char*>(&record);
+    bytes.assign(begin, begin + sizeof(Record));
+    return true;
+}
+
+// The record as the game's reader gives it; false when the reader refuses.
+static bool readRecordFile(const std::string& kind, const std::string& path,
+                           std::vector<unsigned char>& bytes)
+{
+    if (kind == "KEYBOARDLAYOUT_LITE")
+        return readRecord<json::KEYBOARDLAYOUT_LITE>(path, bytes);
+    if (kind == "FIELD")
+        return readRecord<json::FIELD>(path, bytes);
+    if (kind == "MAINMENU")
+        return readRecord<json::MAINMENU>(path, bytes);
+    if (kind == "IGM")
+        return readRecord<json::IGM>(path, bytes);
+    if (kind == "SPLASH")
+        return readRecord<json::SPLASH>(path, bytes);
+    return false;
+}
+
+static int runMake(const Args& args)
+{
+    std::vector<std::uint8_t> text;
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!readInputFile(args[2], text, error) || !makeRecord(args[1], text, args[2], bytes, error))
+        return fail(error);
+    std::ofstream out(args[3], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        return fail("cannot write '" + args[3] + "'");
+    return 0;
+}
+
+static int runDump(const Args& args)
+{
+    const writers::RecordFormat* format = writers::findRecordFormat(args[1]);
+    if (format == nullptr)
+        return fail("unknown record kind '" + args[1] + "' (known: " + writers::recordKindNames() +
+                    ")");
+    std::vector<unsigned char> bytes;
+    if (!readRecordFile(args[1], args[2], bytes))
+        return fail("'" + args[2] + "' holds no " + args[1] + " record");
+    std::vector<writers::RecordValues> elements;
+    std::string error;
+    if (!writers::decodeRecord(*format, bytes, elements, error))
+        return fail(error);
+    std::fputs(writers::recordText(*format, elements).c_str(), stdout);
+    return 0;
+}
+
+static int runRecord(const Args& args)
+{
+    if (args.size() == 4 && args[0] == "make")
+        return runMake(args);
+    if (args.size() == 3 && args[0] == "dump")
+        return runDump(args);
+    return usageError(recordCommand);
+}
+
+bool generateRecordEntries(const fs::path& dataDir, std::vector<writers::ZipEntry>& entries,
+                           std::string& error)
+{
+    const fs::path folder = dataDir / "records";
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return true;
+    std::vector<fs::path> sources;
+    for (const fs::directory_entry& file : fs::directory_iterator(folder, ec))
+        if (file.is_regular_file(ec) && file.path().extension() == ".json")
+            sources.push_back(file.path());
+    std::sort(sources.begin(), sources.end());
+    for (const fs::path& source : sources)
+    {
+        std::vector<std::uint8_t> text;
+        if (!readInputFile(source.string(), text, error))
+            return false;
+        JsonReader reader(text.data(),
+                          static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)));
+        DynamicJson tree;
+        tree.deserializeFrom(reader);
+        const auto named = tree.find("kind");
+        const auto* kind = named != tree.end() ? any_cast<std::string>(&named->second) : nullptr;
+        if (kind == nullptr)
+        {
+            error = "'" + source.string() +
+                    "': " + (tree.failed() ? tree.error() : std::string("no \"kind\" is given"));
+            return false;
+        }
+        writers::ZipEntry entry;
+        entry.name = source.filename().string();
+        std::vector<unsigned char> bytes;
+        if (!makeRecord(*kind, text, source.string(), bytes, error))
+            return false;
+        entry.data.assign(bytes.begin(), bytes.end());
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+} // namespace tennisdata
