@@ -64,7 +64,11 @@ function(tennis_test_folder name dir)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # Parameterised cases are named by their name generators, not by the
     # bytes of their parameters.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+    set(properties TIMEOUT 300)
+    if(DEFINED TENNIS_TEST_ENVIRONMENT_${name})
+      list(APPEND properties ENVIRONMENT "${TENNIS_TEST_ENVIRONMENT_${name}}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
   endif()
   if(TENNIS_BENCHMARKS)
     file(GLOB benches CONFIGURE_DEPENDS ${dir}/bench_*.cpp)
