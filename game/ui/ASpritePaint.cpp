@@ -9,6 +9,28 @@
 // Frames that name frames are followed this deep and no deeper, so a frame
 // that names itself cannot recurse without end.
 static constexpr int kMaxFrameDepth = 8;
+// Frames that name frames fan out at every level: a file whose frames name
+// each other many times over would otherwise paint for minutes. One paint
+// call follows at most this many nested entries.
+static constexpr int kMaxNestedEntries = 4096;
+static int nestedBudget = 0;
+static bool inFramePaint = false;
+
+namespace
+{
+// Gives a whole frame paint one budget of nested entries.
+struct FramePaint
+{
+    FramePaint()
+    {
+        inFramePaint = true;
+        nestedBudget = kMaxNestedEntries;
+    }
+    ~FramePaint() { inFramePaint = false; }
+    FramePaint(const FramePaint&) = delete;
+    FramePaint& operator=(const FramePaint&) = delete;
+};
+} // namespace
 // Ticks beyond this in one paint (a clock gone wrong) are not played out.
 static constexpr float kMaxPendingTicks = 1.0e6f;
 
@@ -84,6 +106,8 @@ void ASprite::PaintModule(int module, float x, float y, float, float, float, int
 void ASprite::PaintFModule(int frame, int index, float x, float y, float rotation, float scaleX,
                            float scaleY, int colour, int flags)
 {
+    if (!inFramePaint)
+        nestedBudget = kMaxNestedEntries;
     paintFModuleAt(frame, index, x, y, rotation, scaleX, scaleY, colour, flags, 0);
 }
 
@@ -120,7 +144,7 @@ void ASprite::paintFModuleAt(int frame, int index, float x, float y, float rotat
         return;
     // The named frame is painted inside this frame's placement: it keeps the
     // world matrix of the outer frame and sits at the entry's offset.
-    for (int i = 0; i < getFModules(target); ++i)
+    for (int i = 0; i < getFModules(target) && --nestedBudget >= 0; ++i)
         paintFModuleAt(target, i, px, py, rotation, scaleX, scaleY, colour, drawnFlags, depth + 1);
 }
 
@@ -130,6 +154,7 @@ void ASprite::PaintFrame(int frame, float x, float y, float rotation, float scal
     if (!isValid() || frame < 0 || frame >= m_frameCount)
         return;
     composeWorld(false, x, y, rotation, scaleX, scaleY);
+    const FramePaint budget;
     for (int i = 0; i < getFModules(frame); ++i)
         PaintFModule(frame, i, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, colour, flags);
 }
@@ -139,6 +164,7 @@ void ASprite::PaintFrame_ScreenSpace(int frame, float x, float y, int colour, in
     if (!isValid() || frame < 0 || frame >= m_frameCount)
         return;
     Global_WorldMatrix = worldMatix;
+    const FramePaint budget;
     for (int i = 0; i < getFModules(frame); ++i)
         PaintFModule(frame, i, x, y, 0.0f, 1.0f, 1.0f, colour, flags);
 }
@@ -151,6 +177,7 @@ void ASprite::PaintFrame_UseLocalMatix(irr::core::matrix4 local, int frame, floa
     if (!isValid() || frame < 0 || frame >= m_frameCount)
         return;
     acceptLocalMatrix(x, y, rotation, scaleX, scaleY);
+    const FramePaint budget;
     for (int i = 0; i < getFModules(frame); ++i)
         PaintFModule(frame, i, 0.0f, 0.0f, rotation, scaleX, scaleY, colour, flags);
 }

@@ -183,6 +183,24 @@ TEST_F(Paint, AFrameThatContainsItselfStopsAtABoundedDepth)
     EXPECT_LE(quads.size(), 4u * 16);
 }
 
+TEST_F(Paint, AFrameThatNamesItselfManyTimesPaintsABoundedNumberOfModules)
+{
+    // Eight entries naming the frame itself: eight levels deep that would be
+    // 8^8 (16.7 million) modules.
+    SpriteDescription description;
+    description.modules = {{0, 0, 2, 2, 0}};
+    SpriteFrame fan;
+    fan.pieces = {{0, 0, 0, 0}};
+    for (int i = 0; i < 8; ++i)
+        fan.pieces.push_back({0, 1, 1, 0x10});
+    description.frames = {fan};
+    auto sprite = load(description);
+    sprite->PaintFrame(0, 0, 0, 0, 1, 1, kWhite, 0);
+    const std::size_t quads = drawn().size() / 4;
+    EXPECT_GT(quads, 8u);
+    EXPECT_LE(quads, 4096u + 1);
+}
+
 TEST_F(Paint, NestedFramesFollowTheOuterFramesPlacementAndMirroring)
 {
     SpriteDescription description;
