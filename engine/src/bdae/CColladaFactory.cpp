@@ -1,10 +1,15 @@
 #include "CColladaFactory.h"
 
 #include "CCameraSceneNode.h"
+#include "CColladaMesh.h"
+#include "CColladaMeshSceneNode.h"
 #include "CLightSceneNode.h"
+#include "CMaterial.h"
 #include "CParticleSystemSceneNode.h"
 #include "CRootSceneNode.h"
 #include "irrMemory.h"
+#include "os.h"
+#include "printableText.h"
 
 namespace irr::collada
 {
@@ -28,14 +33,26 @@ CLightSceneNode* CColladaFactory::createLight(const CColladaDatabase& database, 
     return new (EMH_DEFAULT) CLightSceneNode(database, light);
 }
 
-CMaterial* CColladaFactory::createMaterial(const CColladaDatabase&, const SMaterial&,
-                                           IRootSceneNode*)
+CMaterial* CColladaFactory::createMaterial(const CColladaDatabase& database,
+                                           const SMaterial& material, IRootSceneNode* root)
 {
-    return nullptr;
+    CMaterial* made = new (EMH_DEFAULT) CMaterial(database, material);
+    made->prepareMaterial(root);
+    return made;
 }
 
-scene::IColladaMesh* CColladaFactory::createGeometry(const CColladaDatabase&, const SGeometry&)
+// A mesh whose records would make the driver or a reader of positions leave
+// the file image is refused here, so no node ever draws it.
+scene::IColladaMesh* CColladaFactory::createGeometry(const CColladaDatabase& database,
+                                                     const SGeometry& geometry)
 {
+    scene::CColladaMesh* mesh = new (EMH_DEFAULT) scene::CColladaMesh(database, geometry);
+    std::string reason;
+    if (mesh->isValid(&reason))
+        return mesh;
+    const std::string line = core::printableText(geometry.getId()) + ": " + reason;
+    os::Printer::log("Geometry refused", line.c_str(), ELL_ERROR);
+    mesh->drop();
     return nullptr;
 }
 
@@ -55,10 +72,15 @@ CCameraSceneNode* CColladaFactory::createCameraNode(const CColladaDatabase& data
     return new (EMH_DEFAULT) CCameraSceneNode(database, camera);
 }
 
-scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase&, scene::IColladaMesh*,
-                                                   IRootSceneNode*, const void*)
+scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase&,
+                                                   scene::IColladaMesh* mesh, IRootSceneNode* root,
+                                                   const void*)
 {
-    return nullptr;
+    if (!mesh)
+        return nullptr;
+    return new (EMH_DEFAULT)
+        scene::CColladaMeshSceneNode(mesh, root, SNode(), -1, core::vector3df(0, 0, 0),
+                                     core::quaternion(0, 0, 0, 1), core::vector3df(1, 1, 1));
 }
 
 scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase&, scene::IColladaMesh*,
