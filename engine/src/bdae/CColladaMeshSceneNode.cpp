@@ -71,7 +71,13 @@ void CColladaMeshSceneNode::onMaterialChanged()
         {
             collada::CMaterial* material = i < Materials.size() ? Materials[i] : nullptr;
             if (!material)
+            {
+                if (!ReportedUnbound)
+                    os::Printer::log("Mesh buffer without a material not drawn", getUID(),
+                                     ELL_WARNING);
+                ReportedUnbound = true;
                 flag = NotDrawn;
+            }
             else
             {
                 material->updateTexture();
@@ -122,12 +128,7 @@ video::SMaterial* CColladaMeshSceneNode::drawingMaterial(u32 i, IMeshBuffer* buf
         return &buffer->getMaterial();
     collada::CMaterial* material = i < Materials.size() ? Materials[i] : nullptr;
     if (!material)
-    {
-        if (!ReportedUnbound)
-            os::Printer::log("Mesh buffer without a material not drawn", getUID(), ELL_WARNING);
-        ReportedUnbound = true;
         return nullptr;
-    }
     material->updateTexture();
     return &material->getMaterial();
 }
