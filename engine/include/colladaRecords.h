@@ -331,6 +331,33 @@ struct SController : SRecordOf<12>
     bool getData(u32& offset) const { return pointer(8, offset); }
 };
 
+// The data of a morph controller: a base, a method and weighted targets.
+struct SMorph : SRecordOf<32>
+{
+    using SRecordOf::SRecordOf;
+    const c8* getBase() const { return id(0); }
+    bool isRelative() const { return int32(4) != 0; }
+    u32 getTargetCount() const { return array(16, 4).Count; }
+    // The geometry that the loaded file's target entry i points to.
+    SGeometry getTarget(u32 i) const
+    {
+        const res::Span targets = array(16, 4);
+        u32 geometry;
+        if (i >= targets.Count || !File->pointer(targets.element(i, 4), geometry))
+            return SGeometry();
+        return SGeometry(File, geometry);
+    }
+    // Initial weight i; false when the weights lie outside the image.
+    bool getWeight(u32 i, f32& weight) const
+    {
+        u32 at;
+        if (!pointer(28, at) || !File->fits(at + 4 * i, 4))
+            return false;
+        weight = File->float32(at + 4 * i);
+        return true;
+    }
+};
+
 struct SEmitter : SRecordOf<144>
 {
     static constexpr u32 RootArray = 0x5c;

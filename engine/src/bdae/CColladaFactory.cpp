@@ -3,6 +3,7 @@
 #include "CCameraSceneNode.h"
 #include "CColladaMesh.h"
 #include "CColladaMeshSceneNode.h"
+#include "CColladaMorphingMesh.h"
 #include "CLightSceneNode.h"
 #include "CMaterial.h"
 #include "CParticleSystemSceneNode.h"
@@ -41,24 +42,32 @@ CMaterial* CColladaFactory::createMaterial(const CColladaDatabase& database,
     return made;
 }
 
+// The mesh, or null with a log line when its records are damaged.
+template <class M> static scene::IColladaMesh* refuseDamaged(M* mesh, const c8* what, const c8* id)
+{
+    std::string reason;
+    if (mesh->isValid(&reason))
+        return mesh;
+    const std::string line = core::printableText(id) + ": " + reason;
+    os::Printer::log(what, line.c_str(), ELL_ERROR);
+    mesh->drop();
+    return nullptr;
+}
+
 // A mesh whose records would make the driver or a reader of positions leave
 // the file image is refused here, so no node ever draws it.
 scene::IColladaMesh* CColladaFactory::createGeometry(const CColladaDatabase& database,
                                                      const SGeometry& geometry)
 {
     scene::CColladaMesh* mesh = new (EMH_DEFAULT) scene::CColladaMesh(database, geometry);
-    std::string reason;
-    if (mesh->isValid(&reason))
-        return mesh;
-    const std::string line = core::printableText(geometry.getId()) + ": " + reason;
-    os::Printer::log("Geometry refused", line.c_str(), ELL_ERROR);
-    mesh->drop();
-    return nullptr;
+    return refuseDamaged(mesh, "Geometry refused", geometry.getId());
 }
 
-scene::IColladaMesh* CColladaFactory::createMorph(const CColladaDatabase&, const SController&)
+scene::IColladaMesh* CColladaFactory::createMorph(const CColladaDatabase& database,
+                                                  const SController& controller)
 {
-    return nullptr;
+    CColladaMorphingMesh* mesh = new (EMH_DEFAULT) CColladaMorphingMesh(database, controller);
+    return refuseDamaged(mesh, "Morph refused", controller.getId());
 }
 
 CSceneNode* CColladaFactory::createNode(const CColladaDatabase& database, const SNode& node)
