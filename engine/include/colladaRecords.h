@@ -385,6 +385,21 @@ struct SStringList : SRecordOf<8>
     }
 };
 
+// The data of a skin controller.
+struct SSkin : SRecordOf<116>
+{
+    using SRecordOf::SRecordOf;
+    const c8* getSource() const { return id(0); }
+    f32 getBindShape(u32 i) const { return float32(4 + 4 * i); }
+    SStringList getJoints() const { return SStringList(File, Offset + 68); }
+    bool getInverseBinds(u32& at) const { return pointer(80, at); }
+    u32 getWeightCount() const { return word(84); }
+    bool getWeights(u32& at) const { return pointer(88, at); }
+    bool getInfluenceCounts(u32& at) const { return pointer(96, at); }
+    u32 getInfluenceCount() const { return word(100); }
+    bool getInfluences(u32& at) const { return pointer(104, at); }
+};
+
 struct SMaterialBinding : SRecordOf<20>
 {
     using SRecordOf::SRecordOf;

@@ -4,10 +4,12 @@
 #include "CColladaMesh.h"
 #include "CColladaMeshSceneNode.h"
 #include "CColladaMorphingMesh.h"
+#include "CColladaSkinnedMesh.h"
 #include "CLightSceneNode.h"
 #include "CMaterial.h"
 #include "CParticleSystemSceneNode.h"
 #include "CRootSceneNode.h"
+#include "CSkinnedMeshSceneNode.h"
 #include "irrMemory.h"
 #include "os.h"
 #include "printableText.h"
@@ -92,10 +94,15 @@ scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase&,
                                      core::quaternion(0, 0, 0, 1), core::vector3df(1, 1, 1));
 }
 
-scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase&, scene::IColladaMesh*,
-                                                   IRootSceneNode*, const void*)
+scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase&,
+                                                   scene::IColladaMesh* mesh, IRootSceneNode* root,
+                                                   const void*)
 {
-    return nullptr;
+    if (!mesh)
+        return nullptr;
+    return new (EMH_DEFAULT)
+        CSkinnedMeshSceneNode(mesh, root, SNode(), -1, core::vector3df(0, 0, 0),
+                              core::quaternion(0, 0, 0, 1), core::vector3df(1, 1, 1));
 }
 
 CRootSceneNode* CColladaFactory::createScene(const CColladaDatabase& database)
@@ -105,10 +112,12 @@ CRootSceneNode* CColladaFactory::createScene(const CColladaDatabase& database)
     return root;
 }
 
-scene::IColladaMesh* CColladaFactory::createSkin(const CColladaDatabase&, const SController&,
-                                                 const SStringList*, IRootSceneNode*)
+scene::IColladaMesh* CColladaFactory::createSkin(const CColladaDatabase& database,
+                                                 const SController& controller, const SStringList*,
+                                                 IRootSceneNode* root)
 {
-    return nullptr;
+    auto* mesh = new (EMH_DEFAULT) scene::CColladaSkinnedMesh(database, controller, root, true);
+    return refuseDamaged(mesh, "Skin refused", controller.getId());
 }
 
 scene::IColladaMesh* CColladaFactory::createModularSkin(const CColladaDatabase&, const SController&,

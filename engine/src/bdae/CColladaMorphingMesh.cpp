@@ -3,6 +3,7 @@
 #include "CColladaFactory.h"
 #include "CMeshBufferProxy.h"
 #include "IMeshBuffer.h"
+#include "controllerDepth.h"
 
 #include <cstring>
 
@@ -11,11 +12,6 @@ namespace irr::collada
 
 namespace
 {
-
-// Morphs may name other controllers as their base; a chain that leads back
-// to itself would otherwise build without end.
-u32 BaseDepth = 0;
-constexpr u32 MaxBaseDepth = 8;
 
 const video::S3DVertexComponentArrays* arraysOf(const scene::IMesh* mesh)
 {
@@ -82,19 +78,20 @@ CColladaMorphingMesh::CColladaMorphingMesh(const CColladaDatabase& database,
         Fault = "morph data outside the file";
         return;
     }
-    if (BaseDepth >= MaxBaseDepth)
-    {
-        Fault = "base chain too long";
-        return;
-    }
     const c8* base = Record.getBase();
     const c8* baseId = base[0] ? base + 1 : base;
-    ++BaseDepth;
-    Base = database.constructGeometry(baseId, nullptr);
-    // A controller base is built without a root, so it is recorded in no list.
-    if (!Base)
-        Base = database.constructController(baseId, nullptr);
-    --BaseDepth;
+    {
+        const SControllerDepth depth;
+        if (!depth.allowed())
+        {
+            Fault = "base chain too long";
+            return;
+        }
+        Base = database.constructGeometry(baseId, nullptr);
+        // A controller base is built without a root, so it is recorded in no list.
+        if (!Base)
+            Base = database.constructController(baseId, nullptr);
+    }
     if (!Base)
     {
         Fault = "no base";

@@ -12,6 +12,7 @@
 #include "CResFileManager.h"
 #include "CRootSceneNode.h"
 #include "IColladaMesh.h"
+#include "IColladaSkinnedMesh.h"
 #include "ISceneNodeAnimator.h"
 #include "autoUnloadHold.h"
 #include "irrMemory.h"
@@ -85,6 +86,9 @@ CRootSceneNode* CColladaDatabase::constructScene() const
     }
     for (CParticleSystemSceneNode* emitter : root->ParticleSystems)
         emitter->attach(root);
+    for (scene::IColladaMesh* mesh : root->SkinnedMeshes)
+        if (auto* skin = dynamic_cast<scene::IColladaSkinnedMesh*>(mesh))
+            skin->attach(root);
     return root;
 }
 
