@@ -523,7 +523,8 @@ BdaeSource floatSource(const std::vector<float>& values)
     source.type = 6;
     source.valueCount = static_cast<std::uint32_t>(values.size());
     source.bytes.resize(4 * values.size());
-    std::memcpy(source.bytes.data(), values.data(), source.bytes.size());
+    if (!values.empty())
+        std::memcpy(source.bytes.data(), values.data(), source.bytes.size());
     return source;
 }
 

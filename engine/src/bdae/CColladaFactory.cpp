@@ -3,6 +3,7 @@
 #include "CCameraSceneNode.h"
 #include "CColladaMesh.h"
 #include "CColladaMeshSceneNode.h"
+#include "CColladaModularSkinnedMesh.h"
 #include "CColladaMorphingMesh.h"
 #include "CColladaSkinnedMesh.h"
 #include "CLightSceneNode.h"
@@ -120,10 +121,13 @@ scene::IColladaMesh* CColladaFactory::createSkin(const CColladaDatabase& databas
     return refuseDamaged(mesh, "Skin refused", controller.getId());
 }
 
-scene::IColladaMesh* CColladaFactory::createModularSkin(const CColladaDatabase&, const SController&,
-                                                        IRootSceneNode*)
+scene::IColladaMesh* CColladaFactory::createModularSkin(const CColladaDatabase& database,
+                                                        const SController& controller,
+                                                        IRootSceneNode* root)
 {
-    return nullptr;
+    auto* mesh =
+        new (EMH_DEFAULT) scene::CColladaModularSkinnedMesh(database, controller, root, -1, true);
+    return refuseDamaged(mesh, "Modular skin refused", controller.getId());
 }
 
 CParticleSystemSceneNode* CColladaFactory::createParticleSystem(const CColladaDatabase& database,
