@@ -5,6 +5,7 @@
 #include "../../../engine/src/bdae/CRootSceneNode.h"
 #include "BdaeWriter.h"
 #include "IFileSystem.h"
+#include "IMeshBuffer.h"
 #include "IrrlichtDevice.h"
 #include "OutputFile.h"
 #include "TestSupport.h"
