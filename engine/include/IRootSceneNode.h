@@ -28,10 +28,12 @@ public:
     CMaterial* findMaterial(const c8* id) const;
     CImage* findImage(const c8* id) const;
 
-    // Not owned: the nodes belong to the tree, the meshes to their nodes.
-    core::list<CParticleSystemSceneNode*> ParticleSystems;
+    // The root holds one reference on each mesh: a mesh whose node was
+    // never made would otherwise stay listed after it is gone.
     core::list<scene::IColladaMesh*> SkinnedMeshes;
     core::list<scene::IColladaMesh*> MorphingMeshes;
+    // Not owned: the nodes belong to the tree.
+    core::list<CParticleSystemSceneNode*> ParticleSystems;
     core::list<CCameraSceneNode*> Cameras;
     // The root holds one reference on each.
     core::list<CMaterial*> Materials;

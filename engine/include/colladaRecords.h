@@ -4,6 +4,7 @@
 // zeros and nulls instead of reading past the image.
 #pragma once
 
+#include "aabbox3d.h"
 #include "quaternion.h"
 #include "resFile.h"
 #include "vector3d.h"
@@ -158,11 +159,55 @@ struct SImage : SRecordOf<20>
     }
 };
 
+// A shading slot: a kind byte and a pointer to a colour or a texture list.
+struct SShadingSlot : SRecordOf<8>
+{
+    using SRecordOf::SRecordOf;
+    bool isTextured() const { return byte(0) == 1; }
+    // Alpha, red, green, blue from the red, green, blue, alpha bytes; false
+    // when the colour lies outside the image.
+    bool getColor(u32& argb) const
+    {
+        u32 at;
+        if (!pointer(4, at) || !File->fits(at, 4))
+            return false;
+        argb = u32(File->byte(at + 3)) << 24 | u32(File->byte(at)) << 16 |
+               u32(File->byte(at + 1)) << 8 | File->byte(at + 2);
+        return true;
+    }
+    // Textured slots: the number of texture entries and the image of one.
+    u32 getTextureCount() const
+    {
+        u32 list;
+        return pointer(4, list) ? File->array(list, 8).Count : 0;
+    }
+    // Entry, texture reference, image reference, image: three steps.
+    SImage getImage(u32 i) const
+    {
+        u32 list, entry, imageRef, image;
+        if (!pointer(4, list))
+            return SImage();
+        const res::Span entries = File->array(list, 8);
+        if (i >= entries.Count || !File->pointer(entries.element(i, 8), entry) ||
+            !File->pointer(entry, imageRef) || !File->pointer(imageRef, image))
+            return SImage();
+        return SImage(File, image);
+    }
+};
+
 struct SEffect : SRecordOf<88>
 {
     static constexpr u32 RootArray = 0x3c;
     using SRecordOf::SRecordOf;
     const c8* getId() const { return id(0); }
+    SShadingSlot getAmbient() const { return SShadingSlot(File, Offset + 8); }
+    SShadingSlot getDiffuse() const { return SShadingSlot(File, Offset + 16); }
+    SShadingSlot getSpecular() const { return SShadingSlot(File, Offset + 24); }
+    f32 getShininess() const { return float32(32); }
+    SShadingSlot getTransparencySlot() const { return SShadingSlot(File, Offset + 48); }
+    f32 getTransparency() const { return float32(56); }
+    f32 getEmission() const { return float32(64); }
+    bool isDoubleSided() const { return int32(68) != 0; }
 };
 
 struct SMaterial : SRecordOf<64>
@@ -170,6 +215,94 @@ struct SMaterial : SRecordOf<64>
     static constexpr u32 RootArray = 0x44;
     using SRecordOf::SRecordOf;
     const c8* getId() const { return id(0); }
+    SEffect getEffect() const { return ref<SEffect>(24); }
+    bool isAdditive() const { return int32(28) != 0; }
+    // The colour at 32 as alpha, red, green, blue.
+    u32 getColor() const
+    {
+        return u32(byte(35)) << 24 | u32(byte(32)) << 16 | u32(byte(33)) << 8 | byte(34);
+    }
+    SImage getBaseImage() const { return ref<SImage>(36); }
+    SImage getReflectionImage() const { return ref<SImage>(40); }
+    f32 getReflectionParameter() const { return float32(44); }
+    bool isTransparent() const { return int32(48) == 1; }
+    bool hasBackfaceCulling() const { return int32(56) != 0; }
+    bool hasFrontfaceCulling() const { return int32(60) != 0; }
+};
+
+// The quantisation of a packed component: scale x, y, z, then offset x, y, z.
+struct SQuantization : SRecordOf<24>
+{
+    using SRecordOf::SRecordOf;
+};
+
+// One table of a separate-layout geometry: component type, value count, values.
+struct SVertexSource : SRecordOf<12>
+{
+    using SRecordOf::SRecordOf;
+    s32 getType() const { return int32(0); }
+    u32 getValueCount() const { return word(4); }
+    bool getValues(u32& offset) const { return pointer(8, offset); }
+};
+
+// The packed layout: one interleaved vertex of fixed size.
+struct SPackedVertices : SRecordOf<32>
+{
+    using SRecordOf::SRecordOf;
+    s32 getVertexSize() const { return int32(0); }
+    // Entry k of the offset, type and quantisation tables; false when the
+    // table or the entry lies outside the image.
+    bool getTableEntry(u32 table, u32 k, u32& value) const
+    {
+        u32 at;
+        if (!pointer(table, at) || !File->fits(at + 4 * k, 4))
+            return false;
+        value = File->word(at + 4 * k);
+        return true;
+    }
+    bool getOffset(u32 k, u32& value) const { return getTableEntry(8, k, value); }
+    bool getType(u32 k, u32& value) const { return getTableEntry(16, k, value); }
+    SQuantization getQuantization(u32 k) const
+    {
+        u32 at, record;
+        if (!pointer(24, at) || !File->fits(at + 4 * k, 4) || !File->pointer(at + 4 * k, record))
+            return SQuantization();
+        return SQuantization(File, record);
+    }
+    bool getData(u32& offset) const { return pointer(28, offset); }
+};
+
+// The vertex data of a geometry: separate sources or packed vertices.
+struct SMesh : SRecordOf<12>
+{
+    using SRecordOf::SRecordOf;
+    bool isPacked() const { return int32(0) != 0; }
+    u32 getPackedVertexCount() const { return word(4); }
+    SPackedVertices getPacked() const { return ref<SPackedVertices>(8); }
+    SVertexSource getSource(u32 k) const
+    {
+        u32 table;
+        return pointer(8, table) ? SVertexSource(File, table + SVertexSource::Size * k)
+                                 : SVertexSource();
+    }
+};
+
+struct SMeshBuffer : SRecordOf<56>
+{
+    enum EComponent : u32
+    {
+        Position = 12,
+        Normal = 13,
+        TexCoord0 = 16,
+        TexCoord1 = 19,
+        Color = 22
+    };
+    using SRecordOf::SRecordOf;
+    // The source index of a component, -1 for none.
+    s32 getSourceIndex(EComponent component) const { return static_cast<s8>(byte(component)); }
+    u32 getIndexCount() const { return word(24); }
+    bool getIndices(u32& offset) const { return pointer(28, offset); }
+    core::aabbox3df getBox() const { return core::aabbox3df(vector(32), vector(44)); }
 };
 
 struct SGeometry : SRecordOf<52>
@@ -177,6 +310,10 @@ struct SGeometry : SRecordOf<52>
     static constexpr u32 RootArray = 0x4c;
     using SRecordOf::SRecordOf;
     const c8* getId() const { return id(0); }
+    SMesh getMesh() const { return SMesh(File, Offset + 8); }
+    u32 getBufferCount() const { return count<SMeshBuffer>(20); }
+    SMeshBuffer getBuffer(u32 i) const { return element<SMeshBuffer>(20, i); }
+    core::aabbox3df getBox() const { return core::aabbox3df(vector(28), vector(40)); }
 };
 
 struct SController : SRecordOf<12>
@@ -192,6 +329,33 @@ struct SController : SRecordOf<12>
     s32 getKind() const { return int32(0); }
     const c8* getId() const { return id(4); }
     bool getData(u32& offset) const { return pointer(8, offset); }
+};
+
+// The data of a morph controller: a base, a method and weighted targets.
+struct SMorph : SRecordOf<32>
+{
+    using SRecordOf::SRecordOf;
+    const c8* getBase() const { return id(0); }
+    bool isRelative() const { return int32(4) != 0; }
+    u32 getTargetCount() const { return array(16, 4).Count; }
+    // The geometry that the loaded file's target entry i points to.
+    SGeometry getTarget(u32 i) const
+    {
+        const res::Span targets = array(16, 4);
+        u32 geometry;
+        if (i >= targets.Count || !File->pointer(targets.element(i, 4), geometry))
+            return SGeometry();
+        return SGeometry(File, geometry);
+    }
+    // Initial weight i; false when the weights lie outside the image.
+    bool getWeight(u32 i, f32& weight) const
+    {
+        u32 at;
+        if (!pointer(28, at) || !File->fits(at + 4 * i, 4))
+            return false;
+        weight = File->float32(at + 4 * i);
+        return true;
+    }
 };
 
 struct SEmitter : SRecordOf<144>
@@ -219,6 +383,21 @@ struct SStringList : SRecordOf<8>
         const res::Span span = array(0, 4);
         return i < span.Count ? File->text(span.element(i, 4)) : nullptr;
     }
+};
+
+// The data of a skin controller.
+struct SSkin : SRecordOf<116>
+{
+    using SRecordOf::SRecordOf;
+    const c8* getSource() const { return id(0); }
+    f32 getBindShape(u32 i) const { return float32(4 + 4 * i); }
+    SStringList getJoints() const { return SStringList(File, Offset + 68); }
+    bool getInverseBinds(u32& at) const { return pointer(80, at); }
+    u32 getWeightCount() const { return word(84); }
+    bool getWeights(u32& at) const { return pointer(88, at); }
+    bool getInfluenceCounts(u32& at) const { return pointer(96, at); }
+    u32 getInfluenceCount() const { return word(100); }
+    bool getInfluences(u32& at) const { return pointer(104, at); }
 };
 
 struct SMaterialBinding : SRecordOf<20>

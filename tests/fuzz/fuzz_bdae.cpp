@@ -1,11 +1,13 @@
 // links: engine
 // Any bytes as a binary scene file: the cache's whole-file load, its post-load
-// steps and scene construction, then the same bytes relocated in place.
+// steps, scene construction and one frame of the scene, then the same bytes
+// relocated in place.
 #include "CColladaDatabase.h"
 #include "CResFile.h"
 #include "CResFileManager.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
+#include "ISceneManager.h"
 #include "ISceneNode.h"
 #include "IrrlichtDevice.h"
 #include "os.h"
@@ -47,7 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fileSystem->createMemoryReadFile(data, static_cast<s32>(size), "fuzz.bdae", false);
         if (collada::CRootSceneNode* root =
                 collada::CColladaDatabase::constructScene(file, withAnimator))
-            collada::sceneNodeOf(root)->drop();
+        {
+            // Meshes, morphs and skins register, animate and draw as in a frame.
+            scene::ISceneNode* node = collada::sceneNodeOf(root);
+            scene::ISceneManager* manager = device()->getSceneManager();
+            manager->getRootSceneNode()->addChild(node);
+            node->drop();
+            manager->getRootSceneNode()->OnAnimate(16);
+            manager->drawAll();
+            node->remove();
+        }
         file->drop();
         if (cache->getFileCount() != 0)
             __builtin_trap(); // the scene's handles were its only holders

@@ -70,6 +70,40 @@ TEST_F(BdaeDump, PrintsHeaderArraysTreeCamerasAndLights)
     EXPECT_NE(out.find("relocation entries: "), std::string::npos);
 }
 
+TEST_F(BdaeDump, PrintsMaterialsGeometriesAndControllers)
+{
+    writers::BdaeScene scene;
+    writers::BdaeEffect effect;
+    effect.id = "fx";
+    effect.transparency = 0.5f;
+    scene.effects.push_back(effect);
+    writers::BdaeMaterial material;
+    material.id = "glass";
+    scene.materials.push_back(material);
+    writers::BdaeGeometry geometry;
+    geometry.id = "net";
+    geometry.sources.push_back(writers::floatSource({0, 0, 0, 1, 0, 0, 0, 1, 0}));
+    writers::BdaeMeshBuffer buffer;
+    buffer.indices = {0, 1, 2};
+    buffer.box = {0, 0, 0, 1, 1, 0};
+    geometry.buffers.push_back(buffer);
+    scene.geometries.push_back(geometry);
+    writers::BdaeController morph;
+    morph.kind = 1;
+    morph.id = "wave";
+    morph.morph = {"#net", 1, {0}, {0.5f}};
+    scene.controllers.push_back(morph);
+    write(writers::encodeBdae(scene), "net.bdae");
+    ASSERT_EQ(dump("net.bdae"), 0) << readAll(Dir.file("err.txt"));
+    const std::string out = readAll(Dir.file("out.txt"));
+    for (const char* line :
+         {"material \"glass\" shading \"fx\" prepares to trans_alphach (14)\n",
+          "geometry \"net\" separate layout, 1 buffers, box (-1, -1, -1)-(1, 1, 1)\n",
+          "  buffer 0: 3 vertices, 3 indices, position type 6 stride 12, box (0, 0, 0)-(1, 1, 0)\n",
+          "controller \"wave\" morph of \"#net\", relative, 1 targets\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
 TEST_F(BdaeDump, BadFileGivesTheEnginesMessage)
 {
     std::vector<std::uint8_t> bytes = writers::encodeBdae({});

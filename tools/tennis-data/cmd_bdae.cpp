@@ -3,11 +3,16 @@
 #include "Command.h"
 #include "EngineLog.h"
 
+#include "../../engine/src/bdae/CMaterial.h"
 #include "CColladaDatabase.h"
 #include "CResFile.h"
 #include "CResFileManager.h"
+#include "EMaterialTypes.h"
+#include "IColladaMesh.h"
 #include "IFileSystem.h"
+#include "IMeshBuffer.h"
 #include "IrrlichtDevice.h"
+#include "S3DVertexComponentArrays.h"
 #include "os.h"
 #include "printableText.h"
 
@@ -25,7 +30,8 @@ TENNIS_DATA_COMMAND(bdaeCommand, "bdae",
                     "  FILE          a .bdae scene file's name as the game asks for it\n"
                     "  --mount PATH  one or more archives (.pak) or folders to look in for it and\n"
                     "                its companion files",
-                    "print the header, arrays, node tree, cameras and lights of a .bdae file",
+                    "print the header, arrays, node tree, cameras, lights, materials, geometries "
+                    "and controllers of a .bdae file",
                     runBdae);
 
 namespace
@@ -116,6 +122,108 @@ const char* lightKindName(s32 kind)
     return kind >= 0 && kind < 4 ? names[kind] : "other";
 }
 
+void printBox(const core::aabbox3df& box)
+{
+    std::printf("box (%g, %g, %g)-(%g, %g, %g)", box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z,
+                box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z);
+}
+
+void printMaterials(const CColladaDatabase& database)
+{
+    const SCollada root = database.getRoot();
+    for (u32 i = 0; i < root.count<SMaterial>(); ++i)
+    {
+        const SMaterial record = root.get<SMaterial>(i);
+        CMaterial* material = database.constructMaterial(record.getId(), nullptr);
+        const u32 type = material ? material->getMaterial().Type : 0;
+        std::printf("material \"%s\" shading \"%s\" prepares to %s (%u)\n",
+                    quoted(record.getId()).c_str(), quoted(record.getEffect().getId()).c_str(),
+                    material && type < video::BUILT_IN_MATERIAL_TYPE_COUNT
+                        ? video::sBuiltInMaterialTypeNames[type]
+                        : "nothing",
+                    type);
+        if (material)
+            material->drop();
+    }
+}
+
+void printComponent(const char* name, const video::S3DVertexComponentArrays::SComponent& c)
+{
+    if (c.Data)
+        std::printf(" %s type %u stride %u", name, c.Type, c.Stride);
+}
+
+void printGeometries(const CColladaDatabase& database)
+{
+    const SCollada root = database.getRoot();
+    for (u32 i = 0; i < root.count<SGeometry>(); ++i)
+    {
+        const SGeometry record = root.get<SGeometry>(i);
+        std::printf("geometry \"%s\" %s layout, %u buffers, ", quoted(record.getId()).c_str(),
+                    record.getMesh().isPacked() ? "packed" : "separate", record.getBufferCount());
+        printBox(record.getBox());
+        scene::IColladaMesh* mesh = database.constructGeometry(record.getId(), nullptr);
+        std::printf("%s\n", mesh ? "" : " (refused)");
+        for (u32 b = 0; mesh && b < mesh->getMeshBufferCount(); ++b)
+        {
+            const scene::IMeshBuffer* buffer = mesh->getMeshBuffer(b);
+            const auto* arrays =
+                static_cast<const video::S3DVertexComponentArrays*>(buffer->getVertices());
+            std::printf("  buffer %u: %u vertices, %u indices,", b, buffer->getVertexCount(),
+                        buffer->getIndexCount());
+            printComponent("position", arrays->Position);
+            printComponent("normal", arrays->Normal);
+            printComponent("texcoord0", arrays->TexCoord0);
+            printComponent("texcoord1", arrays->TexCoord1);
+            printComponent("colour", arrays->Color);
+            std::printf(", ");
+            printBox(buffer->getBoundingBox());
+            std::printf("\n");
+        }
+        if (mesh)
+            mesh->drop();
+    }
+}
+
+void printControllers(const SCollada& root)
+{
+    for (u32 i = 0; i < root.count<SController>(); ++i)
+    {
+        const SController controller = root.get<SController>(i);
+        u32 data = 0;
+        const bool hasData = controller.getData(data);
+        const res::File* file = controller.getFile();
+        switch (controller.getKind())
+        {
+        case SController::Morph:
+        {
+            const SMorph morph = hasData ? SMorph(file, data) : SMorph();
+            std::printf("controller \"%s\" morph of \"%s\", %s, %u targets\n",
+                        quoted(controller.getId()).c_str(), quoted(morph.getBase()).c_str(),
+                        morph.isRelative() ? "relative" : "normalised", morph.getTargetCount());
+            break;
+        }
+        case SController::Skin:
+        {
+            const SSkin skin = hasData ? SSkin(file, data) : SSkin();
+            std::printf("controller \"%s\" skin of \"%s\", %u joints, %u weights, %u "
+                        "influences\n",
+                        quoted(controller.getId()).c_str(), quoted(skin.getSource()).c_str(),
+                        skin.getJoints().size(), skin.getWeightCount(), skin.getInfluenceCount());
+            break;
+        }
+        case SController::ModularSkin:
+            std::printf("controller \"%s\" modular skin of %u modules\n",
+                        quoted(controller.getId()).c_str(),
+                        hasData ? file->array(data, 32).Count : 0);
+            break;
+        default:
+            std::printf("controller \"%s\" of kind %d\n", quoted(controller.getId()).c_str(),
+                        controller.getKind());
+        }
+    }
+}
+
 void dump(const CResFile& file)
 {
     const res::File& data = file.getData();
@@ -191,7 +299,12 @@ static int runBdae(const Args& args)
     {
         const CColladaDatabase database(args[1].c_str());
         if (database.getResFile())
+        {
             dump(*database.getResFile());
+            printMaterials(database);
+            printGeometries(database);
+            printControllers(database.getRoot());
+        }
         else
             result = fail("'" + args[1] + "' could not be loaded");
     }

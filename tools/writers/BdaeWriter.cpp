@@ -2,6 +2,7 @@
 
 #include "OutputFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace writers
@@ -128,10 +129,8 @@ void setFloats(BdaeBuilder& b, Ref at, const float* values, std::size_t count)
         b.setF32(at + static_cast<Ref>(4 * i), values[i]);
 }
 
-void writeInstance(BdaeBuilder& b, Ref slot, const BdaeInstance& instance)
+void writeInstanceAt(BdaeBuilder& b, Ref record, const BdaeInstance& instance)
 {
-    const Ref record = b.reserve(32);
-    b.setPointer(slot, record);
     if (!instance.file.empty())
         b.setText(record, instance.file);
     b.setText(record + 4, instance.url);
@@ -148,6 +147,228 @@ void writeInstance(BdaeBuilder& b, Ref slot, const BdaeInstance& instance)
     }
     b.setI32(record + 20, instance.renderingLayer);
     b.setTextList(record + 24, instance.forces);
+}
+
+void writeInstance(BdaeBuilder& b, Ref slot, const BdaeInstance& instance)
+{
+    const Ref record = b.reserve(32);
+    b.setPointer(slot, record);
+    writeInstanceAt(b, record, instance);
+}
+
+Ref addBytes(BdaeBuilder& b, const std::uint8_t* bytes, std::size_t count)
+{
+    const Ref at = b.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        b.setU8(at + static_cast<Ref>(i), bytes[i]);
+    return at;
+}
+
+Ref addFloats(BdaeBuilder& b, const float* values, std::size_t count)
+{
+    const Ref at = b.reserve(4 * count);
+    setFloats(b, at, values, count);
+    return at;
+}
+
+// Image-reference table: every image the slots name, once, in first use.
+std::vector<std::int32_t> imageReferences(const BdaeEffect& effect)
+{
+    std::vector<std::int32_t> refs;
+    for (const BdaeShadingSlot* slot : {&effect.ambient, &effect.diffuse, &effect.specular})
+        for (std::int32_t image : slot->images)
+            if (std::find(refs.begin(), refs.end(), image) == refs.end())
+                refs.push_back(image);
+    return refs;
+}
+
+void writeSlot(BdaeBuilder& b, Ref at, const BdaeShadingSlot& slot,
+               const std::vector<std::int32_t>& refs)
+{
+    if (!slot.textured)
+    {
+        b.setPointer(at + 4, addBytes(b, slot.color.data(), 4));
+        return;
+    }
+    b.setU8(at, 1);
+    const Ref list = b.reserve(8);
+    b.setPointer(at + 4, list);
+    const Ref entries = b.addArray(list, static_cast<std::uint32_t>(slot.images.size()), 8);
+    for (std::size_t i = 0; i < slot.images.size(); ++i)
+    {
+        const auto found = std::find(refs.begin(), refs.end(), slot.images[i]);
+        b.setI32(entries + static_cast<Ref>(8 * i),
+                 static_cast<std::int32_t>(found - refs.begin()));
+    }
+}
+
+void writeEffect(BdaeBuilder& b, Ref at, const BdaeEffect& effect)
+{
+    const std::vector<std::int32_t> refs = imageReferences(effect);
+    b.setText(at, effect.id);
+    writeSlot(b, at + 8, effect.ambient, refs);
+    writeSlot(b, at + 16, effect.diffuse, refs);
+    writeSlot(b, at + 24, effect.specular, refs);
+    b.setF32(at + 32, effect.shininess);
+    if (effect.transparencyTextured)
+        writeSlot(b, at + 48, BdaeShadingSlot{true, {}, {}}, refs);
+    b.setF32(at + 56, effect.transparency);
+    b.setF32(at + 64, effect.emission);
+    b.setI32(at + 68, effect.doubleSided ? 1 : 0);
+    // One texture reference per image reference, in the same order.
+    const auto count = static_cast<std::uint32_t>(refs.size());
+    const Ref textureRefs = b.addArray(at + 72, count, 4);
+    const Ref imageRefs = b.addArray(at + 80, count, 4);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        b.setI32(textureRefs + 4 * i, static_cast<std::int32_t>(i));
+        b.setI32(imageRefs + 4 * i, refs[i]);
+    }
+}
+
+void writeMaterial(BdaeBuilder& b, Ref at, const BdaeMaterial& material)
+{
+    b.setText(at, material.id);
+    b.setI32(at + 24, material.effect);
+    b.setI32(at + 28, material.additive ? 1 : 0);
+    for (int c = 0; c < 4; ++c)
+        b.setU8(at + 32 + c, material.color[c]);
+    b.setI32(at + 36, material.baseImage);
+    b.setI32(at + 40, material.reflectionImage);
+    b.setF32(at + 44, material.reflectionParameter);
+    b.setI32(at + 48, material.transparent);
+    b.setI32(at + 56, material.backfaceCulling ? 1 : 0);
+    b.setI32(at + 60, material.frontfaceCulling ? 1 : 0);
+}
+
+void writeGeometry(BdaeBuilder& b, Ref at, const BdaeGeometry& geometry)
+{
+    b.setText(at, geometry.id);
+    const Ref mesh = at + 8;
+    if (!geometry.packed)
+    {
+        if (!geometry.sources.empty())
+        {
+            const Ref table = b.reserve(12 * geometry.sources.size());
+            b.setPointer(mesh + 8, table);
+            for (std::size_t i = 0; i < geometry.sources.size(); ++i)
+            {
+                const BdaeSource& source = geometry.sources[i];
+                const Ref entry = table + static_cast<Ref>(12 * i);
+                b.setI32(entry, source.type);
+                b.setU32(entry + 4, source.valueCount);
+                b.setPointer(entry + 8, addBytes(b, source.bytes.data(), source.bytes.size()));
+            }
+        }
+    }
+    else
+    {
+        b.setI32(mesh, 1);
+        b.setU32(mesh + 4, geometry.vertexCount);
+        const Ref packed = b.reserve(32);
+        b.setPointer(mesh + 8, packed);
+        b.setI32(packed, geometry.vertexSize);
+        const std::size_t n = geometry.components.size();
+        const Ref offsets = b.reserve(4 * n);
+        const Ref types = b.reserve(4 * n);
+        const Ref quantisations = b.reserve(4 * n);
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            const BdaePackedComponent& component = geometry.components[k];
+            b.setI32(offsets + static_cast<Ref>(4 * k), component.offset);
+            b.setI32(types + static_cast<Ref>(4 * k), component.type);
+            if (component.quantised)
+                b.setPointer(quantisations + static_cast<Ref>(4 * k),
+                             addFloats(b, component.quantisation.data(), 6));
+        }
+        b.setPointer(packed + 8, offsets);
+        b.setPointer(packed + 16, types);
+        b.setPointer(packed + 24, quantisations);
+        b.setPointer(packed + 28,
+                     addBytes(b, geometry.vertexData.data(), geometry.vertexData.size()));
+    }
+    const Ref buffers =
+        b.addArray(at + 20, static_cast<std::uint32_t>(geometry.buffers.size()), 56);
+    for (std::size_t i = 0; i < geometry.buffers.size(); ++i)
+    {
+        const BdaeMeshBuffer& buffer = geometry.buffers[i];
+        const Ref record = buffers + static_cast<Ref>(56 * i);
+        static constexpr Ref SourceAt[5] = {12, 13, 16, 19, 22};
+        for (int c = 0; c < 5; ++c)
+            b.setU8(record + SourceAt[c], static_cast<std::uint8_t>(buffer.sources[c]));
+        b.setU32(record + 24, static_cast<std::uint32_t>(buffer.indices.size()));
+        if (!buffer.indices.empty())
+        {
+            const Ref indices = b.reserve(2 * buffer.indices.size());
+            for (std::size_t j = 0; j < buffer.indices.size(); ++j)
+            {
+                b.setU8(indices + static_cast<Ref>(2 * j), buffer.indices[j] & 0xff);
+                b.setU8(indices + static_cast<Ref>(2 * j + 1), buffer.indices[j] >> 8);
+            }
+            b.setPointer(record + 28, indices);
+        }
+        setFloats(b, record + 32, buffer.box.data(), 6);
+    }
+    setFloats(b, at + 28, geometry.box.data(), 6);
+}
+
+Ref writeMorph(BdaeBuilder& b, const BdaeMorph& morph)
+{
+    const Ref data = b.reserve(32);
+    b.setText(data, morph.base);
+    b.setI32(data + 4, morph.method);
+    const Ref targets = b.addArray(data + 16, static_cast<std::uint32_t>(morph.targets.size()), 4);
+    for (std::size_t i = 0; i < morph.targets.size(); ++i)
+        b.setI32(targets + static_cast<Ref>(4 * i), morph.targets[i]);
+    if (!morph.weights.empty())
+        b.setPointer(data + 28, addFloats(b, morph.weights.data(), morph.weights.size()));
+    return data;
+}
+
+Ref writeSkin(BdaeBuilder& b, const BdaeSkin& skin)
+{
+    const Ref data = b.reserve(116);
+    b.setText(data, skin.source);
+    setFloats(b, data + 4, skin.bindShape.data(), 16);
+    b.setTextList(data + 68, skin.joints);
+    b.setU32(data + 76, static_cast<std::uint32_t>(skin.inverseBinds.size()));
+    if (!skin.inverseBinds.empty())
+    {
+        const Ref matrices = b.reserve(64 * skin.inverseBinds.size());
+        for (std::size_t i = 0; i < skin.inverseBinds.size(); ++i)
+            setFloats(b, matrices + static_cast<Ref>(64 * i), skin.inverseBinds[i].data(), 16);
+        b.setPointer(data + 80, matrices);
+    }
+    b.setU32(data + 84, static_cast<std::uint32_t>(skin.weights.size()));
+    if (!skin.weights.empty())
+        b.setPointer(data + 88, addFloats(b, skin.weights.data(), skin.weights.size()));
+    b.setU32(data + 92, static_cast<std::uint32_t>(skin.influenceCounts.size()));
+    if (!skin.influenceCounts.empty())
+        b.setPointer(data + 96,
+                     addBytes(b, skin.influenceCounts.data(), skin.influenceCounts.size()));
+    b.setU32(data + 100, static_cast<std::uint32_t>(skin.influences.size()));
+    if (!skin.influences.empty())
+    {
+        const Ref influences = b.reserve(4 * skin.influences.size());
+        for (std::size_t i = 0; i < skin.influences.size(); ++i)
+            for (int h = 0; h < 2; ++h)
+            {
+                const Ref at = influences + static_cast<Ref>(4 * i + 2 * h);
+                b.setU8(at, skin.influences[i][h] & 0xff);
+                b.setU8(at + 1, skin.influences[i][h] >> 8);
+            }
+        b.setPointer(data + 104, influences);
+    }
+    return data;
+}
+
+Ref writeModularSkin(BdaeBuilder& b, const std::vector<BdaeInstance>& modules)
+{
+    const Ref data = b.reserve(8);
+    const Ref records = b.addArray(data, static_cast<std::uint32_t>(modules.size()), 32);
+    for (std::size_t i = 0; i < modules.size(); ++i)
+        writeInstanceAt(b, records + static_cast<Ref>(32 * i), modules[i]);
+    return data;
 }
 
 void writeNode(BdaeBuilder& b, Ref record, const BdaeNode& node)
@@ -224,18 +445,40 @@ void layOutBdae(const BdaeScene& scene, BdaeBuilder& b)
         b.setText(at + 8, scene.images[i].fileName);
     }
 
+    const Ref effects = rootArray(b, BdaeRootArray::Effects, scene.effects.size(), 88);
+    for (std::size_t i = 0; i < scene.effects.size(); ++i)
+        writeEffect(b, effects + static_cast<Ref>(88 * i), scene.effects[i]);
+
+    const Ref materials = rootArray(b, BdaeRootArray::Materials, scene.materials.size(), 64);
+    for (std::size_t i = 0; i < scene.materials.size(); ++i)
+        writeMaterial(b, materials + static_cast<Ref>(64 * i), scene.materials[i]);
+
     const Ref geometries = rootArray(b, BdaeRootArray::Geometries, scene.geometries.size(), 52);
     for (std::size_t i = 0; i < scene.geometries.size(); ++i)
-        b.setText(geometries + static_cast<Ref>(52 * i), scene.geometries[i].id);
+        writeGeometry(b, geometries + static_cast<Ref>(52 * i), scene.geometries[i]);
 
     const Ref controllers = rootArray(b, BdaeRootArray::Controllers, scene.controllers.size(), 12);
     for (std::size_t i = 0; i < scene.controllers.size(); ++i)
     {
+        const BdaeController& controller = scene.controllers[i];
         const Ref at = controllers + static_cast<Ref>(12 * i);
-        b.setI32(at, scene.controllers[i].kind);
-        b.setText(at + 4, scene.controllers[i].id);
-        // An empty data record: no morph targets, no skin data.
-        b.setPointer(at + 8, b.reserve(32));
+        b.setI32(at, controller.kind);
+        b.setText(at + 4, controller.id);
+        switch (controller.kind)
+        {
+        case 0:
+            b.setPointer(at + 8, writeSkin(b, controller.skin));
+            break;
+        case 1:
+            b.setPointer(at + 8, writeMorph(b, controller.morph));
+            break;
+        case 2:
+            b.setPointer(at + 8, writeModularSkin(b, controller.modules));
+            break;
+        default:
+            b.setPointer(at + 8, b.reserve(32));
+            break;
+        }
     }
 
     const Ref emitters = rootArray(b, BdaeRootArray::Emitters, scene.emitters.size(), 144);
@@ -272,6 +515,26 @@ void layOutBdae(const BdaeScene& scene, BdaeBuilder& b)
         instance.url = scene.sceneInstances[i].url;
         writeInstance(b, at + 4, instance);
     }
+}
+
+BdaeSource floatSource(const std::vector<float>& values)
+{
+    BdaeSource source;
+    source.type = 6;
+    source.valueCount = static_cast<std::uint32_t>(values.size());
+    source.bytes.resize(4 * values.size());
+    if (!values.empty())
+        std::memcpy(source.bytes.data(), values.data(), source.bytes.size());
+    return source;
+}
+
+BdaeSource byteSource(const std::vector<std::uint8_t>& values)
+{
+    BdaeSource source;
+    source.type = 1;
+    source.valueCount = static_cast<std::uint32_t>(values.size());
+    source.bytes = values;
+    return source;
 }
 
 std::vector<std::uint8_t> encodeBdae(const BdaeScene& scene)

@@ -116,17 +116,6 @@ struct BdaeForce
     std::int32_t kind = 0; // 0 gravity, 1 wind, 2 deflector
 };
 
-struct BdaeGeometry
-{
-    std::string id;
-};
-
-struct BdaeController
-{
-    std::int32_t kind = 0; // 0 skin, 1 morph, 2 modular skin
-    std::string id;
-};
-
 struct BdaeMaterialBinding
 {
     std::string file; // empty: this file
@@ -152,6 +141,112 @@ struct BdaeInstance
     std::vector<BdaeMaterialBinding> bindings;
     std::int32_t renderingLayer = 0;
     std::vector<std::string> forces; // "#" and a node's id, emitters only
+};
+
+// A shading slot: a colour, or a list of textures (indices into the
+// scene's images; the writer builds the reference tables).
+struct BdaeShadingSlot
+{
+    bool textured = false;
+    std::array<std::uint8_t, 4> color{255, 255, 255, 255}; // red, green, blue, alpha
+    std::vector<std::int32_t> images;
+};
+
+struct BdaeEffect
+{
+    std::string id;
+    BdaeShadingSlot ambient;
+    BdaeShadingSlot diffuse;
+    BdaeShadingSlot specular;
+    float shininess = 0.0f;
+    bool transparencyTextured = false;
+    float transparency = 1.0f;
+    float emission = 0.0f;
+    bool doubleSided = false;
+};
+
+struct BdaeMaterial
+{
+    std::string id;
+    std::int32_t effect = 0; // index into the scene's effects
+    bool additive = false;
+    std::array<std::uint8_t, 4> color{255, 255, 255, 255};
+    std::int32_t baseImage = -1; // index into the scene's images, -1 none
+    std::int32_t reflectionImage = -1;
+    float reflectionParameter = 0.0f;
+    std::int32_t transparent = 0;
+    bool backfaceCulling = true;
+    bool frontfaceCulling = false;
+};
+
+// Component types of vertex data: 0 signed byte, 1 unsigned byte, 2 signed
+// short, 3 unsigned short, 6 float.
+struct BdaeSource
+{
+    std::int32_t type = 6;
+    std::uint32_t valueCount = 0;
+    std::vector<std::uint8_t> bytes;
+};
+BdaeSource floatSource(const std::vector<float>& values);
+BdaeSource byteSource(const std::vector<std::uint8_t>& values);
+
+struct BdaeMeshBuffer
+{
+    // Source indices of position, normal, first and second texture
+    // coordinates and colour; -1 for none.
+    std::array<std::int8_t, 5> sources{0, -1, -1, -1, -1};
+    std::vector<std::uint16_t> indices;
+    std::array<float, 6> box{-1, -1, -1, 1, 1, 1};
+};
+
+// The packed layout: one interleaved vertex of `vertexSize` bytes.
+struct BdaePackedComponent
+{
+    std::int32_t offset = 0;
+    std::int32_t type = 6;
+    bool quantised = false;
+    std::array<float, 6> quantisation{1, 1, 1, 0, 0, 0}; // scale x, y, z, offset x, y, z
+};
+
+struct BdaeGeometry
+{
+    std::string id;
+    bool packed = false;
+    std::vector<BdaeSource> sources;             // separate layout
+    std::int32_t vertexSize = 0;                 // packed layout
+    std::uint32_t vertexCount = 0;               // packed layout
+    std::vector<BdaePackedComponent> components; // packed layout, by source index
+    std::vector<std::uint8_t> vertexData;        // packed layout
+    std::vector<BdaeMeshBuffer> buffers;
+    std::array<float, 6> box{-1, -1, -1, 1, 1, 1};
+};
+
+struct BdaeMorph
+{
+    std::string base;                  // "#" and a geometry's or controller's id
+    std::int32_t method = 0;           // 0 normalised, else relative
+    std::vector<std::int32_t> targets; // indices into the scene's geometries
+    std::vector<float> weights;
+};
+
+struct BdaeSkin
+{
+    std::string source; // "#" and the skinned geometry's id
+    std::array<float, 16> bindShape{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<std::string> joints; // scope ids
+    std::vector<std::array<float, 16>> inverseBinds;
+    std::vector<float> weights;
+    std::vector<std::uint8_t> influenceCounts;            // per vertex
+    std::vector<std::array<std::uint16_t, 2>> influences; // joint index, weight index
+};
+
+struct BdaeController
+{
+    std::int32_t kind = 0; // 0 skin, 1 morph, 2 modular skin
+    std::string id;
+    BdaeMorph morph;
+    BdaeSkin skin;
+    std::vector<BdaeInstance> modules; // modular skin: instance records
 };
 
 struct BdaeNode
@@ -187,6 +282,8 @@ struct BdaeScene
     std::vector<BdaeCamera> cameras;
     std::vector<BdaeLight> lights;
     std::vector<BdaeImage> images;
+    std::vector<BdaeEffect> effects;
+    std::vector<BdaeMaterial> materials;
     std::vector<BdaeGeometry> geometries;
     std::vector<BdaeController> controllers;
     std::vector<BdaeEmitter> emitters;

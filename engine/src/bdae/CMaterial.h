@@ -10,6 +10,7 @@ namespace irr::collada
 {
 
 class CImage;
+class IRootSceneNode;
 
 class CMaterial : public IObject, public IReferenceCounted
 {
@@ -20,6 +21,10 @@ public:
     }
     ~CMaterial() override;
 
+    // Fills the engine material from the record, its shading record and
+    // their images; image sequences are shared through the root's list.
+    void prepareMaterial(IRootSceneNode* root);
+
     const SMaterial& getRecord() const { return Record; }
     video::SMaterial& getMaterial() { return Material; }
     CImage* getImage() const { return Image; }
@@ -29,9 +34,17 @@ public:
     void updateTexture();
 
 private:
+    video::ITexture* textureOf(const SImage& image) const;
+    CImage* findOrMakeImage(const SImage& image, IRootSceneNode* root) const;
+
     CImage* Image = nullptr;
     SMaterial Record;
     video::SMaterial Material;
 };
+
+// The material of the record from the root's list, or built by the record's
+// database and appended to the list; one reference for the caller, or null.
+CMaterial* acquireMaterial(const CColladaDatabase& database, const SMaterial& record,
+                           IRootSceneNode* root);
 
 } // namespace irr::collada

@@ -62,24 +62,8 @@ void CParticleSystemSceneNode::prepareMaterial()
 {
     Materials.reallocate(MaterialRecords.size());
     for (u32 i = 0; i < MaterialRecords.size(); ++i)
-    {
-        const c8* id = MaterialRecords[i].getId();
-        CMaterial* material = Root ? Root->findMaterial(id) : nullptr;
-        if (material)
-            material->grab();
-        else
-        {
-            material = Database.constructMaterial(id, Root);
-            if (!material)
-                continue;
-            if (Root)
-            {
-                Root->Materials.push_back(material);
-                material->grab();
-            }
-        }
-        Materials.push_back(material);
-    }
+        if (CMaterial* material = acquireMaterial(Database, MaterialRecords[i], Root))
+            Materials.push_back(material);
 }
 
 void CParticleSystemSceneNode::attach(ISceneNode* root)

@@ -1,4 +1,5 @@
 #include "CRootSceneNode.h"
+#include "IColladaMesh.h"
 
 #include "CColladaImage.h"
 #include "CMaterial.h"
@@ -48,6 +49,10 @@ CRootSceneNode::~CRootSceneNode()
         material->drop();
     for (CImage* image : Images)
         image->drop();
+    for (scene::IColladaMesh* mesh : SkinnedMeshes)
+        mesh->drop();
+    for (scene::IColladaMesh* mesh : MorphingMeshes)
+        mesh->drop();
 }
 
 void CRootSceneNode::serializeAttributes(io::IAttributes* out,

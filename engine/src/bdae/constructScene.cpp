@@ -4,6 +4,7 @@
 #include "CColladaDatabase.h"
 #include "CColladaFactory.h"
 #include "CColladaImage.h"
+#include "CColladaMeshSceneNode.h"
 #include "CLightSceneNode.h"
 #include "CMaterial.h"
 #include "CParticleSystemSceneNode.h"
@@ -11,6 +12,7 @@
 #include "CResFileManager.h"
 #include "CRootSceneNode.h"
 #include "IColladaMesh.h"
+#include "IColladaSkinnedMesh.h"
 #include "ISceneNodeAnimator.h"
 #include "autoUnloadHold.h"
 #include "irrMemory.h"
@@ -84,6 +86,9 @@ CRootSceneNode* CColladaDatabase::constructScene() const
     }
     for (CParticleSystemSceneNode* emitter : root->ParticleSystems)
         emitter->attach(root);
+    for (scene::IColladaMesh* mesh : root->SkinnedMeshes)
+        if (auto* skin = dynamic_cast<scene::IColladaSkinnedMesh*>(mesh))
+            skin->attach(root);
     return root;
 }
 
@@ -188,6 +193,8 @@ scene::ISceneNode* CColladaDatabase::constructInstance(const SNodeInstance& inst
         if (object)
         {
             object->setRenderingLayer(target.getRenderingLayer());
+            if (auto* meshNode = dynamic_cast<scene::CColladaMeshSceneNode*>(object))
+                meshNode->prepareMaterial();
             if (controller)
                 object->setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
         }
@@ -314,12 +321,18 @@ scene::IColladaMesh* CColladaDatabase::constructController(const SController& co
     case SController::Skin:
         mesh = Factory->createSkin(*this, controller, nullptr, root);
         if (mesh && root)
+        {
+            mesh->grab();
             root->SkinnedMeshes.push_back(mesh);
+        }
         return mesh;
     case SController::Morph:
         mesh = Factory->createMorph(*this, controller);
         if (mesh && root)
+        {
+            mesh->grab();
             root->MorphingMeshes.push_back(mesh);
+        }
         return mesh;
     case SController::ModularSkin:
         return Factory->createModularSkin(*this, controller, root);

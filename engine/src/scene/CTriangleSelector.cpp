@@ -24,9 +24,8 @@ public:
         if (buffer->getVertexType() != video::EVT_COMPONENT_ARRAYS)
             return;
         Arrays = static_cast<const video::S3DVertexComponentArrays*>(buffer->getVertices());
-        const bool present = Arrays && Arrays->Position.Data;
-        PlainFloats = present && Arrays->Position.Type == video::EVCT_PLAIN_FLOAT;
-        Shorts = present && Arrays->Position.Type == video::EVCT_SHORT;
+        Shorts = Arrays && Arrays->getPositionAccessor(ShortPositions) == 0;
+        PlainFloats = Arrays && !Shorts && Arrays->getPositionAccessor(FloatPositions) == 0;
     }
 
     bool isReadable() const { return !Arrays || PlainFloats || Shorts; }
@@ -35,25 +34,14 @@ public:
     {
         if (!Arrays)
             return Buffer->getPosition(index);
-        const u8* element =
-            static_cast<const u8*>(Arrays->Position.Data) + Arrays->Position.Stride * index;
-        if (PlainFloats)
-        {
-            f32 value[3];
-            std::memcpy(value, element, sizeof(value));
-            return core::vector3df(value[0], value[1], value[2]);
-        }
-        s16 value[3];
-        std::memcpy(value, element, sizeof(value));
-        const f32* scale = Arrays->PositionScale;
-        const f32* offset = Arrays->PositionOffset;
-        return core::vector3df(offset[0] + value[0] * scale[0], offset[1] + value[1] * scale[1],
-                               offset[2] + value[2] * scale[2]);
+        return Shorts ? ShortPositions.getDequantized(index) : FloatPositions.get(index);
     }
 
 private:
     const IMeshBuffer* Buffer;
     const video::S3DVertexComponentArrays* Arrays = nullptr;
+    video::S3DVertexComponentArrays::SAccessorEx<core::vector3d, s16> ShortPositions;
+    video::S3DVertexComponentArrays::SAccessorEx<core::vector3d, f32> FloatPositions;
     bool PlainFloats = false;
     bool Shorts = false;
 };

@@ -144,8 +144,9 @@ TEST_F(Construction, CamerasInInstanceOrderAndSkippedInstances)
          instanceOf(BdaeInstanceKind::Force, "#w"), instanceOf(BdaeInstanceKind::Force, "#d")})});
     scene.cameras.push_back({"first", false, 60, 1.5f, ""});
     scene.cameras.push_back({"second", false, 60, 1.5f, ""});
-    scene.geometries.push_back({"geometry"});
-    scene.controllers.push_back({0, "controller"});
+    scene.geometries.emplace_back().id = "geometry";
+    writers::BdaeController& controller = scene.controllers.emplace_back();
+    controller.id = "controller";
     scene.forces = {{"odd", 3}, {"g", 0}, {"w", 1}, {"d", 2}};
     // A scene instance of another kind adds nothing.
     scene.sceneInstances.push_back({5, "#vs"});
@@ -159,8 +160,9 @@ TEST_F(Construction, CamerasInInstanceOrderAndSkippedInstances)
     std::vector<u32> types;
     for (scene::ISceneNode* child : children(children(group)[0]))
         types.push_back(child->getType());
-    EXPECT_EQ(types, (std::vector<u32>{code("daec"), code("daec"), code("daef"), code("daef"),
-                                       code("daef")}));
+    // The empty geometry makes a mesh node; the controller without skin data none.
+    EXPECT_EQ(types, (std::vector<u32>{code("daec"), code("daec"), code("daem"), code("daef"),
+                                       code("daef"), code("daef")}));
 }
 
 TEST_F(Construction, CameraProjections)
