@@ -6,6 +6,7 @@
 #include "shell/ShellGlobals.h"
 #include "support_net.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ namespace onlinetest
 {
 
 ScriptedPeer::ScriptedPeer(std::vector<std::string> chunks, int pauseMs, bool hold)
-    : chunks_(std::move(chunks)), pauseMs_(pauseMs), hold_(hold), lock_(new std::mutex)
+    : script_{std::move(chunks)}, pauseMs_(pauseMs), hold_(hold), lock_(new std::mutex)
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -48,10 +49,13 @@ std::vector<std::string> ScriptedPeer::requests()
     return requests_;
 }
 
-void ScriptedPeer::answer(std::vector<std::string> chunks)
+void ScriptedPeer::answerInTurn(std::vector<std::string> answers)
 {
     std::lock_guard<std::mutex> hold(*lock_);
-    chunks_ = std::move(chunks);
+    script_.clear();
+    for (std::string& answer : answers)
+        script_.push_back({std::move(answer)});
+    served_ = 0;
 }
 
 static bool waitReadable(int descriptor, const std::atomic<bool>& stop)
@@ -85,7 +89,9 @@ void ScriptedPeer::serve()
         {
             std::lock_guard<std::mutex> hold(*lock_);
             requests_.push_back(request);
-            chunks = chunks_;
+            if (!script_.empty())
+                chunks = script_[std::min(served_, script_.size() - 1)];
+            ++served_;
         }
         if (hold_)
         {

@@ -31,14 +31,16 @@ public:
     int port() const { return port_; }
     // Requests taken so far, in order.
     std::vector<std::string> requests();
-    // Replaces the answer of the next connections.
-    void answer(std::vector<std::string> chunks);
+    // One whole answer per connection from now on, in order; the last one
+    // answers every later connection.
+    void answerInTurn(std::vector<std::string> answers);
 
 private:
     void serve();
     int listener_ = -1;
     int port_ = 0;
-    std::vector<std::string> chunks_;
+    std::vector<std::vector<std::string>> script_;
+    std::size_t served_ = 0;
     int pauseMs_;
     bool hold_;
     std::atomic<bool> stop_{false};
