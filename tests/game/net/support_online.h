@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,31 @@ private:
     std::vector<std::string> requests_;
     std::mutex* lock_;
     std::thread thread_;
+};
+
+// tennis-server on a free loopback port with its account store in a folder.
+class ServerProcess
+{
+public:
+    explicit ServerProcess(const std::string& dataDir);
+    // Kills a server that is still running.
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // The port of its listener line; 0 when none came.
+    int port() const { return port_; }
+    // SIGTERM, then its exit status (-1 when it did not end by itself).
+    int stop();
+    // Everything it wrote so far.
+    const std::string& transcript();
+
+private:
+    void drain();
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int port_ = 0;
+    std::string transcript_;
 };
 
 // One HTTP response around the reply line.
