@@ -1,6 +1,7 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
 #include "BundleContent.h"
 #include "Command.h"
+#include "OutputFile.h"
 #include "SoundSynth.h"
 #include "ZipWriter.h"
 
@@ -91,6 +92,23 @@ static bool buildArchive(const BundleArchive& archive, const fs::path& dataDir,
     return true;
 }
 
+// Files the game reads from beside its program rather than from an archive.
+constexpr const char* looseFiles[] = {"oconf.bar"};
+
+static bool placeLooseFile(const char* name, const fs::path& dataDir, const fs::path& outDir,
+                           std::string& error)
+{
+    std::vector<std::uint8_t> bytes;
+    const std::string source = (dataDir / name).string();
+    if (!writers::readInputFile(source, writers::LargestInputFile, bytes, error) ||
+        !writers::writeOutputFile((outDir / name).string(), bytes, error))
+    {
+        error = std::string(name) + ": " + error;
+        return false;
+    }
+    return true;
+}
+
 static int runBundle(const Args& args)
 {
     if (args.size() != 2)
@@ -112,6 +130,12 @@ static int runBundle(const Args& args)
     {
         std::string error;
         if (!writers::writeMusicFiles(args[0], args[1], error))
+            return fail(error);
+    }
+    for (const char* name : looseFiles)
+    {
+        std::string error;
+        if (!placeLooseFile(name, args[0], args[1], error))
             return fail(error);
     }
     return 0;

@@ -3,6 +3,8 @@
 #include "Varlink.h"
 
 #include "ProfileFiles.h"
+#include "ProfileRecord.h"
+#include "TextField.h"
 #include "XHttp.h"
 #include "net/wire/VLApi.h"
 #include "shell/PlatformServices.h"
@@ -20,44 +22,6 @@ constexpr int kKeyLimit = 31;
 constexpr int kValueLimit = 255;
 // Far above any configuration a build carries.
 constexpr std::size_t kConfigLimit = 64 * 1024;
-
-// Field offsets of "online.sav".
-constexpr int kNameOffset = 4;
-constexpr int kPasswordOffset = 50;
-constexpr int kEmailOffset = 96;
-constexpr int kEmailFlagOffset = 478;
-constexpr int kCountryOffset = 482;
-constexpr int kScoreOffset = 498;
-
-void copyCut(char* destination, int capacity, const char* source)
-{
-    VL_API_MEMSET(destination, 0, capacity);
-    if (source != nullptr)
-        VL_API_STRNCPY(destination, source, capacity - 1);
-    destination[capacity - 1] = '\0';
-}
-
-void putInt(unsigned char* at, int value)
-{
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
-int getInt(const unsigned char* at)
-{
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-    return static_cast<int>(bits);
-}
-
-// A text field of the record, cut to its length with a terminator.
-void getText(char* destination, const unsigned char* at, int size)
-{
-    VL_API_MEMCPY(destination, at, size);
-    destination[size - 1] = '\0';
-}
 
 char* newText(const char* begin, const char* end)
 {
@@ -240,8 +204,8 @@ int Varlink::LoadConfig()
 bool Varlink::profileFileIsCurrent() const
 {
     std::string bytes;
-    return profilefiles::readFile(savePath(kProfileFileName), 4, bytes) && bytes.size() == 4 &&
-           getInt(reinterpret_cast<const unsigned char*>(bytes.data())) == kProfileVersion;
+    return profilefiles::readFile(savePath(kProfileFileName), 4, bytes) &&
+           ProfileRecord::versionOf(bytes) == kProfileVersion;
 }
 
 int Varlink::LoadProfile()
@@ -254,27 +218,21 @@ int Varlink::LoadProfile()
         ResetProfile();
         return 0;
     }
-    const int version =
-        bytes.size() >= 4 ? getInt(reinterpret_cast<const unsigned char*>(bytes.data())) : -1;
-    if (version != kProfileVersion)
+    ProfileRecord record;
+    if (!record.decode(bytes))
     {
-        VL_DEBUG_OUT("Varlink::LoadProfile() incorrect version %d \n", version);
+        VL_DEBUG_OUT("Varlink::LoadProfile() incorrect version %d \n", record.version);
         ResetProfile();
         return 0;
     }
-    // A short file reads as if its missing bytes were zero.
-    unsigned char record[kProfileSize] = {};
-    VL_API_MEMCPY(record, bytes.data(), static_cast<int>(bytes.size()));
-    getText(m_userName, record + kNameOffset, kUserNameSize);
-    char stored[kPasswordSize];
-    getText(stored, record + kPasswordOffset, kPasswordSize);
-    getText(m_email, record + kEmailOffset, kEmailSize);
-    m_emailFlag = getInt(record + kEmailFlagOffset);
-    getText(m_country, record + kCountryOffset, kCountrySize);
-    m_score = getInt(record + kScoreOffset);
-    m_passwordFromProfile = stored[0] != '\0';
+    copyCut(m_userName, kUserNameSize, record.userName);
+    copyCut(m_email, kEmailSize, record.email);
+    m_emailFlag = record.emailFlag;
+    copyCut(m_country, kCountrySize, record.country);
+    m_score = record.score;
+    m_passwordFromProfile = record.password[0] != '\0';
     if (m_passwordFromProfile)
-        copyCut(m_password, kPasswordSize, stored);
+        copyCut(m_password, kPasswordSize, record.password);
     else
         profilefiles::loadPassword(m_password, kPasswordSize);
     VL_DEBUG_OUT("Varlink::LoadProfile() user %s, e-mail %s, e-mail flag %d\n", m_userName, m_email,
@@ -285,17 +243,17 @@ int Varlink::LoadProfile()
 int Varlink::SaveProfile()
 {
     const std::string path = savePath(kProfileFileName);
-    unsigned char record[kProfileSize] = {};
-    putInt(record, kProfileVersion);
-    VL_API_MEMCPY(record + kNameOffset, m_userName, kUserNameSize - 1);
-    VL_API_MEMCPY(record + kEmailOffset, m_email, kEmailSize - 1);
-    putInt(record + kEmailFlagOffset, m_emailFlag);
-    VL_API_MEMCPY(record + kCountryOffset, m_country, kCountrySize - 1);
-    putInt(record + kScoreOffset, m_score);
+    ProfileRecord record;
+    copyCut(record.userName, kUserNameSize, m_userName);
+    copyCut(record.email, kEmailSize, m_email);
+    record.emailFlag = m_emailFlag;
+    copyCut(record.country, kCountrySize, m_country);
+    record.score = m_score;
+    const std::string bytes = record.encode();
     // The password goes first: a profile without it must never replace one
     // whose password is not stored yet.
     if (path.empty() || !profilefiles::storePassword(m_password) ||
-        !profilefiles::writeAtomically(path, record, sizeof(record), 0644))
+        !profilefiles::writeAtomically(path, bytes.data(), bytes.size(), 0644))
     {
         VL_DEBUG_OUT("Varlink::SaveProfile() error creating file %s \n", kProfileFileName);
         return 0;

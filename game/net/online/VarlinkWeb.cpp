@@ -2,6 +2,7 @@
 // blob, the reply tokens and the leaderboard readers.
 #include "Varlink.h"
 
+#include "TextField.h"
 #include "XHttp.h"
 #include "net/wire/BlobCodec.h"
 #include "net/wire/OnlineErrors.h"
@@ -27,14 +28,6 @@ constexpr int kMaxExtraCount = 16;
 bool holdsBar(const char* text)
 {
     return text != nullptr && std::strchr(text, '|') != nullptr;
-}
-
-void copyCut(char* destination, int capacity, const char* source)
-{
-    VL_API_MEMSET(destination, 0, capacity);
-    if (source != nullptr)
-        VL_API_STRNCPY(destination, source, capacity - 1);
-    destination[capacity - 1] = '\0';
 }
 
 // The record's length, or -1 when it does not fit its buffer.
