@@ -160,16 +160,8 @@ void Varlink::applySetting(const char* key, const char* value)
         m_mappingAttempts = VL_API_ATOI(value);
 }
 
-int Varlink::LoadConfig()
+void Varlink::readConfigText(const std::string& bytes)
 {
-    char path[1024];
-    std::string bytes;
-    if (!GetConfigFilePath(path, kConfigFileName) ||
-        !profilefiles::readFile(path, kConfigLimit, bytes))
-    {
-        VL_DEBUG_OUT("Varlink::LoadConfig() %s not found \n", kConfigFileName);
-        return 0;
-    }
     std::size_t at = 0;
     while (at < bytes.size())
     {
@@ -196,6 +188,19 @@ int Varlink::LoadConfig()
         copyCut(value, sizeof(value), VL_API_STRTRIM(valueText.data()));
         applySetting(key, value);
     }
+}
+
+int Varlink::LoadConfig()
+{
+    char path[1024];
+    std::string bytes;
+    if (!GetConfigFilePath(path, kConfigFileName) ||
+        !profilefiles::readFile(path, kConfigLimit, bytes))
+    {
+        VL_DEBUG_OUT("Varlink::LoadConfig() %s not found \n", kConfigFileName);
+        return 0;
+    }
+    readConfigText(bytes);
     VL_DEBUG_OUT("Varlink::LoadConfig() game id %d, web %s%s, download %s, matchmaking %s:%d\n",
                  m_gameId, m_webHost, m_webPath, m_downloadURL, m_mpHost, m_mpPort);
     return 1;

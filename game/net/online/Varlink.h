@@ -6,6 +6,8 @@
 
 #include "XSocket.h"
 
+#include <string>
+
 class XHttp;
 
 class Varlink
@@ -30,6 +32,8 @@ public:
 
     void Init();
     int LoadConfig();
+    // The settings of a configuration text, by the file's line rules.
+    void readConfigText(const std::string& bytes);
     int LoadProfile();
     int SaveProfile();
     int EraseProfile();

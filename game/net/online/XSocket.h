@@ -123,11 +123,14 @@ protected:
     int m_acceptPort = 0;
     int m_startTime = 0;
 
+    // The step that hands the reply after the last line break to the
+    // observer, and the test whether the reply is whole.
+    void cutStep();
+    bool replyComplete() const;
+
 private:
     void fail(const char* step);
     void receiveStep();
-    void cutStep();
-    bool replyComplete() const;
 };
 
 class CIPhoneSocket : public XSocket
