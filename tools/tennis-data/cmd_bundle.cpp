@@ -93,15 +93,29 @@ static bool buildArchive(const BundleArchive& archive, const fs::path& dataDir,
 }
 
 // Files the game reads from beside its program rather than from an archive.
+// A data folder without one makes a bundle without it (the game logs the
+// missing file); an unchanged copy is left alone, as the archives are.
 constexpr const char* looseFiles[] = {"oconf.bar"};
 
 static bool placeLooseFile(const char* name, const fs::path& dataDir, const fs::path& outDir,
                            std::string& error)
 {
-    std::vector<std::uint8_t> bytes;
-    const std::string source = (dataDir / name).string();
-    if (!writers::readInputFile(source, writers::LargestInputFile, bytes, error) ||
-        !writers::writeOutputFile((outDir / name).string(), bytes, error))
+    std::error_code ec;
+    const fs::path source = dataDir / name;
+    if (!fs::exists(source, ec))
+        return true;
+    std::vector<std::uint8_t> bytes, present;
+    std::string ignored;
+    const std::string target = (outDir / name).string();
+    if (!writers::readInputFile(source.string(), writers::LargestInputFile, bytes, error))
+    {
+        error = std::string(name) + ": " + error;
+        return false;
+    }
+    if (writers::readInputFile(target, writers::LargestInputFile, present, ignored) &&
+        present == bytes)
+        return true;
+    if (!writers::writeOutputFile(target, bytes, error))
     {
         error = std::string(name) + ": " + error;
         return false;
