@@ -126,7 +126,12 @@ bool readRequestLine(const std::string& head, std::string& path,
         const std::size_t slash = target.find('/', scheme + 3);
         const std::size_t mark = target.find('?', scheme + 3);
         if (slash == std::string::npos || (mark != std::string::npos && mark < slash))
-            target = "/" + (mark == std::string::npos ? std::string() : target.substr(mark));
+        {
+            std::string rebuilt(1, '/');
+            if (mark != std::string::npos)
+                rebuilt.append(target, mark, std::string::npos);
+            target = rebuilt;
+        }
         else
             target = target.substr(slash);
     }
