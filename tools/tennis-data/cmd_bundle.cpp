@@ -1,6 +1,7 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
 #include "BundleContent.h"
 #include "Command.h"
+#include "OutputFile.h"
 #include "RecordSource.h"
 #include "SoundSynth.h"
 #include "ZipWriter.h"
@@ -100,6 +101,37 @@ static bool buildArchive(const BundleArchive& archive, const fs::path& dataDir,
     return true;
 }
 
+// Files the game reads from beside its program rather than from an archive.
+// A data folder without one makes a bundle without it (the game logs the
+// missing file); an unchanged copy is left alone, as the archives are.
+constexpr const char* looseFiles[] = {"oconf.bar"};
+
+static bool placeLooseFile(const char* name, const fs::path& dataDir, const fs::path& outDir,
+                           std::string& error)
+{
+    std::error_code ec;
+    const fs::path source = dataDir / name;
+    if (!fs::exists(source, ec))
+        return true;
+    std::vector<std::uint8_t> bytes, present;
+    std::string ignored;
+    const std::string target = (outDir / name).string();
+    if (!writers::readInputFile(source.string(), writers::LargestInputFile, bytes, error))
+    {
+        error = std::string(name) + ": " + error;
+        return false;
+    }
+    if (writers::readInputFile(target, writers::LargestInputFile, present, ignored) &&
+        present == bytes)
+        return true;
+    if (!writers::writeOutputFile(target, bytes, error))
+    {
+        error = std::string(name) + ": " + error;
+        return false;
+    }
+    return true;
+}
+
 static int runBundle(const Args& args)
 {
     if (args.size() != 2)
@@ -121,6 +153,12 @@ static int runBundle(const Args& args)
     {
         std::string error;
         if (!writers::writeMusicFiles(args[0], args[1], error))
+            return fail(error);
+    }
+    for (const char* name : looseFiles)
+    {
+        std::string error;
+        if (!placeLooseFile(name, args[0], args[1], error))
             return fail(error);
     }
     return 0;

@@ -1,0 +1,180 @@
+// The client of the online service: its configuration ("oconf.bar"), the
+// player's online profile ("online.sav" and the credential file), the web
+// channel with the six web script functions, and the outcome protocol that the
+// multiplayer menu polls.
+#pragma once
+
+#include "XSocket.h"
+
+#include <string>
+
+class XHttp;
+
+class Varlink
+{
+public:
+    static constexpr int kNoScore = -666666;
+    static constexpr int kUserNameSize = 46;
+    static constexpr int kPasswordSize = 46;
+    static constexpr int kEmailSize = 382;
+    static constexpr int kAccountKeySize = 128;
+    static constexpr int kCountrySize = 16;
+    static constexpr int kTokenSize = 67;
+    static constexpr int kValueSize = 64;
+    static constexpr int kProfileVersion = 2;
+    static constexpr int kProfileSize = 502;
+    static constexpr int kRecordSize = 1025;
+
+    Varlink();
+    ~Varlink();
+    Varlink(const Varlink&) = delete;
+    Varlink& operator=(const Varlink&) = delete;
+
+    void Init();
+    int LoadConfig();
+    // The settings of a configuration text, by the file's line rules.
+    void readConfigText(const std::string& bytes);
+    int LoadProfile();
+    int SaveProfile();
+    int EraseProfile();
+    void ResetProfile();
+
+    void SetScore(int score);
+    int GetScore() const { return m_score; }
+    void SetUsername(const char* name);
+    const char* GetUsername() const { return m_userName; }
+    const char* GetPassword() const { return m_password; }
+    const char* GetCountry() const { return m_country; }
+    const char* GetEmail() const { return m_email; }
+    int GetEmailFlag() const { return m_emailFlag; }
+    const char* GetAccountKey() const { return m_accountKey; }
+    bool IsProfileStored() const { return m_userName[0] != '\0'; }
+
+    int getLastError();
+    void cleanup();
+
+    // Web script requests.
+    void sendLogin(const char* user, const char* password);
+    void sendRegister(const char* user, const char* password, const char* country,
+                      const char* email, int emailFlag);
+    void sendGetCountry();
+    void sendHighscore(int score, int l, int t);
+    void sendRankGet(int l, int p, int t, int extraCount);
+    void sendRankGetAroundPlayer(int l, int p, int t, int extraCount);
+
+    void handleLogin();
+    void handleRegister();
+    void handleGetCountry();
+    void handleHighscore();
+    void handleRankGet();
+    void handleRankGetAroundPlayer();
+
+    int getLeaderboardSize() const;
+    const char* getLeaderboardEntryPlayerName(int index) const;
+    int getLeaderboardEntryPlayerPosition(int index) const;
+    int getLeaderboardEntryPlayerScore(int index) const;
+    int getLeaderboardEntryExtraValue(int index, int extra) const;
+    int getCurrentPlayerLeaderboardScore() const { return m_board.ownScore; }
+    int getCurrentPlayerLeaderboardPosition() const { return m_board.ownPosition; }
+
+    // Reply parsing.
+    void StartResponseParser(const char* text);
+    const char* GetNextResponseToken();
+    int GetNextResponseIntToken();
+    bool IsNextResponseStringToken(const char* text);
+    bool IsNextResponseIntToken(int value);
+    static void getValue(const char* text, char* output, int index);
+    bool VerifyHttpRequest(const char* text, int code);
+
+    void processLeaderboardData(const char* reply);
+    void processRankingAroundPlayerData(const char* reply);
+    void clearLeaderboard();
+
+    // Configuration, as read.
+    int getGameId() const { return m_gameId; }
+    const char* getWebHost() const { return m_webHost; }
+    const char* getScriptVersion() const { return m_scriptVersion; }
+    const char* getWebPath() const { return m_webPath; }
+    const char* getWebURL() const { return m_webURL; }
+    const char* getDownloadURL() const { return m_downloadURL; }
+    const char* getMatchmakingHost() const { return m_mpHost; }
+    int getMatchmakingPort() const { return m_mpPort; }
+    int getMappingAttempts() const { return m_mappingAttempts; }
+    XIPAddress* getExternalAddress() const { return m_externalAddress; }
+    XIPAddress* getLocalAddress() const { return m_localAddress; }
+    XIPAddress* getPingAddress() const { return m_pingAddress; }
+    XHttp* getWebChannel() const { return m_http; }
+    bool isLoginAccepted() const { return m_loginAccepted; }
+    void setLoginAccepted(bool accepted) { m_loginAccepted = accepted; }
+    unsigned char getLinkState() const { return m_linkState; }
+    unsigned char getSessionState() const { return m_sessionState; }
+    const unsigned char* getMessageBytes() const { return m_messageBytes; }
+    int getP2PConnectState() const { return m_p2pConnectState; }
+    void setP2PConnectState(int state) { m_p2pConnectState = state; }
+    bool areMappingsHeld() const { return m_mappingsHeld; }
+
+private:
+    struct Leaderboard
+    {
+        int entryCount = kNoScore;
+        char** names = nullptr;
+        int* positions = nullptr;
+        int* scores = nullptr;
+        int** extras = nullptr;
+        int extraCount = 0;
+        int ownPosition = kNoScore;
+        int ownScore = kNoScore;
+        int* ownExtras = nullptr;
+    };
+
+    void freeConfig();
+    void applySetting(const char* key, const char* value);
+    bool profileFileIsCurrent() const;
+    // Encodes the record and sends it; false (outcome 40) when it does not fit.
+    bool sendRecord(const char* record, int length, const char* logRecord, bool logQuery);
+    // The common first steps of every handle operation: true when a reply
+    // text is there to read.
+    bool replyReady();
+    void handleRank(int code, bool aroundPlayer);
+    void readBoard(const char* reply, int first);
+
+    int m_gameId = 0;
+    char* m_webHost = nullptr;
+    char* m_scriptVersion = nullptr;
+    char* m_webPath = nullptr;
+    char* m_webURL = nullptr;
+    char* m_downloadURL = nullptr;
+    char* m_mpHost = nullptr;
+    int m_mpPort = 0;
+
+    char m_userName[kUserNameSize] = {};
+    char m_password[kPasswordSize] = {};
+    char m_email[kEmailSize] = {};
+    char m_accountKey[kAccountKeySize] = {};
+    int m_emailFlag = 0;
+    char m_country[kCountrySize] = {};
+    int m_score = kNoScore;
+    // A password read from an older profile file, to move to the
+    // credential file at the next save.
+    bool m_passwordFromProfile = false;
+
+    XHttp* m_http = nullptr;
+    int m_lastErrorCode = 0;
+    bool m_loginAccepted = false;
+    char m_token[kTokenSize] = {};
+    const char* m_cursor = nullptr;
+    Leaderboard m_board;
+
+    unsigned char m_linkState = 0;
+    unsigned char m_messageBytes[2] = {0xFF, 0xFF};
+    unsigned char m_sessionState = 0;
+    char* m_sessionData = nullptr;
+    int m_p2pConnectState = 0;
+
+    bool m_mappingsHeld = false;
+    XIPAddress* m_externalAddress = nullptr;
+    XIPAddress* m_localAddress = nullptr;
+    XIPAddress* m_pingAddress = nullptr;
+    XSocket* m_pingSocket = nullptr;
+    int m_mappingAttempts = 0;
+};

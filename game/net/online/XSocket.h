@@ -1,0 +1,205 @@
+// The polled socket of the online client: connects that never block the frame
+// loop, reads and writes after a zero-time-out select, and a request machine
+// that advances one step per call.
+#pragma once
+
+#include <sys/select.h>
+
+// The source of a request and the sink of its reply.
+class XSocketObserver
+{
+public:
+    virtual const char* GetRequestData() = 0;
+    virtual int GetRequestLength() = 0;
+    virtual void SetResponseData(char* data, int length) = 0;
+    virtual void SetSendKeepAliveTime(long time) = 0;
+
+protected:
+    ~XSocketObserver() = default;
+};
+
+// A name resolved to one IPv4 address.
+struct XHostEntry
+{
+    int length = 0;
+    unsigned char address[16] = {};
+};
+
+class XSocket
+{
+public:
+    enum XSocketSelectFlag
+    {
+        SELECT_READ = 0,
+        SELECT_WRITE = 1,
+    };
+
+    enum ConnectState
+    {
+        CONNECT_IDLE = 0,
+        CONNECT_CONNECTING = 1,
+        CONNECT_CONNECTED = 2,
+        CONNECT_FAILED = 3,
+    };
+
+    enum RunState
+    {
+        RUN_IDLE = 0,
+        RUN_RESOLVE = 1,
+        RUN_CONNECT = 2,
+        RUN_SEND = 3,
+        RUN_RECEIVE = 4,
+        RUN_CUT = 5,
+        RUN_DONE = 6,
+        RUN_ERROR = 7,
+        RUN_CANCELLED = 8,
+    };
+
+    static constexpr int kBufferSize = 4096;
+    // A request that has not ended this long after its start fails.
+    static constexpr int kTransferTimeoutMs = 20000;
+
+    XSocket(char* host, int port, XSocketObserver* observer);
+    virtual ~XSocket();
+    XSocket(const XSocket&) = delete;
+    XSocket& operator=(const XSocket&) = delete;
+
+    virtual bool GetLocalIP(char* output) = 0;
+    virtual void Start();
+    virtual void Run();
+    virtual void Cancel();
+    virtual bool IsInProgress();
+    virtual bool IsErrorOccurred();
+    virtual const XHostEntry* GetHostByName(char* name) = 0;
+    virtual bool CreateSocket() = 0;
+    virtual int GetLastError() = 0;
+    virtual bool SetNonBlocking() = 0;
+    virtual bool Connect() = 0;
+    virtual bool ConnectByName(char* name) = 0;
+    virtual bool CloseSocket() = 0;
+    virtual int Select(XSocketSelectFlag flag) = 0;
+    virtual int Send(const char* data, int length) = 0;
+    virtual int Recv(char* data, int length) = 0;
+    virtual bool IsReadyForRW() = 0;
+    virtual XSocket* Accept() = 0;
+    virtual int Bind(char* address, unsigned short port) = 0;
+    virtual int SendTo(const char* data, int length, const char* ip, int port) = 0;
+    virtual int RecvFrom(char* data, int length, const char* ip, int port) = 0;
+    virtual int RecvFromUnkownIP(char* data, int length, char** ip, int* port) = 0;
+    virtual void Listen(int backlog) = 0;
+    virtual bool ConnectTo(char* ip, int port) = 0;
+    virtual bool CreateTcpSocket() = 0;
+    virtual bool CreateUdpSocket() = 0;
+    virtual char* GetSocketAddr() = 0;
+    virtual int GetSocketPort() = 0;
+
+    void SetSocket(int descriptor) { m_socket = descriptor; }
+    void SetAcceptIP(const char* ip);
+    void SetAcceptPort(int port) { m_acceptPort = port; }
+    void SetSocketType(int type) { m_socketType = type; }
+
+    int getConnectState() const { return m_connectState; }
+    void setConnectState(int state) { m_connectState = state; }
+    int getRunState() const { return m_runState; }
+    int getSocket() const { return m_socket; }
+    const char* getAcceptIP() const { return m_acceptIP; }
+    int getAcceptPort() const { return m_acceptPort; }
+    int getSocketType() const { return m_socketType; }
+    int getReceivedCount() const { return m_received; }
+    const char* getBuffer() const { return m_buffer; }
+
+protected:
+    int m_connectState = CONNECT_IDLE;
+    int m_runState = RUN_IDLE;
+    int m_socket = -1;
+    const XHostEntry* m_host = nullptr;
+    int m_port;
+    char* m_hostName;
+    XSocketObserver* m_observer;
+    char m_buffer[kBufferSize] = {};
+    int m_received = 0;
+    int m_socketType = 1;
+    char* m_acceptIP = nullptr;
+    int m_acceptPort = 0;
+    int m_startTime = 0;
+
+    // The step that hands the reply after the last line break to the
+    // observer, and the test whether the reply is whole.
+    void cutStep();
+    bool replyComplete() const;
+
+private:
+    void fail(const char* step);
+    void receiveStep();
+};
+
+class CIPhoneSocket : public XSocket
+{
+public:
+    CIPhoneSocket(char* host, int port, XSocketObserver* observer);
+    ~CIPhoneSocket() override;
+
+    static void Startup();
+    static void Clearup();
+
+    bool GetLocalIP(char* output) override;
+    const XHostEntry* GetHostByName(char* name) override;
+    bool CreateSocket() override;
+    int GetLastError() override;
+    bool SetNonBlocking() override;
+    bool Connect() override;
+    bool ConnectByName(char* name) override;
+    bool CloseSocket() override;
+    int Select(XSocketSelectFlag flag) override;
+    int Send(const char* data, int length) override;
+    int Recv(char* data, int length) override;
+    bool IsReadyForRW() override;
+    XSocket* Accept() override;
+    int Bind(char* address, unsigned short port) override;
+    int SendTo(const char* data, int length, const char* ip, int port) override;
+    int RecvFrom(char* data, int length, const char* ip, int port) override;
+    int RecvFromUnkownIP(char* data, int length, char** ip, int* port) override;
+    void Listen(int backlog) override;
+    bool ConnectTo(char* ip, int port) override;
+    bool CreateTcpSocket() override;
+    bool CreateUdpSocket() override;
+    char* GetSocketAddr() override;
+    int GetSocketPort() override;
+
+    // The number of names the shared host cache holds.
+    static int cachedHostCount();
+    // How many times the system resolver was asked (for tests of the cache).
+    static int resolverCalls();
+
+private:
+    bool connectToAddress(unsigned int addressNetworkOrder, int port, const char* unblockError);
+    fd_set m_set;
+};
+
+namespace XSocketFactory
+{
+XSocket* GetXSocket(char* host, int port, XSocketObserver* observer);
+}
+
+// An address with its TCP and UDP ports.
+class XIPAddress
+{
+public:
+    explicit XIPAddress(const char* text);
+    ~XIPAddress();
+    XIPAddress(const XIPAddress&) = delete;
+    XIPAddress& operator=(const XIPAddress&) = delete;
+
+    char* getIP() const { return m_ip; }
+    int getPort() const { return m_port; }
+    int getUdpPort() const { return m_udpPort; }
+    void setIP(const char* ip);
+    void setPort(int port) { m_port = port; }
+    void setUdpPort(int port) { m_udpPort = port; }
+    bool IsPrivateAddress() const;
+
+private:
+    char* m_ip = nullptr;
+    int m_port = 0;
+    int m_udpPort = 0;
+};

@@ -1,0 +1,60 @@
+// One listener and its connections in a single thread: non-blocking sockets
+// polled together, a bounded request buffer and a time-out for every
+// connection, one whole response written per request, then the close.
+#pragma once
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace server
+{
+
+class HttpServer
+{
+public:
+    // Turns a request head into the whole response.
+    using Responder = std::function<std::string(const std::string& head)>;
+
+    static constexpr std::size_t kLongestHead = 8192;
+    static constexpr int kConnectionTimeoutMs = 10000;
+    static constexpr std::size_t kMostConnections = 64;
+
+    explicit HttpServer(Responder responder) : responder_(std::move(responder)) {}
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds to the dotted address and port (0: a free port).
+    bool listen(const std::string& address, int port, std::string& error);
+    int port() const { return port_; }
+    // Serves until `stop` becomes non-zero.
+    void run(const volatile std::sig_atomic_t& stop);
+
+private:
+    struct Connection
+    {
+        int fd = -1;
+        std::string in;
+        std::string out;
+        std::size_t sent = 0;
+        long long since = 0;
+        bool replying = false;
+    };
+
+    void accept();
+    // False when the connection is done and must close.
+    bool readFrom(Connection& connection);
+    bool writeTo(Connection& connection);
+
+    Responder responder_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<Connection> connections_;
+};
+
+// "ADDR:PORT" split; false when it is not a dotted IPv4 address and a port.
+bool parseEndpoint(const std::string& text, std::string& address, int& port);
+
+} // namespace server

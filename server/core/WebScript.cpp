@@ -1,0 +1,359 @@
+#include "WebScript.h"
+
+#include "net/wire/BlobCodec.h"
+#include "net/wire/OnlineErrors.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace server
+{
+
+namespace
+{
+
+constexpr int kLogin = 15;
+constexpr int kRegister = 11;
+constexpr int kCountry = 53;
+constexpr int kScore = 0;
+constexpr int kBoard = 12;
+constexpr int kBoardAround = 13;
+constexpr std::size_t kLongestName = 45;
+constexpr std::size_t kLongestPassword = 45;
+constexpr std::size_t kLongestEmail = 381;
+constexpr std::size_t kLongestCountry = 15;
+
+std::string failure(int code, int error)
+{
+    return "f|" + std::to_string(code) + "|r|e|" + std::to_string(error) + "|";
+}
+
+bool parseInt(const std::string* text, int& value)
+{
+    if (text == nullptr || text->empty() || text->size() > 11)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text->c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < -2147483647L - 1 || parsed > 2147483647L)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// Printable ASCII; the store keeps one account a line, its fields apart by
+// tabs, so neither may appear.
+bool printable(const std::string& text, bool spaces)
+{
+    for (const char c : text)
+        if (c < (spaces ? ' ' : '!') || c > '~')
+            return false;
+    return true;
+}
+
+bool validEmail(const std::string& email)
+{
+    const std::size_t at = email.find('@');
+    return !email.empty() && email.size() <= kLongestEmail && printable(email, false) &&
+           at != std::string::npos && at > 0 && email.find('@', at + 1) == std::string::npos &&
+           email.find('.', at + 2) != std::string::npos && email.back() != '.';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Percent escapes undone; false for a broken escape.
+bool unescape(const std::string& text, std::string& out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '%')
+        {
+            out.push_back(text[i] == '+' ? ' ' : text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0)
+            return false;
+        out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+        i += 2;
+    }
+    return true;
+}
+
+std::string row(int position, const Account& account)
+{
+    return std::to_string(position) + "|" + account.name + "|" + std::to_string(account.score) +
+           "|";
+}
+
+} // namespace
+
+const std::string* Record::get(const std::string& key) const
+{
+    for (const auto& [k, v] : fields)
+        if (k == key)
+            return &v;
+    return nullptr;
+}
+
+bool readRequestLine(const std::string& head, std::string& path,
+                     std::vector<std::pair<std::string, std::string>>& query)
+{
+    path.clear();
+    query.clear();
+    const std::size_t lineEnd = head.find("\r\n");
+    const std::string line = head.substr(0, lineEnd);
+    if (line.compare(0, 4, "GET ") != 0)
+        return false;
+    const std::size_t targetEnd = line.find(' ', 4);
+    if (targetEnd == std::string::npos || line.compare(targetEnd, 6, " HTTP/") != 0)
+        return false;
+    std::string target = line.substr(4, targetEnd - 4);
+    // The client sends the whole URL (scheme and host) as the target.
+    const std::size_t scheme = target.find("://");
+    if (scheme != std::string::npos && scheme < target.find('?'))
+    {
+        const std::size_t slash = target.find('/', scheme + 3);
+        const std::size_t mark = target.find('?', scheme + 3);
+        if (slash == std::string::npos || (mark != std::string::npos && mark < slash))
+        {
+            std::string rebuilt(1, '/');
+            if (mark != std::string::npos)
+                rebuilt.append(target, mark, std::string::npos);
+            target = rebuilt;
+        }
+        else
+            target = target.substr(slash);
+    }
+    const std::size_t mark = target.find('?');
+    path = target.substr(0, mark);
+    if (mark == std::string::npos)
+        return true;
+    const std::string rest = target.substr(mark + 1);
+    std::size_t at = 0;
+    while (at <= rest.size())
+    {
+        std::size_t amp = rest.find('&', at);
+        if (amp == std::string::npos)
+            amp = rest.size();
+        const std::string pair = rest.substr(at, amp - at);
+        const std::size_t equals = pair.find('=');
+        std::string key, value;
+        if (!unescape(pair.substr(0, equals), key) ||
+            !unescape(equals == std::string::npos ? "" : pair.substr(equals + 1), value))
+            return false;
+        if (!pair.empty())
+            query.emplace_back(key, value);
+        if (query.size() > kMostFields)
+            return false;
+        at = amp + 1;
+    }
+    return true;
+}
+
+bool readRecord(const std::string& blobText, Record& record)
+{
+    record.fields.clear();
+    std::string text;
+    if (blobText.size() > (kLongestRecord * 8 + 5) / 6 || !blob::decode(blobText, text))
+        return false;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        const std::size_t keyEnd = text.find('|', at);
+        if (keyEnd == std::string::npos)
+            return false;
+        const std::size_t valueEnd = text.find('|', keyEnd + 1);
+        if (valueEnd == std::string::npos || record.fields.size() >= kMostFields)
+            return false;
+        record.fields.emplace_back(text.substr(at, keyEnd - at),
+                                   text.substr(keyEnd + 1, valueEnd - keyEnd - 1));
+        at = valueEnd + 1;
+    }
+    return !record.fields.empty() && record.fields[0].first == "f";
+}
+
+std::string httpResponse(int status, const std::string& body)
+{
+    const char* reason = status == 200 ? "OK" : status == 400 ? "Bad Request" : "Not Found";
+    return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+           "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string WebScript::respond(const std::string& head)
+{
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> query;
+    if (!readRequestLine(head, path, query))
+        return httpResponse(400, "bad request\n");
+    if (path != path_)
+        return httpResponse(404, "not found\n");
+    const std::string* blobText = nullptr;
+    for (const auto& [key, value] : query)
+        if (key == "b" && blobText == nullptr)
+            blobText = &value;
+    Record record;
+    if (blobText == nullptr || !readRecord(*blobText, record))
+    {
+        std::printf("tennis-server: unreadable request record\n");
+        return httpResponse(200, failure(-1, online_error::kBadRequest));
+    }
+    return httpResponse(200, answer(record));
+}
+
+std::string WebScript::answer(const Record& r)
+{
+    int code = 0;
+    int game = 0;
+    if (!parseInt(r.get("f"), code))
+        return failure(-1, online_error::kBadRequest);
+    if (!parseInt(r.get("i"), game))
+        return failure(code, online_error::kBadRequest);
+    switch (code)
+    {
+    case kLogin:
+        return login(r);
+    case kRegister:
+        return registration(r);
+    case kCountry:
+        return country(r);
+    case kScore:
+        return score(r);
+    case kBoard:
+    case kBoardAround:
+        return board(r, code);
+    default:
+        return failure(code, online_error::kBadRequest);
+    }
+}
+
+std::string WebScript::login(const Record& r)
+{
+    const std::string* user = r.get("u");
+    const std::string* password = r.get("p");
+    if (user == nullptr)
+        return failure(kLogin, online_error::kBadRequest);
+    if (password == nullptr || password->empty())
+        return failure(kLogin, online_error::kNoPassword);
+    const Account* account = store_.find(*user);
+    if (account == nullptr)
+    {
+        std::printf("tennis-server: login: no such account\n");
+        return failure(kLogin, online_error::kNoSuchAccount);
+    }
+    if (!store_.passwordMatches(*account, *password))
+    {
+        std::printf("tennis-server: login of %s: wrong password\n", account->name.c_str());
+        return failure(kLogin, online_error::kWrongPassword);
+    }
+    const std::string key = store_.newKey(account->name);
+    if (key.empty())
+        return failure(kLogin, online_error::kBadRequest);
+    std::printf("tennis-server: login of %s\n", account->name.c_str());
+    return "f|15|r|s|u|" + key + "|";
+}
+
+std::string WebScript::registration(const Record& r)
+{
+    const std::string* user = r.get("u");
+    const std::string* password = r.get("p");
+    const std::string* email = r.get("e");
+    const std::string* countryCode = r.get("c");
+    int flag = 0;
+    if (user == nullptr || email == nullptr || countryCode == nullptr ||
+        !parseInt(r.get("ef"), flag))
+        return failure(kRegister, online_error::kBadRequest);
+    if (user->empty() || user->size() > kLongestName || !printable(*user, true))
+        return failure(kRegister, online_error::kBadName);
+    if (password == nullptr || password->empty() || password->size() > kLongestPassword)
+        return failure(kRegister, online_error::kNoPassword);
+    if (!validEmail(*email))
+        return failure(kRegister, online_error::kEmailNotValid);
+    if (countryCode->size() > kLongestCountry || !printable(*countryCode, false))
+        return failure(kRegister, online_error::kBadRequest);
+    if (store_.find(*user) != nullptr)
+        return failure(kRegister, online_error::kNameTaken) + "u|" + *user + "|";
+    if (!store_.add(*user, *password, *email, *countryCode, flag))
+        return failure(kRegister, online_error::kBadRequest);
+    std::printf("tennis-server: registered %s\n", user->c_str());
+    return "f|11|r|s|u|" + *user + "|";
+}
+
+std::string WebScript::country(const Record& r)
+{
+    const std::string* user = r.get("u");
+    if (user == nullptr)
+        return failure(kCountry, online_error::kBadRequest);
+    const Account* account = store_.find(*user);
+    if (account == nullptr)
+        return failure(kCountry, online_error::kNoSuchAccount);
+    return "f|53|r|s|c|" + account->country + "|";
+}
+
+std::string WebScript::score(const Record& r)
+{
+    const std::string* key = r.get("u");
+    int value = 0;
+    int t = 0;
+    if (key == nullptr || !parseInt(r.get("s"), value) || !parseInt(r.get("t"), t))
+        return failure(kScore, online_error::kBadRequest);
+    const Account* account = store_.byKey(*key);
+    if (account == nullptr)
+        return failure(kScore, online_error::kUnknownKey);
+    if (value == AccountStore::kNoScore || !store_.setScore(account->name, value))
+        return failure(kScore, online_error::kBadRequest);
+    std::printf("tennis-server: score %d of %s\n", value, account->name.c_str());
+    return "f|0|r|s|";
+}
+
+std::string WebScript::board(const Record& r, int code)
+{
+    const std::string* key = r.get("u");
+    int rows = 0;
+    int t = 0;
+    if (key == nullptr || !parseInt(r.get("p"), rows) || !parseInt(r.get("t"), t))
+        return failure(code, online_error::kBadRequest);
+    if (rows < 1)
+        rows = 1;
+    if (rows > kMostRows)
+        rows = kMostRows;
+    const Account* player = store_.byKey(*key);
+    const std::vector<const Account*> ranked = store_.ranking();
+    int own = -1;
+    for (std::size_t i = 0; player != nullptr && i < ranked.size(); ++i)
+        if (ranked[i] == player)
+            own = static_cast<int>(i);
+    std::string reply = "f|" + std::to_string(code) + "|r|s|";
+    std::size_t first = 0;
+    if (code == kBoard)
+        reply += own >= 0 ? "y|" + row(own + 1, *player) : std::string("n|");
+    else
+    {
+        if (player == nullptr)
+            return failure(code, online_error::kUnknownKey);
+        if (own >= 0)
+        {
+            int start = own - (rows - 1) / 2;
+            if (start + rows > static_cast<int>(ranked.size()))
+                start = static_cast<int>(ranked.size()) - rows;
+            first = static_cast<std::size_t>(start > 0 ? start : 0);
+        }
+    }
+    for (std::size_t i = first; i < ranked.size() && i < first + static_cast<std::size_t>(rows);
+         ++i)
+        reply += row(static_cast<int>(i) + 1, *ranked[i]);
+    return reply;
+}
+
+} // namespace server

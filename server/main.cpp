@@ -1,0 +1,101 @@
+// tennis-server: the reference server of the game's online service.
+//   tennis-server [--http ADDR:PORT] [--data DIR] [--path PATH]
+// Prints one line per listener with the port it got; SIGINT and SIGTERM stop
+// it.
+#include "core/AccountStore.h"
+#include "core/HttpServer.h"
+#include "core/WebScript.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+constexpr const char* kDefaultHttp = "127.0.0.1:8780";
+constexpr const char* kDefaultData = "tennis-server-data";
+constexpr const char* kDefaultPath = "/tennis/web";
+
+volatile std::sig_atomic_t s_stop = 0;
+
+void onSignal(int)
+{
+    s_stop = 1;
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: tennis-server [--http ADDR:PORT] [--data DIR] [--path PATH]\n"
+                 "  --http  address and port of the web script (default %s; port 0 picks one)\n"
+                 "  --data  folder of the account store (default ./%s)\n"
+                 "  --path  path the web script answers (default %s)\n",
+                 kDefaultHttp, kDefaultData, kDefaultPath);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The tests and a supervising script read the lines as they come.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::string http = kDefaultHttp;
+    std::string data = kDefaultData;
+    std::string path = kDefaultPath;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return usage();
+        if (option == "--http")
+            http = argv[++i];
+        else if (option == "--data")
+            data = argv[++i];
+        else if (option == "--path")
+            path = argv[++i];
+        else
+            return usage();
+    }
+    std::string address;
+    int port = 0;
+    if (!server::parseEndpoint(http, address, port))
+    {
+        std::fprintf(stderr, "tennis-server: --http wants ADDR:PORT, got '%s'\n", http.c_str());
+        return 2;
+    }
+    if (path.empty() || path[0] != '/')
+    {
+        std::fprintf(stderr, "tennis-server: --path must begin with '/'\n");
+        return 2;
+    }
+    std::string error;
+    server::AccountStore store;
+    if (!store.open(data, error))
+    {
+        std::fprintf(stderr, "tennis-server: cannot open the account store: %s\n", error.c_str());
+        return 1;
+    }
+    server::WebScript script(store, path);
+    server::HttpServer web([&script](const std::string& head) { return script.respond(head); });
+    if (!web.listen(address, port, error))
+    {
+        std::fprintf(stderr, "tennis-server: cannot listen: %s\n", error.c_str());
+        return 1;
+    }
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::printf("tennis-server: web script on %s:%d%s (%zu accounts)\n", address.c_str(),
+                web.port(), path.c_str(), store.size());
+    web.run(s_stop);
+    std::printf("tennis-server: stopped\n");
+    return 0;
+}
