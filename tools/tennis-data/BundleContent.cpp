@@ -2,6 +2,7 @@
 
 #include "A2DWriter.h"
 #include "FontWriter.h"
+#include "JsonText.h"
 #include "PngWriter.h"
 #include "SpriteFontWriter.h"
 #include "SpriteSheet.h"
@@ -10,12 +11,11 @@
 #include "Utf8Text.h"
 
 #include "shell/DynamicJson.h"
-#include "shell/JsonReader.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -64,19 +64,7 @@ std::vector<fs::path> filesEnding(const fs::path& folder, const std::string& suf
 
 bool parseJson(const std::string& text, DynamicJson& root, const fs::path& path, std::string& error)
 {
-    if (text.size() > static_cast<std::size_t>(INT_MAX))
-    {
-        error = "'" + path.string() + "' is too large";
-        return false;
-    }
-    JsonReader reader(text.data(), static_cast<int>(text.size()));
-    root.deserializeFrom(reader);
-    if (root.failed())
-    {
-        error = "'" + path.string() + "': " + root.error();
-        return false;
-    }
-    return true;
+    return parseJsonText(text, root, path.string(), error);
 }
 
 float numberOr(const JObject& object, const char* key, float fallback)
@@ -327,9 +315,11 @@ bool makeSpriteFont(const FontStyle& style, const std::u16string& characters,
     return true;
 }
 
-bool loadFontStyles(const fs::path& dataDir, std::vector<FontStyle>& styles, std::string& error)
+// Calls visit for every object of the list named key in an optional JSON
+// source file; a missing file lists nothing.
+bool forEachListedObject(const fs::path& path, const char* key, const char* noun,
+                         const std::function<bool(const JObject&)>& visit, std::string& error)
 {
-    const fs::path path = dataDir / "fonts.json";
     std::error_code ec;
     if (!fs::exists(path, ec))
         return true;
@@ -339,44 +329,59 @@ bool loadFontStyles(const fs::path& dataDir, std::vector<FontStyle>& styles, std
     DynamicJson root;
     if (!parseJson(text, root, path, error))
         return false;
-    const auto* fonts = any_cast<std::vector<any>>(&root.getValue("fonts"));
-    if (fonts == nullptr)
+    const auto* list = any_cast<std::vector<any>>(&root.getValue(key));
+    if (list == nullptr)
     {
-        error = "'" + path.string() + "' needs a \"fonts\" list";
+        error = "'" + path.string() + "' needs a \"" + key + "\" list";
         return false;
     }
-    for (const any& item : *fonts)
+    for (const any& item : *list)
     {
-        const JObject* font = any_cast<JObject>(&item);
-        if (font == nullptr)
+        const JObject* object = any_cast<JObject>(&item);
+        if (object == nullptr)
         {
-            error = "'" + path.string() + "': every font must be an object";
+            error = "'" + path.string() + "': every " + noun + " must be an object";
             return false;
         }
-        FontStyle style;
-        style.file = textOr(*font, "file", "");
-        style.size = static_cast<int>(numberOr(*font, "size", 0));
-        style.japaneseSize = static_cast<int>(numberOr(*font, "japaneseSize", style.size));
-        if (textOr(*font, "face", "bold") == "regular")
-            style.face = SheetSansFace;
-        style.top = parseArgb(textOr(*font, "top", "FFFFFFFF"), 0xFFFFFFFF);
-        style.bottom = parseArgb(textOr(*font, "bottom", "FFFFFFFF"), 0xFFFFFFFF);
-        style.padLeft = static_cast<int>(numberOr(*font, "padLeft", 0));
-        style.padRight = static_cast<int>(numberOr(*font, "padRight", 0));
-        style.spaceExtra = static_cast<int>(numberOr(*font, "spaceExtra", 0));
-        if (style.file.empty() || style.size < 6 || style.size > 100 || style.japaneseSize < 6 ||
-            style.japaneseSize > 100 || style.padLeft < 0 || style.padLeft > 8 ||
-            style.padRight < 0 || style.padRight > 8 || style.spaceExtra < 0 ||
-            style.spaceExtra > 16)
-        {
-            error = "'" + path.string() +
-                    "': a font needs a \"file\", sizes from 6 to 100 and paddings from 0 to 8 "
-                    "(the space's up to 16)";
+        if (!visit(*object))
             return false;
-        }
-        styles.push_back(style);
     }
     return true;
+}
+
+bool loadFontStyles(const fs::path& dataDir, std::vector<FontStyle>& styles, std::string& error)
+{
+    const fs::path path = dataDir / "fonts.json";
+    return forEachListedObject(
+        path, "fonts", "font",
+        [&](const JObject& object)
+        {
+            const JObject* font = &object;
+            FontStyle style;
+            style.file = textOr(*font, "file", "");
+            style.size = static_cast<int>(numberOr(*font, "size", 0));
+            style.japaneseSize = static_cast<int>(numberOr(*font, "japaneseSize", style.size));
+            if (textOr(*font, "face", "bold") == "regular")
+                style.face = SheetSansFace;
+            style.top = parseArgb(textOr(*font, "top", "FFFFFFFF"), 0xFFFFFFFF);
+            style.bottom = parseArgb(textOr(*font, "bottom", "FFFFFFFF"), 0xFFFFFFFF);
+            style.padLeft = static_cast<int>(numberOr(*font, "padLeft", 0));
+            style.padRight = static_cast<int>(numberOr(*font, "padRight", 0));
+            style.spaceExtra = static_cast<int>(numberOr(*font, "spaceExtra", 0));
+            if (style.file.empty() || style.size < 6 || style.size > 100 ||
+                style.japaneseSize < 6 || style.japaneseSize > 100 || style.padLeft < 0 ||
+                style.padLeft > 8 || style.padRight < 0 || style.padRight > 8 ||
+                style.spaceExtra < 0 || style.spaceExtra > 16)
+            {
+                error = "'" + path.string() +
+                        "': a font needs a \"file\", sizes from 6 to 100 and paddings from 0 to 8 "
+                        "(the space's up to 16)";
+                return false;
+            }
+            styles.push_back(style);
+            return true;
+        },
+        error);
 }
 
 bool addSprite(const std::string& fileName, const writers::SpriteDescription& sprite,
@@ -692,66 +697,49 @@ bool generateSpriteContent(const fs::path& dataDir, Entries& entries, std::strin
 bool generateClipContent(const fs::path& dataDir, Entries& entries, std::string& error)
 {
     const fs::path path = dataDir / "a2d" / "clips.json";
-    std::error_code ec;
-    if (!fs::exists(path, ec))
-        return true;
-    std::string text;
-    if (!readText(path, text, error))
-        return false;
-    DynamicJson root;
-    if (!parseJson(text, root, path, error))
-        return false;
-    const auto* clips = any_cast<std::vector<any>>(&root.getValue("clips"));
-    if (clips == nullptr)
-    {
-        error = "'" + path.string() + "' needs a \"clips\" list";
-        return false;
-    }
-    for (const any& item : *clips)
-    {
-        const JObject* object = any_cast<JObject>(&item);
-        if (object == nullptr)
+    return forEachListedObject(
+        path, "clips", "clip",
+        [&](const JObject& listed)
         {
-            error = "'" + path.string() + "': every clip must be an object";
-            return false;
-        }
-        ClipParameters p;
-        const std::string name = textOr(*object, "name", "");
-        p.family = textOr(*object, "family", "");
-        p.ticks = numberOr(*object, "ticks", p.ticks);
-        p.children =
-            static_cast<int>(numberOr(*object, "children", static_cast<float>(p.children)));
-        p.fromX = numberOr(*object, "fromX", 0);
-        p.fromY = numberOr(*object, "fromY", 0);
-        p.scale = numberOr(*object, "scale", 1);
-        const std::string form = textOr(*object, "form", "binary");
-        if (name.rfind("A2D_", 0) != 0 ||
-            std::find(std::begin(ClipFamilies), std::end(ClipFamilies), p.family) ==
-                std::end(ClipFamilies) ||
-            p.ticks <= 0 || p.ticks > 10000 || p.children < 0 || p.children > 64 ||
-            (form != "binary" && form != "json"))
-        {
-            error = "'" + path.string() + "': clip '" + name +
-                    "' needs an A2D_ name, a known family, 1 to 10000 ticks, 0 to 64 children "
-                    "and the form \"binary\" or \"json\"";
-            return false;
-        }
-        const writers::A2DClip clip = buildClip(p);
-        writers::ZipEntry entry;
-        entry.name = name;
-        if (form == "json")
-        {
-            const std::string json = writers::encodeA2DJson(clip);
-            entry.data.assign(json.begin(), json.end());
-        }
-        else if (!writers::encodeA2DBinary(clip, entry.data, error))
-        {
-            error = name + ": " + error;
-            return false;
-        }
-        entries.push_back(std::move(entry));
-    }
-    return true;
+            const JObject* object = &listed;
+            ClipParameters p;
+            const std::string name = textOr(*object, "name", "");
+            p.family = textOr(*object, "family", "");
+            p.ticks = numberOr(*object, "ticks", p.ticks);
+            p.children =
+                static_cast<int>(numberOr(*object, "children", static_cast<float>(p.children)));
+            p.fromX = numberOr(*object, "fromX", 0);
+            p.fromY = numberOr(*object, "fromY", 0);
+            p.scale = numberOr(*object, "scale", 1);
+            const std::string form = textOr(*object, "form", "binary");
+            if (name.rfind("A2D_", 0) != 0 ||
+                std::find(std::begin(ClipFamilies), std::end(ClipFamilies), p.family) ==
+                    std::end(ClipFamilies) ||
+                p.ticks <= 0 || p.ticks > 10000 || p.children < 0 || p.children > 64 ||
+                (form != "binary" && form != "json"))
+            {
+                error = "'" + path.string() + "': clip '" + name +
+                        "' needs an A2D_ name, a known family, 1 to 10000 ticks, 0 to 64 children "
+                        "and the form \"binary\" or \"json\"";
+                return false;
+            }
+            const writers::A2DClip clip = buildClip(p);
+            writers::ZipEntry entry;
+            entry.name = name;
+            if (form == "json")
+            {
+                const std::string json = writers::encodeA2DJson(clip);
+                entry.data.assign(json.begin(), json.end());
+            }
+            else if (!writers::encodeA2DBinary(clip, entry.data, error))
+            {
+                error = name + ": " + error;
+                return false;
+            }
+            entries.push_back(std::move(entry));
+            return true;
+        },
+        error);
 }
 
 bool generateTextureContent(const fs::path&, Entries& entries, std::string& error)

@@ -1,6 +1,7 @@
 #include "SpriteSheet.h"
 
 #include "FreeTypeFace.h"
+#include "JsonText.h"
 #include "Utf8Text.h"
 
 #include "shell/DynamicJson.h"
@@ -493,19 +494,9 @@ bool isSheetDescription(const std::string& text)
 bool buildSheet(const std::string& text, writers::SpriteDescription& sprite,
                 writers::SpriteTexture& texture, std::string& error)
 {
-    if (text.size() > static_cast<std::size_t>(INT_MAX))
-    {
-        error = "the description is too large";
-        return false;
-    }
-    JsonReader reader(text.data(), static_cast<int>(text.size()));
     DynamicJson root;
-    root.deserializeFrom(reader);
-    if (root.failed())
-    {
-        error = root.error();
+    if (!parseJsonText(text, root, "", error))
         return false;
-    }
     Reader in;
     const JObject& top = root;
     const JObject* sheet = any_cast<JObject>(&root.getValue("sheet"));

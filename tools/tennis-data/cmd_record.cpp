@@ -3,6 +3,7 @@
 // as the game's record reader gives them.
 #include "Command.h"
 #include "InputFile.h"
+#include "JsonText.h"
 #include "RecordSource.h"
 #include "RecordWriter.h"
 
@@ -78,19 +79,10 @@ static bool makeRecord(const std::string& kind, const std::vector<std::uint8_t>&
         error = "unknown record kind '" + kind + "' (known: " + writers::recordKindNames() + ")";
         return false;
     }
-    if (text.size() > static_cast<std::size_t>(INT_MAX))
-    {
-        error = "'" + sourceName + "' is too large";
-        return false;
-    }
-    JsonReader reader(text.data(), static_cast<int>(text.size()));
     DynamicJson tree;
-    tree.deserializeFrom(reader);
-    if (tree.failed())
-    {
-        error = "'" + sourceName + "': " + tree.error();
+    const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
+    if (!parseJsonText(chars, tree, sourceName, error))
         return false;
-    }
     const auto named = tree.find("kind");
     if (named != tree.end())
     {

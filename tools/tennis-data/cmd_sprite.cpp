@@ -5,6 +5,7 @@
 #include "Command.h"
 #include "EngineLog.h"
 #include "InputFile.h"
+#include "JsonText.h"
 #include "SpriteSheet.h"
 #include "SpriteWriter.h"
 
@@ -13,10 +14,8 @@
 #include "SIrrCreationParameters.h"
 #include "shell/DynamicJson.h"
 #include "shell/EAGLView.h"
-#include "shell/JsonReader.h"
 #include "ui/ASprite.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -152,19 +151,9 @@ bool readTexture(JObject& root, Description& in, writers::SpriteTexture& texture
 bool readDescription(const std::string& text, writers::SpriteDescription& sprite,
                      writers::SpriteTexture& texture, std::string& error)
 {
-    if (text.size() > static_cast<std::size_t>(INT_MAX))
-    {
-        error = "the description is too large";
-        return false;
-    }
-    JsonReader reader(text.data(), static_cast<int>(text.size()));
     DynamicJson root;
-    root.deserializeFrom(reader);
-    if (root.failed())
-    {
-        error = root.error();
+    if (!parseJsonText(text, root, "", error))
         return false;
-    }
     Description in;
     long header = 0;
     if (!root.getValue("header").empty() &&
