@@ -233,8 +233,9 @@ bool generateRecordEntries(const fs::path& dataDir, std::vector<writers::ZipEntr
         const auto* kind = named != tree.end() ? any_cast<std::string>(&named->second) : nullptr;
         if (kind == nullptr)
         {
-            error = "'" + source.string() +
-                    "': " + (tree.failed() ? tree.error() : std::string("no \"kind\" is given"));
+            // Appended in two steps: one concatenation trips a false -Wrestrict in g++.
+            error = "'" + source.string() + "': ";
+            error += tree.failed() ? tree.error() : std::string("no \"kind\" is given");
             return false;
         }
         writers::ZipEntry entry;
