@@ -2,6 +2,7 @@
 
 #include "platform/Accelerometer.h"
 #include "platform/Clock.h"
+#include "platform/DesktopThumbs.h"
 #include "platform/SdlInput.h"
 
 #include <SDL.h>
@@ -79,7 +80,8 @@ protected:
 
     platform::ManualClock clock_;
     platform::Accelerometer accelerometer_{clock_};
-    platform::SdlInput input_{accelerometer_, 2};
+    platform::DesktopThumbs thumbs_{accelerometer_};
+    platform::SdlInput input_{thumbs_, 2};
     platform::EventQueue queue_;
 };
 
