@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 
 namespace platform
 {
@@ -186,9 +187,10 @@ void DesktopThumbs::padDirection(irr::s32& x, irr::s32& y) const
     if (x != 0 || y != 0 || (leftX_ == 0 && leftY_ == 0))
         return;
     // The stick in eight directions, as the pad reads it anyway.
-    const irr::f64 eighth = std::round(std::atan2(leftY_, leftX_) / (M_PI / 4));
-    x = static_cast<irr::s32>(std::lround(std::cos(eighth * M_PI / 4)));
-    y = static_cast<irr::s32>(std::lround(std::sin(eighth * M_PI / 4)));
+    constexpr irr::f64 quarterPi = std::numbers::pi / 4;
+    const irr::f64 eighth = std::round(std::atan2(leftY_, leftX_) / quarterPi);
+    x = static_cast<irr::s32>(std::lround(std::cos(eighth * quarterPi)));
+    y = static_cast<irr::s32>(std::lround(std::sin(eighth * quarterPi)));
 }
 
 ViewPoint DesktopThumbs::padTarget() const
