@@ -48,6 +48,9 @@ constexpr const char* usage =
     "  --screenshot FILE   write the last frame to FILE as a 480 x 320 PNG\n"
     "  --version           print the version and exit\n"
     "Options take their value as '--scale 3' or '--scale=3'.\n"
+    "Controls: the mouse is a finger; F11 fullscreen; Escape quits. In a match: arrows or\n"
+    "W A S D (a gamepad's left stick) run, Space (A) hits or serves, I J K L (right stick)\n"
+    "swipe up, left, down, right, Escape (Start) pauses; with tilt the arrows tilt.\n"
     "Environment: TENNIS_LOG=error|warning|info|debug (default info) sets how much the\n"
     "engine logs; TENNIS_DATA_DIR names a folder holding the game's data.\n";
 

@@ -11,8 +11,11 @@
 #include "ui/ASprite.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
+#include "ui/DesktopControls.h"
+#include "ui/VisualKeyboard.h"
 
 #include "platform/Clock.h"
+#include "platform/DesktopThumbs.h"
 #include "platform/FrameTick.h"
 #include "platform/FramebufferFunctions.h"
 #include "platform/Log.h"
@@ -317,6 +320,9 @@ void EAGLView::drawView()
         if (global_device != nullptr && global_device->run() && global_device->isWindowActive())
             game.run();
     }
+    // The promotion module takes every touch while it is open.
+    m_phone.setMatchControls(m_zel == nullptr ? desktopMatchControls(VisualKeyboard::getInstance())
+                                              : platform::MatchControls{});
     m_phone.present();
 }
 
@@ -327,11 +333,13 @@ bool EAGLView::setTouchIndex(irr::u32 touch)
     // A finger that began twice keeps its slot: a second one would never be released.
     if (getTouchIndex(touch) != -1)
         return true;
-    for (irr::s64& slot : touch_ptr_buf)
+    // The desktop's key and gamepad fingers leave slot 0 to the mouse.
+    const std::size_t first = platform::isThumbFinger(touch) ? 1 : 0;
+    for (std::size_t index = first; index < touch_ptr_buf.size(); ++index)
     {
-        if (slot == kEmptySlot)
+        if (touch_ptr_buf[index] == kEmptySlot)
         {
-            slot = touch;
+            touch_ptr_buf[index] = touch;
             return true;
         }
     }

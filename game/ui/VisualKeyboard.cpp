@@ -439,6 +439,9 @@ bool VisualKeyboard::padTouch(int phase, int slot, const irr::core::vector2di& p
         else if (area == AREA_PAD && m_padSlot != -1)
         {
             setMovePadCenterPosition(m_padHome);
+            // A vertical pull kept past the finger's lift would run the player
+            // that way again at the next touch on the pad's middle.
+            m_padDeflectionY = 0.0f;
             m_releasedKeys |= KEY_MOVE;
             m_pressedKeys &= ~static_cast<irr::u32>(KEY_MOVE);
             m_padSlot = -1;

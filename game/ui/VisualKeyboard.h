@@ -69,6 +69,7 @@ public:
 
     void setEnable(bool on);
     bool isEnable() const { return m_enabled; }
+    bool isHidden() const { return m_hidden; }
     void hideKeyboard() { m_hidden = true; }
     void showKeyboard() { m_hidden = false; }
 
@@ -99,6 +100,8 @@ public:
 
     Crosshair& getCrosshair() { return m_crosshair; }
     const irr::core::rectf& getAimArea() const { return m_aimArea; }
+    // The four touch areas as the layout gave them.
+    const LayoutElement (&getLayout() const)[4] { return m_layout; }
     irr::u32 getPressedKeys() const { return m_pressedKeys; }
     irr::u32 getNewKeys() const { return m_newKeys; }
     irr::u32 getReleasedKeys() const { return m_releasedKeys; }

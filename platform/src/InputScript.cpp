@@ -3,6 +3,7 @@
 #include "platform/Accelerometer.h"
 #include "printableText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -73,11 +74,13 @@ public:
 private:
     bool touch(LineParser& words, Event& event, std::string& error);
     bool tilt(LineParser& words, Event& event);
+    bool key(LineParser& words, ScriptEntry& entry, std::string& error);
     bool choice(LineParser& words, std::string_view first, EventType firstType,
                 std::string_view second, EventType secondType, Event& event);
 
     InputScript& script_;
     std::map<irr::u32, FingerState> fingers_;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> keysDown_{};
     irr::f64 lastTime_ = 0;
 };
 
@@ -161,6 +164,35 @@ bool Parser::tilt(LineParser& words, Event& event)
     return true;
 }
 
+bool Parser::key(LineParser& words, ScriptEntry& entry, std::string& error)
+{
+    std::string_view change, name;
+    if (!words.word(change) || (change != "down" && change != "up") || !words.word(name))
+    {
+        error = "expected key down|up NAME";
+        return false;
+    }
+    Key key = Key::Count;
+    if (!keyFromName(name, key))
+    {
+        error = "unknown key \"" + irr::core::printableText(name, true) + "\"";
+        return false;
+    }
+    const bool down = change == "down";
+    bool& held = keysDown_[static_cast<std::size_t>(key)];
+    if (held == down)
+    {
+        error = "key " + std::string(keyName(key)) +
+                (down ? " goes down again while it is down" : " is not down");
+        return false;
+    }
+    held = down;
+    entry.isKey = true;
+    entry.key = key;
+    entry.keyDown = down;
+    return true;
+}
+
 bool Parser::choice(LineParser& words, std::string_view first, EventType firstType,
                     std::string_view second, EventType secondType, Event& event)
 {
@@ -199,6 +231,8 @@ bool Parser::line(std::string_view text, irr::u32 number, std::string& error)
     std::string detail;
     if (command == "touch")
         good = touch(words, entry.event, detail);
+    else if (command == "key")
+        good = key(words, entry, detail);
     else if (command == "tilt")
         good = tilt(words, entry.event) || ((detail = "expected tilt X Y Z, each -8 to 8"), false);
     else if (command == "focus")
@@ -290,16 +324,26 @@ bool loadInputScript(const std::string& path, InputScript& script, std::string& 
     return true;
 }
 
-void ScriptedInput::pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer)
+void ScriptedInput::pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer,
+                         DesktopThumbs& thumbs)
 {
     while (next_ < script_.entries.size() && script_.entries[next_].time <= now)
     {
-        Event event = script_.entries[next_++].event;
+        const ScriptEntry& entry = script_.entries[next_++];
+        Event event = entry.event;
         event.time = now;
-        if (event.type == EventType::Acceleration)
+        if (entry.isKey)
+            thumbs.key(entry.key, entry.keyDown, queue, now);
+        else if (event.type == EventType::Acceleration)
             accelerometer.setReading(event.acceleration);
         else
+        {
+            // The game forgets its fingers when it resigns active, so the
+            // thumbs forget theirs.
+            if (event.type == EventType::ResignActive)
+                thumbs.forget();
             queue.push(event);
+        }
     }
 }
 

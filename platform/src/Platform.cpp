@@ -2,6 +2,7 @@
 
 #include "platform/Accelerometer.h"
 #include "platform/Clock.h"
+#include "platform/DesktopThumbs.h"
 #include "platform/FrameTick.h"
 #include "platform/HeadlessContext.h"
 #include "platform/InputScript.h"
@@ -70,7 +71,7 @@ bool Platform::openContext(const PlatformOptions& options)
         }
         if (!options.iconPath.empty())
             setWindowIcon(*window, options.iconPath);
-        windowInput_ = std::make_unique<SdlInput>(*accelerometer_, window->scale());
+        windowInput_ = std::make_unique<SdlInput>(*thumbs_, window->scale());
         windowInput_->startGamepads();
         window_ = window.get();
         context_ = std::move(window);
@@ -123,6 +124,7 @@ bool Platform::open(const PlatformOptions& options)
         clock_ = std::make_unique<SteadyClock>();
     }
     accelerometer_ = std::make_unique<Accelerometer>(*clock_);
+    thumbs_ = std::make_unique<DesktopThumbs>(*accelerometer_);
     if (!openContext(options))
         return false;
     // The screen comes before every other GL object: it must be framebuffer 1.
@@ -175,6 +177,14 @@ void Platform::setRotation(ScreenRotation rotation)
     rotation_ = rotation;
     if (windowInput_)
         windowInput_->setRotation(rotation);
+    else if (thumbs_)
+        thumbs_->setRotation(rotation);
+}
+
+void Platform::setMatchControls(const MatchControls& controls)
+{
+    if (thumbs_)
+        thumbs_->setControls(controls, queue_, time());
 }
 
 void Platform::gatherInput()
@@ -188,7 +198,8 @@ void Platform::gatherInput()
             toggleFullscreen();
     }
     if (script_)
-        script_->pump(now, queue_, *accelerometer_);
+        script_->pump(now, queue_, *accelerometer_, *thumbs_);
+    thumbs_->pump(queue_, now);
     accelerometer_->pump(queue_, now);
 }
 

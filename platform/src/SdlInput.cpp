@@ -1,6 +1,6 @@
 #include "platform/SdlInput.h"
 
-#include "platform/Accelerometer.h"
+#include "platform/DesktopThumbs.h"
 
 #include <SDL.h>
 
@@ -10,30 +10,11 @@
 namespace platform
 {
 
-enum Arrow : irr::u32
-{
-    ArrowLeft = 1,
-    ArrowRight = 2,
-    ArrowUp = 4,
-    ArrowDown = 8
-};
-
-// Sticks rest a little off centre; that noise must not tilt the phone.
-static constexpr irr::f32 stickDeadZone = 0.15f;
-
-static irr::f32 stickValue(irr::s16 raw)
-{
-    irr::f32 value = std::clamp(raw / 32767.0f, -1.0f, 1.0f);
-    if (std::fabs(value) < stickDeadZone)
-        return 0.0f;
-    return value;
-}
-
-SdlInput::SdlInput(Accelerometer& accelerometer, irr::s32 scale) : accelerometer_(accelerometer)
+SdlInput::SdlInput(DesktopThumbs& thumbs, irr::s32 scale) : thumbs_(thumbs)
 {
     irr::s32 whole = scale > 0 ? scale : 1;
     setWindowSize(LandscapeWidth * whole, LandscapeHeight * whole);
-    updateTilt();
+    thumbs_.applyTilt();
 }
 
 void SdlInput::setWindowSize(irr::s32 width, irr::s32 height)
@@ -66,10 +47,8 @@ void SdlInput::startGamepads()
 
 void SdlInput::setRotation(ScreenRotation rotation)
 {
-    if (rotation == rotation_)
-        return;
     rotation_ = rotation;
-    updateTilt();
+    thumbs_.setRotation(rotation);
 }
 
 void SdlInput::pump(EventQueue& queue, irr::f64 time)
@@ -105,7 +84,9 @@ void SdlInput::translate(const SDL_Event& event, EventQueue& queue, irr::f64 tim
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERAXISMOTION:
-        gamepad(event);
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        gamepad(event, queue, time);
         break;
     case SDL_QUIT:
     {
@@ -191,7 +172,7 @@ void SdlInput::finger(const SDL_Event& event, EventQueue& queue, irr::f64 time)
         if (known)
             return;
         fingers_.push_back(Finger{t.touchId, t.fingerId, nextFinger_++, point, 1});
-        if (nextFinger_ == 0)
+        if (nextFinger_ == 0 || isThumbFinger(nextFinger_))
             nextFinger_ = 1;
         post(queue, time, fingers_.back(), TouchPhase::Began, point);
         return;
@@ -207,49 +188,59 @@ void SdlInput::finger(const SDL_Event& event, EventQueue& queue, irr::f64 time)
     fingers_.erase(fingers_.begin() + (known - fingers_.data()));
 }
 
+// The keys of the desktop's thumbs, by SDL's key codes.
+static bool thumbKey(SDL_Keycode code, Key& key)
+{
+    static constexpr struct
+    {
+        SDL_Keycode code;
+        Key key;
+    } keys[] = {{SDLK_LEFT, Key::Left},    {SDLK_RIGHT, Key::Right},
+                {SDLK_UP, Key::Up},        {SDLK_DOWN, Key::Down},
+                {SDLK_w, Key::W},          {SDLK_a, Key::A},
+                {SDLK_s, Key::S},          {SDLK_d, Key::D},
+                {SDLK_SPACE, Key::Space},  {SDLK_RETURN, Key::Enter},
+                {SDLK_i, Key::I},          {SDLK_j, Key::J},
+                {SDLK_k, Key::K},          {SDLK_l, Key::L},
+                {SDLK_KP_2, Key::Keypad2}, {SDLK_KP_4, Key::Keypad4},
+                {SDLK_KP_5, Key::Keypad5}, {SDLK_KP_6, Key::Keypad6},
+                {SDLK_KP_8, Key::Keypad8}, {SDLK_KP_ENTER, Key::KeypadEnter},
+                {SDLK_ESCAPE, Key::Escape}};
+    for (const auto& entry : keys)
+    {
+        if (entry.code == code)
+        {
+            key = entry.key;
+            return true;
+        }
+    }
+    return false;
+}
+
 void SdlInput::key(const SDL_Event& event, EventQueue& queue, irr::f64 time)
 {
     const SDL_KeyboardEvent& key = event.key;
     bool down = event.type == SDL_KEYDOWN;
-    irr::u32 arrow = 0;
-    switch (key.keysym.sym)
-    {
-    case SDLK_LEFT:
-        arrow = ArrowLeft;
-        break;
-    case SDLK_RIGHT:
-        arrow = ArrowRight;
-        break;
-    case SDLK_UP:
-        arrow = ArrowUp;
-        break;
-    case SDLK_DOWN:
-        arrow = ArrowDown;
-        break;
-    default:
-        break;
-    }
-    if (arrow)
-    {
-        arrows_ = down ? (arrows_ | arrow) : (arrows_ & ~arrow);
-        updateTilt();
-        return;
-    }
-    if (!down || key.repeat)
+    if (key.repeat)
         return;
     bool altEnter = (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
                     (key.keysym.mod & KMOD_ALT) != 0;
-    if (key.keysym.sym == SDLK_F11 || altEnter)
+    if (down && (key.keysym.sym == SDLK_F11 || altEnter))
     {
         ++fullscreenToggles_;
         return;
     }
+    Key thumb = Key::Count;
+    if (!altEnter && thumbKey(key.keysym.sym, thumb))
+    {
+        thumbs_.key(thumb, down, queue, time);
+        return;
+    }
+    if (!down)
+        return;
     EventType type;
     switch (key.keysym.sym)
     {
-    case SDLK_ESCAPE:
-        type = EventType::Quit;
-        break;
     case SDLK_F9:
         type = EventType::InterruptionBegan;
         break;
@@ -281,15 +272,15 @@ void SdlInput::window(const SDL_Event& event, EventQueue& queue, irr::f64 time)
         // A finger held across the switch is forgotten, as the game forgets it.
         mouseDown_ = false;
         fingers_.clear();
-        arrows_ = 0;
-        updateTilt();
+        leftX_ = leftY_ = rightX_ = rightY_ = 0;
+        thumbs_.forget();
     }
     Event change = plainEvent(gained ? EventType::BecomeActive : EventType::ResignActive);
     change.time = time;
     queue.push(change);
 }
 
-void SdlInput::gamepad(const SDL_Event& event)
+void SdlInput::gamepad(const SDL_Event& event, EventQueue& queue, irr::f64 time)
 {
     if (event.type == SDL_CONTROLLERDEVICEADDED)
     {
@@ -306,32 +297,43 @@ void SdlInput::gamepad(const SDL_Event& event)
             SDL_GameControllerClose(pad);
             gamepads_.erase(found);
         }
-        stickRoll_ = stickPitch_ = 0;
-        updateTilt();
+        leftX_ = leftY_ = rightX_ = rightY_ = 0;
+        thumbs_.leftStick(0, 0, queue, time);
+        thumbs_.rightStick(0, 0, queue, time);
+        thumbs_.button(GamepadButton::A, false, queue, time);
+        thumbs_.button(GamepadButton::Start, false, queue, time);
         return;
     }
-    if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-        stickRoll_ = stickValue(event.caxis.value);
-    else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-        stickPitch_ = -stickValue(event.caxis.value); // SDL's y grows downwards
-    else
+    if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP)
+    {
+        bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+            thumbs_.button(GamepadButton::A, down, queue, time);
+        else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+            thumbs_.button(GamepadButton::Start, down, queue, time);
         return;
-    updateTilt();
-}
-
-void SdlInput::updateTilt()
-{
-    irr::f32 roll = stickRoll_;
-    irr::f32 pitch = stickPitch_;
-    if (arrows_ & ArrowLeft)
-        roll -= 1.0f;
-    if (arrows_ & ArrowRight)
-        roll += 1.0f;
-    if (arrows_ & ArrowDown)
-        pitch -= 1.0f;
-    if (arrows_ & ArrowUp)
-        pitch += 1.0f;
-    accelerometer_.setReading(readingForTilt(roll, pitch, rotation_));
+    }
+    // SDL's y grows downwards; the thumbs' grows upwards.
+    switch (event.caxis.axis)
+    {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        leftX_ = stickValue(event.caxis.value);
+        break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        leftY_ = -stickValue(event.caxis.value);
+        break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        rightX_ = stickValue(event.caxis.value);
+        thumbs_.rightStick(rightX_, rightY_, queue, time);
+        return;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        rightY_ = -stickValue(event.caxis.value);
+        thumbs_.rightStick(rightX_, rightY_, queue, time);
+        return;
+    default:
+        return;
+    }
+    thumbs_.leftStick(leftX_, leftY_, queue, time);
 }
 
 } // namespace platform

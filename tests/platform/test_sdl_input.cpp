@@ -2,6 +2,7 @@
 
 #include "platform/Accelerometer.h"
 #include "platform/Clock.h"
+#include "platform/DesktopThumbs.h"
 #include "platform/SdlInput.h"
 
 #include <SDL.h>
@@ -79,7 +80,8 @@ protected:
 
     platform::ManualClock clock_;
     platform::Accelerometer accelerometer_{clock_};
-    platform::SdlInput input_{accelerometer_, 2};
+    platform::DesktopThumbs thumbs_{accelerometer_};
+    platform::SdlInput input_{thumbs_, 2};
     platform::EventQueue queue_;
 };
 
@@ -243,4 +245,48 @@ TEST_F(SdlInputTest, AResizedWindowMapsTouchesThroughItsLetterbox)
                            touch(TouchPhase::Moved, 0, 319, 1, 160, 240, 1),
                            touch(TouchPhase::Ended, 0, 160, 0, 319, 1, 1),
                            touch(TouchPhase::Began, 1, 160, 240, 160, 240, 1)});
+}
+
+// In a match the keys and the gamepad become the desktop's thumbs' fingers;
+// the mouse stays finger 0 beside them.
+TEST_F(SdlInputTest, KeysAndGamepadHoldFingersOnTheMatchControls)
+{
+    platform::MatchControls controls;
+    controls.scheme = platform::MatchControls::Scheme::Pad;
+    controls.padCentre = {65, 245};
+    controls.padReach = 44;
+    controls.strokeCentre = {360, 205};
+    controls.swipeLength = 40;
+    controls.pauseButton = {460, 20};
+    thumbs_.setControls(controls, queue_, 1.5);
+
+    SDL_Event start{};
+    start.type = SDL_CONTROLLERBUTTONDOWN;
+    start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    auto events = feed({key(SDL_KEYDOWN, SDLK_d), key(SDL_KEYDOWN, SDLK_d, 1),
+                        mouseButton(SDL_MOUSEBUTTONDOWN, 720, 410, 1), // landscape (360, 205)
+                        key(SDL_KEYDOWN, SDLK_SPACE), start});
+    // View points at rotation 90: landscape (x, y) is (320 - y, x).
+    expectTouches(events, {touch(TouchPhase::Began, platform::PadFinger, 75, 65, 75, 65, 1),
+                           touch(TouchPhase::Moved, platform::PadFinger, 75, 109, 75, 65, 1),
+                           touch(TouchPhase::Began, 0, 115, 360, 115, 360, 1),
+                           touch(TouchPhase::Began, platform::StrokeFinger, 115, 360, 115, 360, 1),
+                           touch(TouchPhase::Began, platform::PauseFinger, 300, 460, 300, 460, 1)});
+    EXPECT_EQ(accelerometer_.reading(),
+              platform::readingForTilt(0, 0, platform::ScreenRotation::Rotation90))
+        << "the pad keys do not tilt the phone in a match";
+
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    axis.caxis.value = 2000; // resting noise
+    SDL_Event lifted = focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(feed({key(SDL_KEYUP, SDLK_d, 0)}).size() == 1u);
+    EXPECT_TRUE(feed({axis}).empty());
+    axis.caxis.value = 32767; // pulled towards the player
+    events = feed({axis, lifted});
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].touch, touch(TouchPhase::Moved, platform::PadFinger, 31, 65, 75, 65, 1));
+    EXPECT_EQ(events[2].type, EventType::ResignActive);
+    EXPECT_FALSE(thumbs_.padFingerDown()) << "forgotten with the focus, as the game forgets it";
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Accelerometer.h"
 #include "platform/Clock.h"
+#include "platform/DesktopThumbs.h"
 #include "platform/FramebufferFunctions.h"
 #include "platform/Log.h"
 #include "platform/Screenshot.h"
@@ -278,7 +279,8 @@ TEST_F(WindowPresent, FullscreenLetterboxesThePictureAndItsTouches)
     testsupport::paintMarkers(markers, std::size(markers));
     platform::ManualClock clock;
     platform::Accelerometer accelerometer(clock);
-    platform::SdlInput input(accelerometer, window->scale());
+    platform::DesktopThumbs thumbs(accelerometer);
+    platform::SdlInput input(thumbs, window->scale());
     platform::EventQueue queue;
 
     ASSERT_TRUE(window->toggleFullscreen());

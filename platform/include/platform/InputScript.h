@@ -1,5 +1,5 @@
-// Scripted input: a text file of timed touches, tilt readings, focus changes,
-// audio interruptions and a quit, replayed against the frame clock. With a
+// Scripted input: a text file of timed touches, keys, tilt readings, focus
+// changes, audio interruptions and a quit, replayed against the frame clock. With a
 // fixed frame time a headless run that follows a script is deterministic.
 //
 // Input script format
@@ -24,6 +24,13 @@
 //         its last event (its own location when it begins). A finger must
 //         begin before it moves, ends or is cancelled, and cannot begin again
 //         while it is down.
+//     TIME key down|up NAME
+//         A key goes down or up, as on the keyboard: NAME is one of the keys
+//         of the desktop's thumbs (DesktopThumbs.h: Left, Right, Up, Down, W,
+//         A, S, D, Space, Enter, I, J, K, L, Keypad2, Keypad4, Keypad5,
+//         Keypad6, Keypad8, KeypadEnter, Escape; letters in either case). A
+//         key must be down before it goes up, and cannot go down again while
+//         it is down.
 //     TIME tilt X Y Z
 //         From then on the accelerometer reads X, Y, Z (in g, each between -8
 //         and 8); readings are delivered every 0.1 s as always.
@@ -45,6 +52,7 @@
 // message.
 #pragma once
 
+#include "platform/DesktopThumbs.h"
 #include "platform/Event.h"
 
 #include <string>
@@ -61,7 +69,10 @@ struct ScriptEntry
 {
     irr::f64 time = 0;
     irr::u32 line = 0;
-    Event event; // an Acceleration event sets the accelerometer's reading
+    Event event;        // an Acceleration event sets the accelerometer's reading
+    bool isKey = false; // a key going down or up instead of the event
+    Key key = Key::Count;
+    bool keyDown = false;
 };
 
 struct InputScript
@@ -78,8 +89,9 @@ class ScriptedInput
 public:
     explicit ScriptedInput(InputScript script) : script_(std::move(script)) {}
 
-    // Delivers every entry due at `now` (seconds since the platform opened).
-    void pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer);
+    // Delivers every entry due at `now` (seconds since the platform opened);
+    // keys go to the thumbs.
+    void pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer, DesktopThumbs& thumbs);
     bool finished() const { return next_ == script_.entries.size(); }
 
 private:

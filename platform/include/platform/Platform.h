@@ -28,6 +28,8 @@ namespace platform
 
 class Accelerometer;
 class Clock;
+class DesktopThumbs;
+struct MatchControls;
 class FrameTick;
 class GLContext;
 class ManualClock;
@@ -76,6 +78,11 @@ public:
     // every 0.1 s as an Acceleration event.
     Accelerometer& accelerometer();
 
+    // Where the match's on-screen controls are and which scheme takes the
+    // touches, from the game once a frame: keys and a gamepad hold fingers on
+    // them (DesktopThumbs.h).
+    void setMatchControls(const MatchControls& controls);
+
     // Active: frames every 1/60 s; inactive: every 0.2 s.
     void setActive(bool active);
 
@@ -106,6 +113,7 @@ private:
     irr::u64 fixedStep_ = 0;
     std::unique_ptr<FrameTick> tick_;
     std::unique_ptr<Accelerometer> accelerometer_;
+    std::unique_ptr<DesktopThumbs> thumbs_;
     std::unique_ptr<GLContext> context_;
     WindowContext* window_ = nullptr; // context_, when it is a window
     std::unique_ptr<SdlInput> windowInput_;

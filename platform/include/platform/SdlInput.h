@@ -1,8 +1,10 @@
 // The window's input turned into the phone's: the left mouse button is a
 // finger (tap count from SDL's click count), SDL's touch fingers are further
-// fingers, arrow keys and a gamepad's left stick tilt the phone, focus is the
-// application's being active, F9 and F10 begin and end an audio
-// interruption, Escape and closing the window quit.
+// fingers, focus is the application's being active, F9 and F10 begin and end
+// an audio interruption, closing the window quits. The keys and the gamepad's
+// sticks and buttons of the desktop's thumbs (arrows, W A S D, Space, I J K L,
+// the keypad, Escape) go to them: they tilt the phone, quit, or become
+// fingers on the match's controls.
 #pragma once
 
 #include "platform/Event.h"
@@ -16,14 +18,14 @@ union SDL_Event;
 namespace platform
 {
 
-class Accelerometer;
+class DesktopThumbs;
 
 class SdlInput
 {
 public:
     // `scale` is the window's: window points per view point, in a window of
     // 480 x 320 times that scale.
-    SdlInput(Accelerometer& accelerometer, irr::s32 scale);
+    SdlInput(DesktopThumbs& thumbs, irr::s32 scale);
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
@@ -61,12 +63,11 @@ private:
     void finger(const SDL_Event& event, EventQueue& queue, irr::f64 time);
     void key(const SDL_Event& event, EventQueue& queue, irr::f64 time);
     void window(const SDL_Event& event, EventQueue& queue, irr::f64 time);
-    void gamepad(const SDL_Event& event);
+    void gamepad(const SDL_Event& event, EventQueue& queue, irr::f64 time);
     void post(EventQueue& queue, irr::f64 time, Finger& finger, TouchPhase phase, ViewPoint point);
     Finger* findFinger(irr::s64 touchDevice, irr::s64 sdlFinger);
-    void updateTilt();
 
-    Accelerometer& accelerometer_;
+    DesktopThumbs& thumbs_;
     PictureArea area_;
     irr::s32 windowWidth_;
     irr::s32 windowHeight_;
@@ -77,8 +78,8 @@ private:
     Finger mouse_{};
     std::vector<Finger> fingers_;
     irr::u32 nextFinger_ = 1;
-    irr::u32 arrows_ = 0;
-    irr::f32 stickRoll_ = 0, stickPitch_ = 0;
+    irr::f32 leftX_ = 0, leftY_ = 0;
+    irr::f32 rightX_ = 0, rightY_ = 0;
     std::vector<void*> gamepads_;
     bool gamepadsStarted_ = false;
 };

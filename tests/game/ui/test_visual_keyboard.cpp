@@ -170,6 +170,22 @@ TEST_F(Controls, FixedPadDeadRadiusIsWideInsideTheBandAndNarrowOutside)
     EXPECT_EQ((kb.getReleasedKeys() & VK::KEY_MOVE), VK::KEY_MOVE);
 }
 
+// The band keeps a finger's vertical pull while that finger slides across
+// it; a new touch on the pad's middle starts with none.
+TEST_F(Controls, FixedPadForgetsTheLastTouchsPullWhenItLifts)
+{
+    EXPECT_TRUE(touch(TOUCH_BEGAN, 0, 65, 245));
+    EXPECT_TRUE(touch(TOUCH_MOVED, 0, 65, 200));  // far up, out of the band
+    EXPECT_TRUE(touch(TOUCH_MOVED, 0, 110, 245)); // back into the band: still pulling up
+    EXPECT_EQ(kb.getPadDirection(), irr::core::vector2df(45, 45).normalize());
+    EXPECT_TRUE(touch(TOUCH_ENDED, 0, 110, 245));
+    frame();
+    EXPECT_TRUE(touch(TOUCH_BEGAN, 1, 65, 245));
+    EXPECT_EQ(kb.getPressedKeys() & VK::KEY_MOVE, 0u) << "a touch-down on the centre stands still";
+    EXPECT_TRUE(touch(TOUCH_MOVED, 1, 110, 245));
+    EXPECT_EQ(kb.getPadDirection(), irr::core::vector2df(1, 0)) << "straight right";
+}
+
 TEST_F(Controls, FloatingPadFollowsTheTouchUnlessTooFarRightOrAbove)
 {
     prepare(1, 0);

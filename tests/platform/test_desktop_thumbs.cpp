@@ -1,0 +1,385 @@
+// Keys and a gamepad held on the match's controls as a phone's fingers: the
+// touch stream they make, beside the mouse's.
+#include "EventPrinting.h"
+#include "TestSupport.h"
+
+#include "platform/Accelerometer.h"
+#include "platform/Clock.h"
+#include "platform/DesktopThumbs.h"
+#include "platform/InputScript.h"
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+using platform::DesktopThumbs;
+using platform::Event;
+using platform::EventType;
+using platform::Key;
+using platform::MatchControls;
+using platform::TouchPhase;
+using platform::ViewPoint;
+
+namespace
+{
+
+// The bundle's layout for either hand: the pad's centre, the stroke area's
+// centre and the pause button, in landscape points.
+MatchControls padControls(int handType)
+{
+    MatchControls controls;
+    controls.scheme = MatchControls::Scheme::Pad;
+    controls.padCentre = handType == 0 ? ViewPoint{65, 245} : ViewPoint{415, 245};
+    controls.padReach = 44;
+    controls.strokeCentre = handType == 0 ? ViewPoint{360, 205} : ViewPoint{120, 205};
+    controls.swipeLength = 40;
+    controls.pauseButton = {460, 20};
+    return controls;
+}
+
+// A touch as the game turns it back into landscape points (rotation 90).
+struct Landscape
+{
+    TouchPhase phase;
+    irr::u32 finger;
+    float x, y;
+    bool operator==(const Landscape&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Landscape& touch)
+{
+    return out << static_cast<int>(touch.phase) << " finger " << touch.finger << " at " << touch.x
+               << "," << touch.y;
+}
+
+Landscape landscape(const Event& event)
+{
+    // Rotation 90: view (320 - y, x) shows landscape (x, y).
+    return {event.touch.phase, event.touch.finger, event.touch.y, 320.0f - event.touch.x};
+}
+
+class Thumbs : public testing::Test
+{
+protected:
+    void SetUp() override { thumbs_.setControls(padControls(0), queue_, 0); }
+
+    std::vector<Landscape> take()
+    {
+        std::vector<Landscape> out;
+        for (Event event; queue_.pop(event);)
+        {
+            EXPECT_EQ(event.type, EventType::Touch) << describe(event);
+            out.push_back(landscape(event));
+        }
+        return out;
+    }
+
+    void key(Key key, bool down, double time = 0) { thumbs_.key(key, down, queue_, time); }
+
+    platform::ManualClock clock_;
+    platform::Accelerometer accelerometer_{clock_};
+    DesktopThumbs thumbs_{accelerometer_};
+    platform::EventQueue queue_;
+};
+
+constexpr irr::u32 pad = platform::PadFinger;
+constexpr irr::u32 stroke = platform::StrokeFinger;
+constexpr irr::u32 pauseFinger = platform::PauseFinger;
+constexpr auto began = TouchPhase::Began;
+constexpr auto moved = TouchPhase::Moved;
+constexpr auto ended = TouchPhase::Ended;
+
+} // namespace
+
+TEST_F(Thumbs, PadKeysPutAFingerOnTheCentreAndMoveItToTheRimForEitherHand)
+{
+    struct Case
+    {
+        std::vector<Key> keys;
+        float dx, dy; // from the centre, landscape (y down)
+    };
+    const Case cases[] = {
+        {{Key::Right}, 44, 0},
+        {{Key::Left}, -44, 0},
+        {{Key::Up}, 0, -44},
+        {{Key::Down}, 0, 44},
+        {{Key::Up, Key::Right}, 31, -31},
+        {{Key::W, Key::A}, -31, -31},
+        {{Key::S, Key::A}, -31, 31},
+        {{Key::Down, Key::D}, 31, 31},
+    };
+    for (int hand = 0; hand < 2; ++hand)
+    {
+        const MatchControls controls = padControls(hand);
+        thumbs_.setControls(controls, queue_, 0);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "hand " << hand << " dx " << c.dx << " dy " << c.dy);
+            for (Key k : c.keys)
+                key(k, true);
+            const float cx = controls.padCentre.x, cy = controls.padCentre.y;
+            std::vector<Landscape> touches = take();
+            // The second key goes through the centre to the diagonal.
+            ASSERT_EQ(touches.size(), c.keys.size() == 1 ? 2u : 4u);
+            EXPECT_EQ(touches.front(), (Landscape{began, pad, cx, cy}));
+            EXPECT_EQ(touches.back(), (Landscape{moved, pad, cx + c.dx, cy + c.dy}));
+            for (Key k : c.keys)
+                key(k, false);
+            touches = take();
+            ASSERT_FALSE(touches.empty());
+            EXPECT_EQ(touches.back().phase, ended);
+            EXPECT_FALSE(thumbs_.padFingerDown());
+        }
+    }
+}
+
+TEST_F(Thumbs, ChangingDirectionPassesTheCentreAndOppositeKeysLift)
+{
+    key(Key::Up, true);
+    key(Key::Right, true);
+    key(Key::Up, false);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, pad, 65, 245},
+                                              {moved, pad, 65, 201},
+                                              {moved, pad, 65, 245},
+                                              {moved, pad, 96, 214},
+                                              {moved, pad, 65, 245},
+                                              {moved, pad, 109, 245}}));
+    key(Key::A, true); // left and right together hold no direction
+    EXPECT_EQ(take(), (std::vector<Landscape>{{ended, pad, 109, 245}}));
+    key(Key::Right, false);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, pad, 65, 245}, {moved, pad, 21, 245}}));
+}
+
+TEST_F(Thumbs, StrokeKeysTapAndSwipeFromTheStrokeAreasCentre)
+{
+    key(Key::Space, true, 1.0);
+    key(Key::Space, false, 1.0);
+    EXPECT_EQ(take(),
+              (std::vector<Landscape>{{began, stroke, 360, 205}, {ended, stroke, 360, 205}}));
+
+    // A swipe's move follows a frame later; the finger stays while the key is held.
+    struct Case
+    {
+        Key key;
+        float x, y;
+    };
+    const Case swipes[] = {{Key::I, 360, 165},       {Key::J, 320, 205},
+                           {Key::K, 360, 245},       {Key::L, 400, 205},
+                           {Key::Keypad8, 360, 165}, {Key::Keypad4, 320, 205},
+                           {Key::Keypad2, 360, 245}, {Key::Keypad6, 400, 205}};
+    for (const Case& c : swipes)
+    {
+        SCOPED_TRACE(std::string(platform::keyName(c.key)));
+        key(c.key, true, 2.0);
+        thumbs_.pump(queue_, 2.0);
+        EXPECT_EQ(take(), (std::vector<Landscape>{{began, stroke, 360, 205}}));
+        thumbs_.pump(queue_, 2.0 + 1.0 / 60);
+        EXPECT_EQ(take(), (std::vector<Landscape>{{moved, stroke, c.x, c.y}}));
+        key(c.key, false, 2.1);
+        EXPECT_EQ(take(), (std::vector<Landscape>{{ended, stroke, c.x, c.y}}));
+    }
+
+    // Released before its frame came, a swipe still makes its move first.
+    key(Key::L, true, 3.0);
+    key(Key::L, false, 3.0);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, stroke, 360, 205},
+                                              {moved, stroke, 400, 205},
+                                              {ended, stroke, 400, 205}}));
+
+    // A second stroke key joins the finger that is down; the last one up lifts it.
+    key(Key::Space, true);
+    key(Key::I, true);
+    key(Key::Space, false);
+    key(Key::I, false);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, stroke, 360, 205},
+                                              {moved, stroke, 360, 165},
+                                              {ended, stroke, 360, 165}}));
+}
+
+TEST_F(Thumbs, EscapeTapsPauseInAMatchAndQuitsOutsideOne)
+{
+    key(Key::Escape, true);
+    key(Key::Escape, false);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, pauseFinger, 460, 20},
+                                              {ended, pauseFinger, 460, 20}}));
+
+    thumbs_.setControls({}, queue_, 0);
+    key(Key::Escape, true);
+    Event event;
+    ASSERT_TRUE(queue_.pop(event));
+    EXPECT_EQ(event.type, EventType::Quit);
+    key(Key::Escape, false);
+    EXPECT_TRUE(queue_.empty());
+}
+
+TEST_F(Thumbs, LeavingTheMatchLiftsEveryFingerAndKeysThenTiltOrDoNothing)
+{
+    key(Key::Right, true);
+    key(Key::Space, true);
+    key(Key::Escape, true);
+    take();
+    thumbs_.setControls({}, queue_, 0);
+    std::vector<Landscape> lifted = take();
+    ASSERT_EQ(lifted.size(), 3u);
+    for (const Landscape& touch : lifted)
+        EXPECT_EQ(touch.phase, ended) << touch;
+
+    // Outside the match the arrows tilt the phone again; W A S D and the
+    // stroke keys make nothing.
+    constexpr auto r90 = platform::ScreenRotation::Rotation90;
+    EXPECT_EQ(accelerometer_.reading(), platform::readingForTilt(1, 0, r90));
+    key(Key::Space, false);
+    key(Key::Space, true);
+    key(Key::W, true);
+    key(Key::I, true);
+    EXPECT_TRUE(queue_.empty());
+
+    // Back in the match with Right still held, the pad finger comes back.
+    thumbs_.setControls(padControls(0), queue_, 0);
+    EXPECT_EQ(accelerometer_.reading(), platform::readingForTilt(0, 0, r90));
+    EXPECT_EQ(take().back(), (Landscape{moved, pad, 96, 214}));
+}
+
+TEST_F(Thumbs, UnderTiltTheArrowsTiltAndNoPadFingerExists)
+{
+    MatchControls tilt = padControls(0);
+    tilt.scheme = MatchControls::Scheme::Tilt;
+    thumbs_.setControls(tilt, queue_, 0);
+    key(Key::Up, true);
+    key(Key::Left, true);
+    key(Key::D, true);
+    EXPECT_TRUE(queue_.empty());
+    EXPECT_FALSE(thumbs_.padFingerDown());
+    EXPECT_EQ(accelerometer_.reading(),
+              platform::readingForTilt(-1, 1, platform::ScreenRotation::Rotation90));
+    // The stroke keys still strike.
+    key(Key::Space, true);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, stroke, 360, 205}}));
+}
+
+TEST_F(Thumbs, GamepadSticksAndButtonsDriveTheSameFingers)
+{
+    // The left stick in eight directions, full reach whatever the push.
+    thumbs_.leftStick(0.4f, 0.45f, queue_, 0);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, pad, 65, 245}, {moved, pad, 96, 214}}));
+    thumbs_.leftStick(-0.9f, 0.1f, queue_, 0);
+    EXPECT_EQ(take().back(), (Landscape{moved, pad, 21, 245}));
+    thumbs_.leftStick(0, 0, queue_, 0);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{ended, pad, 21, 245}}));
+
+    // The right stick swipes once pushed half way and lets go near the middle.
+    thumbs_.rightStick(0.2f, 0.4f, queue_, 1.0);
+    EXPECT_TRUE(queue_.empty());
+    thumbs_.rightStick(0.1f, 0.8f, queue_, 1.0);
+    thumbs_.pump(queue_, 1.02);
+    thumbs_.rightStick(0.1f, 0.4f, queue_, 1.03);
+    thumbs_.rightStick(0.0f, 0.1f, queue_, 1.04);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, stroke, 360, 205},
+                                              {moved, stroke, 360, 165},
+                                              {ended, stroke, 360, 165}}));
+
+    thumbs_.button(platform::GamepadButton::A, true, queue_, 2);
+    thumbs_.button(platform::GamepadButton::Start, true, queue_, 2);
+    thumbs_.button(platform::GamepadButton::A, false, queue_, 2);
+    thumbs_.button(platform::GamepadButton::Start, false, queue_, 2);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, stroke, 360, 205},
+                                              {began, pauseFinger, 460, 20},
+                                              {ended, stroke, 360, 205},
+                                              {ended, pauseFinger, 460, 20}}));
+}
+
+TEST(ThumbKeys, NamesReadInEitherCaseAndOnlyKnownOnes)
+{
+    for (std::size_t at = 0; at < static_cast<std::size_t>(Key::Count); ++at)
+    {
+        Key key = Key::Count;
+        const auto name = platform::keyName(static_cast<Key>(at));
+        EXPECT_TRUE(platform::keyFromName(name, key)) << name;
+        EXPECT_EQ(key, static_cast<Key>(at));
+    }
+    Key key = Key::Count;
+    EXPECT_TRUE(platform::keyFromName("space", key));
+    EXPECT_EQ(key, Key::Space);
+    EXPECT_TRUE(platform::keyFromName("KEYPAD8", key));
+    EXPECT_EQ(key, Key::Keypad8);
+    for (const char* bad : {"", "Spacebar", "Keypad9", "F1", "LeftX"})
+        EXPECT_FALSE(platform::keyFromName(bad, key)) << bad;
+}
+
+TEST(ThumbScript, KeyLinesAreCheckedLikeEveryOtherLine)
+{
+    platform::InputScript script;
+    std::string error;
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0 key down Right\n1 key down Rigth\n", "line 2: unknown key \"Rigth\""},
+        {"0 key up Space\n", "line 1: key Space is not down"},
+        {"0 key down J\n1 key down j\n", "line 2: key J goes down again while it is down"},
+        {"0 key press Space\n", "line 1: expected key down|up NAME"},
+        {"0 key DOWN Space\n", "line 1: expected key down|up NAME"},
+        {"0 key down\n", "line 1: expected key down|up NAME"},
+        {"0 key down Space now\n", "line 1: unexpected words at the end of the line"},
+    };
+    for (const Case& c : cases)
+    {
+        script.entries.clear();
+        EXPECT_FALSE(platform::parseInputScript(c.text, script, error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(script.entries.empty()) << "refused as a whole";
+    }
+    ASSERT_TRUE(platform::parseInputScript(
+        "0 key down Right\n0.5 key down space\n0.6 key up SPACE\n1 key up right\n", script, error))
+        << error;
+    ASSERT_EQ(script.entries.size(), 4u);
+    EXPECT_TRUE(script.entries[1].isKey);
+    EXPECT_EQ(script.entries[1].key, Key::Space);
+    EXPECT_TRUE(script.entries[1].keyDown);
+    EXPECT_FALSE(script.entries[3].keyDown);
+}
+
+// Headless, from a script: the keys' fingers and the mouse's at the same
+// time, each in a finger of its own, delivered frame by frame.
+TEST(ThumbScript, ScriptedKeysRunBesideAMouseTouchHeadless)
+{
+    testsupport::TempDir folder;
+    const std::string path = folder.file("input.txt");
+    std::ofstream(path) << "0.10 key down Right\n"
+                           "0.10 touch 0 began 115 360   # the mouse on the stroke area\n"
+                           "0.20 key down Up\n"
+                           "0.20 touch 0 ended 115 360\n"
+                           "0.30 key up Right\n"
+                           "0.40 key up Up\n"
+                           "0.50 quit\n";
+    platform::PlatformOptions options;
+    options.headless = true;
+    options.fixedFrameTime = 1.0 / 60.0;
+    options.scriptPath = path;
+    platform::Platform phone;
+    ASSERT_TRUE(phone.open(options));
+    phone.setMatchControls(padControls(0));
+    std::vector<Event> touches;
+    while (phone.waitForFrame())
+        for (Event event; phone.pollEvent(event);)
+            if (event.type == EventType::Touch)
+                touches.push_back(event);
+
+    std::vector<Landscape> seen;
+    for (const Event& event : touches)
+        seen.push_back(landscape(event));
+    const std::vector<Landscape> expected = {
+        {began, pad, 65, 245}, {moved, pad, 109, 245}, {began, 0, 360, 205},
+        {moved, pad, 65, 245}, {moved, pad, 96, 214},  {ended, 0, 360, 205},
+        {moved, pad, 65, 245}, {moved, pad, 65, 201},  {ended, pad, 65, 201},
+    };
+    EXPECT_EQ(seen, expected);
+    // Each line's events at the first frame at or after its time.
+    ASSERT_EQ(touches.size(), expected.size());
+    EXPECT_NEAR(touches[0].time, 0.1, 1.0 / 60);
+    EXPECT_NEAR(touches[8].time, 0.4, 1.0 / 60);
+}
