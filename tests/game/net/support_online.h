@@ -54,7 +54,9 @@ private:
 class ServerProcess
 {
 public:
-    explicit ServerProcess(const std::string& dataDir);
+    // With `matchmaking` it also serves the matchmaking service on a free
+    // port.
+    explicit ServerProcess(const std::string& dataDir, bool matchmaking = false);
     // Kills a server that is still running.
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -62,6 +64,8 @@ public:
 
     // The port of its listener line; 0 when none came.
     int port() const { return port_; }
+    // The matchmaking service's port; 0 when none.
+    int matchmakingPort() const { return mmPort_; }
     // SIGTERM, then its exit status (-1 when it did not end by itself).
     int stop();
     // Everything it wrote so far.
@@ -72,6 +76,7 @@ private:
     pid_t pid_ = -1;
     int out_ = -1;
     int port_ = 0;
+    int mmPort_ = 0;
     std::string transcript_;
 };
 
