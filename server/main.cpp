@@ -11,13 +11,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace
 {
 
 constexpr const char* kDefaultHttp = "127.0.0.1:8780";
+constexpr const char* kDefaultMatchmaking = "127.0.0.1:8781";
 constexpr const char* kDefaultData = "tennis-server-data";
 constexpr const char* kDefaultPath = "/tennis/web";
 
@@ -34,11 +34,11 @@ int usage()
                  "usage: tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]\n"
                  "                     [--path PATH]\n"
                  "  --http  address and port of the web script (default %s; port 0 picks one)\n"
-                 "  --matchmaking  address and port of the matchmaking service (none by\n"
-                 "                 default; port 0 picks one)\n"
+                 "  --matchmaking  address and port of the matchmaking service (default %s;\n"
+                 "                 port 0 picks one)\n"
                  "  --data  folder of the account store (default ./%s)\n"
                  "  --path  path the web script answers (default %s)\n",
-                 kDefaultHttp, kDefaultData, kDefaultPath);
+                 kDefaultHttp, kDefaultMatchmaking, kDefaultData, kDefaultPath);
     return 2;
 }
 
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     std::string http = kDefaultHttp;
     std::string data = kDefaultData;
     std::string path = kDefaultPath;
-    std::string matchmaking;
+    std::string matchmaking = kDefaultMatchmaking;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     }
     std::string mmAddress;
     int mmPort = 0;
-    if (!matchmaking.empty() && !server::parseEndpoint(matchmaking, mmAddress, mmPort))
+    if (!server::parseEndpoint(matchmaking, mmAddress, mmPort))
     {
         std::fprintf(stderr, "tennis-server: --matchmaking wants ADDR:PORT, got '%s'\n",
                      matchmaking.c_str());
@@ -104,16 +104,11 @@ int main(int argc, char** argv)
     }
     // The matchmaking logins use the keys the web script hands out: one
     // store serves both.
-    std::unique_ptr<server::MatchmakingServer> mm;
-    if (!matchmaking.empty())
+    server::MatchmakingServer mm(store);
+    if (!mm.listen(mmAddress, mmPort, error))
     {
-        mm = std::make_unique<server::MatchmakingServer>(store);
-        if (!mm->listen(mmAddress, mmPort, error))
-        {
-            std::fprintf(stderr, "tennis-server: cannot listen for matchmaking: %s\n",
-                         error.c_str());
-            return 1;
-        }
+        std::fprintf(stderr, "tennis-server: cannot listen for matchmaking: %s\n", error.c_str());
+        return 1;
     }
     struct sigaction action
     {
@@ -123,16 +118,13 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-    if (mm)
-        std::printf("tennis-server: matchmaking on %s:%d\n", mmAddress.c_str(), mm->port());
+    std::printf("tennis-server: matchmaking on %s:%d\n", mmAddress.c_str(), mm.port());
     std::printf("tennis-server: web script on %s:%d%s (%zu accounts)\n", address.c_str(),
                 web.port(), path.c_str(), store.size());
-    if (!mm)
-        web.run(s_stop);
-    while (mm && s_stop == 0)
+    while (s_stop == 0)
     {
         web.step(5);
-        mm->step(5);
+        mm.step(5);
     }
     std::printf("tennis-server: stopped\n");
     return 0;

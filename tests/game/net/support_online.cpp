@@ -111,7 +111,7 @@ void ScriptedPeer::serve()
     }
 }
 
-ServerProcess::ServerProcess(const std::string& dataDir, bool matchmaking)
+ServerProcess::ServerProcess(const std::string& dataDir)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -123,13 +123,9 @@ ServerProcess::ServerProcess(const std::string& dataDir, bool matchmaking)
         ::dup2(fds[1], STDOUT_FILENO);
         ::dup2(fds[1], STDERR_FILENO);
         ::close(fds[0]);
-        if (matchmaking)
-            ::execl(program.c_str(), program.c_str(), "--http", "127.0.0.1:0", "--data",
-                    dataDir.c_str(), "--path", "/tennis/web", "--matchmaking", "127.0.0.1:0",
-                    static_cast<char*>(nullptr));
-        else
-            ::execl(program.c_str(), program.c_str(), "--http", "127.0.0.1:0", "--data",
-                    dataDir.c_str(), "--path", "/tennis/web", static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), "--http", "127.0.0.1:0", "--data",
+                dataDir.c_str(), "--path", "/tennis/web", "--matchmaking", "127.0.0.1:0",
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -148,7 +144,7 @@ ServerProcess::ServerProcess(const std::string& dataDir, bool matchmaking)
     // The matchmaking line comes before the web script's.
     const std::string mmMarker = "matchmaking on 127.0.0.1:";
     const std::size_t at = transcript_.find(mmMarker);
-    if (matchmaking && at != std::string::npos)
+    if (at != std::string::npos)
         mmPort_ = std::atoi(transcript_.c_str() + at + mmMarker.size());
 }
 

@@ -54,9 +54,8 @@ private:
 class ServerProcess
 {
 public:
-    // With `matchmaking` it also serves the matchmaking service on a free
-    // port.
-    explicit ServerProcess(const std::string& dataDir, bool matchmaking = false);
+    // The web script and the matchmaking service, each on a free port.
+    explicit ServerProcess(const std::string& dataDir);
     // Kills a server that is still running.
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -64,7 +63,7 @@ public:
 
     // The port of its listener line; 0 when none came.
     int port() const { return port_; }
-    // The matchmaking service's port; 0 when none.
+    // The matchmaking service's port; 0 when its line did not come.
     int matchmakingPort() const { return mmPort_; }
     // SIGTERM, then its exit status (-1 when it did not end by itself).
     int stop();

@@ -54,7 +54,7 @@ std::string textOf(DataPacket* packet)
 
 struct MatchmakingFixture : ::testing::Test
 {
-    MatchmakingFixture() : server(store.path().string(), true), folders(server.port()) {}
+    MatchmakingFixture() : server(store.path().string()), folders(server.port()) {}
 
     // A client with its own game and ping ports, logged in on the web script
     // (which hands out its account key) and reachable on loopback.
