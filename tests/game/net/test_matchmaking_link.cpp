@@ -333,3 +333,111 @@ TEST_F(ReaderTest, SessionDataText)
     EXPECT_FALSE(client->mpP2PBuildSessionData(&text, "US", longData.data(), 250, false));
     EXPECT_EQ(text, nullptr);
 }
+
+// --- the operations' outcomes against a scripted server ---------------------------
+
+namespace
+{
+
+struct ScriptedServerTest : ::testing::Test
+{
+    ScriptedServerTest() : folders(1)
+    {
+        folders.writeConfig(
+            "QDX: 1234\nVarlinkMPURL: tcp://127.0.0.1:" + std::to_string(peer.port()) + "\n");
+        client = std::make_unique<Varlink>();
+    }
+    // Establish and login, the server answering as told.
+    void online()
+    {
+        for (int i = 0; i < 2000 && client->getP2PConnectState() < 2; ++i)
+        {
+            client->mpSendEstablishConnection();
+            napMs(1);
+        }
+        ASSERT_EQ(client->getP2PConnectState(), 2);
+        client->setP2PConnectState(0);
+        ASSERT_TRUE(peer.accept());
+        ASSERT_EQ(peer.read(14).size(), 14u);
+        peer.write(frame("gg") + frame("ss")); // the game message is dropped
+        ASSERT_EQ(onlinetest::pollOutcome(*client, &Varlink::mpHandleEstablishConnection), 0);
+        client->mpSendLogin();
+        ASSERT_EQ(peer.read(10), frame("gri\x05"
+                                       "1234-"))
+            << "no key yet";
+        peer.write(frame("gris"));
+        ASSERT_EQ(onlinetest::pollOutcome(*client, &Varlink::mpHandleLogin), 0);
+        ASSERT_EQ(client->getLinkState(), 2);
+    }
+    RawPeer peer;
+    onlinetest::ClientFolders folders;
+    std::unique_ptr<Varlink> client;
+};
+
+} // namespace
+
+TEST_F(ScriptedServerTest, OutcomesOfTheOperations)
+{
+    online();
+    // Establishing again while logged in ends at once.
+    client->mpSendEstablishConnection();
+    EXPECT_EQ(client->getP2PConnectState(), 2);
+    EXPECT_EQ(client->getLastError(), 0);
+    client->setP2PConnectState(0);
+
+    client->getLocalAddress()->setIP("127.0.0.1");
+    client->getExternalAddress()->setIP("127.0.0.1");
+    auto data = std::make_unique<DefaultDataPacket>();
+    client->mpP2PSendCreateRoom("ann", nullptr, data.get(), 2, 2, nullptr);
+    EXPECT_EQ(client->getLastError(), -1);
+    peer.read(1000, 100); // the create request
+    peer.write(frame("grcn"));
+    EXPECT_EQ(onlinetest::pollOutcome(*client, &Varlink::mpP2PHandleCreateRoom), 54);
+    EXPECT_EQ(client->getSessionState(), 0);
+
+    client->mpP2PSendListRoom(0, 0, nullptr);
+    EXPECT_EQ(peer.read(9).substr(0, 4), std::string("\x08grl", 4));
+    peer.write(frame("ss"));
+    EXPECT_EQ(onlinetest::pollOutcome(*client, &Varlink::mpP2PHandleListRoom), 40);
+    client->mpP2PSendListRoom(10, 0, nullptr);
+    peer.read(9);
+    peer.write(frame("grl?"));
+    EXPECT_EQ(onlinetest::pollOutcome(*client, &Varlink::mpP2PHandleListRoom), 54);
+
+    // A name the list does not hold.
+    client->mpP2PSendJoinRoom("nobody", data.get(), nullptr);
+    EXPECT_EQ(client->getLastError(), -2);
+    EXPECT_EQ(client->getP2PConnectState(), 3);
+    client->setP2PConnectState(0);
+
+    // The refused session's room was never entered: nothing to leave,
+    // start or finish, and without any room nothing to pump.
+    for (void (Varlink::*send)() : {&Varlink::mpP2PSendLeaveRoom, &Varlink::mpP2PSendStartGame,
+                                    &Varlink::mpP2PSendFinishGame})
+    {
+        (client.get()->*send)();
+        EXPECT_EQ(client->getLastError(), 50);
+    }
+    client->mpP2PClearRoomData();
+    client->mpP2PHandleUpdate();
+    EXPECT_EQ(client->getLastError(), 40);
+
+    // Hosting: the start's first success keeps the step going.
+    client->mpP2PSendCreateRoom("ann", nullptr, data.get(), 1, 2, nullptr);
+    peer.read(1000, 100);
+    peer.write(frame("grcs"));
+    ASSERT_EQ(onlinetest::pollOutcome(*client, &Varlink::mpP2PHandleCreateRoom), 0);
+    EXPECT_EQ(client->getSessionState(), 4);
+    ASSERT_TRUE(client->mpP2PCanStartGame());
+    peer.read(400, 100); // everything sent so far
+    client->mpP2PSendStartGame();
+    EXPECT_EQ(peer.read(4), frame("grs"));
+    peer.write(frame("grss"));
+    EXPECT_EQ(onlinetest::pollOutcome(*client, &Varlink::mpP2PHandleStartGame, 300), -1);
+    EXPECT_EQ(peer.read(4), frame("grf")) << "the session is withdrawn first";
+    peer.write(frame("gpk") + frame("grfs"));
+    EXPECT_EQ(onlinetest::pollOutcome(*client, &Varlink::mpP2PHandleStartGame), 0);
+    EXPECT_TRUE(client->mpP2PIsInGame());
+    EXPECT_EQ(client->getSessionState(), 0) << "the server ended the session";
+    EXPECT_EQ(peer.read(3), frame("sx"));
+}
