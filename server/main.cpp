@@ -1,9 +1,11 @@
 // tennis-server: the reference server of the game's online service.
-//   tennis-server [--http ADDR:PORT] [--data DIR] [--path PATH]
+//   tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]
+//                 [--path PATH]
 // Prints one line per listener with the port it got; SIGINT and SIGTERM stop
 // it.
 #include "core/AccountStore.h"
 #include "core/HttpServer.h"
+#include "core/Matchmaking.h"
 #include "core/WebScript.h"
 
 #include <csignal>
@@ -15,6 +17,7 @@ namespace
 {
 
 constexpr const char* kDefaultHttp = "127.0.0.1:8780";
+constexpr const char* kDefaultMatchmaking = "127.0.0.1:8781";
 constexpr const char* kDefaultData = "tennis-server-data";
 constexpr const char* kDefaultPath = "/tennis/web";
 
@@ -28,11 +31,14 @@ void onSignal(int)
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: tennis-server [--http ADDR:PORT] [--data DIR] [--path PATH]\n"
+                 "usage: tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]\n"
+                 "                     [--path PATH]\n"
                  "  --http  address and port of the web script (default %s; port 0 picks one)\n"
+                 "  --matchmaking  address and port of the matchmaking service (default %s;\n"
+                 "                 port 0 picks one)\n"
                  "  --data  folder of the account store (default ./%s)\n"
                  "  --path  path the web script answers (default %s)\n",
-                 kDefaultHttp, kDefaultData, kDefaultPath);
+                 kDefaultHttp, kDefaultMatchmaking, kDefaultData, kDefaultPath);
     return 2;
 }
 
@@ -45,6 +51,7 @@ int main(int argc, char** argv)
     std::string http = kDefaultHttp;
     std::string data = kDefaultData;
     std::string path = kDefaultPath;
+    std::string matchmaking = kDefaultMatchmaking;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -52,6 +59,8 @@ int main(int argc, char** argv)
             return usage();
         if (option == "--http")
             http = argv[++i];
+        else if (option == "--matchmaking")
+            matchmaking = argv[++i];
         else if (option == "--data")
             data = argv[++i];
         else if (option == "--path")
@@ -71,6 +80,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tennis-server: --path must begin with '/'\n");
         return 2;
     }
+    std::string mmAddress;
+    int mmPort = 0;
+    if (!server::parseEndpoint(matchmaking, mmAddress, mmPort))
+    {
+        std::fprintf(stderr, "tennis-server: --matchmaking wants ADDR:PORT, got '%s'\n",
+                     matchmaking.c_str());
+        return 2;
+    }
     std::string error;
     server::AccountStore store;
     if (!store.open(data, error))
@@ -85,6 +102,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tennis-server: cannot listen: %s\n", error.c_str());
         return 1;
     }
+    // The matchmaking logins use the keys the web script hands out: one
+    // store serves both.
+    server::MatchmakingServer mm(store);
+    if (!mm.listen(mmAddress, mmPort, error))
+    {
+        std::fprintf(stderr, "tennis-server: cannot listen for matchmaking: %s\n", error.c_str());
+        return 1;
+    }
     struct sigaction action
     {
     };
@@ -93,9 +118,14 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    std::printf("tennis-server: matchmaking on %s:%d\n", mmAddress.c_str(), mm.port());
     std::printf("tennis-server: web script on %s:%d%s (%zu accounts)\n", address.c_str(),
                 web.port(), path.c_str(), store.size());
-    web.run(s_stop);
+    while (s_stop == 0)
+    {
+        web.step(5);
+        mm.step(5);
+    }
     std::printf("tennis-server: stopped\n");
     return 0;
 }

@@ -13,9 +13,6 @@
 namespace server
 {
 
-namespace
-{
-
 long long nowMs()
 {
     timespec now{};
@@ -28,8 +25,6 @@ bool setNonBlocking(int fd)
     const int flags = ::fcntl(fd, F_GETFL, 0);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
-
-} // namespace
 
 bool parseEndpoint(const std::string& text, std::string& address, int& port)
 {
@@ -58,16 +53,16 @@ HttpServer::~HttpServer()
         ::close(listener_);
 }
 
-bool HttpServer::listen(const std::string& address, int port, std::string& error)
+bool openListener(const std::string& address, int port, int& fd, int& bound, std::string& error)
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0)
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
     {
         error = std::strerror(errno);
         return false;
     }
     const int on = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -77,15 +72,20 @@ bool HttpServer::listen(const std::string& address, int port, std::string& error
         return false;
     }
     socklen_t size = sizeof(local);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
-        ::listen(listener_, 32) != 0 || !setNonBlocking(listener_) ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&local), &size) != 0)
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
+        ::listen(fd, 32) != 0 || !setNonBlocking(fd) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0)
     {
         error = address + ":" + std::to_string(port) + ": " + std::strerror(errno);
         return false;
     }
-    port_ = ntohs(local.sin_port);
+    bound = ntohs(local.sin_port);
     return true;
+}
+
+bool HttpServer::listen(const std::string& address, int port, std::string& error)
+{
+    return openListener(address, port, listener_, port_, error);
 }
 
 void HttpServer::accept()
@@ -153,41 +153,43 @@ bool HttpServer::writeTo(Connection& connection)
 
 void HttpServer::run(const volatile std::sig_atomic_t& stop)
 {
-    std::vector<pollfd> entries;
     while (stop == 0)
+        step(250);
+}
+
+void HttpServer::step(int waitMs)
+{
+    std::vector<pollfd> entries;
+    entries.push_back({listener_, POLLIN, 0});
+    for (const Connection& connection : connections_)
+        entries.push_back(
+            {connection.fd, static_cast<short>(connection.replying ? POLLOUT : POLLIN), 0});
+    const int ready = ::poll(entries.data(), entries.size(), waitMs);
+    if (ready < 0 && errno != EINTR)
+        return;
+    const long long now = nowMs();
+    std::vector<Connection> kept;
+    for (std::size_t i = 0; i < connections_.size(); ++i)
     {
-        entries.clear();
-        entries.push_back({listener_, POLLIN, 0});
-        for (const Connection& connection : connections_)
-            entries.push_back(
-                {connection.fd, static_cast<short>(connection.replying ? POLLOUT : POLLIN), 0});
-        const int ready = ::poll(entries.data(), entries.size(), 250);
-        if (ready < 0 && errno != EINTR)
-            return;
-        const long long now = nowMs();
-        std::vector<Connection> kept;
-        for (std::size_t i = 0; i < connections_.size(); ++i)
-        {
-            Connection& connection = connections_[i];
-            const short events = ready > 0 ? entries[i + 1].revents : 0;
-            bool open = true;
-            if (events & (POLLERR | POLLNVAL))
-                open = false;
-            else if (events & (POLLIN | POLLHUP))
-                open = connection.replying ? writeTo(connection) : readFrom(connection);
-            else if (events & POLLOUT)
-                open = writeTo(connection);
-            if (open && now - connection.since > kConnectionTimeoutMs)
-                open = false;
-            if (open)
-                kept.push_back(std::move(connection));
-            else
-                ::close(connection.fd);
-        }
-        connections_ = std::move(kept);
-        if (ready > 0 && (entries[0].revents & POLLIN))
-            accept();
+        Connection& connection = connections_[i];
+        const short events = ready > 0 ? entries[i + 1].revents : 0;
+        bool open = true;
+        if (events & (POLLERR | POLLNVAL))
+            open = false;
+        else if (events & (POLLIN | POLLHUP))
+            open = connection.replying ? writeTo(connection) : readFrom(connection);
+        else if (events & POLLOUT)
+            open = writeTo(connection);
+        if (open && now - connection.since > kConnectionTimeoutMs)
+            open = false;
+        if (open)
+            kept.push_back(std::move(connection));
+        else
+            ::close(connection.fd);
     }
+    connections_ = std::move(kept);
+    if (ready > 0 && (entries[0].revents & POLLIN))
+        accept();
 }
 
 } // namespace server

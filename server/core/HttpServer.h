@@ -31,6 +31,8 @@ public:
     int port() const { return port_; }
     // Serves until `stop` becomes non-zero.
     void run(const volatile std::sig_atomic_t& stop);
+    // One poll of the listener and the connections, waiting at most `waitMs`.
+    void step(int waitMs);
 
 private:
     struct Connection
@@ -53,6 +55,13 @@ private:
     int port_ = 0;
     std::vector<Connection> connections_;
 };
+
+// A non-blocking TCP listener on the dotted address and port (0: a free
+// one); `bound` is the port it got.
+bool openListener(const std::string& address, int port, int& fd, int& bound, std::string& error);
+bool setNonBlocking(int fd);
+// The monotonic clock in milliseconds.
+long long nowMs();
 
 // "ADDR:PORT" split; false when it is not a dotted IPv4 address and a port.
 bool parseEndpoint(const std::string& text, std::string& address, int& port);

@@ -2,10 +2,13 @@
 // outcome protocol. The web functions are in VarlinkWeb.cpp.
 #include "Varlink.h"
 
+#include "Connection.h"
+#include "OnlineGameRoom.h"
 #include "ProfileFiles.h"
 #include "ProfileRecord.h"
 #include "TextField.h"
 #include "XHttp.h"
+#include "net/wire/DataPacket.h"
 #include "net/wire/VLApi.h"
 #include "shell/PlatformServices.h"
 
@@ -83,6 +86,12 @@ void Varlink::Init()
 
 Varlink::~Varlink()
 {
+    mpP2PClearRoomData();
+    delete m_currentPacket;
+    delete m_link;
+    removeMappings();
+    VL_API_FREE(m_localIPOverride);
+    VL_API_FREE(m_gatewayURL);
     delete m_http;
     clearLeaderboard();
     freeConfig();

@@ -8,6 +8,10 @@
 
 #include <string>
 
+class Connection;
+class COnlineGameRoom;
+class COnlineGameRoomList;
+class DataPacket;
 class XHttp;
 
 class Varlink
@@ -113,6 +117,69 @@ public:
     void setP2PConnectState(int state) { m_p2pConnectState = state; }
     bool areMappingsHeld() const { return m_mappingsHeld; }
 
+    // Matchmaking link and login.
+    void mpSendEstablishConnection();
+    void mpHandleEstablishConnection();
+    void mpSendLogin();
+    void mpHandleLogin();
+    void mpSendDisconnect();
+    void mpHandleDisconnect();
+    void mpDisconnect();
+    void OnHostLost();
+    bool mpP2PKeepConnectionToGameServer();
+    bool mpProcessIncomingMessages();
+    void mpProcessPushMessages();
+
+    // Sessions and rooms.
+    void mpP2PSendCreateRoom(const char* name, DataPacket* roomData, DataPacket* playerData,
+                             int minPlayers, int maxPlayers, const char* password);
+    void mpP2PHandleCreateRoom();
+    void mpP2PSendListRoom(unsigned char count, unsigned char first, DataPacket* unused);
+    void mpP2PHandleListRoom();
+    void mpP2PSendJoinRoom(const char* name, DataPacket* joinData, const char* password);
+    void mpP2PHandleJoinRoom();
+    void mpP2PHandleRoomData();
+    void mpP2PSendLeaveRoom();
+    void mpP2PHandleLeaveRoom();
+    void mpP2PSendKickOutPlayer(const char* name);
+    void mpP2PHandleKickOutPlayer();
+    bool mpP2PCanStartGame();
+    void mpP2PSendStartGame();
+    void mpP2PHandleStartGame();
+    void mpP2PSendFinishGame();
+    void mpP2PHandleFinishGame();
+    void mpP2PHandleUpdate();
+    bool mpP2PIsInRoom();
+    bool mpP2PIsInGame();
+    bool mpP2PIsGameFinished();
+    bool mpP2PIsHost();
+    void mpP2PSendGameData(DataPacket* packet, bool reliable);
+    bool mpP2PCheckGameData(char*& sender, DataPacket*& packet);
+    void mpSendUpdateSession();
+    void mpP2PClearRoomData();
+    // The session data text (freed with VL_API_FREE); false when it would
+    // not fit into a create-session message.
+    bool mpP2PBuildSessionData(char** output, const char* country, const char* roomData,
+                               int roomDataLength, bool password);
+    void mpP2PHandlePing();
+    int mpP2PRecvPing(char** ip, int* port, char* buffer, int size);
+
+    // Port mapping.
+    void mpSendUPnPPortMapping();
+    void mpHandleUPnPPortMapping() {}
+
+    // Settings of the tests and of a device without a usable interface
+    // list: the local IP the port mapping starts from, and the gateway
+    // description URL that skips discovery.
+    void setLocalIPOverride(const char* ip);
+    void setGatewayDescriptionURL(const char* url);
+
+    Connection* getLink() const { return m_link; }
+    COnlineGameRoom* getCurrentRoom() const { return m_currentRoom; }
+    COnlineGameRoomList* getRoomList() const { return m_roomList; }
+    const char* getSessionData() const { return m_sessionData; }
+    void setSessionState(unsigned char state) { m_sessionState = state; }
+
 private:
     struct Leaderboard
     {
@@ -137,6 +204,13 @@ private:
     bool replyReady();
     void handleRank(int code, bool aroundPlayer);
     void readBoard(const char* reply, int first);
+    // The first steps of the handle operations that read a response: false
+    // when the link is down (outcome -2) or no response came.
+    bool linkResponse();
+    void mpP2PHandleUpdateRoom();
+    void mpP2PHandleUpdateGame();
+    void answerPings();
+    void removeMappings();
 
     int m_gameId = 0;
     char* m_webHost = nullptr;
@@ -177,4 +251,11 @@ private:
     XIPAddress* m_pingAddress = nullptr;
     XSocket* m_pingSocket = nullptr;
     int m_mappingAttempts = 0;
+
+    Connection* m_link = nullptr;
+    DataPacket* m_currentPacket = nullptr;
+    COnlineGameRoomList* m_roomList = nullptr;
+    COnlineGameRoom* m_currentRoom = nullptr;
+    char* m_localIPOverride = nullptr;
+    char* m_gatewayURL = nullptr;
 };

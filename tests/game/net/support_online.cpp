@@ -124,7 +124,8 @@ ServerProcess::ServerProcess(const std::string& dataDir)
         ::dup2(fds[1], STDERR_FILENO);
         ::close(fds[0]);
         ::execl(program.c_str(), program.c_str(), "--http", "127.0.0.1:0", "--data",
-                dataDir.c_str(), "--path", "/tennis/web", static_cast<char*>(nullptr));
+                dataDir.c_str(), "--path", "/tennis/web", "--matchmaking", "127.0.0.1:0",
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -140,6 +141,11 @@ ServerProcess::ServerProcess(const std::string& dataDir)
         else
             nettest::napMs(1);
     }
+    // The matchmaking line comes before the web script's.
+    const std::string mmMarker = "matchmaking on 127.0.0.1:";
+    const std::size_t at = transcript_.find(mmMarker);
+    if (at != std::string::npos)
+        mmPort_ = std::atoi(transcript_.c_str() + at + mmMarker.size());
 }
 
 ServerProcess::~ServerProcess()

@@ -54,6 +54,7 @@ private:
 class ServerProcess
 {
 public:
+    // The web script and the matchmaking service, each on a free port.
     explicit ServerProcess(const std::string& dataDir);
     // Kills a server that is still running.
     ~ServerProcess();
@@ -62,6 +63,8 @@ public:
 
     // The port of its listener line; 0 when none came.
     int port() const { return port_; }
+    // The matchmaking service's port; 0 when its line did not come.
+    int matchmakingPort() const { return mmPort_; }
     // SIGTERM, then its exit status (-1 when it did not end by itself).
     int stop();
     // Everything it wrote so far.
@@ -72,6 +75,7 @@ private:
     pid_t pid_ = -1;
     int out_ = -1;
     int port_ = 0;
+    int mmPort_ = 0;
     std::string transcript_;
 };
 
