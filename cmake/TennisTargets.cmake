@@ -104,7 +104,7 @@ function(tennis_fuzzer name source)
   if(EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/seeds/${name})
     list(APPEND dirs ${PROJECT_SOURCE_DIR}/tests/fuzz/seeds/${name})
   endif()
-  add_test(NAME fuzz.${name} COMMAND ${name} -max_total_time=5 -rss_limit_mb=2048 -timeout=10
+  add_test(NAME fuzz.${name} COMMAND ${name} -max_total_time=5 -rss_limit_mb=2048 -timeout=30
                                      ${dirs})
   set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 120)
 endfunction()

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -17,8 +21,16 @@ protected:
     {
         prefix_ = new testsupport::TempDir;
         fs::path build = testsupport::binDir().parent_path();
+        // Every install writes the build tree's install_manifest.txt: the
+        // suite's tests run as parallel processes, so they take turns.
+        const std::string lock = (build / "install_manifest.lock").string();
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd != -1)
+            ::flock(fd, LOCK_EX);
         status_ = testsupport::runCommand("cmake --install " + build.string() + " --prefix " +
                                           prefix_->path().string() + " >/dev/null");
+        if (fd != -1)
+            ::close(fd);
     }
 
     static void TearDownTestSuite()

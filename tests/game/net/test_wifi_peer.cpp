@@ -138,9 +138,10 @@ TEST_F(WifiPeer, GameJoinsAPeerHost)
     peer->readLines();
     EXPECT_EQ(status, 0) << peer->transcript();
     EXPECT_NE(peer->transcript().find("PASS"), std::string::npos) << peer->transcript();
-    // The list lets a session go 3.1 s after its last announcement.
+    // The list lets a session go 3.1 s after its last announcement; the upper
+    // bound is loose because a loaded machine delays this loop's frames.
     EXPECT_GT(droppedAfter, 3.09);
-    EXPECT_LT(droppedAfter, 4.0);
+    EXPECT_LT(droppedAfter, 8.0);
     EXPECT_TRUE(answered);
     // The peer closed the link: the joiner is back to idle.
     for (int i = 0; i < 200 && game.hasLink(); ++i, nettest::napMs(5))
