@@ -199,16 +199,20 @@ bool loadCourtDescription(const fs::path& dataDir, writers::CourtDescription& de
     JsonReader reader(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)));
     DynamicJson root;
     root.deserializeFrom(reader);
+    // Built by appending: g++ warns falsely on a literal plus a temporary.
+    std::string file = "'";
+    file += path.string();
+    file += "'";
     if (root.failed())
     {
-        error = "'" + path.string() + "': " + root.error();
+        error = file + ": " + root.error();
         return false;
     }
-    Fields top(root, "'" + path.string() + "'");
+    Fields top(root, file);
     description = {};
     if (const JObject* dims = top.object("dimensions"))
     {
-        Fields f(*dims, "'" + path.string() + "' \"dimensions\"");
+        Fields f(*dims, file + " \"dimensions\"");
         writers::CourtDimensions& d = description.dimensions;
         d.groundWidth = f.number("groundWidth", 1, 100);
         d.serviceLineDistance = f.number("serviceLineDistance", 1, 50);
@@ -251,7 +255,7 @@ bool loadCourtDescription(const fs::path& dataDir, writers::CourtDescription& de
             error = "court entry " + std::to_string(i) + ": \"index\" must be " + std::to_string(i);
         if (!error.empty())
         {
-            error = "'" + path.string() + "' " + error;
+            error = file + " " + error;
             return false;
         }
         description.courts.push_back(look);

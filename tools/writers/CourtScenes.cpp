@@ -639,7 +639,7 @@ void addStands(SceneAssembler& scene, const CourtPlan& plan, BdaeNode& flash)
             const std::uint32_t h = mixHash(static_cast<std::uint32_t>(si * 131 + k + 7));
             const float a = s.length * (k + 0.3f + (h % 40) / 100.0f) / points;
             const float row = 1.5f + (h >> 8) % static_cast<std::uint32_t>(s.rows - 2);
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof(name), "flash_%02d", flashes++);
             flash.children.push_back(
                 SceneAssembler::group(name, s.point(a, row) + Vec3{0, 0, 0.9f}));
