@@ -17,7 +17,7 @@ bool loadCourtDescription(const std::filesystem::path& dataDir,
                           writers::CourtDescription& description, std::string& error);
 
 // "playfield.pak": every court's scenes, "area.bdae", "Field.json" and the
-// courts' textures.
+// courts' textures; nothing when the data folder has no court description.
 bool generateCourtContent(const std::filesystem::path& dataDir,
                           std::vector<writers::ZipEntry>& entries, std::string& error);
 
