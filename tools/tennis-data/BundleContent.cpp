@@ -1,6 +1,7 @@
 #include "BundleContent.h"
 
 #include "A2DWriter.h"
+#include "CourtSource.h"
 #include "FontWriter.h"
 #include "JsonText.h"
 #include "PngWriter.h"
@@ -791,7 +792,7 @@ bool generateTextureContent(const fs::path&, Entries& entries, std::string& erro
             return false;
         entries.push_back(std::move(entry));
     }
-    return true;
+    return appendMatchTextures(entries, error);
 }
 
 } // namespace tennisdata
