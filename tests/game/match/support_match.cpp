@@ -5,7 +5,13 @@
 #include "match/Physics.h"
 #include "rules/mrutil.h"
 
+#include "../../../engine/src/scene/CSceneManager.h"
+#include "CMeshBuffer.h"
+#include "IMetaTriangleSelector.h"
+#include "ISceneNode.h"
+#include "ITriangleSelector.h"
 #include "RecordWriter.h"
+#include "SMesh.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -99,6 +105,61 @@ MatchWorld::~MatchWorld()
     Physics::getInstance().checkNet(true);
     Physics::getInstance().setTimeScale(1.0f);
     BallArea::getInstance().clearLandingAreas();
+}
+
+CollisionScene::CollisionScene()
+    : scene(irr::scene::createSceneManager(nullptr, nullptr, nullptr, nullptr))
+{
+}
+
+CollisionScene::~CollisionScene()
+{
+    scene->drop();
+}
+
+void CollisionScene::addBox(Physics& physics, const irr::core::vector3df& low,
+                            const irr::core::vector3df& high)
+{
+    using irr::core::vector3df;
+    irr::scene::SMesh mesh;
+    auto* buffer = new irr::scene::SMeshBuffer();
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const vector3df p((corner & 1) != 0 ? high.X : low.X, (corner & 2) != 0 ? high.Y : low.Y,
+                          (corner & 4) != 0 ? high.Z : low.Z);
+        buffer->Vertices.push_back(irr::video::S3DVertex(p, {}, 0, {}));
+    }
+    // Two triangles per face, corners numbered by their x, y and z bits,
+    // wound so that the selector's triangles face out of the box.
+    static constexpr irr::u16 faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                             {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (const auto& face : faces)
+        for (const irr::u16 index : {face[0], face[2], face[1], face[0], face[3], face[2]})
+            buffer->Indices.push_back(index);
+    mesh.addMeshBuffer(buffer);
+    buffer->drop();
+    irr::scene::ISceneNode* node = scene->addEmptySceneNode();
+    node->updateAbsolutePosition();
+    irr::scene::ITriangleSelector* selector = scene->createTriangleSelector(&mesh, node);
+    physics.getMetaSelector()->addTriangleSelector(selector);
+    selector->drop();
+}
+
+void CollisionScene::addFences(Physics& physics, int triangles)
+{
+    // Thin posts along the sidelines and behind the baselines, 12 triangles each.
+    const int boxes = triangles / 12;
+    for (int i = 0; i < boxes; ++i)
+    {
+        const float along =
+            -18.0f + 36.0f * static_cast<float>(i % (boxes / 2)) / static_cast<float>(boxes / 2);
+        const float side = i < boxes / 2 ? -9.0f : 9.0f;
+        if (i % 2 == 0)
+            addBox(physics, {side, along, 0.0f}, {side + 0.1f, along + 0.05f, 2.0f});
+        else
+            addBox(physics, {along / 2.0f, side * 2.0f, 0.0f},
+                   {along / 2.0f + 0.05f, side * 2.0f + 0.1f, 2.0f});
+    }
 }
 
 } // namespace matchtest

@@ -7,8 +7,17 @@
 
 #include "shell/JsonRecords.h"
 
+#include "vector3d.h"
+
 #include <string>
 #include <vector>
+
+class Physics;
+
+namespace irr::scene
+{
+class ISceneManager;
+} // namespace irr::scene
 
 namespace matchtest
 {
@@ -50,6 +59,28 @@ public:
 
     Ball* ball = nullptr;
     Player* players[2] = {nullptr, nullptr};
+};
+
+// A scene whose collision meshes are boxes, joined in a physics' meta selector.
+class CollisionScene
+{
+public:
+    CollisionScene();
+    ~CollisionScene();
+    CollisionScene(const CollisionScene&) = delete;
+    CollisionScene& operator=(const CollisionScene&) = delete;
+
+    irr::scene::ISceneManager* manager() const { return scene; }
+    // An axis-aligned box of 12 triangles from low to high, added to the
+    // physics' collision selector (the physics must be initialised with this scene).
+    void addBox(Physics& physics, const irr::core::vector3df& low,
+                const irr::core::vector3df& high);
+    // Boxes enough for about `triangles` triangles, spread over both
+    // sidelines and the back fences.
+    void addFences(Physics& physics, int triangles);
+
+private:
+    irr::scene::ISceneManager* scene = nullptr;
 };
 
 } // namespace matchtest
