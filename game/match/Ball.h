@@ -1,37 +1,127 @@
-// The match ball. Placeholder until the match simulation exists: the physics
-// weight of its actor and its trail's switches.
+// The match ball: a physics actor that strokes launch. It keeps the rally's
+// bookkeeping for each shot (landing areas, net, prediction, aim marks),
+// decides from its contacts how a shot ends, plays the bounce and umpire
+// sounds, and keeps the trail, bounce and strike history others draw.
 #pragma once
+
+#include "BallTraj.h"
+#include "PhysicActor.h"
+
+#include "irrTypes.h"
+
+#include <deque>
+#include <vector>
+
+class Player;
 
 namespace irr::video
 {
 class IVideoDriver;
 } // namespace irr::video
 
-// How a dead ball ended the point: 1 for the striker, 2 and 3 against.
-enum EBallDeadType
+// How a shot ended.
+enum EBallDeadType : irr::s32
 {
-    BDT_ALIVE = 0,
-    BDT_STRIKER_POINT = 1,
-    BDT_STRIKER_LOST = 2,
-    BDT_STRIKER_LOST_BALL = 3
+    EBDT_ALIVE = 0,
+    // The point goes to the striker's side: a second bounce, or a valid
+    // bounce and then out of reach.
+    EBDT_STRIKER_WINS = 1,
+    // Against the striker: out, out of reach without bouncing, or a court object.
+    EBDT_OUT = 2,
+    // Against the striker: the net.
+    EBDT_NET = 3
 };
 
-class Ball
+class StrikeRule;
+
+class Ball : public PhysicActor
 {
 public:
-    EBallDeadType getDeadType() const { return m_deadType; }
-    void setBallDeadType(EBallDeadType type) { m_deadType = type; }
+    using STRIKE_TYPE = irr::s32;
+    static constexpr irr::s32 BallMarkCount = 8;
+    // Where the ball's sounds go; null plays them through the sound manager.
+    using SoundSink = void (*)(irr::s32 id);
+    static inline SoundSink soundSink = nullptr;
 
-    // The physics step leaves an actor of weight 0 where it is.
-    void setPhysicsWeight(float weight) { m_physicsWeight = weight; }
-    float getPhysicsWeight() const { return m_physicsWeight; }
+    Ball();
+
+    void strike(Player* player, STRIKE_TYPE type, const irr::core::vector3df& position,
+                const irr::core::vector3df& velocity, irr::f32 spin);
+    // A launch without any rally bookkeeping (replays).
+    void fakeStrike(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
+                    irr::f32 spin);
+    irr::core::vector3df predictFirstGP(const irr::core::vector3df& position,
+                                        const irr::core::vector3df& velocity, irr::f32 spin) const;
+    void setSpinRate(irr::f32 s);
+    irr::f32 getSpinRate() const { return spinRate; }
+
+    void onCollision(const CollisionEvent& event) override;
+    // Ends the shot when the ball has left the reach-out rectangle.
+    void invalidate();
+    void setPosition(const irr::core::vector3df& p) override;
+    void initializeWithObject(irr::scene::ISceneNode* newNode) override;
+    // At rest at the origin, hidden and alive.
+    void reset();
+
+    EBallDeadType getDeadType() const { return deadType; }
+    void setBallDeadType(EBallDeadType type) { deadType = type; }
+    bool isDead() const { return deadType != EBDT_ALIVE; }
+    bool isLostDead() const { return deadType == EBDT_OUT || deadType == EBDT_NET; }
+
+    bool isVisible() const;
+    void setVisible(bool visible);
 
     // The trail is drawn only while it is switched on and holds two points.
-    bool isTailVisible() const { return false; }
+    bool isTailVisible() const { return tailVisible && tailPositions.size() > 1; }
     void updateTail() {}
     void renderTail(irr::video::IVideoDriver*) {}
+    const std::deque<irr::core::vector3df>& getTailPositions() const { return tailPositions; }
+
+    const irr::core::vector3df& getFirstGP() const { return trajectory.firstGP; }
+    BallTraj& getTrajectory() { return trajectory; }
+
+    void addHitCount();
+    irr::s32 getHitCount() const;
+
+    irr::core::vector3df getDropPosition() const;
+    void setDropCross(irr::scene::ISceneNode* cross) { dropCross = cross; }
+    irr::scene::ISceneNode* getShadow() const { return shadow; }
+
+    bool canHit(Player* player);
+    bool isRunningTowardsAndInFrontOf(Player* player) const;
+    void playBallSoundFX();
+
+    void setMark(irr::s32 i, irr::scene::ISceneNode* mark);
+    void setMarkVisible(irr::s32 i, bool visible);
+    irr::scene::ISceneNode* getMark(irr::s32 i) const;
+
+    const std::vector<irr::core::vector3df>& getBouncePoints() const { return bouncePoints; }
+    const std::deque<irr::core::vector3df>& getBounceHistory() const { return bounceHistory; }
+    Player* getLastStriker() const { return lastStriker; }
+
+    // Flags and records the in-match marks read and clear.
+    bool struck = false;
+    STRIKE_TYPE strokeType = 0;
+    irr::core::vector3df strikePosition;
+    bool bounced = false;
+    bool strokePending = false;
+    STRIKE_TYPE lastStrokeType = 0;
+    bool strokeFlag = false;
 
 private:
-    float m_physicsWeight = 0.62f;
-    EBallDeadType m_deadType = BDT_ALIVE;
+    void playSound(irr::s32 id) const;
+    // Tells the peer of a network match how the shot ended.
+    void sendDeadType() const;
+
+    BallTraj trajectory;
+    bool tailVisible = false;
+    std::deque<irr::core::vector3df> tailPositions;
+    std::vector<irr::core::vector3df> bouncePoints;
+    std::deque<irr::core::vector3df> bounceHistory;
+    irr::scene::ISceneNode* dropCross = nullptr;
+    irr::scene::ISceneNode* marks[BallMarkCount] = {};
+    irr::scene::ISceneNode* shadow = nullptr;
+    Player* lastStriker = nullptr;
+    EBallDeadType deadType = EBDT_ALIVE;
+    irr::f32 spinRate = 0.0f;
 };

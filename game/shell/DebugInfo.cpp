@@ -112,7 +112,7 @@ void DebugInfo::carryOut(irr::s32 request, matchmodel::MatchRule& rule)
         break;
     case DEBUG_STOP_BALL:
         if (Ball* ball = Environment::getBall())
-            ball->setPhysicsWeight(0.0f);
+            ball->setMotionFactor(0.0f);
         break;
     default:
         break;

@@ -2,12 +2,11 @@
 
 #include "ConvertUTF.h"
 #include "EAGLView.h"
+#include "FastMath.h"
 #include "ISceneCollisionManager.h"
 #include "ISceneManager.h"
 #include "IrrlichtDevice.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -101,15 +100,6 @@ void getNormalizedScreenCoord(const irr::core::vector3df& pos, irr::core::positi
     getNormalizedScreenCoord(scene ? scene->getSceneCollisionManager() : nullptr, pos, out);
 }
 
-static irr::f32 fastSquareRoot(irr::f32 s)
-{
-    const std::int32_t bits = std::bit_cast<std::int32_t>(s);
-    irr::f32 y = std::bit_cast<irr::f32>(0x5F3759DF - (bits >> 1));
-    for (int step = 0; step < 2; ++step)
-        y = y * (1.5f - (0.5f * s) * y * y);
-    return s * y;
-}
-
 irr::f32 getLengthSQ2d(const irr::core::vector3df& v)
 {
     return v.X * v.X + v.Y * v.Y;
@@ -117,7 +107,7 @@ irr::f32 getLengthSQ2d(const irr::core::vector3df& v)
 
 irr::f32 getLength2d(const irr::core::vector3df& v)
 {
-    return fastSquareRoot(getLengthSQ2d(v));
+    return fastSqrt(getLengthSQ2d(v));
 }
 
 irr::f32 getDist2dSQ(const irr::core::vector3df& a, const irr::core::vector3df& b)
@@ -127,5 +117,5 @@ irr::f32 getDist2dSQ(const irr::core::vector3df& a, const irr::core::vector3df& 
 
 irr::f32 getDist2d(const irr::core::vector3df& a, const irr::core::vector3df& b)
 {
-    return fastSquareRoot(getDist2dSQ(a, b));
+    return fastSqrt(getDist2dSQ(a, b));
 }

@@ -1,6 +1,7 @@
 #include "support_match.h"
 
 #include "match/Environment.h"
+#include "match/Player.h"
 #include "rules/MatchRecordLink.h"
 
 #include "LogCapture.h"

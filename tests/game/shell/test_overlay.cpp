@@ -133,11 +133,11 @@ TEST_F(Overlay, MatchFrameCarriesOutOnlyTheLowestRequest)
     overlay.update(0.016f);
     EXPECT_EQ(overlay.m_requests, 0);
     EXPECT_EQ(overlay.favouredPlayer(), matchmodel::PLAYER_1);
-    EXPECT_FLOAT_EQ(ball.getPhysicsWeight(), 0.62f) << "the higher request is dropped";
+    EXPECT_FLOAT_EQ(ball.getMotionFactor(), 0.62f) << "the higher request is dropped";
 
     overlay.m_requests = DEBUG_STOP_BALL | DEBUG_NO_ACTION;
     overlay.update(0.016f);
-    EXPECT_FLOAT_EQ(ball.getPhysicsWeight(), 0.0f);
+    EXPECT_FLOAT_EQ(ball.getMotionFactor(), 0.0f);
     EXPECT_EQ(overlay.m_requests, 0);
 }
 

@@ -142,7 +142,7 @@ TEST_F(ScoreCalls, EventsQueueTheirLinesAndStartTheCrowd)
     // A lost ball brings new balls; advantage names the point's winner.
     SoundQueue::getInstance().reset();
     Ball ball;
-    ball.setBallDeadType(BDT_STRIKER_LOST_BALL);
+    ball.setBallDeadType(EBDT_NET);
     Environment::setBall(&ball);
     Side::HOME.points = 3;
     Side::AWAY.points = 4;

@@ -4,6 +4,7 @@
 #include "DataFolderDevice.h"
 #include "PngWriter.h"
 
+#include "match/CourtRecord.h"
 #include "match/Environment.h"
 #include "net/MPwrapper.h"
 #include "shell/AccelerationManager.h"
@@ -54,6 +55,9 @@ protected:
         previousReorientation = Environment::ReorientationType;
         SCREEN_ROT = 0.0f;
         Environment::ReorientationType = 1;
+        // The rally aim starts from the middle of the half the player plays into.
+        const json::FIELD field = court::standardField();
+        Environment::createBallAreasFrom(&field);
         device = std::make_unique<DataFolderDevice>();
         writePng(*device, "Crosshair.png", 200);
         writePng(*device, "crosshair_2.png", 100);
