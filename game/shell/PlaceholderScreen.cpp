@@ -39,10 +39,3 @@ void PlaceholderScreen::render(irr::video::IVideoDriver* driver)
     if (driver != nullptr)
         driver->draw2DRectangle(m_colour, SCREEN_RECT);
 }
-
-PlaceholderScreen* createLogoPlaceholder()
-{
-    return new PlaceholderScreen(
-        "logo", irr::video::SColor(kLogoPlaceholderColour), kLogoPlaceholderSeconds,
-        new PlaceholderScreen("idle", irr::video::SColor(kIdlePlaceholderColour)));
-}
