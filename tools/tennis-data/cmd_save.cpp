@@ -1,9 +1,12 @@
-// tennis-data save new OUT | save dump FILE: makes a fresh save file, or
-// prints one as the game reads it (older layouts upgraded on a copy).
+// tennis-data save new OUT [--language L] [--profile NAME]... | save dump
+// FILE: makes a fresh save file, with a language and profiles made as the
+// game makes them, or prints one as the game reads it (older layouts
+// upgraded on a copy).
 #include "Command.h"
 
 #include "OutputFile.h"
 #include "printableText.h"
+#include "shell/ConvertUTF.h"
 #include "shell/record.h"
 
 #include <cerrno>
@@ -22,9 +25,11 @@ namespace tennisdata
 static int runSave(const Args& args);
 
 TENNIS_DATA_COMMAND(saveCommand, "save",
-                    "save new OUT\n"
+                    "save new OUT [--language L] [--profile NAME]...\n"
                     "       tennis-data save dump FILE\n\n"
-                    "  new OUT    write a fresh save file to OUT\n"
+                    "  new OUT    write a fresh save file to OUT; --language sets the\n"
+                    "             language (0 to 5, -1 none), each --profile adds a\n"
+                    "             profile (at most 4, the first becomes current)\n"
                     "  dump FILE  print the records of the save file FILE",
                     "write a fresh save file, or print one", runSave);
 
@@ -182,17 +187,110 @@ static int dumpSave(const std::string& file)
     return read ? 0 : fail("cannot read '" + file + "'");
 }
 
+struct NewSave
+{
+    int language = -1;
+    std::vector<std::string> profiles;
+};
+
+static bool parseNewOptions(const Args& args, NewSave& options, std::string& error)
+{
+    for (std::size_t at = 2; at < args.size(); at += 2)
+    {
+        if (at + 1 >= args.size())
+        {
+            error = "'" + args[at] + "' needs a value";
+            return false;
+        }
+        const std::string& value = args[at + 1];
+        if (args[at] == "--language")
+        {
+            char* end = nullptr;
+            const long language = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || language < -1 || language > 5)
+            {
+                error = "the language must be -1 or 0 to 5, not '" + value + "'";
+                return false;
+            }
+            options.language = static_cast<int>(language);
+        }
+        else if (args[at] == "--profile")
+        {
+            if (value.empty() || value.size() > sizeof(record::userSetting::name))
+            {
+                error = "a profile name has 1 to 16 bytes: '" + value + "'";
+                return false;
+            }
+            options.profiles.push_back(value);
+        }
+        else
+        {
+            error = "unknown option '" + args[at] + "'";
+            return false;
+        }
+    }
+    if (options.profiles.size() > static_cast<std::size_t>(record::MAX_USER_NUM))
+    {
+        error = "a save file holds at most 4 profiles";
+        return false;
+    }
+    return true;
+}
+
+// The name as the name entry hands it over: UTF-16 with a terminator.
+static bool utf16Name(const std::string& name, std::vector<unsigned short>& text)
+{
+    text.assign(name.size() + 1, 0);
+    const auto* source = reinterpret_cast<const unsigned char*>(name.data());
+    unsigned short* target = text.data();
+    if (ConvertUTF8toUTF16(&source, source + name.size(), &target, text.data() + name.size(), 0) !=
+        0)
+        return false;
+    text.resize(static_cast<std::size_t>(target - text.data()) + 1);
+    text.back() = 0;
+    return true;
+}
+
+static int newSave(const Args& args)
+{
+    NewSave options;
+    std::string error;
+    if (!parseNewOptions(args, options, error))
+        return usageError(saveCommand, error);
+    const std::string image = record::freshImage();
+    if (!writers::writeOutputFile(args[1], image.data(), image.size(), error))
+        return fail(error);
+    if (options.language == -1 && options.profiles.empty())
+        return 0;
+
+    record& saved = record::getInstance();
+    saved.setFilePath(args[1]);
+    saved.setSyncToDisk(false);
+    checkQuietly(saved);
+    record::gameSetting header;
+    bool done = saved.load(header);
+    header.languageID = options.language;
+    done = done && saved.save(header);
+    for (std::size_t at = 0; done && at < options.profiles.size(); ++at)
+    {
+        std::vector<unsigned short> name;
+        if (!utf16Name(options.profiles[at], name))
+        {
+            saved.setFilePath(std::string());
+            return fail("the profile name '" + options.profiles[at] + "' is not UTF-8");
+        }
+        done = saved.createProfile(name.data()) >= 0;
+    }
+    saved.setFilePath(std::string());
+    return done ? 0 : fail("cannot write the save file '" + args[1] + "'");
+}
+
 static int runSave(const Args& args)
 {
+    if (args.size() >= 2 && args[0] == "new")
+        return newSave(args);
     if (args.size() != 2)
         return usageError(saveCommand);
-    if (args[0] == "new")
-    {
-        const std::string image = record::freshImage();
-        std::string error;
-        return writers::writeOutputFile(args[1], image.data(), image.size(), error) ? 0
-                                                                                    : fail(error);
-    }
     if (args[0] == "dump")
         return dumpSave(args[1]);
     return usageError(saveCommand);
