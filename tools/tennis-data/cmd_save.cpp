@@ -9,6 +9,7 @@
 #include "shell/ConvertUTF.h"
 #include "shell/record.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,14 +25,19 @@ namespace tennisdata
 
 static int runSave(const Args& args);
 
-TENNIS_DATA_COMMAND(saveCommand, "save",
-                    "save new OUT [--language L] [--profile NAME]...\n"
-                    "       tennis-data save dump FILE\n\n"
-                    "  new OUT    write a fresh save file to OUT; --language sets the\n"
-                    "             language (0 to 5, -1 none), each --profile adds a\n"
-                    "             profile (at most 4, the first becomes current)\n"
-                    "  dump FILE  print the records of the save file FILE",
-                    "write a fresh save file, or print one", runSave);
+TENNIS_DATA_COMMAND(
+    saveCommand, "save",
+    "save new OUT [--language L] [--profile NAME]...\n"
+    "       tennis-data save edit FILE KEY=VALUE...\n"
+    "       tennis-data save dump FILE\n\n"
+    "  new OUT    write a fresh save file to OUT; --language sets the\n"
+    "             language (0 to 5, -1 none), each --profile adds a\n"
+    "             profile (at most 4, the first becomes current)\n"
+    "  edit FILE  set header words and profile fields by the names dump\n"
+    "             prints: \"language=2\", \"music volume=40\", \"profile 1 name=Bo\",\n"
+    "             \"profile 0 wins=1 0 0 0 0 0 0 0 0 0\" (underscores stand for spaces)\n"
+    "  dump FILE  print the records of the save file FILE",
+    "write a fresh save file, change one, or print one", runSave);
 
 template <class T, std::size_t N> static void printList(const char* label, const T (&values)[N])
 {
@@ -216,9 +222,9 @@ static bool parseNewOptions(const Args& args, NewSave& options, std::string& err
         }
         else if (args[at] == "--profile")
         {
-            if (value.empty() || value.size() > sizeof(record::userSetting::name))
+            if (value.empty() || value.size() >= sizeof(record::userSetting::name))
             {
-                error = "a profile name has 1 to 16 bytes: '" + value + "'";
+                error = "a profile name has 1 to 15 bytes: '" + value + "'";
                 return false;
             }
             options.profiles.push_back(value);
@@ -285,8 +291,162 @@ static int newSave(const Args& args)
     return done ? 0 : fail("cannot write the save file '" + args[1] + "'");
 }
 
+// A header word or a profile field that edit sets, with its range.
+struct EditField
+{
+    const char* name;
+    int low;
+    int high;
+    int count; // values of a list; 1 for a single word
+    int* (*header)(record::gameSetting&);
+    int* (*profile)(record::userSetting&);
+};
+
+constexpr EditField kEditFields[] = {
+    {"language", -1, 5, 1, [](record::gameSetting& h) { return &h.languageID; }, nullptr},
+    {"music volume", 0, 100, 1, [](record::gameSetting& h) { return &h.musicVolume; }, nullptr},
+    {"sound volume", 0, 100, 1, [](record::gameSetting& h) { return &h.soundVolume; }, nullptr},
+    {"difficulty", 0, 2, 1, [](record::gameSetting& h) { return &h.difficulty; }, nullptr},
+    {"control type", 0, 2, 1, [](record::gameSetting& h) { return &h.controlType; }, nullptr},
+    {"hand type", 0, 1, 1, [](record::gameSetting& h) { return &h.handType; }, nullptr},
+    {"re-orientation type", 0, 1, 1, [](record::gameSetting& h) { return &h.reorientationType; },
+     nullptr},
+    {"total score", 0, 1000000000, 1, nullptr,
+     [](record::userSetting& u) { return &u.totalScore; }},
+    {"last match won", 0, 1, 1, nullptr, [](record::userSetting& u) { return &u.lastMatchWon; }},
+    {"game type", 0, 2, 1, nullptr, [](record::userSetting& u) { return &u.enterGameType; }},
+    {"rank points", 0, 1000000000, record::kPlayerModels, nullptr,
+     [](record::userSetting& u) { return u.rankPoints; }},
+    {"wins", 0, 1000000000, record::kPlayerModels, nullptr,
+     [](record::userSetting& u) { return u.wins; }},
+    {"losses", 0, 1000000000, record::kPlayerModels, nullptr,
+     [](record::userSetting& u) { return u.losses; }},
+    {"instant settings", 0, 9, 4, nullptr,
+     [](record::userSetting& u) { return u.lastInstantSettingChoice; }},
+    {"multiplayer settings", 0, 9, 4, nullptr,
+     [](record::userSetting& u) { return u.lastMultiSettingChoice; }},
+};
+
+static std::string spaced(std::string text)
+{
+    for (char& c : text)
+        if (c == '_')
+            c = ' ';
+    return text;
+}
+
+static bool parseInts(const std::string& text, int count, int low, int high,
+                      std::vector<int>& values)
+{
+    values.clear();
+    const char* at = text.c_str();
+    while (*at != '\0')
+    {
+        char* end = nullptr;
+        const long value = std::strtol(at, &end, 10);
+        if (end == at || value < low || value > high)
+            return false;
+        values.push_back(static_cast<int>(value));
+        at = end;
+        while (*at == ' ' || *at == ',')
+            ++at;
+    }
+    return static_cast<int>(values.size()) == count;
+}
+
+// One KEY=VALUE applied to the loaded header and profiles.
+static bool applyEdit(const std::string& edit, record::gameSetting& header,
+                      record::userSetting (&profiles)[record::MAX_USER_NUM],
+                      bool (&touched)[record::MAX_USER_NUM], std::string& error)
+{
+    const std::size_t equals = edit.find('=');
+    if (equals == std::string::npos)
+    {
+        error = "'" + edit + "' is not KEY=VALUE";
+        return false;
+    }
+    std::string key = spaced(edit.substr(0, equals));
+    const std::string value = edit.substr(equals + 1);
+    int slot = -1;
+    if (key.rfind("profile ", 0) == 0 && key.size() > 10 && key[9] == ' ' && key[8] >= '0' &&
+        key[8] < '0' + record::MAX_USER_NUM)
+    {
+        slot = key[8] - '0';
+        key = key.substr(10);
+    }
+    if (slot >= 0 && key == "name")
+    {
+        record::userSetting& profile = profiles[slot];
+        if (value.empty() || value.size() >= sizeof(profile.name))
+        {
+            error = "a profile name has 1 to 15 bytes: '" + value + "'";
+            return false;
+        }
+        std::memset(profile.name, 0, sizeof(profile.name));
+        std::memcpy(profile.name, value.data(), value.size());
+        touched[slot] = true;
+        return true;
+    }
+    for (const EditField& field : kEditFields)
+    {
+        if (key != field.name || (slot >= 0) != (field.profile != nullptr))
+            continue;
+        std::vector<int> values;
+        if (!parseInts(value, field.count, field.low, field.high, values))
+        {
+            error = "'" + edit + "': " + std::string(field.name) + " takes " +
+                    std::to_string(field.count) + " value(s) from " + std::to_string(field.low) +
+                    " to " + std::to_string(field.high);
+            return false;
+        }
+        int* target = slot >= 0 ? field.profile(profiles[slot]) : field.header(header);
+        std::copy(values.begin(), values.end(), target);
+        if (slot >= 0)
+            touched[slot] = true;
+        return true;
+    }
+    error = "unknown key '" + edit.substr(0, equals) + "'";
+    return false;
+}
+
+static int editSave(const Args& args)
+{
+    if (args.size() < 3)
+        return usageError(saveCommand, "edit needs at least one KEY=VALUE");
+    record& saved = record::getInstance();
+    saved.setFilePath(args[1]);
+    saved.setSyncToDisk(false);
+    checkQuietly(saved);
+    if (saved.startup() != record::Startup::Kept && saved.startup() != record::Startup::Upgraded)
+    {
+        saved.setFilePath(std::string());
+        return fail("'" + args[1] + "' is not a save file the game can use");
+    }
+    record::gameSetting header;
+    record::userSetting profiles[record::MAX_USER_NUM];
+    bool touched[record::MAX_USER_NUM] = {};
+    bool read = saved.load(header);
+    for (int slot = 0; read && slot < record::MAX_USER_NUM; ++slot)
+        read = saved.load(slot, profiles[slot]);
+    std::string error;
+    for (std::size_t at = 2; read && at < args.size(); ++at)
+        if (!applyEdit(args[at], header, profiles, touched, error))
+        {
+            saved.setFilePath(std::string());
+            return usageError(saveCommand, error);
+        }
+    bool written = read && saved.save(header);
+    for (int slot = 0; written && slot < record::MAX_USER_NUM; ++slot)
+        if (touched[slot])
+            written = saved.save(profiles[slot]);
+    saved.setFilePath(std::string());
+    return written ? 0 : fail("cannot write the save file '" + args[1] + "'");
+}
+
 static int runSave(const Args& args)
 {
+    if (args.size() >= 2 && args[0] == "edit")
+        return editSave(args);
     if (args.size() >= 2 && args[0] == "new")
         return newSave(args);
     if (args.size() != 2)
