@@ -390,20 +390,43 @@ TEST_F(BundleContent, EveryClipLoadsInItsFormAndTheListNamesThem)
     }
     EXPECT_EQ(forms.size(), 2u) << "both forms are in use";
 
-    // The builders' convention: the root shows image entry 0, child
-    // channel 1 text entry 0.
+    // The channels' convention (data/a2d/README.md): the root draws
+    // nothing, child 0 image entry 0, child 1 text entry 0, child 2 the
+    // pressed look or the overlay; the key family adds the bubble.
+    const auto isTouch = [](const std::string& name)
+    { return name.find("Touch") != std::string::npos; };
     for (const char* name :
          {"A2D_LeftFadeIn.json", "A2D_FadeOut.json", "A2D_MainMenu_Default.json", "A2D_Touch.json",
           "A2D_MainMenu_Touch.json", "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchIn2.json",
-          "A2D_MainMenu_TouchOut.json", "A2D_MainMenu_FadeIn.json", "A2D_MainMenu_FadeOut.json"})
+          "A2D_MainMenu_TouchOut.json", "A2D_MainMenu_FadeIn.json", "A2D_MainMenu_FadeOut.json",
+          "A2D_Key_FadeIn.json", "A2D_Key_FadeOut.json", "A2D_Key_Default.json",
+          "A2D_Key_Touch.json", "A2D_Key_TouchIn.json", "A2D_Key_TouchOut.json"})
     {
         const std::vector<std::uint8_t> bytes = readAll(fileSystem, name);
         std::unique_ptr<Anim2DData> clip = parseAnim2D(bytes.data(), bytes.size(), name);
-        ASSERT_GE(clip->ChildChanles.size(), 2u) << name;
-        for (const auto& key : clip->RootChanle->Keys)
-            EXPECT_EQ(key->AFrameIndex, 0) << name;
-        for (const auto& key : clip->ChildChanles[1]->Keys)
-            EXPECT_EQ(key->TextIndex, 0) << name;
+        ASSERT_NE(clip, nullptr) << name;
+        const bool key = std::string(name).rfind("A2D_Key_", 0) == 0;
+        ASSERT_EQ(clip->ChildChanles.size(), key && isTouch(name) ? 4u : 3u) << name;
+        for (const auto& k : clip->RootChanle->Keys)
+            EXPECT_EQ(k->AFrameIndex, -1) << name;
+        for (const auto& k : clip->ChildChanles[0]->Keys)
+            EXPECT_EQ(k->AFrameIndex, 0) << name;
+        EXPECT_GE(clip->ChildChanles[1]->Keys.size(), 2u) << name;
+        for (const auto& k : clip->ChildChanles[1]->Keys)
+            EXPECT_EQ(k->TextIndex, 0) << name;
+        for (const auto& k : clip->ChildChanles[2]->Keys)
+            EXPECT_EQ(k->AFrameIndex, isTouch(name) ? 1 : 2) << name;
+        if (clip->ChildChanles.size() > 3)
+            for (const auto& k : clip->ChildChanles[3]->Keys)
+                EXPECT_EQ(k->TextIndex, 1) << name;
+        if (std::string(name).find("Default") != std::string::npos)
+        {
+            EXPECT_TRUE(clip->IsLoop) << name;
+            for (const auto& channel : clip->ChildChanles)
+                EXPECT_GE(channel->Keys.size(), 2u) << name;
+        }
+        if (std::string(name).find("Fade") != std::string::npos)
+            EXPECT_LE(clip->TimeRange, 15.0f) << name;
     }
 
     std::set<std::string> listed;
