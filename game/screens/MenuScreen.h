@@ -8,15 +8,12 @@
 #include "shell/Loader.h"
 #include "shell/State.h"
 
+#include "ui/Button.h"
+#include "ui/Frame.h"
 #include "ui/Widget.h"
 
 #include <vector>
 
-namespace ui
-{
-class Button;
-class Frame;
-} // namespace ui
 namespace ui_drawer
 {
 class DefaultDrawer;
