@@ -2,13 +2,13 @@
 #include "DataArchives.h"
 #include "EAGLView.h"
 #include "Game.h"
-#include "PlaceholderScreen.h"
 #include "ScreenOrientation.h"
 #include "ShellGlobals.h"
 #include "SpriteLoadSteps.h"
 #include "match/Environment.h"
 #include "record.h"
 #include "rules/MRConfigManager.h"
+#include "screens/logo.h"
 #include "sound/SoundManager.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"
@@ -138,7 +138,7 @@ bool Game::initialize()
     loadProfile();
     global_device->setEventReceiver(&m_input);
     ASprite::initStatic(driver);
-    m_fsm.push(createLogoPlaceholder(), false);
+    m_fsm.push(new logo(), false);
     loadStartupSprites();
     return complete;
 }

@@ -70,6 +70,15 @@ void Loader::initialize()
     m_elapsedTime = kInitialTime;
 }
 
+std::vector<std::string> Loader::stepNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_steps.size());
+    for (const LoadStep* step : m_steps)
+        names.push_back(step->getName());
+    return names;
+}
+
 bool Loader::hasHint() const
 {
     return m_hintTextId >= 0 && m_hintTitleId >= 0 && m_hintPictureFrame >= 0;

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 class Loader : public Renderable
 {
@@ -78,6 +79,11 @@ public:
     std::size_t pendingSteps() const { return m_steps.size(); }
     float getElapsedTime() const { return m_elapsedTime; }
     bool hasHint() const;
+    int getHintText() const { return m_hintTextId; }
+    int getHintTitle() const { return m_hintTitleId; }
+    int getHintPictureFrame() const { return m_hintPictureFrame; }
+    // The queued steps' names, next first.
+    std::vector<std::string> stepNames() const;
 
 private:
     void queue(LoadStep* step);

@@ -2,6 +2,7 @@
 
 #include "GameLink.h"
 #include "StateMachine.h"
+#include "ui/ASprite.h"
 
 #include "IVideoDriver.h"
 #include "utils.h"
@@ -36,13 +37,13 @@ void PlaceholderScreen::update(float dt)
 
 void PlaceholderScreen::render(irr::video::IVideoDriver* driver)
 {
-    if (driver != nullptr)
-        driver->draw2DRectangle(m_colour, SCREEN_RECT);
-}
-
-PlaceholderScreen* createLogoPlaceholder()
-{
-    return new PlaceholderScreen(
-        "logo", irr::video::SColor(kLogoPlaceholderColour), kLogoPlaceholderSeconds,
-        new PlaceholderScreen("idle", irr::video::SColor(kIdlePlaceholderColour)));
+    if (driver == nullptr)
+        return;
+    // The 2D pass leaves the last sprite's world matrix on the driver,
+    // which would carry the rectangle off the screen.
+    ASprite::GlobalDrawMission.FlushDraw();
+    driver->setTransform(irr::video::ETS_WORLD, irr::core::matrix4());
+    driver->draw2DRectangle(m_colour, SCREEN_RECT);
+    ASprite::HaveSetMaterial = false;
+    ASprite::GlobalDrawMission.MarkPending();
 }

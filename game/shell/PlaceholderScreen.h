@@ -30,10 +30,5 @@ private:
     bool m_exit = false;
 };
 
-// Colours of the stand-in start-up screens.
-constexpr irr::u32 kLogoPlaceholderColour = 0xFF1E4C8Cu;
+// The colour of the stand-in screens.
 constexpr irr::u32 kIdlePlaceholderColour = 0xFF2E2E2Eu;
-constexpr float kLogoPlaceholderSeconds = 3.0f;
-
-// The first screen, named "logo": it hands over to an idle screen.
-PlaceholderScreen* createLogoPlaceholder();

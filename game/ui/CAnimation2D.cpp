@@ -323,8 +323,10 @@ void CAnimation2D::Draw(irr::video::IVideoDriver* driver, irr::core::CMatrix4<fl
 {
     m_time += g_frame_dt * 30.0f / 1000.0f;
     const float range = m_data->TimeRange;
+    // A clip set to a negative time waits that many ticks before it plays:
+    // raised to 0 at once, a menu's staggered buttons all came in together.
     if (!m_data->IsLoop)
-        m_time = std::max(0.0f, std::min(m_time, range));
+        m_time = std::min(m_time, range);
     // A looping clip of length 0 used to divide by zero; it stays at 0.
     else if (range > 0.0f)
         m_time -= range * std::trunc(m_time / range);

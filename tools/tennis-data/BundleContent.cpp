@@ -411,6 +411,7 @@ struct ClipParameters
     int children = 3;
     float fromX = 0, fromY = 0;
     float scale = 1;
+    bool bubble = false;
 };
 
 writers::A2DKey key(float time, int frame, int text)
@@ -491,21 +492,24 @@ writers::A2DChannel shapedChannel(const ClipParameters& p, int frame, int text, 
     return channel;
 }
 
-// Root: image entry 0; child 0: image entry 1; child 1: text entry 0;
-// child 2: image entry 2 (the highlight) in the touch families, none
-// otherwise; further children show nothing until a screen gives them a
-// text, an image or a painter.
+// The convention the screens rely on when they change channels in place
+// (data/a2d/README.md): the root moves, fades and scales the whole and
+// draws nothing; child 0: image entry 0; child 1: text entry 0; child 2:
+// image entry 1 (the pressed look) in the touch families, image entry 2
+// (the overlay) otherwise; child 3 of a clip with a bubble: text entry 1 (a
+// pressed key's bubble); further children show nothing until a screen gives
+// them a text, an image or a painter.
 writers::A2DClip buildClip(const ClipParameters& p)
 {
     writers::A2DClip clip;
     clip.IsLoop = p.family == "default" || p.family == "touch";
     clip.TimeRange = p.ticks;
-    clip.root = shapedChannel(p, 0, -1, true);
+    clip.root = shapedChannel(p, -1, -1, true);
     const bool pressed = p.family == "touch" || p.family == "touchIn" || p.family == "touchOut";
     for (int i = 0; i < p.children; ++i)
     {
-        const int frame = i == 0 ? 1 : (i == 2 && pressed ? 2 : -1);
-        const int text = i == 1 ? 0 : -1;
+        const int frame = i == 0 ? 0 : (i == 2 ? (pressed ? 1 : 2) : -1);
+        const int text = i == 1 ? 0 : (i == 3 && p.bubble ? 1 : -1);
         clip.children.push_back(shapedChannel(p, frame, text, false));
     }
     if (p.family == "change" && p.children > 5)
@@ -712,6 +716,7 @@ bool generateClipContent(const fs::path& dataDir, Entries& entries, std::string&
             p.fromX = numberOr(*object, "fromX", 0);
             p.fromY = numberOr(*object, "fromY", 0);
             p.scale = numberOr(*object, "scale", 1);
+            p.bubble = numberOr(*object, "bubble", 0) != 0;
             const std::string form = textOr(*object, "form", "binary");
             if (name.rfind("A2D_", 0) != 0 ||
                 std::find(std::begin(ClipFamilies), std::end(ClipFamilies), p.family) ==

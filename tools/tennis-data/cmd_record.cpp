@@ -233,9 +233,14 @@ bool generateRecordEntries(const fs::path& dataDir, std::vector<writers::ZipEntr
         const auto* kind = named != tree.end() ? any_cast<std::string>(&named->second) : nullptr;
         if (kind == nullptr)
         {
-            // Appended in two steps: one concatenation trips a false -Wrestrict in g++.
-            error = "'" + source.string() + "': ";
-            error += tree.failed() ? tree.error() : std::string("no \"kind\" is given");
+            // Built in one named string: g++ 12 warns, wrongly, of an
+            // overlapping copy in the chained temporaries of a sum.
+            const std::string file = source.string();
+            const std::string reason =
+                tree.failed() ? tree.error() : std::string("no \"kind\" is given");
+            std::string message(1, '\'');
+            message.append(file).append("': ").append(reason);
+            error = message;
             return false;
         }
         writers::ZipEntry entry;

@@ -1,11 +1,15 @@
-// tennis-data save new OUT | save dump FILE: makes a fresh save file, or
-// prints one as the game reads it (older layouts upgraded on a copy).
+// tennis-data save new OUT [--language L] [--profile NAME]... | save dump
+// FILE: makes a fresh save file, with a language and profiles made as the
+// game makes them, or prints one as the game reads it (older layouts
+// upgraded on a copy).
 #include "Command.h"
 
 #include "OutputFile.h"
 #include "printableText.h"
+#include "shell/ConvertUTF.h"
 #include "shell/record.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +25,19 @@ namespace tennisdata
 
 static int runSave(const Args& args);
 
-TENNIS_DATA_COMMAND(saveCommand, "save",
-                    "save new OUT\n"
-                    "       tennis-data save dump FILE\n\n"
-                    "  new OUT    write a fresh save file to OUT\n"
-                    "  dump FILE  print the records of the save file FILE",
-                    "write a fresh save file, or print one", runSave);
+TENNIS_DATA_COMMAND(
+    saveCommand, "save",
+    "save new OUT [--language L] [--profile NAME]...\n"
+    "       tennis-data save edit FILE KEY=VALUE...\n"
+    "       tennis-data save dump FILE\n\n"
+    "  new OUT    write a fresh save file to OUT; --language sets the\n"
+    "             language (0 to 5, -1 none), each --profile adds a\n"
+    "             profile (at most 4, the first becomes current)\n"
+    "  edit FILE  set header words and profile fields by the names dump\n"
+    "             prints: \"language=2\", \"music volume=40\", \"profile 1 name=Bo\",\n"
+    "             \"profile 0 wins=1 0 0 0 0 0 0 0 0 0\" (underscores stand for spaces)\n"
+    "  dump FILE  print the records of the save file FILE",
+    "write a fresh save file, change one, or print one", runSave);
 
 template <class T, std::size_t N> static void printList(const char* label, const T (&values)[N])
 {
@@ -182,17 +193,264 @@ static int dumpSave(const std::string& file)
     return read ? 0 : fail("cannot read '" + file + "'");
 }
 
+struct NewSave
+{
+    int language = -1;
+    std::vector<std::string> profiles;
+};
+
+static bool parseNewOptions(const Args& args, NewSave& options, std::string& error)
+{
+    for (std::size_t at = 2; at < args.size(); at += 2)
+    {
+        if (at + 1 >= args.size())
+        {
+            error = "'" + args[at] + "' needs a value";
+            return false;
+        }
+        const std::string& value = args[at + 1];
+        if (args[at] == "--language")
+        {
+            char* end = nullptr;
+            const long language = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || language < -1 || language > 5)
+            {
+                error = "the language must be -1 or 0 to 5, not '" + value + "'";
+                return false;
+            }
+            options.language = static_cast<int>(language);
+        }
+        else if (args[at] == "--profile")
+        {
+            if (value.empty() || value.size() >= sizeof(record::userSetting::name))
+            {
+                error = "a profile name has 1 to 15 bytes: '" + value + "'";
+                return false;
+            }
+            options.profiles.push_back(value);
+        }
+        else
+        {
+            error = "unknown option '" + args[at] + "'";
+            return false;
+        }
+    }
+    if (options.profiles.size() > static_cast<std::size_t>(record::MAX_USER_NUM))
+    {
+        error = "a save file holds at most 4 profiles";
+        return false;
+    }
+    return true;
+}
+
+// The name as the name entry hands it over: UTF-16 with a terminator.
+static bool utf16Name(const std::string& name, std::vector<unsigned short>& text)
+{
+    text.assign(name.size() + 1, 0);
+    const auto* source = reinterpret_cast<const unsigned char*>(name.data());
+    unsigned short* target = text.data();
+    if (ConvertUTF8toUTF16(&source, source + name.size(), &target, text.data() + name.size(), 0) !=
+        0)
+        return false;
+    text.resize(static_cast<std::size_t>(target - text.data()) + 1);
+    text.back() = 0;
+    return true;
+}
+
+static int newSave(const Args& args)
+{
+    NewSave options;
+    std::string error;
+    if (!parseNewOptions(args, options, error))
+        return usageError(saveCommand, error);
+    const std::string image = record::freshImage();
+    if (!writers::writeOutputFile(args[1], image.data(), image.size(), error))
+        return fail(error);
+    if (options.language == -1 && options.profiles.empty())
+        return 0;
+
+    record& saved = record::getInstance();
+    saved.setFilePath(args[1]);
+    saved.setSyncToDisk(false);
+    checkQuietly(saved);
+    record::gameSetting header;
+    bool done = saved.load(header);
+    header.languageID = options.language;
+    done = done && saved.save(header);
+    for (std::size_t at = 0; done && at < options.profiles.size(); ++at)
+    {
+        std::vector<unsigned short> name;
+        if (!utf16Name(options.profiles[at], name))
+        {
+            saved.setFilePath(std::string());
+            return fail("the profile name '" + options.profiles[at] + "' is not UTF-8");
+        }
+        done = saved.createProfile(name.data()) >= 0;
+    }
+    saved.setFilePath(std::string());
+    return done ? 0 : fail("cannot write the save file '" + args[1] + "'");
+}
+
+// A header word or a profile field that edit sets, with its range.
+struct EditField
+{
+    const char* name;
+    int low;
+    int high;
+    int count; // values of a list; 1 for a single word
+    int* (*header)(record::gameSetting&);
+    int* (*profile)(record::userSetting&);
+};
+
+constexpr EditField kEditFields[] = {
+    {"language", -1, 5, 1, [](record::gameSetting& h) { return &h.languageID; }, nullptr},
+    {"music volume", 0, 100, 1, [](record::gameSetting& h) { return &h.musicVolume; }, nullptr},
+    {"sound volume", 0, 100, 1, [](record::gameSetting& h) { return &h.soundVolume; }, nullptr},
+    {"difficulty", 0, 2, 1, [](record::gameSetting& h) { return &h.difficulty; }, nullptr},
+    {"control type", 0, 2, 1, [](record::gameSetting& h) { return &h.controlType; }, nullptr},
+    {"hand type", 0, 1, 1, [](record::gameSetting& h) { return &h.handType; }, nullptr},
+    {"re-orientation type", 0, 1, 1, [](record::gameSetting& h) { return &h.reorientationType; },
+     nullptr},
+    {"total score", 0, 1000000000, 1, nullptr,
+     [](record::userSetting& u) { return &u.totalScore; }},
+    {"last match won", 0, 1, 1, nullptr, [](record::userSetting& u) { return &u.lastMatchWon; }},
+    {"game type", 0, 2, 1, nullptr, [](record::userSetting& u) { return &u.enterGameType; }},
+    {"rank points", 0, 1000000000, record::kPlayerModels, nullptr,
+     [](record::userSetting& u) { return u.rankPoints; }},
+    {"wins", 0, 1000000000, record::kPlayerModels, nullptr,
+     [](record::userSetting& u) { return u.wins; }},
+    {"losses", 0, 1000000000, record::kPlayerModels, nullptr,
+     [](record::userSetting& u) { return u.losses; }},
+    {"instant settings", 0, 9, 4, nullptr,
+     [](record::userSetting& u) { return u.lastInstantSettingChoice; }},
+    {"multiplayer settings", 0, 9, 4, nullptr,
+     [](record::userSetting& u) { return u.lastMultiSettingChoice; }},
+};
+
+static std::string spaced(std::string text)
+{
+    for (char& c : text)
+        if (c == '_')
+            c = ' ';
+    return text;
+}
+
+static bool parseInts(const std::string& text, int count, int low, int high,
+                      std::vector<int>& values)
+{
+    values.clear();
+    const char* at = text.c_str();
+    while (*at != '\0')
+    {
+        char* end = nullptr;
+        const long value = std::strtol(at, &end, 10);
+        if (end == at || value < low || value > high)
+            return false;
+        values.push_back(static_cast<int>(value));
+        at = end;
+        while (*at == ' ' || *at == ',')
+            ++at;
+    }
+    return static_cast<int>(values.size()) == count;
+}
+
+// One KEY=VALUE applied to the loaded header and profiles.
+static bool applyEdit(const std::string& edit, record::gameSetting& header,
+                      record::userSetting (&profiles)[record::MAX_USER_NUM],
+                      bool (&touched)[record::MAX_USER_NUM], std::string& error)
+{
+    const std::size_t equals = edit.find('=');
+    if (equals == std::string::npos)
+    {
+        error = "'" + edit + "' is not KEY=VALUE";
+        return false;
+    }
+    std::string key = spaced(edit.substr(0, equals));
+    const std::string value = edit.substr(equals + 1);
+    int slot = -1;
+    if (key.rfind("profile ", 0) == 0 && key.size() > 10 && key[9] == ' ' && key[8] >= '0' &&
+        key[8] < '0' + record::MAX_USER_NUM)
+    {
+        slot = key[8] - '0';
+        key = key.substr(10);
+    }
+    if (slot >= 0 && key == "name")
+    {
+        record::userSetting& profile = profiles[slot];
+        if (value.empty() || value.size() >= sizeof(profile.name))
+        {
+            error = "a profile name has 1 to 15 bytes: '" + value + "'";
+            return false;
+        }
+        std::memset(profile.name, 0, sizeof(profile.name));
+        std::memcpy(profile.name, value.data(), value.size());
+        touched[slot] = true;
+        return true;
+    }
+    for (const EditField& field : kEditFields)
+    {
+        if (key != field.name || (slot >= 0) != (field.profile != nullptr))
+            continue;
+        std::vector<int> values;
+        if (!parseInts(value, field.count, field.low, field.high, values))
+        {
+            error = "'" + edit + "': " + std::string(field.name) + " takes " +
+                    std::to_string(field.count) + " value(s) from " + std::to_string(field.low) +
+                    " to " + std::to_string(field.high);
+            return false;
+        }
+        int* target = slot >= 0 ? field.profile(profiles[slot]) : field.header(header);
+        std::copy(values.begin(), values.end(), target);
+        if (slot >= 0)
+            touched[slot] = true;
+        return true;
+    }
+    error = "unknown key '" + edit.substr(0, equals) + "'";
+    return false;
+}
+
+static int editSave(const Args& args)
+{
+    if (args.size() < 3)
+        return usageError(saveCommand, "edit needs at least one KEY=VALUE");
+    record& saved = record::getInstance();
+    saved.setFilePath(args[1]);
+    saved.setSyncToDisk(false);
+    checkQuietly(saved);
+    if (saved.startup() != record::Startup::Kept && saved.startup() != record::Startup::Upgraded)
+    {
+        saved.setFilePath(std::string());
+        return fail("'" + args[1] + "' is not a save file the game can use");
+    }
+    record::gameSetting header;
+    record::userSetting profiles[record::MAX_USER_NUM];
+    bool touched[record::MAX_USER_NUM] = {};
+    bool read = saved.load(header);
+    for (int slot = 0; read && slot < record::MAX_USER_NUM; ++slot)
+        read = saved.load(slot, profiles[slot]);
+    std::string error;
+    for (std::size_t at = 2; read && at < args.size(); ++at)
+        if (!applyEdit(args[at], header, profiles, touched, error))
+        {
+            saved.setFilePath(std::string());
+            return usageError(saveCommand, error);
+        }
+    bool written = read && saved.save(header);
+    for (int slot = 0; written && slot < record::MAX_USER_NUM; ++slot)
+        if (touched[slot])
+            written = saved.save(profiles[slot]);
+    saved.setFilePath(std::string());
+    return written ? 0 : fail("cannot write the save file '" + args[1] + "'");
+}
+
 static int runSave(const Args& args)
 {
+    if (args.size() >= 2 && args[0] == "edit")
+        return editSave(args);
+    if (args.size() >= 2 && args[0] == "new")
+        return newSave(args);
     if (args.size() != 2)
         return usageError(saveCommand);
-    if (args[0] == "new")
-    {
-        const std::string image = record::freshImage();
-        std::string error;
-        return writers::writeOutputFile(args[1], image.data(), image.size(), error) ? 0
-                                                                                    : fail(error);
-    }
     if (args[0] == "dump")
         return dumpSave(args[1]);
     return usageError(saveCommand);

@@ -1,8 +1,6 @@
 #include "PngFile.h"
 #include "TestSupport.h"
 
-#include "shell/PlaceholderScreen.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,14 +13,14 @@ namespace
 struct Run
 {
     const char* frames;
-    irr::u32 colour; // what the whole screen shows at the end
+    bool logo; // the start-up mark shows; else the next screen's stand-in
 };
 
 class HeadlessRun : public testing::TestWithParam<Run>
 {
 };
 
-TEST_P(HeadlessRun, ShowsThePlaceholderScreens)
+TEST_P(HeadlessRun, ShowsTheLogoThenTheScreenAfterIt)
 {
     testsupport::TempDir folder;
     const std::string script = folder.file("input.txt");
@@ -48,22 +46,28 @@ TEST_P(HeadlessRun, ShowsThePlaceholderScreens)
     testsupport::readRgbaPng(screenshot, pixels, width, height);
     ASSERT_EQ(width, 480);
     ASSERT_EQ(height, 320);
-    const irr::video::SColor colour(GetParam().colour);
-    std::size_t differing = 0;
+    // The logo reaches every edge; the first start's stand-in is one grey.
+    std::size_t white = 0;
+    std::size_t grey = 0;
     for (std::size_t at = 0; at + 3 < pixels.size(); at += 4)
     {
-        if (pixels[at] != colour.getRed() || pixels[at + 1] != colour.getGreen() ||
-            pixels[at + 2] != colour.getBlue())
-            ++differing;
+        white += pixels[at] >= 250 && pixels[at + 1] >= 250 && pixels[at + 2] >= 250 ? 1 : 0;
+        grey += pixels[at] == 0x2E && pixels[at + 1] == 0x2E && pixels[at + 2] == 0x2E ? 1 : 0;
     }
-    EXPECT_EQ(differing, 0u);
+    if (GetParam().logo)
+    {
+        EXPECT_EQ(grey, 0u);
+        EXPECT_LT(white, pixels.size() / 4 / 50) << "the clear colour shows through";
+    }
+    else
+    {
+        EXPECT_EQ(grey, pixels.size() / 4);
+    }
 }
 
-// The logo stands for three seconds of game time: 30 frames of 0.0166 s are
-// still inside it, 250 frames are past it even with the paused frames.
-INSTANTIATE_TEST_SUITE_P(Frames, HeadlessRun,
-                         testing::Values(Run{"30", kLogoPlaceholderColour},
-                                         Run{"250", kIdlePlaceholderColour}),
+// The logo stands for three seconds: 30 frames of 0.0166 s are still inside
+// it, 250 frames are past it even with the paused frames.
+INSTANTIATE_TEST_SUITE_P(Frames, HeadlessRun, testing::Values(Run{"30", true}, Run{"250", false}),
                          [](const auto& info)
                          { return std::string("After") + info.param.frames + "Frames"; });
 

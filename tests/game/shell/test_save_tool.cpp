@@ -91,3 +91,57 @@ TEST(SaveTool, BadArgumentsPrintUsage)
     EXPECT_EQ(runCommand(tool() + " save dump /nonexistent/x > /dev/null 2>&1"), 1);
     EXPECT_EQ(runCommand(tool() + " json /nonexistent/x > /dev/null 2>&1"), 1);
 }
+
+TEST(SaveTool, NewMakesTheLanguageAndProfilesAsTheGameDoes)
+{
+    testsupport::TempDir folder;
+    const std::string save = folder.file("made.sav");
+    const std::string out = folder.file("dump.txt");
+    ASSERT_EQ(runCommand(tool() + " save new " + save + " --language 5 --profile Ada --profile Bo"),
+              0);
+    ASSERT_EQ(runCommand(tool() + " save dump " + save + " > " + out), 0);
+    const std::string dump = readText(out);
+    EXPECT_NE(dump.find("language: 5\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("current profile: 0\n"), std::string::npos) << "the first is current";
+    EXPECT_NE(dump.find("used: 1 1 0 0\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("profile 0: \"Ada\""), std::string::npos);
+    EXPECT_NE(dump.find("profile 1: \"Bo\""), std::string::npos);
+
+    for (const char* refused :
+         {"--language 6", "--language x", "--profile", "--colour 1", "--profile 0123456789abcdef",
+          "--profile a --profile b --profile c --profile d --profile e"})
+        EXPECT_EQ(runCommand(tool() + " save new " + folder.file("no.sav") + " " + refused +
+                             " > /dev/null 2>&1"),
+                  2)
+            << refused;
+}
+
+TEST(SaveTool, EditSetsFieldsByTheirDumpNamesAndRefusesTheRest)
+{
+    testsupport::TempDir folder;
+    const std::string save = folder.file("edit.sav");
+    const std::string out = folder.file("dump.txt");
+    ASSERT_EQ(runCommand(tool() + " save new " + save + " --profile Ada"), 0);
+    ASSERT_EQ(runCommand(tool() + " save edit " + save +
+                         " 'music volume=40' hand_type=1 'profile 0 name=Cyd'"
+                         " 'profile 0 wins=1 2 3 4 5 6 7 8 9 10' 'profile 2 game type=2'"),
+              0);
+    ASSERT_EQ(runCommand(tool() + " save dump " + save + " > " + out), 0);
+    const std::string dump = readText(out);
+    for (const char* line : {"music volume: 40\n", "hand type: 1\n", "profile 0: \"Cyd\"",
+                             "  wins: 1 2 3 4 5 6 7 8 9 10\n", "sound volume: 75\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    EXPECT_EQ(dump.find("game type: 1"), std::string::npos);
+
+    const std::string before = readText(save);
+    for (const char* refused :
+         {"language=6", "'music volume=101'", "colour=1", "'profile 0 wins=1 2'",
+          "'profile 4 name=X'", "'profile 0 name='", "difficulty", "'profile 0 language=1'"})
+        EXPECT_EQ(runCommand(tool() + " save edit " + save + " " + refused + " > /dev/null 2>&1"),
+                  2)
+            << refused;
+    EXPECT_EQ(readText(save), before) << "a refused edit writes nothing";
+    EXPECT_EQ(runCommand(tool() + " save edit " + folder.file("none.sav") +
+                         " language=1 > /dev/null 2>&1"),
+              1);
+}

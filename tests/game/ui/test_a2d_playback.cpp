@@ -130,8 +130,13 @@ TEST_F(A2DPlayback, TimeWrapsWhenLoopingAndClampsWhenNot)
         float range, start, expected;
     };
     const Case cases[] = {
-        {true, 30.0f, 29.5f, 0.5f},   {true, 30.0f, 88.0f, 29.0f}, {true, 0.0f, 5.0f, 0.0f},
-        {false, 30.0f, 29.5f, 30.0f}, {false, 30.0f, -4.0f, 0.0f}, {false, 0.0f, 0.0f, 0.0f},
+        {true, 30.0f, 29.5f, 0.5f},
+        {true, 30.0f, 88.0f, 29.0f},
+        {true, 0.0f, 5.0f, 0.0f},
+        {false, 30.0f, 29.5f, 30.0f},
+        {false, 0.0f, 0.0f, 0.0f},
+        // A negative time is a delay: it counts up to 0 tick by tick.
+        {false, 30.0f, -4.0f, -3.0f},
     };
     for (const Case& c : cases)
     {

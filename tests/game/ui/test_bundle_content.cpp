@@ -177,7 +177,8 @@ TEST_F(BundleContent, EverySpriteOfTheAssetListLoadsWithAPowerOfTwoTexture)
          {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}},
         {27, {7, 8, 20, 21, 22, 23}, {}},
         {52, {80, 81, 82, 83, 84}, {}},
-        {58, {0, 1}, {}},
+        {58, {0, 1, 2}, {}},
+        {60, {0}, {}},
     };
     int checked = 0;
     for (int spriteIndex = 0; spriteIndex < DATA_H_FILE_COUNT; ++spriteIndex)
@@ -286,7 +287,7 @@ TEST_F(BundleContent, WordsKeepAVisibleGapInEveryFont)
 
 TEST_F(BundleContent, TheTextsWithARoleExistInAllSixLanguages)
 {
-    std::vector<int> menu = {9, 457, 460, 461, 463, 465, 466};
+    std::vector<int> menu = {0, 1, 2, 9, 457, 460, 461, 463, 465, 466, 530};
     for (int i = 95; i <= 104; ++i)
         menu.push_back(i);
     Text& text = *Text::getInstance();
@@ -390,20 +391,43 @@ TEST_F(BundleContent, EveryClipLoadsInItsFormAndTheListNamesThem)
     }
     EXPECT_EQ(forms.size(), 2u) << "both forms are in use";
 
-    // The builders' convention: the root shows image entry 0, child
-    // channel 1 text entry 0.
+    // The channels' convention (data/a2d/README.md): the root draws
+    // nothing, child 0 image entry 0, child 1 text entry 0, child 2 the
+    // pressed look or the overlay; the key family adds the bubble.
+    const auto isTouch = [](const std::string& name)
+    { return name.find("Touch") != std::string::npos; };
     for (const char* name :
          {"A2D_LeftFadeIn.json", "A2D_FadeOut.json", "A2D_MainMenu_Default.json", "A2D_Touch.json",
           "A2D_MainMenu_Touch.json", "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchIn2.json",
-          "A2D_MainMenu_TouchOut.json", "A2D_MainMenu_FadeIn.json", "A2D_MainMenu_FadeOut.json"})
+          "A2D_MainMenu_TouchOut.json", "A2D_MainMenu_FadeIn.json", "A2D_MainMenu_FadeOut.json",
+          "A2D_Key_FadeIn.json", "A2D_Key_FadeOut.json", "A2D_Key_Default.json",
+          "A2D_Key_Touch.json", "A2D_Key_TouchIn.json", "A2D_Key_TouchOut.json"})
     {
         const std::vector<std::uint8_t> bytes = readAll(fileSystem, name);
         std::unique_ptr<Anim2DData> clip = parseAnim2D(bytes.data(), bytes.size(), name);
-        ASSERT_GE(clip->ChildChanles.size(), 2u) << name;
-        for (const auto& key : clip->RootChanle->Keys)
-            EXPECT_EQ(key->AFrameIndex, 0) << name;
-        for (const auto& key : clip->ChildChanles[1]->Keys)
-            EXPECT_EQ(key->TextIndex, 0) << name;
+        ASSERT_NE(clip, nullptr) << name;
+        const bool key = std::string(name).rfind("A2D_Key_", 0) == 0;
+        ASSERT_EQ(clip->ChildChanles.size(), key && isTouch(name) ? 4u : 3u) << name;
+        for (const auto& k : clip->RootChanle->Keys)
+            EXPECT_EQ(k->AFrameIndex, -1) << name;
+        for (const auto& k : clip->ChildChanles[0]->Keys)
+            EXPECT_EQ(k->AFrameIndex, 0) << name;
+        EXPECT_GE(clip->ChildChanles[1]->Keys.size(), 2u) << name;
+        for (const auto& k : clip->ChildChanles[1]->Keys)
+            EXPECT_EQ(k->TextIndex, 0) << name;
+        for (const auto& k : clip->ChildChanles[2]->Keys)
+            EXPECT_EQ(k->AFrameIndex, isTouch(name) ? 1 : 2) << name;
+        if (clip->ChildChanles.size() > 3)
+            for (const auto& k : clip->ChildChanles[3]->Keys)
+                EXPECT_EQ(k->TextIndex, 1) << name;
+        if (std::string(name).find("Default") != std::string::npos)
+        {
+            EXPECT_TRUE(clip->IsLoop) << name;
+            for (const auto& channel : clip->ChildChanles)
+                EXPECT_GE(channel->Keys.size(), 2u) << name;
+        }
+        if (std::string(name).find("Fade") != std::string::npos)
+            EXPECT_LE(clip->TimeRange, 15.0f) << name;
     }
 
     std::set<std::string> listed;
@@ -537,32 +561,60 @@ TEST_F(BundlePixels, GlyphsFallInsideTheTextsBoxInEveryFont)
         }
 }
 
-TEST_F(BundlePixels, TheLoadingScreenShowsItsBackgroundCaptionAndWaitingAnimation)
+TEST_F(BundlePixels, TheLoadingScreenShowsAHintOverItsBackground)
 {
-    Loader loader;
-    loader.initialize();
-    frame([&] { loader.render(driver); });
-    const auto colourAt = [&](int x, int y)
+    // Hint 3 in both hand layouts, then the three others.
+    struct Case
     {
-        const std::size_t i = (static_cast<std::size_t>(y) * platform::LandscapeWidth + x) * 4;
-        return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+        int lowBits;
+        int handType;
     };
-    EXPECT_GT(colourAt(10, 100)[2], colourAt(10, 100)[0] + 40) << "a blue sky";
-    EXPECT_GT(colourAt(240, 305)[1], colourAt(240, 305)[0] + 60) << "the green court";
-    // White on the sky where the caption and the ball and dots are.
-    const auto lit = [&](int x0, int y0, int x1, int y1)
+    for (const Case& pick : {Case{3, 0}, Case{3, 1}, Case{0, 0}, Case{1, 0}, Case{2, 0}})
     {
-        int count = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                count += brightness(x, y) > 3 * 200 ? 1 : 0;
-        return count;
-    };
-    EXPECT_GT(lit(190, 172, 290, 192), 40) << "the caption";
-    EXPECT_GT(lit(170, 122, 260, 146), 20) << "the waiting animation";
-    EXPECT_EQ(lit(0, 20, 160, 160), 0) << "nothing else on the sky";
-    if (const char* keep = std::getenv("TENNIS_KEEP_SCREENSHOT"))
-        platform::writePng(keep, pixels, platform::LandscapeWidth, platform::LandscapeHeight);
+        unsigned seed = 1;
+        for (;; ++seed)
+        {
+            std::srand(seed);
+            if ((std::rand() & 3) == pick.lowBits)
+                break;
+        }
+        std::srand(seed);
+        Environment::HandType = pick.handType;
+        Loader loader;
+        loader.initialize();
+        ASSERT_TRUE(loader.hasHint());
+        frame([&] { loader.render(driver); });
+        Environment::HandType = 0;
+        const std::string name =
+            "hint " + std::to_string(pick.lowBits) + " hand " + std::to_string(pick.handType);
+        const auto colourAt = [&](int x, int y)
+        {
+            const std::size_t i = (static_cast<std::size_t>(y) * platform::LandscapeWidth + x) * 4;
+            return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+        };
+        const auto count = [&](int x0, int y0, int x1, int y1, auto test)
+        {
+            int found = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    found += test(colourAt(x, y)) ? 1 : 0;
+            return found;
+        };
+        const auto lit = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2] > 3 * 200; };
+        EXPECT_GT(colourAt(10, 100)[2], colourAt(10, 100)[0] + 40) << name << ": the blue sky";
+        EXPECT_GT(count(190, 52, 290, 76, lit), 40) << name << ": the title";
+        EXPECT_GT(count(20, 185, 460, 262, lit), 200) << name << ": the hint text";
+        EXPECT_GT(
+            count(150, 90, 330, 170, [](const std::array<int, 3>& c) { return c[1] > c[2] + 30; }),
+            200)
+            << name << ": the picture's green court";
+        EXPECT_GT(count(170, 268, 310, 294, lit), 20) << name << ": the waiting animation";
+        EXPECT_EQ(count(0, 20, 120, 50, lit), 0) << name << ": nothing else on the sky";
+        if (const char* keep = std::getenv("TENNIS_KEEP_SCREENSHOT"))
+            platform::writePng(std::string(keep) + std::to_string(pick.lowBits) +
+                                   std::to_string(pick.handType) + ".png",
+                               pixels, platform::LandscapeWidth, platform::LandscapeHeight);
+    }
 }
 
 TEST_F(BundleContent, TheLoadingHintsFitTheirPlaceInEveryLanguage)

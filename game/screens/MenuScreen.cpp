@@ -1,0 +1,281 @@
+#include "MenuScreen.h"
+
+#include "MenuBg_Render.h"
+
+#include "shell/EventManager.h"
+#include "shell/Game.h"
+#include "shell/GameLink.h"
+#include "shell/Json.h"
+#include "shell/JsonRecords.h"
+#include "sound/SoundManager.h"
+#include "ui/Button.h"
+#include "ui/CAnimation2D.h"
+#include "ui/DefaultDrawer.h"
+#include "ui/Frame.h"
+#include "ui/ISelfPainter.h"
+#include "ui/UIAnimationPlayer.h"
+#include "ui/UIAnimator.h"
+
+#include "irrTypes.h"
+
+#include <algorithm>
+
+static constexpr const char* kMainMenuLayout = "MainMenu.json";
+static constexpr int kScreenWidth = 480;
+static constexpr int kScreenHeight = 320;
+static constexpr int kStates = 6;
+
+void playMenuSound(int sound)
+{
+    // The game once it runs: a screen never brings the application up.
+    SoundManager* manager = g_pGame != nullptr ? g_pGame->m_soundManager : nullptr;
+    if (sound >= 0 && manager != nullptr)
+        manager->playSound(sound, false, true);
+}
+
+static void appendDrawable(Renderable* drawable)
+{
+    if (std::vector<Renderable*>* renderables = frameRenderables())
+        renderables->push_back(drawable);
+}
+
+MenuScreen::MenuScreen(const char* name, int widgetCount)
+    : State(name), m_widgets(static_cast<std::size_t>(widgetCount), nullptr),
+      m_animators(static_cast<std::size_t>(widgetCount), nullptr),
+      m_painters(static_cast<std::size_t>(widgetCount), nullptr)
+{
+}
+
+MenuScreen::~MenuScreen()
+{
+    release();
+}
+
+void MenuScreen::AddWidget(int index, ui::Widget* widget)
+{
+    if (index >= 0 && index < widgetCount())
+        m_widgets[static_cast<std::size_t>(index)] = widget;
+}
+
+ui::Widget* MenuScreen::GetWidget(int index) const
+{
+    return index >= 0 && index < widgetCount() ? m_widgets[static_cast<std::size_t>(index)]
+                                               : nullptr;
+}
+
+UIWidgetAnimator* MenuScreen::GetAnimator(int index) const
+{
+    return index >= 0 && index < widgetCount() ? m_animators[static_cast<std::size_t>(index)]
+                                               : nullptr;
+}
+
+ISelfPainter* MenuScreen::GetPainter(int index) const
+{
+    return index >= 0 && index < widgetCount() ? m_painters[static_cast<std::size_t>(index)]
+                                               : nullptr;
+}
+
+void MenuScreen::setPainter(int index, ISelfPainter* painter)
+{
+    if (index < 0 || index >= widgetCount())
+        return;
+    delete m_painters[static_cast<std::size_t>(index)];
+    m_painters[static_cast<std::size_t>(index)] = painter;
+}
+
+void MenuScreen::readMainMenuLayout(int (&values)[3])
+{
+    // A short file used to stop the program; the reader logs its name and
+    // the screen builds from zeros, which no menu screen gives a meaning.
+    json::MAINMENU layout{};
+    Json(kMainMenuLayout).read(layout);
+    std::copy(std::begin(layout.values), std::end(layout.values), std::begin(values));
+}
+
+ui::Frame* MenuScreen::createRootFrame(int layoutValue, int x, int y)
+{
+    if (m_root != nullptr)
+        m_root->drop();
+    m_root = new ui::Frame(m_name, irr::core::position2d<irr::s32>(x, y),
+                           irr::core::dimension2d<irr::s32>(kScreenWidth, kScreenHeight));
+    m_root->m_layoutValue = layoutValue;
+    return m_root;
+}
+
+ui::Button* MenuScreen::createButton(const char* name, int x, int y, int width, int height)
+{
+    auto* button = new ui::Button(name, irr::core::position2d<irr::s32>(x, y),
+                                  irr::core::dimension2d<irr::s32>(width, height));
+    button->m_imageUp = -1;
+    button->m_imageDown = -1;
+    button->m_bringToFront = true;
+    button->m_passEvents = true;
+    return button;
+}
+
+UIWidgetAnimator* MenuScreen::initalizeButton(const char*, int index, int sprite, int frame1,
+                                              int frame2, int frame3)
+{
+    return buildAnimator(menuclips::kButton, index, sprite, frame1, frame2, frame3);
+}
+
+UIWidgetAnimator* MenuScreen::initalizePanel(const char*, int index, int sprite, int frame1,
+                                             int frame2, int frame3)
+{
+    return buildAnimator(menuclips::kPanel, index, sprite, frame1, frame2, frame3);
+}
+
+UIWidgetAnimator* MenuScreen::initalizeMenuButton(const char*, int index, int sprite, int frame1,
+                                                  int frame2, int frame3, float startTime)
+{
+    return buildAnimator(menuclips::kMenuButton, index, sprite, frame1, frame2, frame3, &startTime);
+}
+
+UIWidgetAnimator* MenuScreen::buildAnimator(const MenuClipSet& clips, int index, int sprite,
+                                            int frame1, int frame2, int frame3,
+                                            const float* startTime)
+{
+    ui::Widget* widget = GetWidget(index);
+    IRR_ASSERT(widget);
+    if (widget == nullptr)
+        return nullptr;
+    UIWidgetAnimator* animator = clips.animator == MenuClipSet::Animator::Panel
+                                     ? static_cast<UIWidgetAnimator*>(new UIPanelAnimator)
+                                     : new UIButtonAnimator;
+    UIWidgetAnimator*& slot = m_animators[static_cast<std::size_t>(index)];
+    if (slot != nullptr)
+    {
+        std::vector<UIAnimator*>& list = UIAnimationPlayer::GetInstance().m_animators;
+        list.erase(std::remove(list.begin(), list.end(), slot), list.end());
+        delete slot;
+    }
+    slot = animator;
+    animator->Bind(widget);
+    for (int state = 0; state < kStates; ++state)
+    {
+        if (clips.clips[state] == nullptr)
+            continue;
+        animator->InitStateAnimation2D(state, clips.clips[state]);
+        CAnimation2D* clip = animator->GetStateAnimation2D(state);
+        clip->m_frames = {{sprite, frame1}, {sprite, frame2}, {sprite, frame3}};
+    }
+    if (startTime != nullptr)
+        animator->GetStateAnimation2D(UIWidgetAnimator::FadeIn)->m_time = *startTime;
+    animator->ChangeState(UIWidgetAnimator::FadeIn);
+    UIAnimationPlayer::GetInstance().m_animators.push_back(animator);
+    return animator;
+}
+
+void MenuScreen::finishBuild()
+{
+    m_quitting = false;
+    if (m_rootDrawer != nullptr)
+        m_rootDrawer->drop();
+    m_rootDrawer = m_root != nullptr ? new ui_drawer::DefaultDrawer(m_root) : nullptr;
+}
+
+void MenuScreen::registerListener()
+{
+    if (m_root == nullptr || m_listening)
+        return;
+    EventManager::list_.push_back(m_root);
+    m_listening = true;
+}
+
+void MenuScreen::unregisterListener()
+{
+    if (m_listening)
+        EventManager::list_.remove(m_root);
+    m_listening = false;
+}
+
+bool MenuScreen::updateLoaderAndBackground(float dt)
+{
+    if (!m_loader.update(dt))
+    {
+        appendDrawable(&m_loader);
+        return false;
+    }
+    appendDrawable(MenuBg_Render::getInstance());
+    UIAnimationPlayer& player = UIAnimationPlayer::GetInstance();
+    appendDrawable(&player);
+    player.Update();
+    return true;
+}
+
+void MenuScreen::checkExit()
+{
+    if (!m_quitting)
+        return;
+    for (UIWidgetAnimator* animator : m_animators)
+    {
+        if (animator == nullptr)
+            continue;
+        const CAnimation2D* fadeOut = animator->GetStateAnimation2D(UIWidgetAnimator::FadeOut);
+        if (animator->m_state != UIWidgetAnimator::FadeOut || fadeOut == nullptr ||
+            !fadeOut->IsAnimEnd())
+            return;
+    }
+    m_exit = true;
+}
+
+bool MenuScreen::leave(State* next, int sound)
+{
+    if (m_quitting)
+    {
+        if (next != nullptr)
+            next->drop();
+        return false;
+    }
+    playMenuSound(sound);
+    if (next != nullptr && m_owner != nullptr)
+        m_owner->push(next, false);
+    else if (next != nullptr)
+        next->drop();
+    m_quitting = true;
+    requestFadeOut();
+    return true;
+}
+
+void MenuScreen::requestFadeOut()
+{
+    for (UIWidgetAnimator* animator : m_animators)
+        if (animator != nullptr)
+            animator->RequestChangeStateOnAnimationEnd(UIWidgetAnimator::FadeOut);
+}
+
+void MenuScreen::teardown()
+{
+    UIAnimationPlayer::GetInstance().m_animators.clear();
+    release();
+}
+
+void MenuScreen::release()
+{
+    unregisterListener();
+    if (m_rootDrawer != nullptr)
+        m_rootDrawer->drop();
+    m_rootDrawer = nullptr;
+    if (m_root != nullptr)
+        m_root->drop();
+    m_root = nullptr;
+    UIAnimationPlayer& player = UIAnimationPlayer::GetInstance();
+    for (UIWidgetAnimator*& animator : m_animators)
+    {
+        if (animator == nullptr)
+            continue;
+        player.m_animators.erase(
+            std::remove(player.m_animators.begin(), player.m_animators.end(), animator),
+            player.m_animators.end());
+        if (player.m_toFront == animator)
+            player.m_toFront = nullptr;
+        delete animator;
+        animator = nullptr;
+    }
+    for (ISelfPainter*& painter : m_painters)
+    {
+        delete painter;
+        painter = nullptr;
+    }
+    std::fill(m_widgets.begin(), m_widgets.end(), nullptr);
+}

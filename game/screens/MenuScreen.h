@@ -1,0 +1,171 @@
+// The shape every menu screen shares: tables of widgets, animators and
+// painters by widget index, a root frame that listens for touches, the
+// builders that give a widget its animator and clips, the frame update, the
+// leave protocol (push the next screen, fade out, then exit) and the teardown.
+#pragma once
+
+#include "shell/Event.h"
+#include "shell/Loader.h"
+#include "shell/State.h"
+
+#include "ui/Button.h"
+#include "ui/Frame.h"
+#include "ui/Widget.h"
+
+#include <vector>
+
+namespace ui_drawer
+{
+class DefaultDrawer;
+} // namespace ui_drawer
+class ISelfPainter;
+class UIWidgetAnimator;
+
+// The clip file of each animator state a builder binds, null where it binds
+// none, and the animator class it makes.
+struct MenuClipSet
+{
+    enum class Animator
+    {
+        Button,
+        Panel
+    };
+    Animator animator;
+    // FadeIn, FadeOut, Default, Touch, TouchIn, TouchOut.
+    const char* clips[6];
+};
+
+namespace menuclips
+{
+
+inline constexpr MenuClipSet kButton = {
+    MenuClipSet::Animator::Button,
+    {"A2D_LeftFadeIn.json", "A2D_FadeOut.json", "A2D_MainMenu_Default.json", "A2D_Touch.json",
+     "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json"}};
+inline constexpr MenuClipSet kOptionButton = {
+    MenuClipSet::Animator::Button,
+    {"A2D_LeftFadeIn.json", "A2D_FadeOut.json", "A2D_MainMenu_Default.json",
+     "A2D_MainMenu_Touch.json", "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json"}};
+inline constexpr MenuClipSet kSummaryButton = kButton;
+inline constexpr MenuClipSet kPanel = {MenuClipSet::Animator::Panel,
+                                       {"A2D_LeftFadeIn.json", "A2D_FadeOut.json",
+                                        "A2D_MainMenu_Default.json", nullptr, nullptr, nullptr}};
+inline constexpr MenuClipSet kMenuButton = {
+    MenuClipSet::Animator::Button,
+    {"A2D_MainMenu_FadeIn.json", "A2D_MainMenu_FadeOut.json", "A2D_MainMenu_Default.json",
+     "A2D_MainMenu_Touch.json", "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json"}};
+// The help menu's and the profile list's menu buttons.
+inline constexpr MenuClipSet kMenuButton2 = {
+    MenuClipSet::Animator::Button,
+    {"A2D_MainMenu_FadeIn.json", "A2D_MainMenu_FadeOut.json", "A2D_MainMenu_Default.json",
+     "A2D_MainMenu_Touch.json", "A2D_MainMenu_TouchIn2.json", "A2D_MainMenu_TouchOut.json"}};
+inline constexpr MenuClipSet kMainMenuEffect = {
+    MenuClipSet::Animator::Button,
+    {"A2D_LeftFadeIn.json", "A2D_MainMenu_FadeOut.json", "A2D_MainMenu_Default.json",
+     "A2D_Touch.json", "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json"}};
+
+} // namespace menuclips
+
+// Menu sounds.
+inline constexpr int kSoundBack = 61;
+inline constexpr int kSoundConfirm = 62;
+inline constexpr int kSoundSelect = 63;
+
+// Event types the screens bind.
+inline constexpr int kEventMove = 4;
+inline constexpr int kEventTapRelease = 16;
+inline constexpr int kEventDragRelease = 18;
+
+class MenuScreen : public State
+{
+public:
+    // widgetCount: the length of the screen's tables.
+    MenuScreen(const char* name, int widgetCount);
+    // Frees what a screen that never lost the focus still holds.
+    ~MenuScreen() override;
+
+    bool cond_exit() const override { return m_exit; }
+
+    void AddWidget(int index, ui::Widget* widget);
+    ui::Widget* GetWidget(int index) const;
+    UIWidgetAnimator* GetAnimator(int index) const;
+    ISelfPainter* GetPainter(int index) const;
+    ui::Frame* getRootFrame() const { return m_root; }
+    ui_drawer::DefaultDrawer* getRootDrawer() const { return m_rootDrawer; }
+    Loader& getLoader() { return m_loader; }
+    bool isQuitting() const { return m_quitting; }
+    int widgetCount() const { return static_cast<int>(m_widgets.size()); }
+
+    // The builders: the widget at index gets an animator whose clips carry
+    // (sprite, frame1), (sprite, frame2), (sprite, frame3) as frame entries
+    // 0 to 2; the animator is appended to the animation player and starts in
+    // FadeIn. The name is not kept.
+    UIWidgetAnimator* initalizeButton(const char* name, int index, int sprite, int frame1,
+                                      int frame2, int frame3);
+    UIWidgetAnimator* initalizePanel(const char* name, int index, int sprite, int frame1,
+                                     int frame2, int frame3);
+    // startTime: where the FadeIn clip starts, in ticks; negative delays it.
+    UIWidgetAnimator* initalizeMenuButton(const char* name, int index, int sprite, int frame1,
+                                          int frame2, int frame3, float startTime);
+    // The same steps for any clip set; a start time is applied when given.
+    UIWidgetAnimator* buildAnimator(const MenuClipSet& clips, int index, int sprite, int frame1,
+                                    int frame2, int frame3, const float* startTime = nullptr);
+
+protected:
+    // The layout file's 12-byte header, all zero when it cannot be read.
+    static void readMainMenuLayout(int (&values)[3]);
+    // The root frame named after the screen, 480 by 320 at (x, y).
+    ui::Frame* createRootFrame(int layoutValue, int x = 0, int y = 0);
+    // A button that its animator draws: no images, raised while pressed,
+    // passing on the events it does not keep.
+    ui::Button* createButton(const char* name, int x, int y, int width, int height);
+    template <class Screen>
+    void bindTap(ui::Widget* widget, Screen& screen, bool (Screen::*handler)(const Event&), int id);
+    // Clears the quitting flag and creates the root drawer.
+    void finishBuild();
+    void registerListener();
+    void unregisterListener();
+
+    // The frame's part of update: the loader while it runs (false then: the
+    // screen draws nothing else), the menu background, the animation player.
+    bool updateLoaderAndBackground(float dt);
+    // Sets the exit flag once every animator is in FadeOut with its clip ended.
+    void checkExit();
+    // The leave protocol; false (and nothing done) while already quitting.
+    // A sound below 0 plays none. The next screen is pushed at the back.
+    bool leave(State* next, int sound);
+    // Asks every animator for FadeOut when its current clip ends.
+    void requestFadeOut();
+    // Listener, root frame and drawer, the animation player's list, the
+    // animators and painters.
+    void teardown();
+
+    void setPainter(int index, ISelfPainter* painter);
+
+    std::vector<ui::Widget*> m_widgets;
+    std::vector<UIWidgetAnimator*> m_animators;
+    std::vector<ISelfPainter*> m_painters;
+    ui::Frame* m_root = nullptr;
+    ui_drawer::DefaultDrawer* m_rootDrawer = nullptr;
+    Loader m_loader;
+    bool m_quitting = false;
+    bool m_exit = false;
+
+private:
+    // The teardown without emptying the animation player: only this
+    // screen's animators leave its list.
+    void release();
+
+    bool m_listening = false;
+};
+
+// Plays a menu sound through the game's sound manager, when there is one.
+void playMenuSound(int sound);
+
+template <class Screen>
+void MenuScreen::bindTap(ui::Widget* widget, Screen& screen, bool (Screen::*handler)(const Event&),
+                         int id)
+{
+    widget->make_event(kEventTapRelease, screen, handler, id);
+    widget->make_event(kEventDragRelease, screen, handler, id);
+}

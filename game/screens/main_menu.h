@@ -1,0 +1,11 @@
+// The main menu's statics that the screens before it set and read.
+#pragma once
+
+class main_menu
+{
+public:
+    // The menus' shared sprites, clips and fonts still have to be loaded:
+    // whichever of the title screen and the main menu builds first queues
+    // their load and clears it.
+    static inline bool IsNeedInitRes = true;
+};

@@ -1,0 +1,196 @@
+// One frame of a screen of twelve animated buttons through the menu frame
+// (screen update, animation player update and the 2D pass) against drawing
+// the same sprite frames and labels directly (the floor), on the headless
+// context with the built bundle.
+#include "TestSupport.h"
+
+#include "platform/Platform.h"
+#include "screens/MenuBg_Render.h"
+#include "screens/MenuScreen.h"
+#include "shell/EAGLView.h"
+#include "shell/Game.h"
+#include "shell/GameLink.h"
+#include "shell/ShellGlobals.h"
+#include "ui/ASprite.h"
+#include "ui/ASpriteFont.h"
+#include "ui/ASpriteFontManager.h"
+#include "ui/ASpriteManager.h"
+#include "ui/CAnimation2D.h"
+#include "ui/Frame.h"
+#include "ui/Text.h"
+#include "ui/UIAnimationPlayer.h"
+#include "ui/UIAnimator.h"
+
+#include "IFileSystem.h"
+#include "IVideoDriver.h"
+#include "IrrlichtDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace
+{
+
+constexpr int kButtons = 12;
+constexpr int kSheet = 7;
+constexpr int kFont = 45;
+constexpr int kLabel = 457;
+constexpr int kButtonFrame = 33;
+constexpr int kPressedFrame = 34;
+constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
+
+int buttonX(int i)
+{
+    return 40 + (i % 4) * 110;
+}
+int buttonY(int i)
+{
+    return 40 + (i / 4) * 90;
+}
+
+class ButtonsScreen : public MenuScreen
+{
+public:
+    ButtonsScreen() : MenuScreen("buttons", kButtons) {}
+    void focus() override
+    {
+        m_loader.initialize();
+        ui::Frame* root = createRootFrame(0);
+        for (int i = 0; i < kButtons; ++i)
+        {
+            // Children are kept by name: each needs its own.
+            static const char* const kNames[kButtons] = {"b0", "b1", "b2", "b3", "b4",  "b5",
+                                                         "b6", "b7", "b8", "b9", "b10", "b11"};
+            ui::Button* button = createButton(kNames[i], buttonX(i), buttonY(i), 82, 44);
+            AddWidget(i, button);
+            root->addChild(button);
+            UIWidgetAnimator* animator =
+                initalizeMenuButton("", i, kSheet, kButtonFrame, kPressedFrame, -1, -2.0f * i);
+            for (auto& [state, clip] : animator->m_clips)
+                clip->m_texts = {{kFont, kLabel}};
+        }
+        finishBuild();
+    }
+    void update(float dt) override
+    {
+        if (updateLoaderAndBackground(dt))
+            checkExit();
+    }
+};
+
+struct Setup
+{
+    platform::Platform phone;
+    irr::IrrlichtDevice* device = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+    std::vector<Renderable*> drawn;
+
+    Setup()
+    {
+        platform::PlatformOptions options;
+        options.headless = true;
+        if (!phone.open(options) || !phone.makeCurrent())
+            return;
+        SCREEN_ROT = 90.0f;
+        phone.setRotation(platform::rotationFromDegrees(SCREEN_ROT));
+        phone.screen().bind();
+        device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
+        if (device == nullptr)
+            return;
+        for (const char* archive : {"texture.pak", "sprites.pak", "a2d.pak", "strings.pak"})
+            device->getFileSystem()->addZipFileArchive((testsupport::binDir() / archive).c_str(),
+                                                       true, true);
+        global_device = device;
+        driver = device->getVideoDriver();
+        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
+        ASprite::initStatic(driver);
+        ASpriteManager::getInstance().SetWorldMatrix();
+        ASpriteManager::getInstance().LoadASprite(kSheet);
+        ASpriteFontManager::getInstance().LoadASpriteFont(kFont, 0);
+        Text::getInstance()->resolveTextRes("STR_Menu_FULL");
+        setFrameRenderables(&drawn);
+        g_frame_dt = 1000.0f / 60.0f;
+    }
+    ~Setup()
+    {
+        if (device == nullptr)
+            return;
+        setFrameRenderables(nullptr);
+        ASpriteFontManager::getInstance().UnloadAll();
+        ASpriteManager::getInstance().UnloadAll();
+        CAnimation2D::QuickCatch.clear();
+        ASprite::initStatic(nullptr);
+        global_device = nullptr;
+        device->drop();
+    }
+    bool ready() const { return driver != nullptr; }
+
+    template <class Draw> void frame(Draw draw)
+    {
+        driver->beginScene(true, true, irr::video::SColor(0xFFFFFFFFu), nullptr, nullptr);
+        ASprite::Begin2D();
+        draw();
+        ASprite::GlobalDrawMission.FlushDraw();
+        ASprite::End2D();
+        driver->endScene();
+    }
+};
+
+void BM_ScreenFrame(benchmark::State& state)
+{
+    Setup setup;
+    if (!setup.ready())
+    {
+        state.SkipWithError("no headless OpenGL ES");
+        return;
+    }
+    auto* screen = new ButtonsScreen();
+    screen->focus();
+    for (auto _ : state)
+    {
+        setup.drawn.clear();
+        screen->update(1.0f / 60.0f);
+        setup.frame(
+            [&]
+            {
+                for (std::size_t i = 0; i < setup.drawn.size(); ++i)
+                    setup.drawn[i]->render(setup.driver);
+            });
+    }
+    screen->lose_focus();
+    screen->drop();
+}
+BENCHMARK(BM_ScreenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_DirectFloor(benchmark::State& state)
+{
+    Setup setup;
+    if (!setup.ready())
+    {
+        state.SkipWithError("no headless OpenGL ES");
+        return;
+    }
+    ASprite* sheet = ASpriteManager::getInstance()[kSheet];
+    ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
+    const UTF16String& label = Text::getInstance()->getText("STR_Menu_FULL", kLabel);
+    for (auto _ : state)
+    {
+        setup.frame(
+            [&]
+            {
+                sheet->PaintLoopAFrame(0, 0, 240.0f, 160.0f, 0.0f, 1.0f, 1.0f, kWhite, true, 0);
+                for (int i = 0; i < kButtons; ++i)
+                {
+                    const float x = static_cast<float>(buttonX(i) + 41);
+                    const float y = static_cast<float>(buttonY(i) + 22);
+                    sheet->PaintFrame(kButtonFrame, x, y, 0.0f, 1.0f, 1.0f, kWhite, 0);
+                    font->DrawString(label, static_cast<unsigned>(label.size()), x, y, 0.0f, 1.0f,
+                                     1.0f, kWhite, 3);
+                }
+            });
+    }
+}
+BENCHMARK(BM_DirectFloor)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,163 @@
+// The start-up screens as a player sees them: the game run headless on the
+// built bundle with the scripts of runs/, its last frame checked by a few
+// characteristic pixels. The pictures stay in the build's screenshots folder.
+#include "PngFile.h"
+#include "TestSupport.h"
+
+#include "shell/PlaceholderScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Picture
+{
+    std::vector<irr::u8> rgba;
+    int width = 0;
+    int height = 0;
+
+    struct Colour
+    {
+        int r, g, b;
+        bool white() const { return r >= 250 && g >= 250 && b >= 250; }
+        bool bluish() const { return b > r + 60; }
+        bool bright() const { return r + g + b > 600; }
+    };
+    Colour at(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(Colour)>& test) const
+    {
+        int found = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                found += test(at(x, y)) ? 1 : 0;
+        return found;
+    }
+};
+
+// Runs a script of runs/ on a fresh writable folder; fixture A is a save
+// file in English with one profile, "Ada".
+Picture run(const std::string& script, bool fixtureA, const std::string& lang = "en_US.UTF-8",
+            const std::string& shotName = "")
+{
+    testsupport::TempDir home;
+    const fs::path bin = testsupport::binDir();
+    if (fixtureA)
+    {
+        const std::string make = (bin / "tennis-data").string() + " save new " +
+                                 home.file("tennis_iphone_record.sav") +
+                                 " --language 0 --profile Ada";
+        EXPECT_EQ(testsupport::runCommand(make), 0) << make;
+    }
+    const fs::path shots = bin.parent_path() / "screenshots";
+    fs::create_directories(shots);
+    const std::string png = (shots / ((shotName.empty() ? script : shotName) + ".png")).string();
+    fs::remove(png);
+    const fs::path source =
+        testsupport::sourceDir() / "tests" / "game" / "screens" / "runs" / (script + ".txt");
+    const std::string command =
+        "env -u LC_ALL -u LC_MESSAGES -u DISPLAY -u WAYLAND_DISPLAY LANG=" + lang +
+        " TENNIS_DATA_HOME=" + home.path().string() + " " + (bin / "tennis").string() +
+        " --headless --fixed-dt 0.0166667 --script " + source.string() + " --screenshot " + png +
+        " > " + home.file("log.txt") + " 2>&1";
+    EXPECT_EQ(testsupport::runCommand(command), 0)
+        << command << "\n"
+        << testsupport::readTextFile(home.file("log.txt"));
+    Picture picture;
+    EXPECT_TRUE(testsupport::readRgbaPng(png, picture.rgba, picture.width, picture.height)) << png;
+    EXPECT_EQ(picture.width, 480);
+    EXPECT_EQ(picture.height, 320);
+    return picture;
+}
+
+bool isPlaceholder(const Picture& picture)
+{
+    const irr::video::SColor grey(kIdlePlaceholderColour);
+    return picture.count(0, 0, 480, 320,
+                         [&](Picture::Colour c)
+                         {
+                             return c.r == static_cast<int>(grey.getRed()) &&
+                                    c.g == static_cast<int>(grey.getGreen()) &&
+                                    c.b == static_cast<int>(grey.getBlue());
+                         }) == 480 * 320;
+}
+
+TEST(StartupRuns, TheLogoCoversTheWholeFrame)
+{
+    const Picture logo = run("logo", false);
+    ASSERT_EQ(logo.rgba.size(), 480u * 320u * 4u);
+    const auto white = [](Picture::Colour c) { return c.white(); };
+    // No clear colour left around the mark: the picture reaches every edge.
+    EXPECT_EQ(logo.count(0, 0, 480, 30, white), 0);
+    EXPECT_EQ(logo.count(0, 290, 480, 320, white), 0);
+    EXPECT_EQ(logo.count(0, 0, 30, 320, white), 0);
+    EXPECT_EQ(logo.count(450, 0, 480, 320, white), 0);
+    const Picture::Colour emblem = logo.at(270, 130);
+    EXPECT_GT(emblem.g, emblem.r + 40) << "the green roundel";
+    EXPECT_GT(logo.count(120, 195, 360, 240, [](Picture::Colour c) { return c.bright(); }), 400)
+        << "the name";
+}
+
+TEST(StartupRuns, TheTitleLoadsOnWhiteWithItsCornerText)
+{
+    const Picture loading = run("title_loading", true);
+    ASSERT_EQ(loading.rgba.size(), 480u * 320u * 4u);
+    const auto white = [](Picture::Colour c) { return c.white(); };
+    const auto blue = [](Picture::Colour c) { return c.bluish(); };
+    EXPECT_EQ(loading.count(0, 20, 480, 320, white), 480 * 300) << "only the clear colour";
+    EXPECT_GT(loading.count(0, 0, 80, 16, blue), 20) << "the corner text's shadow";
+    EXPECT_EQ(loading.count(80, 0, 480, 20, blue), 0);
+}
+
+TEST(StartupRuns, TheReadyTitleShowsThePictureAndABlinkingPrompt)
+{
+    const Picture first = run("title_ready", true);
+    const Picture later = run("title_ready_later", true);
+    ASSERT_EQ(first.rgba.size(), 480u * 320u * 4u);
+    ASSERT_EQ(later.rgba.size(), first.rgba.size());
+    for (const Picture* picture : {&first, &later})
+    {
+        const Picture::Colour court = picture->at(200, 250);
+        EXPECT_TRUE(court.bluish()) << "the court";
+        EXPECT_GT(picture->count(0, 0, 80, 16, [](Picture::Colour c) { return c.bright(); }), 40)
+            << "the corner text";
+    }
+    // The two frames differ only where the prompt is written.
+    int insidePrompt = 0;
+    int elsewhere = 0;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x)
+        {
+            const Picture::Colour a = first.at(x, y), b = later.at(x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b)
+                continue;
+            ++(x >= 120 && x < 360 && y >= 290 && y < 316 ? insidePrompt : elsewhere);
+        }
+    EXPECT_GT(insidePrompt, 150);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST(StartupRuns, ATapOnTheReadyTitleOpensTheMainMenu)
+{
+    EXPECT_TRUE(isPlaceholder(run("title_tap", true)));
+}
+
+TEST(StartupRuns, AFirstStartGoesToTheLanguageChoiceOrTheNameEntry)
+{
+    // Both screens stand in until they are built.
+    EXPECT_TRUE(isPlaceholder(run("first_start", false, "ru_RU.UTF-8", "first_start_ru")));
+    EXPECT_TRUE(isPlaceholder(run("first_start", false, "de_DE.UTF-8", "first_start_de")));
+}
+
+} // namespace
