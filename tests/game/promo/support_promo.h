@@ -57,3 +57,60 @@ std::vector<std::uint8_t> config(const std::vector<writers::promo::ConfigGame>& 
 std::vector<std::uint8_t> bytesOf(const std::string& text);
 
 } // namespace promotest
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <sys/types.h>
+#include <thread>
+
+namespace promotest
+{
+
+// tennis-server on a free loopback port serving a catalogue folder.
+class CatalogueServer
+{
+public:
+    explicit CatalogueServer(const std::string& catalogue);
+    ~CatalogueServer();
+    CatalogueServer(const CatalogueServer&) = delete;
+    CatalogueServer& operator=(const CatalogueServer&) = delete;
+    int port() const { return port_; }
+    const std::string& transcript();
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int port_ = 0;
+    std::string transcript_;
+    testsupport::TempDir accounts_;
+};
+
+// A loopback listener that keeps each request head it takes and answers it
+// with the reply given, or, with an empty reply, keeps the connection open
+// without a byte until destroyed.
+class RawListener
+{
+public:
+    explicit RawListener(std::string reply);
+    ~RawListener();
+    RawListener(const RawListener&) = delete;
+    RawListener& operator=(const RawListener&) = delete;
+    int port() const { return port_; }
+    std::vector<std::string> requests();
+
+private:
+    void serve();
+    std::string reply_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+// Polls the condition every millisecond until it holds or the time runs out.
+bool waitFor(const std::function<bool()>& condition, int limitMs = 10000);
+
+} // namespace promotest
