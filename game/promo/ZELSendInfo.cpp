@@ -102,8 +102,7 @@ static std::size_t dropBody(char*, std::size_t size, std::size_t count, void*)
 
 void ZELInfoSender::sendInfo()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    zel::initialiseCurl();
     if (CURL* easy = curl_easy_init())
     {
         curl_easy_setopt(easy, CURLOPT_URL, linkToSend.c_str());

@@ -1,9 +1,11 @@
 #include "ZELSettings.h"
 
 #include "shell/PlatformServices.h"
+#include "shell/SocialLink.h"
 
-#include <cctype>
-#include <cstdio>
+#include <curl/curl.h>
+
+#include <mutex>
 
 namespace zel
 {
@@ -23,22 +25,10 @@ int reachabilityOf(const std::string& /*host*/)
     return isWifiEnabled() ? 2 : 0;
 }
 
-static std::string percentEncoded(const std::string& value)
+void initialiseCurl()
 {
-    std::string encoded;
-    char escape[4];
-    for (const char c : value)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~')
-        {
-            encoded += c;
-            continue;
-        }
-        std::snprintf(escape, sizeof(escape), "%%%02X", byte);
-        encoded += escape;
-    }
-    return encoded;
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string fillTemplate(std::string text,

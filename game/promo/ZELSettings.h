@@ -13,12 +13,12 @@ struct Settings
 {
     // Every download connects here, whatever host its URL names.
     std::string catalogueHost = "127.0.0.1";
-    int cataloguePort = 8088;
+    int cataloguePort = 8780;
     // The downloader's "Host: " value.
-    std::string hostHeader = "127.0.0.1:8088";
+    std::string hostHeader = "127.0.0.1:8780";
     // Scheme, host and port, without a trailing "/".
-    std::string catalogueServer = "http://127.0.0.1:8088";
-    std::string redirectServer = "http://127.0.0.1:8088";
+    std::string catalogueServer = "http://127.0.0.1:8780";
+    std::string redirectServer = "http://127.0.0.1:8780";
     std::string reachabilityHost = "127.0.0.1";
     // -1: ask the system (2 when a network interface is up, else 0); tests
     // set 0, 1 or 2.
@@ -31,6 +31,9 @@ struct Settings
 };
 
 Settings& settings();
+
+// libcurl's global start, once per process.
+void initialiseCurl();
 
 // 0 not reachable, 1 over the carrier network, 2 over WiFi.
 int reachabilityOf(const std::string& host);

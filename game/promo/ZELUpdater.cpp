@@ -13,20 +13,13 @@
 
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
-static void initialiseCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 ZELUpdater::ZELUpdater()
 {
-    initialiseCurl();
+    zel::initialiseCurl();
 }
 
 ZELUpdater::~ZELUpdater()

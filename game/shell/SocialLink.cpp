@@ -43,7 +43,7 @@ static constexpr std::size_t kMaxLink = 2048;
 static constexpr const char* kInstallIdFile = "install_id";
 static constexpr std::size_t kInstallIdBytes = 16;
 
-static std::string s_server = "http://127.0.0.1:8088";
+static std::string s_server = "http://127.0.0.1:8780";
 static long s_timeoutMs = kDefaultTimeoutMs;
 static void openInBrowser(const char* url);
 static void (*s_opener)(const char*) = openInBrowser;
@@ -372,7 +372,7 @@ const char* socialLinkButtonText(int languageIndex)
     return texts[checkedLanguage(languageIndex)];
 }
 
-static std::string percentEncoded(const std::string& value)
+std::string percentEncoded(const std::string& value)
 {
     std::string encoded;
     char escape[4];

@@ -73,6 +73,8 @@ void setLinkOpener(void (*opener)(const char* url));
 bool openWebLink(const std::string& link);
 
 std::string buildSocialLinkUrl(int languageIndex);
+// Every byte but letters, digits and "-_.~" as %XX, for a query value.
+std::string percentEncoded(const std::string& value);
 // A web link fit to hand to the browser: http or https, printable, bounded.
 // Surrounding white space is removed; empty when the reply is no such link.
 std::string checkedWebLink(const std::string& reply);

@@ -2,11 +2,13 @@
 // writable folder, and the bytes put there under a file name.
 #pragma once
 
+#include "promo/ZEL.h"
 #include "shell/ShellGlobals.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -35,4 +37,18 @@ inline std::string fuzzPromoFile(const char* name, const std::uint8_t* data, std
         std::fwrite(data, 1, size, file);
     std::fclose(file);
     return path;
+}
+
+// The module of language 0 with the codes "EN" and "DE", made once.
+inline ZEL& fuzzPromoModule()
+{
+    static ZEL* zel = []
+    {
+        fuzzPromoFolder();
+        std::strcpy(ZEL::s_zelDataGame, "TEST");
+        std::strcpy(ZEL::s_zelDataLang, "EN");
+        std::strcpy(ZEL::s_zelDataLocale, "DE");
+        return new ZEL(nullptr, nullptr, nullptr, 0);
+    }();
+    return *zel;
 }

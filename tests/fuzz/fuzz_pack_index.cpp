@@ -11,10 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzPromoFolder();
-    std::strcpy(ZEL::s_zelDataGame, "TEST");
-    std::strcpy(ZEL::s_zelDataLang, "EN");
-    std::strcpy(ZEL::s_zelDataLocale, "DE");
+    fuzzPromoModule();
     fuzzPromoFile("textures", data, size);
     if (ZELGame::ReadPackIndex() && ZELGame::s_packCount > 0)
     {

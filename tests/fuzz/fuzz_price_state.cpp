@@ -9,13 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static ZEL* zel = []
-    {
-        fuzzPromoFolder();
-        std::strcpy(ZEL::s_zelDataLang, "EN");
-        std::strcpy(ZEL::s_zelDataLocale, "DE");
-        return new ZEL(nullptr, nullptr, nullptr, 0);
-    }();
+    ZEL* zel = &fuzzPromoModule();
     fuzzPromoFile("priceUpdate_EN_DE", data, size);
     const std::string code(reinterpret_cast<const char*>(data), size < 4 ? size : 4);
     zel->getSavePriceStateForGame(code.c_str());

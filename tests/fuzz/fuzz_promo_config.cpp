@@ -11,13 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static ZEL* zel = []
-    {
-        fuzzPromoFolder();
-        std::strcpy(ZEL::s_zelDataLang, "EN");
-        std::strcpy(ZEL::s_zelDataLocale, "DE");
-        return new ZEL(nullptr, nullptr, nullptr, 0);
-    }();
+    ZEL* zel = &fuzzPromoModule();
     fuzzPromoFile("ZELConfig", data, size);
     zel->ReadConfig();
     if (zel->m_gameCount < 0 || zel->m_gameCount > zel::kMaxGames)

@@ -43,7 +43,7 @@ TENNIS_DATA_COMMAND(promoCommand, "promo",
 namespace
 {
 
-constexpr const char* kPackServer = "http://127.0.0.1:8088/packs/";
+constexpr const char* kPackServer = "http://127.0.0.1:8780/packs/";
 
 struct Identity
 {
