@@ -1,11 +1,12 @@
 // tennis-server: the reference server of the game's online service.
 //   tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]
-//                 [--path PATH]
+//                 [--path PATH] [--catalogue DIR]
 // Prints one line per listener with the port it got; SIGINT and SIGTERM stop
 // it.
 #include "core/AccountStore.h"
 #include "core/HttpServer.h"
 #include "core/Matchmaking.h"
+#include "core/PromoServer.h"
 #include "core/WebScript.h"
 
 #include <csignal>
@@ -20,6 +21,7 @@ constexpr const char* kDefaultHttp = "127.0.0.1:8780";
 constexpr const char* kDefaultMatchmaking = "127.0.0.1:8781";
 constexpr const char* kDefaultData = "tennis-server-data";
 constexpr const char* kDefaultPath = "/tennis/web";
+constexpr const char* kDefaultCatalogue = "tennis-server-catalogue";
 
 volatile std::sig_atomic_t s_stop = 0;
 
@@ -32,13 +34,14 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]\n"
-                 "                     [--path PATH]\n"
+                 "                     [--path PATH] [--catalogue DIR]\n"
                  "  --http  address and port of the web script (default %s; port 0 picks one)\n"
                  "  --matchmaking  address and port of the matchmaking service (default %s;\n"
                  "                 port 0 picks one)\n"
                  "  --data  folder of the account store (default ./%s)\n"
-                 "  --path  path the web script answers (default %s)\n",
-                 kDefaultHttp, kDefaultMatchmaking, kDefaultData, kDefaultPath);
+                 "  --path  path the web script answers (default %s)\n"
+                 "  --catalogue  folder of the promotion catalogue (default ./%s)\n",
+                 kDefaultHttp, kDefaultMatchmaking, kDefaultData, kDefaultPath, kDefaultCatalogue);
     return 2;
 }
 
@@ -52,6 +55,7 @@ int main(int argc, char** argv)
     std::string data = kDefaultData;
     std::string path = kDefaultPath;
     std::string matchmaking = kDefaultMatchmaking;
+    std::string catalogue = kDefaultCatalogue;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -65,6 +69,8 @@ int main(int argc, char** argv)
             data = argv[++i];
         else if (option == "--path")
             path = argv[++i];
+        else if (option == "--catalogue")
+            catalogue = argv[++i];
         else
             return usage();
     }
@@ -96,7 +102,17 @@ int main(int argc, char** argv)
         return 1;
     }
     server::WebScript script(store, path);
-    server::HttpServer web([&script](const std::string& head) { return script.respond(head); });
+    server::PromoServer promo(catalogue);
+    server::HttpServer web(
+        [&script, &promo](const std::string& head)
+        {
+            std::string target;
+            std::vector<std::pair<std::string, std::string>> query;
+            if (server::readRequestLine(head, target, query) &&
+                server::PromoServer::handles(target))
+                return promo.respond(head);
+            return script.respond(head);
+        });
     if (!web.listen(address, port, error))
     {
         std::fprintf(stderr, "tennis-server: cannot listen: %s\n", error.c_str());

@@ -43,7 +43,7 @@ static constexpr std::size_t kMaxLink = 2048;
 static constexpr const char* kInstallIdFile = "install_id";
 static constexpr std::size_t kInstallIdBytes = 16;
 
-static std::string s_server = "http://127.0.0.1:8088";
+static std::string s_server = "http://127.0.0.1:8780";
 static long s_timeoutMs = kDefaultTimeoutMs;
 static void openInBrowser(const char* url);
 static void (*s_opener)(const char*) = openInBrowser;
@@ -89,7 +89,7 @@ std::size_t SocialLinkRequest::receive(char* data, std::size_t size, std::size_t
     return bytes;
 }
 
-bool SocialLinkRequest::start(const std::string& url, long timeoutMs)
+bool SocialLinkRequest::start(const std::string& url, long timeoutMs, bool followRedirects)
 {
     initialiseCurl();
     release();
@@ -113,7 +113,9 @@ bool SocialLinkRequest::start(const std::string& url, long timeoutMs)
     curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, receive);
@@ -234,6 +236,15 @@ bool openPendingSocialLink()
     const std::string link = urlToOpen;
     urlToOpen.clear();
     s_opener(link.c_str());
+    return true;
+}
+
+bool openWebLink(const std::string& link)
+{
+    const std::string checked = checkedWebLink(link);
+    if (checked.empty())
+        return false;
+    s_opener(checked.c_str());
     return true;
 }
 
@@ -361,7 +372,7 @@ const char* socialLinkButtonText(int languageIndex)
     return texts[checkedLanguage(languageIndex)];
 }
 
-static std::string percentEncoded(const std::string& value)
+std::string percentEncoded(const std::string& value)
 {
     std::string encoded;
     char escape[4];
@@ -379,8 +390,10 @@ static std::string percentEncoded(const std::string& value)
     return encoded;
 }
 
-static std::string deviceModel(const utsname& system)
+std::string getDeviceModel()
 {
+    utsname system{};
+    uname(&system);
     std::string model = std::string(system.sysname) + " " + system.machine;
     for (char& character : model)
     {
@@ -388,6 +401,13 @@ static std::string deviceModel(const utsname& system)
             character = '_';
     }
     return model;
+}
+
+std::string getSystemVersion()
+{
+    utsname system{};
+    uname(&system);
+    return system.release;
 }
 
 struct Placeholder
@@ -398,15 +418,13 @@ struct Placeholder
 
 std::string buildSocialLinkUrl(int languageIndex)
 {
-    utsname system{};
-    uname(&system);
     const Placeholder placeholders[] = {
         {"CURRENTGAME", kGameCode},
         {"VERSION", GAME_VERSION_NUM},
         {"LANG", langStr[checkedLanguage(languageIndex)]},
         {"COUNTRY", getSystemCountryStr()},
-        {"DEVICE", deviceModel(system)},
-        {"FIRMWARE", system.release},
+        {"DEVICE", getDeviceModel()},
+        {"FIRMWARE", getSystemVersion()},
         {"UDIDPHONE", getInstallIdentifier()},
     };
     // One pass over the template: a value is never searched for placeholders.

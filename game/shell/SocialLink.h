@@ -25,8 +25,9 @@ public:
     SocialLinkRequest& operator=(const SocialLinkRequest&) = delete;
     ~SocialLinkRequest();
 
-    // False when the request could not be created.
-    bool start(const std::string& url, long timeoutMs);
+    // False when the request could not be created. With `followRedirects`,
+    // redirections over http and https are followed (at most 5).
+    bool start(const std::string& url, long timeoutMs, bool followRedirects = false);
     Status poll();
     Status getStatus() const { return m_status; }
 
@@ -68,11 +69,19 @@ void setSocialLinkServer(const std::string& server);
 void setSocialLinkTimeout(long milliseconds);
 // Opens a link in the system's browser; tests install a recorder.
 void setLinkOpener(void (*opener)(const char* url));
+// Hands the link to the opener when `checkedWebLink` accepts it.
+bool openWebLink(const std::string& link);
 
 std::string buildSocialLinkUrl(int languageIndex);
+// Every byte but letters, digits and "-_.~" as %XX, for a query value.
+std::string percentEncoded(const std::string& value);
 // A web link fit to hand to the browser: http or https, printable, bounded.
 // Surrounding white space is removed; empty when the reply is no such link.
 std::string checkedWebLink(const std::string& reply);
+// The device model as the requests name it (spaces made '_') and the
+// system's version.
+std::string getDeviceModel();
+std::string getSystemVersion();
 // Made at random once per install and kept in the writable folder.
 std::string getInstallIdentifier();
 

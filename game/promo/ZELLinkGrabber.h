@@ -1,0 +1,39 @@
+// The connectivity poke and the resolution of buy and video links through
+// the redirect server: requests polled from the main thread, never waiting.
+#pragma once
+
+#include "shell/SocialLink.h"
+
+#include <cstdint>
+#include <string>
+
+class ZELLinkGrabber
+{
+public:
+    ZELLinkGrabber() = default;
+    ~ZELLinkGrabber();
+    ZELLinkGrabber(const ZELLinkGrabber&) = delete;
+    ZELLinkGrabber& operator=(const ZELLinkGrabber&) = delete;
+
+    void pokeConnectivity();
+    void getRedirectLink(const std::string& url);
+    void getLink(const std::string& url);
+    // Advances the request under way; the module calls it every frame.
+    void poll();
+    int currentStatus() const { return status; }
+    const char* getFinalLink() const { return finalLink; }
+    // Hands a resolved link to the system's browser; false when the link is
+    // no bounded http(s) link.
+    bool openFinalLink() const;
+
+    // 0 idle (also: poke done), 1 resolving a link, 2 link resolved, 3
+    // poking, -1 failed.
+    int status = 0;
+    std::int64_t bytesReceived = 0;
+    char finalLink[256] = {};
+
+private:
+    void finish();
+    SocialLinkRequest m_request;
+    bool m_poking = false;
+};

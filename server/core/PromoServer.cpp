@@ -1,0 +1,180 @@
+#include "PromoServer.h"
+
+#include "WebScript.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace server
+{
+
+namespace
+{
+
+constexpr std::size_t kLargestFile = 524288;
+
+using Query = std::vector<std::pair<std::string, std::string>>;
+
+const std::string* find(const Query& query, const char* key)
+{
+    for (const auto& [name, value] : query)
+        if (name == key)
+            return &value;
+    return nullptr;
+}
+
+std::string value(const Query& query, const char* key)
+{
+    const std::string* found = find(query, key);
+    return found != nullptr ? *found : std::string();
+}
+
+// Letters, digits, '_', '-' and '.' not first: a name that stays in its folder.
+bool isPlainName(const std::string& name, std::size_t longest)
+{
+    if (name.empty() || name.size() > longest || name[0] == '.')
+        return false;
+    for (const char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
+bool readWhole(const std::string& path, std::string& bytes)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) > kLargestFile)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    bytes = text.str();
+    return in.good() || in.eof();
+}
+
+// The final link of a buy, video or social request: a page of the game's
+// own on this server's host.
+std::string finalLink(const std::string& head, const Query& query)
+{
+    std::string host = "127.0.0.1";
+    const std::size_t at = head.find("\r\nHost: ");
+    if (at != std::string::npos)
+    {
+        const std::size_t end = head.find("\r\n", at + 2);
+        host = head.substr(at + 8, end - at - 8);
+    }
+    std::string game = value(query, "game");
+    if (!isPlainName(game, 16))
+        game = "catalogue";
+    const std::string kind = value(query, "t");
+    std::string link = "http://" + host + "/games/" + game;
+    if (kind == "video")
+        link += "/video";
+    else if (kind == "twitter")
+        link = "http://" + host + "/social/" + game;
+    return link;
+}
+
+} // namespace
+
+std::string http10Response(int status, const std::string& body, const char* type)
+{
+    const char* reason = status == 200   ? "OK"
+                         : status == 302 ? "Found"
+                         : status == 400 ? "Bad Request"
+                                         : "Not Found";
+    return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + type +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+bool PromoServer::handles(const std::string& path)
+{
+    return path == "/getAdvertisedGames.php" || path == "/empty.txt" ||
+           path.rfind("/packs/", 0) == 0 || path.rfind("/redir/", 0) == 0 ||
+           path.rfind("/games/", 0) == 0 || path.rfind("/social/", 0) == 0;
+}
+
+std::string PromoServer::configuration(const std::string& language, const std::string& country)
+{
+    if (!isPlainName(language, 2) || (!country.empty() && !isPlainName(country, 2)))
+        return http10Response(400, "bad language or country\n", "text/plain");
+    std::string bytes;
+    if ((!country.empty() &&
+         readWhole(catalogue_ + "/config/ZELCFG_" + language + "_" + country, bytes)) ||
+        readWhole(catalogue_ + "/config/ZELCFG_" + language, bytes))
+        return http10Response(200, bytes);
+    return http10Response(404, "no configuration\n", "text/plain");
+}
+
+std::string PromoServer::file(const std::string& folder, const std::string& name)
+{
+    std::string bytes;
+    if (isPlainName(name, 64) && readWhole(catalogue_ + "/" + folder + "/" + name, bytes))
+        return http10Response(200, bytes);
+    return http10Response(404, "not found\n", "text/plain");
+}
+
+std::string PromoServer::report(const std::string& head)
+{
+    std::string path;
+    Query query;
+    readRequestLine(head, path, query);
+    // The install identifier stays out of the record: it names a player.
+    std::string line;
+    for (const auto& [key, text] : query)
+    {
+        if (key == "udid")
+            continue;
+        std::string clean;
+        for (const char c : text)
+            clean += std::isprint(static_cast<unsigned char>(c)) && c != ' ' ? c : '_';
+        line += (line.empty() ? "" : " ") + key + "=" + clean;
+    }
+    if (std::FILE* out = std::fopen((catalogue_ + "/reports.txt").c_str(), "a"))
+    {
+        std::fprintf(out, "%s\n", line.c_str());
+        std::fclose(out);
+    }
+    std::printf("tennis-server: first-run report of %s\n", value(query, "game").c_str());
+    return http10Response(200, "OK\n", "text/plain");
+}
+
+std::string PromoServer::respond(const std::string& head)
+{
+    std::string path;
+    Query query;
+    if (!readRequestLine(head, path, query))
+        return http10Response(400, "bad request\n", "text/plain");
+    if (path == "/getAdvertisedGames.php")
+        return configuration(value(query, "lang"), value(query, "reg"));
+    if (path == "/empty.txt")
+        return http10Response(200, "", "text/plain");
+    if (path.rfind("/packs/", 0) == 0)
+        return file("packs", path.substr(7));
+    if (path == "/redir/iphoneloading.php")
+        return report(head);
+    if (path == "/redir/" || path == "/redir")
+    {
+        // Through one redirection, as a store's link service answers.
+        std::string target = "/redir/final?";
+        for (const char* key : {"game", "t"})
+            if (const std::string* found = find(query, key);
+                found != nullptr && isPlainName(*found, 16))
+                target += std::string(key) + "=" + *found + "&";
+        target.pop_back();
+        return "HTTP/1.0 302 Found\r\nLocation: " + target + "\r\nContent-Length: 0\r\n\r\n";
+    }
+    if (path == "/redir/final")
+        return http10Response(200, finalLink(head, query), "text/plain");
+    if (path.rfind("/games/", 0) == 0 || path.rfind("/social/", 0) == 0)
+        return http10Response(200, "<html><body>A game of the catalogue.</body></html>\n",
+                              "text/html");
+    return http10Response(404, "not found\n", "text/plain");
+}
+
+} // namespace server

@@ -1,0 +1,90 @@
+// The promotion catalogue and redirect server's answers to request heads.
+#include "TestSupport.h"
+#include "core/PromoServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class PromoServerAnswers : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(folder.path() / "config");
+        fs::create_directories(folder.path() / "packs");
+        put("config/ZELCFG_EN", "english");
+        put("config/ZELCFG_EN_US", "english for the US");
+        put("packs/ABCD_EN.ZEL", "pack");
+        put("secret", "not served");
+    }
+    void put(const std::string& name, const std::string& text)
+    {
+        std::ofstream(folder.path() / name, std::ios::binary) << text;
+    }
+    std::string get(const std::string& target)
+    {
+        return server.respond("GET " + target + " HTTP/1.0\r\nHost: cat.test\r\n");
+    }
+    static std::string body(const std::string& response)
+    {
+        return response.substr(response.find("\r\n\r\n") + 4);
+    }
+
+    testsupport::TempDir folder;
+    server::PromoServer server{folder.path().string()};
+};
+
+TEST_F(PromoServerAnswers, RequestsAndTheirAnswers)
+{
+    struct Case
+    {
+        std::string target;
+        std::string statusLine;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/getAdvertisedGames.php?lang=EN&reg=US&udid=x", "HTTP/1.0 200 OK", "english for the US"},
+        {"http://cat.test/getAdvertisedGames.php?lang=EN&reg=DE", "HTTP/1.0 200 OK", "english"},
+        {"/getAdvertisedGames.php?lang=EN", "HTTP/1.0 200 OK", "english"},
+        {"/getAdvertisedGames.php?lang=FR&reg=FR", "HTTP/1.0 404 Not Found", "no configuration\n"},
+        {"/getAdvertisedGames.php?lang=../s&reg=x", "HTTP/1.0 400 Bad Request",
+         "bad language or country\n"},
+        {"/empty.txt", "HTTP/1.0 200 OK", ""},
+        {"http://elsewhere.test/packs/ABCD_EN.ZEL", "HTTP/1.0 200 OK", "pack"},
+        {"/packs/..%2Fsecret", "HTTP/1.0 404 Not Found", "not found\n"},
+        {"/packs/NONE.ZEL", "HTTP/1.0 404 Not Found", "not found\n"},
+        {"/redir/final?game=ABCD&t=video", "HTTP/1.0 200 OK", "http://cat.test/games/ABCD/video"},
+        {"/redir/final?game=ABCD", "HTTP/1.0 200 OK", "http://cat.test/games/ABCD"},
+        {"/redir/final?game=ABCD&t=twitter", "HTTP/1.0 200 OK", "http://cat.test/social/ABCD"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string response = get(c.target);
+        EXPECT_EQ(response.substr(0, response.find("\r\n")), c.statusLine) << c.target;
+        EXPECT_EQ(body(response), c.body) << c.target;
+    }
+}
+
+TEST_F(PromoServerAnswers, ALinkRequestIsRedirectedToItsFinalLink)
+{
+    const std::string response = get("/redir/?from=TENS&op=IPHO&pp=1&t=video&game=ABCD&udid=x");
+    EXPECT_EQ(response.substr(0, response.find("\r\n")), "HTTP/1.0 302 Found");
+    EXPECT_NE(response.find("\r\nLocation: /redir/final?game=ABCD&t=video\r\n"), std::string::npos);
+}
+
+TEST_F(PromoServerAnswers, TheReportIsRecordedWithoutItsIdentifier)
+{
+    get("/redir/"
+        "iphoneloading.php?game=TENS&country=DE&udid=0123abcd&date_r=2026-01-02_03%3A04%3A05");
+    EXPECT_EQ(testsupport::readTextFile(folder.path() / "reports.txt"),
+              "game=TENS country=DE date_r=2026-01-02_03:04:05\n");
+}
+
+} // namespace
