@@ -120,14 +120,16 @@ s32 CTimelineController::getClipLength(s32 index) const
                             static_cast<u32>(getClipStart(index)));
 }
 
+// Without a library the current span is the range: read from the absent
+// library it would be 0, and events past a wrap would be reported against it.
 s32 CTimelineController::getCurrentClipStart() const
 {
-    return getClipStart(CurrentClip);
+    return Library ? getClipStart(CurrentClip) : ClipStart;
 }
 
 s32 CTimelineController::getCurrentClipEnd() const
 {
-    return getClipEnd(CurrentClip);
+    return Library ? getClipEnd(CurrentClip) : ClipEnd;
 }
 
 s32 CTimelineController::getCurrentClipLength() const
