@@ -97,10 +97,25 @@ public:
     void* getTarget(s32 index) const { return Targets[static_cast<u32>(index)]; }
 
 private:
+    // What one bound channel of the current library does each frame, found
+    // when a target or the library changes rather than every frame.
+    struct SActive
+    {
+        void* Target;
+        const void* DefaultValue; // copied first when DefaultBytes is not 0
+        size_t DefaultBytes;
+        void (*Sample)(const SAnimationKeys&, s32, void*, s32*, bool); // null: the default alone
+        SAnimationKeys Keys;
+        s32* KeyCache;
+    };
+    void updateActive();
+
     CAnimationSet* Set;
     core::array<void*> Targets;
     core::array<s32> KeyCaches;
     core::array<size_t> DefaultBytes;
+    core::array<SActive> Active;
+    bool ActiveChanged = true;
     u32 BindingOffset = 0;
     s32 CurrentLibrary = 0;
 };

@@ -39,6 +39,11 @@ public:
     virtual SAnimationKeys getKeys(const SAnimation& animation) const = 0;
     virtual void getValue(const SAnimationKeys& keys, s32 time, void* out, s32& keyCache,
                           bool interpolate) const = 0;
+    // The same sampling as a plain function, for callers that sample many
+    // records every frame and keep it beside the keys.
+    using KeySampler = void (*)(const SAnimationKeys& keys, s32 time, void* out, s32* keyCache,
+                                bool interpolate);
+    virtual KeySampler getKeySampler() const = 0;
 
 protected:
     ~IAnimationTrackEx() = default;

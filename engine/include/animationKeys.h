@@ -76,6 +76,9 @@ inline s32 findKey(const SAnimationKeys& keys, s32 time, s32& cache)
 {
     const s32 last = keys.last();
     const s32 h = cache < 0 ? 0 : (cache > last ? last : cache);
+    // Playback mostly stays inside the cached key's interval.
+    if (h < last && keys.time(h) <= time && time <= keys.time(h + 1))
+        return cache = h;
     cache = findKeyFrom(keys, time, h);
     return cache;
 }

@@ -152,6 +152,7 @@ void CSceneNodeAnimatorSet::setCurrentAnimation(s32 library)
     Length = Set->getAnimationLength(library);
     CurrentLibrary = library;
     BindingOffset = static_cast<u32>(library) * Set->getChannelCount();
+    ActiveChanged = true;
     CTimelineController* controller = dynamic_cast<CTimelineController*>(getTimelineCtrl());
     if (!controller)
         return;
@@ -166,10 +167,58 @@ void CSceneNodeAnimatorSet::setCurrentAnimation(s32 library)
         controller->setClip(0);
 }
 
+// Channel types whose track writes every byte of the stored default from
+// its keys alone, so that the default written before it would never show.
+static bool trackCoversDefault(s32 type)
+{
+    switch (type)
+    {
+    case 1:
+    case 5:
+    case 10:
+    case 17:
+    case 23:
+    case 24:
+    case 32:
+    case 38:
+        return true;
+    default:
+        return type >= 27 && type <= 45;
+    }
+}
+
+void CSceneNodeAnimatorSet::updateActive()
+{
+    ActiveChanged = false;
+    Active.set_used(0);
+    const bool shared = Set->getLibraryCount() != 0 &&
+                        Set->getLibrary(CurrentLibrary).getRoot().hasSharedKeyCache();
+    for (u32 i = 0; i < Targets.size(); ++i)
+    {
+        if (!Targets[i])
+            continue;
+        const CAnimationSet::SBinding& binding =
+            Set->getBinding(CurrentLibrary, static_cast<s32>(i));
+        const bool animated = binding.Kind == CAnimationSet::SBinding::Animated;
+        SActive entry{Targets[i], binding.DefaultValue, 0,
+                      nullptr,    SAnimationKeys(),     shared ? &KeyCaches[0] : &KeyCaches[i]};
+        if (binding.DefaultValue &&
+            !(animated &&
+              trackCoversDefault(Set->getAnimationTrack(static_cast<s32>(i)).getType())))
+            entry.DefaultBytes = DefaultBytes[i];
+        if (animated)
+        {
+            entry.Sample = binding.Track->getKeySampler();
+            entry.Keys = binding.Keys;
+        }
+        if (entry.DefaultBytes != 0 || entry.Sample)
+            Active.push_back(entry);
+    }
+}
+
 void CSceneNodeAnimatorSet::animateNode(scene::ISceneNode*, u32 timeMs)
 {
-    const u32 channels = Targets.size();
-    if (channels == 0)
+    if (Targets.size() == 0)
         return;
     s32 t;
     if (ITimelineController* controller = getTimelineCtrl())
@@ -179,20 +228,15 @@ void CSceneNodeAnimatorSet::animateNode(scene::ISceneNode*, u32 timeMs)
     }
     else
         t = static_cast<s32>(wrapTime(timeMs));
+    if (ActiveChanged)
+        updateActive();
     const bool interpolate = KeyMode != 1;
-    const bool shared = Set->getLibrary(CurrentLibrary).getRoot().hasSharedKeyCache();
-    for (u32 i = 0; i < channels; ++i)
+    for (const SActive& entry : Active)
     {
-        void* target = Targets[i];
-        if (!target)
-            continue;
-        const CAnimationSet::SBinding& binding =
-            Set->getBinding(CurrentLibrary, static_cast<s32>(i));
-        if (binding.DefaultValue)
-            std::memcpy(target, binding.DefaultValue, DefaultBytes[i]);
-        if (binding.Kind == CAnimationSet::SBinding::Animated)
-            binding.Track->getValue(binding.Keys, t, target, shared ? KeyCaches[0] : KeyCaches[i],
-                                    interpolate);
+        if (entry.DefaultBytes != 0)
+            std::memcpy(entry.Target, entry.DefaultValue, entry.DefaultBytes);
+        if (entry.Sample)
+            entry.Sample(entry.Keys, t, entry.Target, entry.KeyCache, interpolate);
     }
 }
 
@@ -209,6 +253,7 @@ const CAnimationTrackEx* CSceneNodeAnimatorSet::getAnimationTrackEx(s32 index) c
 void CSceneNodeAnimatorSet::setTarget(s32 index, void* target)
 {
     Targets[static_cast<u32>(index)] = target;
+    ActiveChanged = true;
 }
 
 const c8* CSceneNodeAnimatorSet::getBindURI(s32 index) const

@@ -131,6 +131,7 @@ public:
     {
         sampleKeys<V>(keys, time, out, &keyCache, interpolate);
     }
+    IAnimationTrackEx::KeySampler getKeySampler() const override { return &sampleKeys<V>; }
 };
 
 template <class V, class Shared, class Base = CAnimationTrack> class TAnimationTrack : public Base

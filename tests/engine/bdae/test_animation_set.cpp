@@ -100,4 +100,23 @@ TEST_F(AnimationSets, KeyModeOneStepsAndUnboundTargetsStayUntouched)
     EXPECT_EQ(a, core::vector3df(8, 8, 8));
 }
 
+TEST_F(AnimationSets, DefaultsAroundAComponentTrackAreWrittenEveryFrame)
+{
+    addLibrary({animationOf("A", 3, {0, 100}, {0, 10}),
+                animationOf("B", 1, {0, 100}, {0, 0, 0, 10, 10, 10})});
+    Set->compile();
+    Animator = new CSceneNodeAnimatorSet(Set);
+    core::vector3df a(7, 7, 7), b(7, 7, 7);
+    Animator->setTarget(0, &a);
+    Animator->setTarget(1, &b);
+    Animator->animateNode(nullptr, 0);
+    Animator->animateNode(nullptr, 50);
+    EXPECT_EQ(a, core::vector3df(1, 5, 3)) << "the node's x and z come from its default";
+    EXPECT_EQ(b, core::vector3df(5, 5, 5));
+    a.X = b.X = 7;
+    Animator->animateNode(nullptr, 60);
+    EXPECT_EQ(a, core::vector3df(1, 6, 3));
+    EXPECT_EQ(b, core::vector3df(6, 6, 6));
+}
+
 } // namespace
