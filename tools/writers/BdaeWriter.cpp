@@ -406,6 +406,7 @@ void layOutBdae(const BdaeScene& scene, BdaeBuilder& b)
 {
     const Ref root = b.root();
     b.setI32(root + 0x0c, scene.sharedKeyCache ? 1 : 0);
+    layOutBdaeAnimations(scene.animation, b);
 
     const Ref cameras = rootArray(b, BdaeRootArray::Cameras, scene.cameras.size(), 28);
     for (std::size_t i = 0; i < scene.cameras.size(); ++i)

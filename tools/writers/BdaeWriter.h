@@ -6,6 +6,8 @@
 // readable terms and encodeBdae lays it out with the builder.
 #pragma once
 
+#include "BdaeAnimationWriter.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -290,6 +292,7 @@ struct BdaeScene
     std::vector<BdaeForce> forces;
     std::vector<BdaeVisualScene> visualScenes;
     std::vector<BdaeSceneInstance> sceneInstances;
+    BdaeAnimations animation;
 };
 
 // Lays the scene's records out with the builder; the file is
