@@ -113,6 +113,9 @@ std::uint16_t PlayerMesh::vertex(Vec3 p, Vec3 n, Colour c, int joint, int other)
 
 void PlayerMesh::triangle(std::uint16_t a, std::uint16_t b, std::uint16_t c)
 {
+    // The engine's cameras view the z-up world through a left-handed
+    // projection, which mirrors it: faces wound clockwise seen from outside
+    // are the ones that show.
     indices.insert(indices.end(), {a, b, c});
 }
 
@@ -258,7 +261,7 @@ void dressBody(PlayerMesh& m, const PlayerLook& look, const Skeleton& skeleton)
     const float headR = 0.062f * h;
     capsule(m, headCentre - Vec3{0, 0, 0.02f}, headCentre + Vec3{0, 0, 0.015f}, headR * 0.93f,
             headR * 0.9f, look.skin, Head);
-    const Vec3 hairCentre = headCentre + Vec3{0, -0.012f, 0.022f};
+    const Vec3 hairCentre = headCentre + Vec3{0, -0.022f, 0.03f};
     switch (look.hairStyle)
     {
     case HairStyle::Crop:
@@ -293,8 +296,8 @@ void dressBody(PlayerMesh& m, const PlayerLook& look, const Skeleton& skeleton)
         break;
     }
     // Headband in the trim colour, and a nose that shows which way the face is.
-    capsule(m, headCentre + Vec3{0, 0, 0.025f}, headCentre + Vec3{0, 0, 0.04f}, headR * 1.0f,
-            headR * 0.99f, look.trim, Head);
+    hoop(m, headCentre + Vec3{0, -0.004f, 0.028f}, {0, 0, 1}, {1, 0, 0}, headR * 0.97f,
+         headR * 0.97f, 0.011f, look.trim, Head);
     capsule(m, headCentre + Vec3{0, headR * 0.85f, -0.005f},
             headCentre + Vec3{0, headR * 0.95f, -0.02f}, 0.012f, 0.01f, shade(look.skin, 0.9f),
             Head);
@@ -307,16 +310,16 @@ void dressBody(PlayerMesh& m, const PlayerLook& look, const Skeleton& skeleton)
         const Vec3 shoulder = p[arm], elbow = p[arm + 1], wrist = p[arm + 2];
         capsule(m, shoulder, lerp(shoulder, elbow, 0.45f), 0.058f * w, 0.05f * w, look.shirt, arm,
                 arm - 1);
-        capsule(m, shoulder, elbow, 0.043f * w, 0.038f * w, look.skin, arm, -1, arm + 1);
-        capsule(m, elbow, wrist, 0.036f * w, 0.03f * w, look.skin, arm + 1, arm);
+        capsule(m, shoulder, elbow, 0.048f * w, 0.041f * w, look.skin, arm, -1, arm + 1);
+        capsule(m, elbow, wrist, 0.04f * w, 0.032f * w, look.skin, arm + 1, arm);
         capsule(m, lerp(elbow, wrist, 0.8f), lerp(elbow, wrist, 0.95f), 0.036f, 0.036f, look.trim,
                 arm + 1);
         capsule(m, wrist - Vec3{0, 0, 0.02f}, wrist - Vec3{0, 0, 0.075f}, 0.032f, 0.03f, look.skin,
                 arm + 2, -1, -1, 0.6f);
         // Leg: thigh in the bottoms, knee, shin, sock, shoe.
         const Vec3 hip = p[leg], knee = p[leg + 1], ankle = p[leg + 2];
-        capsule(m, hip, knee, 0.07f * w, 0.05f * w, look.skin, leg, -1, leg + 1);
-        capsule(m, knee, ankle, 0.05f * w, 0.035f * w, look.skin, leg + 1, leg);
+        capsule(m, hip, knee, 0.078f * w, 0.056f * w, look.skin, leg, -1, leg + 1);
+        capsule(m, knee, ankle, 0.056f * w, 0.038f * w, look.skin, leg + 1, leg);
         if (!look.skirt)
             capsule(m, hip + Vec3{0, 0, 0.03f}, lerp(hip, knee, 0.5f), 0.088f * w, 0.078f * w,
                     look.bottoms, leg, Pelvis);
@@ -341,12 +344,12 @@ void dressBody(PlayerMesh& m, const PlayerLook& look, const Skeleton& skeleton)
     capsule(m, wrist + down * 0.23f, wrist + Vec3{0, -0.05f, -RacketBottomReach}, 0.011f, 0.011f,
             look.racket, RightHand);
     const Vec3 centre = wrist + down * RacketCenterReach;
-    hoop(m, centre, {1, 0, 0}, down, (RacketTopReach - RacketBottomReach) * 0.5f, 0.125f, 0.011f,
+    hoop(m, centre, {1, 0, 0}, down, (RacketTopReach - RacketBottomReach) * 0.5f, 0.125f, 0.015f,
          look.racket, RightHand);
     capsule(m, centre + down * 0.15f, centre - down * 0.15f, 0.003f, 0.003f, {225, 225, 200},
             RightHand, -1, -1, 1.0f);
     // Strings: a thin flat disc inside the frame.
-    capsule(m, centre + down * 0.14f, centre - down * 0.14f, 0.11f, 0.11f, {215, 215, 190},
+    capsule(m, centre + down * 0.05f, centre - down * 0.05f, 0.106f, 0.106f, {215, 215, 190},
             RightHand, -1, -1, 0.04f);
 }
 

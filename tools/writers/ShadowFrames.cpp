@@ -123,8 +123,9 @@ bool castShadows(const PlayerMesh& mesh, const Skeleton& skeleton, const std::ve
         for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
             fill(grid, n, cast[mesh.indices[i]], cast[mesh.indices[i + 1]],
                  cast[mesh.indices[i + 2]]);
-        // Coverage per pixel, then a small blur for the soft edge; the
-        // cell's border stays clear so neighbours never bleed in.
+        // Coverage per pixel, then a small blur for the soft edge; a pixel
+        // half covered is already fully dark, as a body's shadow is at its
+        // core. The cell's border stays clear so neighbours never bleed in.
         std::vector<float> cover(std::size_t(size) * size, 0.0f);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
@@ -145,8 +146,8 @@ bool castShadows(const PlayerMesh& mesh, const Skeleton& skeleton, const std::ve
                 // The cell's rows run toward +y on the ground (see
                 // shadowCellOrigin), as the grid's do.
                 const std::size_t at = (std::size_t(y0 + y) * ShadowAtlasSize + x0 + x) * 4;
-                image[at + 3] =
-                    static_cast<std::uint8_t>(std::lround(std::min(1.0f, sum / weights) * 255));
+                image[at + 3] = static_cast<std::uint8_t>(
+                    std::lround(std::min(1.0f, 2.0f * sum / weights) * 255));
             }
     }
     return true;
