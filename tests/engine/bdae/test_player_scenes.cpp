@@ -332,7 +332,7 @@ protected:
 
     // Draws the player at the time from the front-right, a little above,
     // and gives the picture (RGBA, 320 x 480 as read back).
-    std::vector<u8> draw(collada::CRootSceneNode* root, s32 time, const char* saveAs)
+    std::vector<u8> draw(collada::CRootSceneNode* root, s32 time, const std::string& saveAs)
     {
         scene::ISceneManager* manager = Device->getSceneManager();
         if (!Camera)
@@ -343,7 +343,10 @@ protected:
             Camera->setUpVector(core::vector3df(0, 0, 1));
             Camera->setAspectRatio(320.0f / 480.0f);
         }
-        pose(root, time);
+        if (animatorOf(root))
+            pose(root, time);
+        else
+            root->OnAnimate(0);
         // The match draws its players unlit: their colours carry the shading.
         collada::sceneNodeOf(root)->setMaterialFlag(video::EMF_LIGHTING, false);
         core::array<scene::ISceneNode*> all;
@@ -397,7 +400,21 @@ TEST_F(PlayerRender, ServeAndStandbyDrawTheBodyAndRacketInDifferentPlaces)
     draw(root, player::frameTime(clipNamed("RUN_LEFT").start + 5), "player_run.png");
     draw(root, player::frameTime(clipNamed("EXP_SIT_DRINK").key), "player_sit.png");
 
+    // With a folder to look at, every clip's key frame as well.
+    if (std::getenv("TENNIS_RENDER_OUT"))
+        for (const player::ClipLine& clip : sources().clips)
+            draw(root, player::frameTime(clip.key), clip.name + ".png");
+
     std::size_t body = 0, changed = 0;
+    if (std::getenv("TENNIS_RENDER_OUT"))
+        for (int model = 1; model < player::PlayerModelCount; ++model)
+        {
+            collada::sceneNodeOf(root)->setVisible(false);
+            root = construct(model);
+            ASSERT_NE(root, nullptr);
+            Device->getSceneManager()->getRootSceneNode()->addChild(collada::sceneNodeOf(root));
+            draw(root, 0, player::PlayerFileNames[model] + std::string(".png"));
+        }
     for (std::size_t i = 0; i < serve.size(); i += 4)
     {
         const bool background = serve[i] == 40 && serve[i + 1] == 90 && serve[i + 2] == 60;
