@@ -161,8 +161,19 @@ TEST_F(PlayerScenes, TheTimelineSpansEveryTrackWithoutClipRecords)
         EXPECT_EQ(keys.time(keys.last()), last) << i;
         track->drop();
     }
+    // Every clip starts and ends on a key, so its span plays its own motion.
+    collada::CAnimationTrack* track = database.constructAnimation(database.getAnimation(0));
+    ASSERT_NE(track, nullptr);
+    std::set<s32> times;
+    for (s32 k = 0; k < track->getKeys().Count; ++k)
+        times.insert(track->getKeys().time(k));
+    track->drop();
     for (const player::ClipLine& clip : sources().clips)
-        EXPECT_LE(player::frameTime(clip.end), last) << clip.name;
+    {
+        EXPECT_TRUE(times.count(player::frameTime(clip.start))) << clip.name;
+        EXPECT_TRUE(times.count(player::frameTime(clip.key))) << clip.name;
+        EXPECT_TRUE(times.count(player::frameTime(clip.end))) << clip.name;
+    }
 }
 
 // The strike offsets of the strokes (player's frame, x right, y forward)
