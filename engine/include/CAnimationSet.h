@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CColladaDatabase.h"
+#include "IAnimationTrackEx.h"
 #include "IColladaSceneNodeAnimator.h"
 #include "IReferenceCounted.h"
 #include "animationKeys.h"
@@ -11,9 +12,6 @@
 
 namespace irr::collada
 {
-
-class CAnimationTrackEx;
-class IAnimationTrackEx;
 
 class CAnimationSet : public virtual IReferenceCounted
 {
@@ -97,10 +95,32 @@ public:
     void* getTarget(s32 index) const { return Targets[static_cast<u32>(index)]; }
 
 private:
+    // What the bound channels of the current library do each frame, found
+    // when a target or the library changes rather than every frame: runs
+    // of stored defaults to copy and of records of one value type to
+    // sample, in the order they run.
+    struct SDefault
+    {
+        void* Target;
+        const void* Value;
+        size_t Bytes;
+    };
+    struct SRun
+    {
+        u32 FirstDefault, DefaultCount;
+        IAnimationTrackEx::KeyRunSampler Sample; // null when Count is 0
+        u32 First, Count;
+    };
+    void updateRuns();
+
     CAnimationSet* Set;
     core::array<void*> Targets;
     core::array<s32> KeyCaches;
     core::array<size_t> DefaultBytes;
+    core::array<SDefault> Defaults;
+    core::array<IAnimationTrackEx::SKeyedTarget> Keyed;
+    core::array<SRun> Runs;
+    bool RunsChanged = true;
     u32 BindingOffset = 0;
     s32 CurrentLibrary = 0;
 };

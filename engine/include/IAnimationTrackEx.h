@@ -39,6 +39,17 @@ public:
     virtual SAnimationKeys getKeys(const SAnimation& animation) const = 0;
     virtual void getValue(const SAnimationKeys& keys, s32 time, void* out, s32& keyCache,
                           bool interpolate) const = 0;
+    // Samples a run of records of this value type, each into its own
+    // target with its own key cache, as a plain function: callers that
+    // sample many records every frame keep it beside the keys.
+    struct SKeyedTarget
+    {
+        SAnimationKeys Keys;
+        void* Target;
+        s32* KeyCache;
+    };
+    using KeyRunSampler = void (*)(const SKeyedTarget* run, u32 count, s32 time, bool interpolate);
+    virtual KeyRunSampler getKeyRunSampler() const = 0;
 
 protected:
     ~IAnimationTrackEx() = default;

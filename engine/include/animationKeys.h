@@ -4,6 +4,7 @@
 
 #include "colladaRecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace irr::collada
@@ -76,6 +77,9 @@ inline s32 findKey(const SAnimationKeys& keys, s32 time, s32& cache)
 {
     const s32 last = keys.last();
     const s32 h = cache < 0 ? 0 : (cache > last ? last : cache);
+    // Playback mostly stays inside the cached key's interval.
+    if (h < last && keys.time(h) <= time && time <= keys.time(h + 1))
+        return cache = h;
     cache = findKeyFrom(keys, time, h);
     return cache;
 }
@@ -90,10 +94,9 @@ inline bool keyFraction(const SAnimationKeys& keys, s32 k, s32 time, bool interp
     const s64 span = s64(keys.time(k + 1)) - start;
     // Keys out of order in a damaged file would divide by 0 or less.
     u = span > 0 ? static_cast<f32>(s64(time) - start) / static_cast<f32>(span) : 1.0f;
-    if (u < 0.0f)
-        u = 0.0f;
-    else if (!(u < 1.0f))
-        u = 1.0f;
+    // Clamped to [0, 1] without branches: the fraction comes from a
+    // division whose result every sample waits for.
+    u = std::min(std::max(u, 0.0f), 1.0f);
     return true;
 }
 

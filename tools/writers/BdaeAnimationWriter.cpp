@@ -24,6 +24,23 @@ void writeSource(BdaeBuilder& b, Ref source, std::uint32_t count, std::uint32_t 
         b.setU8(elements + i, bytes[i]);
 }
 
+// Sampler 0 keys source 0 by source 1; a channel drives the target.
+void writeSamplerAndChannel(BdaeBuilder& b, Ref at, std::int32_t interpolation,
+                            const std::string& targetId, std::int32_t type,
+                            std::uint8_t targetIndex)
+{
+    const Ref sampler = b.addArray(at + 12, 1, 20);
+    b.setI32(sampler, interpolation);
+    b.setI32(sampler + 4, 0);
+    b.setI32(sampler + 8, 1);
+    b.setI32(sampler + 12, -1);
+    b.setI32(sampler + 16, -1);
+    const Ref channel = b.addArray(at + 20, 1, 16);
+    b.setText(channel + 4, targetId);
+    b.setI32(channel + 8, type);
+    b.setU8(channel + 12, targetIndex);
+}
+
 void writeAnimation(BdaeBuilder& b, Ref at, const BdaeAnimation& animation)
 {
     const Ref sources = b.addArray(at + 4, 2, 12);
@@ -35,19 +52,36 @@ void writeAnimation(BdaeBuilder& b, Ref at, const BdaeAnimation& animation)
     else
         writeSource(b, sources + 12, static_cast<std::uint32_t>(animation.bytes.size()), 1,
                     animation.bytes.data());
-    const Ref sampler = b.addArray(at + 12, 1, 20);
-    b.setI32(sampler, animation.interpolation);
-    b.setI32(sampler + 4, 0);
-    b.setI32(sampler + 8, 1);
-    b.setI32(sampler + 12, -1);
-    b.setI32(sampler + 16, -1);
-    const Ref channel = b.addArray(at + 20, 1, 16);
-    b.setText(channel + 4, animation.targetId);
-    b.setI32(channel + 8, animation.type);
-    b.setU8(channel + 12, animation.targetIndex);
+    writeSamplerAndChannel(b, at, animation.interpolation, animation.targetId, animation.type,
+                           animation.targetIndex);
 }
 
 } // namespace
+
+void layOutBdaeImageSequence(const std::string& id, const std::vector<BdaeImageFrame>& frames,
+                             std::uint32_t image, BdaeBuilder& b)
+{
+    constexpr std::int32_t ImageList = 18;
+    const auto count = static_cast<std::uint32_t>(frames.size());
+    b.setI32(image + 12, 1);
+    const Ref sequence = b.reserve(4 + 32);
+    b.setPointer(image + 16, sequence);
+    const Ref at = sequence + 4;
+    const Ref sources = b.addArray(at + 4, 3, 12);
+    std::vector<std::int32_t> times;
+    for (const BdaeImageFrame& frame : frames)
+        times.push_back(frame.time);
+    writeSource(b, sources, count, 4, times.data());
+    // Texture words the engine fills at load, one per frame.
+    b.setU32(sources + 12 + 4, count);
+    b.setPointer(sources + 12 + 8, b.reserve(4 * std::size_t(count)));
+    b.setU32(sources + 24 + 4, count);
+    const Ref names = b.reserve(4 * std::size_t(count));
+    b.setPointer(sources + 24 + 8, names);
+    for (std::uint32_t i = 0; i < count; ++i)
+        b.setText(names + 4 * i, frames[i].fileName);
+    writeSamplerAndChannel(b, at, 0, id, ImageList, 0);
+}
 
 void layOutBdaeAnimations(const BdaeAnimations& all, BdaeBuilder& b)
 {

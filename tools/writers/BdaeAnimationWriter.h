@@ -37,6 +37,12 @@ struct BdaeEvent
     std::string name;
 };
 
+struct BdaeImageFrame
+{
+    std::int32_t time = 0;
+    std::string fileName;
+};
+
 struct BdaeAnimations
 {
     std::vector<BdaeAnimation> animations;
@@ -47,5 +53,12 @@ struct BdaeAnimations
 // Writes the animation array, the clip library and the events table of the
 // root record.
 void layOutBdaeAnimations(const BdaeAnimations& animations, BdaeBuilder& builder);
+
+// Makes the image record at `image` a sequence: kind 1 and, at its byte 16,
+// a sequence record whose animation keys the frames' times (step keys of
+// channel type 18 on the image's id), with room for the textures the
+// engine loads and the frames' file names.
+void layOutBdaeImageSequence(const std::string& id, const std::vector<BdaeImageFrame>& frames,
+                             std::uint32_t image, BdaeBuilder& builder);
 
 } // namespace writers

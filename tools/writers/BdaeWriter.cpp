@@ -444,6 +444,8 @@ void layOutBdae(const BdaeScene& scene, BdaeBuilder& b)
         const Ref at = images + static_cast<Ref>(20 * i);
         b.setText(at, scene.images[i].id);
         b.setText(at + 8, scene.images[i].fileName);
+        if (!scene.images[i].frames.empty())
+            layOutBdaeImageSequence(scene.images[i].id, scene.images[i].frames, at, b);
     }
 
     const Ref effects = rootArray(b, BdaeRootArray::Effects, scene.effects.size(), 88);

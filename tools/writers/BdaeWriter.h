@@ -105,6 +105,9 @@ struct BdaeImage
 {
     std::string id;
     std::string fileName;
+    // Frames make the image a sequence whose texture an animation switches:
+    // each frame's texture shows from its time until the next frame's.
+    std::vector<BdaeImageFrame> frames{};
 };
 
 struct BdaeEmitter

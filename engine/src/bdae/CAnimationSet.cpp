@@ -4,7 +4,10 @@
 #include "IAnimationTrackEx.h"
 #include "animationTracks.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace irr::collada
 {
@@ -152,6 +155,7 @@ void CSceneNodeAnimatorSet::setCurrentAnimation(s32 library)
     Length = Set->getAnimationLength(library);
     CurrentLibrary = library;
     BindingOffset = static_cast<u32>(library) * Set->getChannelCount();
+    RunsChanged = true;
     CTimelineController* controller = dynamic_cast<CTimelineController*>(getTimelineCtrl());
     if (!controller)
         return;
@@ -166,10 +170,119 @@ void CSceneNodeAnimatorSet::setCurrentAnimation(s32 library)
         controller->setClip(0);
 }
 
+// Channel types whose track writes every byte of the stored default from
+// its keys alone, so that the default written before it would never show.
+static bool trackCoversDefault(s32 type)
+{
+    switch (type)
+    {
+    case 1:
+    case 5:
+    case 10:
+    case 17:
+    case 23:
+    case 24:
+    case 32:
+    case 38:
+        return true;
+    default:
+        return type >= 27 && type <= 45;
+    }
+}
+
+void CSceneNodeAnimatorSet::updateRuns()
+{
+    RunsChanged = false;
+    Defaults.set_used(0);
+    Keyed.set_used(0);
+    Runs.set_used(0);
+    struct Channel
+    {
+        u32 Index;
+        SDefault Default;
+        const CAnimationSet::SBinding* Binding; // null: the default alone
+    };
+    std::vector<Channel> channels;
+    for (u32 i = 0; i < Targets.size(); ++i)
+    {
+        if (!Targets[i])
+            continue;
+        const CAnimationSet::SBinding& binding =
+            Set->getBinding(CurrentLibrary, static_cast<s32>(i));
+        const bool animated = binding.Kind == CAnimationSet::SBinding::Animated;
+        Channel channel{i, {Targets[i], binding.DefaultValue, 0}, animated ? &binding : nullptr};
+        if (binding.DefaultValue &&
+            !(animated &&
+              trackCoversDefault(Set->getAnimationTrack(static_cast<s32>(i)).getType())))
+            channel.Default.Bytes = DefaultBytes[i];
+        if (channel.Default.Bytes != 0 || channel.Binding)
+            channels.push_back(channel);
+    }
+    const bool shared = Set->getLibraryCount() != 0 &&
+                        Set->getLibrary(CurrentLibrary).getRoot().hasSharedKeyCache();
+    auto keyed = [&](const Channel& c)
+    {
+        Keyed.push_back(
+            {c.Binding->Keys, c.Default.Target, shared ? &KeyCaches[0] : &KeyCaches[c.Index]});
+    };
+
+    // Channels may be gathered by value type only when no two of them
+    // write the same bytes and no key cache passes from one to the next.
+    bool ordered = shared;
+    std::vector<std::pair<const u8*, const u8*>> spans;
+    for (const Channel& c : channels)
+    {
+        const u8* at = static_cast<const u8*>(c.Default.Target);
+        spans.push_back({at, at + getTargetSize(static_cast<s32>(c.Index))});
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size() && !ordered; ++i)
+        ordered = spans[i].first < spans[i - 1].second;
+
+    if (ordered)
+    {
+        for (const Channel& c : channels)
+        {
+            SRun run{Defaults.size(), 0, nullptr, Keyed.size(), 0};
+            if (c.Default.Bytes != 0)
+            {
+                Defaults.push_back(c.Default);
+                run.DefaultCount = 1;
+            }
+            if (c.Binding)
+            {
+                keyed(c);
+                run.Sample = c.Binding->Track->getKeyRunSampler();
+                run.Count = 1;
+            }
+            Runs.push_back(run);
+        }
+        return;
+    }
+    for (const Channel& c : channels)
+        if (c.Default.Bytes != 0)
+            Defaults.push_back(c.Default);
+    Runs.push_back({0, Defaults.size(), nullptr, 0, 0});
+    std::vector<const Channel*> sampled;
+    for (const Channel& c : channels)
+        if (c.Binding)
+            sampled.push_back(&c);
+    std::stable_sort(sampled.begin(), sampled.end(),
+                     [](const Channel* a, const Channel* b)
+                     { return a->Binding->Track < b->Binding->Track; });
+    for (const Channel* c : sampled)
+    {
+        const IAnimationTrackEx::KeyRunSampler sample = c->Binding->Track->getKeyRunSampler();
+        if (Runs.getLast().Sample != sample)
+            Runs.push_back({0, 0, sample, Keyed.size(), 0});
+        keyed(*c);
+        ++Runs.getLast().Count;
+    }
+}
+
 void CSceneNodeAnimatorSet::animateNode(scene::ISceneNode*, u32 timeMs)
 {
-    const u32 channels = Targets.size();
-    if (channels == 0)
+    if (Targets.size() == 0)
         return;
     s32 t;
     if (ITimelineController* controller = getTimelineCtrl())
@@ -179,20 +292,15 @@ void CSceneNodeAnimatorSet::animateNode(scene::ISceneNode*, u32 timeMs)
     }
     else
         t = static_cast<s32>(wrapTime(timeMs));
+    if (RunsChanged)
+        updateRuns();
     const bool interpolate = KeyMode != 1;
-    const bool shared = Set->getLibrary(CurrentLibrary).getRoot().hasSharedKeyCache();
-    for (u32 i = 0; i < channels; ++i)
+    for (const SRun& run : Runs)
     {
-        void* target = Targets[i];
-        if (!target)
-            continue;
-        const CAnimationSet::SBinding& binding =
-            Set->getBinding(CurrentLibrary, static_cast<s32>(i));
-        if (binding.DefaultValue)
-            std::memcpy(target, binding.DefaultValue, DefaultBytes[i]);
-        if (binding.Kind == CAnimationSet::SBinding::Animated)
-            binding.Track->getValue(binding.Keys, t, target, shared ? KeyCaches[0] : KeyCaches[i],
-                                    interpolate);
+        for (u32 d = run.FirstDefault; d < run.FirstDefault + run.DefaultCount; ++d)
+            std::memcpy(Defaults[d].Target, Defaults[d].Value, Defaults[d].Bytes);
+        if (run.Count != 0)
+            run.Sample(&Keyed[run.First], run.Count, t, interpolate);
     }
 }
 
@@ -209,6 +317,7 @@ const CAnimationTrackEx* CSceneNodeAnimatorSet::getAnimationTrackEx(s32 index) c
 void CSceneNodeAnimatorSet::setTarget(s32 index, void* target)
 {
     Targets[static_cast<u32>(index)] = target;
+    RunsChanged = true;
 }
 
 const c8* CSceneNodeAnimatorSet::getBindURI(s32 index) const

@@ -1,6 +1,7 @@
 #include "IColladaSceneNodeAnimator.h"
 
 #include "CColladaImage.h"
+#include "CColladaMorphingMesh.h"
 #include "CLightSceneNode.h"
 #include "CMaterial.h"
 #include "CRootSceneNode.h"
@@ -158,6 +159,18 @@ void* ISceneNodeAnimator::findTarget(const SChannel& channel)
         return type == 24 ? static_cast<void*>(&engine.Diffuse)
                           : (type == 46 ? static_cast<void*>(&engine.Ambient) : &engine);
     }
+    case 17:
+        for (scene::IColladaMesh* mesh : root->MorphingMeshes)
+        {
+            if (mesh->getType() != scene::IColladaMesh::EK_MORPHING ||
+                std::strcmp(mesh->getId(), id) != 0)
+                continue;
+            auto* morph = static_cast<CColladaMorphingMesh*>(mesh);
+            // An index beyond the mesh's targets would write past its weights.
+            const u32 target = channel.getTargetIndex();
+            return target < morph->getTargetCount() ? morph->getTargetWeight(target) : nullptr;
+        }
+        return nullptr;
     case 18:
     {
         CImage* image = root->findImage(id);

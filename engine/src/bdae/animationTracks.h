@@ -47,6 +47,15 @@ void sampleKeys(const SAnimationKeys& keys, s32 time, void* out, s32* cache, f32
         V::keyWeighted(keys.Values, k, out, weight);
 }
 
+// One loop over a run of records of one value type, so that each
+// sample is inlined and independent samples overlap.
+template <class V>
+void sampleRun(const IAnimationTrackEx::SKeyedTarget* run, u32 count, s32 time, bool interpolate)
+{
+    for (u32 i = 0; i < count; ++i)
+        sampleKeys<V>(run[i].Keys, time, run[i].Target, run[i].KeyCache, interpolate);
+}
+
 inline bool keyInRange(const SAnimationKeys& keys, s32 k)
 {
     return k >= 0 && k < keys.Count;
@@ -131,6 +140,7 @@ public:
     {
         sampleKeys<V>(keys, time, out, &keyCache, interpolate);
     }
+    IAnimationTrackEx::KeyRunSampler getKeyRunSampler() const override { return &sampleRun<V>; }
 };
 
 template <class V, class Shared, class Base = CAnimationTrack> class TAnimationTrack : public Base

@@ -46,10 +46,41 @@ inline void storeQuaternion(const core::quaternion& q, void* out)
     o[3] = q.W;
 }
 
+// The spherical interpolation of every quaternion track and blend, on four
+// floats X, Y, Z, W: a is negated when the dot product is negative, the mix
+// is linear within 0.05 of the same rotation, and nothing is normalised.
+// Kept on plain floats, as the engine's quaternion slerp computes it, so
+// that sampling a skeleton stays in registers.
+inline void slerpInto(const f32* a, const f32* b, f32 t, f32* out)
+{
+    f32 d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+    f32 sign = 1.0f;
+    if (d < 0.0f)
+    {
+        sign = -1.0f;
+        d = -d;
+    }
+    f32 first = 1.0f - t;
+    f32 second = t;
+    if (1.0f - d >= 0.05f)
+    {
+        const f32 theta = std::acos(d);
+        const f32 inverseSine = 1.0f / std::sin(theta);
+        first = std::sin(theta * (1.0f - t)) * inverseSine;
+        second = std::sin(theta * t) * inverseSine;
+    }
+    first *= sign;
+    for (s32 i = 0; i < 4; ++i)
+        out[i] = a[i] * first + b[i] * second;
+}
+
 inline core::quaternion slerp(const core::quaternion& a, const core::quaternion& b, f32 t)
 {
-    core::quaternion result;
-    return result.slerp(a, b, t);
+    const f32 qa[4] = {a.X, a.Y, a.Z, a.W};
+    const f32 qb[4] = {b.X, b.Y, b.Z, b.W};
+    f32 q[4];
+    slerpInto(qa, qb, t, q);
+    return core::quaternion(q[0], q[1], q[2], q[3]);
 }
 
 // Float to an unsigned integer by truncation toward zero; values the
@@ -208,7 +239,10 @@ struct Rotation
     static void key(const u8* v, s32 k, void* out) { std::memcpy(out, v + 16 * k, 16); }
     static void between(const u8* v, s32 k0, s32 k1, f32 u, void* out)
     {
-        storeQuaternion(slerp(at(v, k0), at(v, k1), u), out);
+        f32 a[4], b[4];
+        std::memcpy(a, v + 16 * k0, 16);
+        std::memcpy(b, v + 16 * k1, 16);
+        slerpInto(a, b, u, floats(out));
     }
     static void keyWeighted(const u8* v, s32 k, void* out, f32 w)
     {

@@ -1,7 +1,9 @@
 // Four skeletons of 60 bones, each bone with a position, a rotation and a
 // scale channel, sampled once a frame through animation-set animators with
 // their key caches, against a flat loop that does the same key steps, lerps
-// and slerps over plain arrays: the floor any sampling stands on.
+// and slerps over plain arrays: the floor any sampling stands on. A second
+// floor shares one key step among a bone's channels, a shortcut only a
+// sampler that knows its channels share keys could take.
 #include "BdaeWriter.h"
 #include "CAnimationSet.h"
 #include "CColladaDatabase.h"
@@ -151,14 +153,36 @@ void BM_SetAnimators(benchmark::State& state)
 }
 BENCHMARK(BM_SetAnimators)->Unit(benchmark::kMicrosecond);
 
-// The same work with everything known ahead: cached key steps, one lerp or
-// slerp per channel, written into plain arrays.
-void BM_FlatFloor(benchmark::State& state)
+// The key step of one channel over plain arrays: the cached key, the next
+// key and the fraction between them.
+struct FlatKey
+{
+    int K, N;
+    f32 U;
+};
+
+inline FlatKey flatStep(const std::vector<s32>& times, s32& k, s32 t)
+{
+    if (t < times[k])
+        k = 0;
+    while (k + 1 < Keys && times[k + 1] <= t)
+        ++k;
+    const int n = k + 1 < Keys ? k + 1 : k;
+    const f32 u =
+        n == k ? 0.0f : static_cast<f32>(t - times[k]) / static_cast<f32>(times[n] - times[k]);
+    return {k, n, u};
+}
+
+// The same work with everything known ahead: a cached key step per
+// channel (every channel has keys of its own), one lerp or slerp per
+// channel, written into plain arrays. With SharedStep, one key step serves
+// the three channels of a bone, which only keys known to be shared allow.
+template <bool SharedStep> void flatFloor(benchmark::State& state)
 {
     Skeletons4& fixture = skeletons();
     std::vector<core::vector3df> positions(Skeletons * Bones), scales(Skeletons * Bones);
     std::vector<core::quaternion> rotations(Skeletons * Bones);
-    std::vector<s32> caches(Skeletons * Bones, 0);
+    std::vector<s32> caches(3 * Skeletons * Bones, 0);
     const s32 length = (Keys - 1) * KeyStep;
     u32 time = 0;
     for (auto _ : state)
@@ -170,27 +194,24 @@ void BM_FlatFloor(benchmark::State& state)
             for (int b = 0; b < Bones; ++b)
             {
                 const Bone& bone = fixture.BoneKeys[b];
-                s32& k = caches[s * Bones + b];
-                if (t < bone.Times[k])
-                    k = 0;
-                while (k + 1 < Keys && bone.Times[k + 1] <= t)
-                    ++k;
-                const int n = k + 1 < Keys ? k + 1 : k;
-                const f32 u = n == k ? 0.0f
-                                     : static_cast<f32>(t - bone.Times[k]) /
-                                           static_cast<f32>(bone.Times[n] - bone.Times[k]);
-                const f32* p = &bone.Positions[3 * k];
-                const f32* q = &bone.Positions[3 * n];
-                positions[s * Bones + b].set(p[0] + u * (q[0] - p[0]), p[1] + u * (q[1] - p[1]),
-                                             p[2] + u * (q[2] - p[2]));
-                const f32* sa = &bone.Scales[3 * k];
-                const f32* sb = &bone.Scales[3 * n];
-                scales[s * Bones + b].set(sa[0] + u * (sb[0] - sa[0]), sa[1] + u * (sb[1] - sa[1]),
-                                          sa[2] + u * (sb[2] - sa[2]));
-                const f32* ra = &bone.Rotations[4 * k];
-                const f32* rb = &bone.Rotations[4 * n];
+                s32* cache = &caches[3 * (s * Bones + b)];
+                const FlatKey p = flatStep(bone.Times, cache[0], t);
+                const FlatKey r = SharedStep ? p : flatStep(bone.Times, cache[1], t);
+                const FlatKey c = SharedStep ? p : flatStep(bone.Times, cache[2], t);
+                const f32* pa = &bone.Positions[3 * p.K];
+                const f32* pb = &bone.Positions[3 * p.N];
+                positions[s * Bones + b].set(pa[0] + p.U * (pb[0] - pa[0]),
+                                             pa[1] + p.U * (pb[1] - pa[1]),
+                                             pa[2] + p.U * (pb[2] - pa[2]));
+                const f32* sa = &bone.Scales[3 * c.K];
+                const f32* sb = &bone.Scales[3 * c.N];
+                scales[s * Bones + b].set(sa[0] + c.U * (sb[0] - sa[0]),
+                                          sa[1] + c.U * (sb[1] - sa[1]),
+                                          sa[2] + c.U * (sb[2] - sa[2]));
+                const f32* ra = &bone.Rotations[4 * r.K];
+                const f32* rb = &bone.Rotations[4 * r.N];
                 rotations[s * Bones + b].slerp(core::quaternion(ra[0], ra[1], ra[2], ra[3]),
-                                               core::quaternion(rb[0], rb[1], rb[2], rb[3]), u);
+                                               core::quaternion(rb[0], rb[1], rb[2], rb[3]), r.U);
             }
         }
         benchmark::DoNotOptimize(positions.data());
@@ -200,6 +221,17 @@ void BM_FlatFloor(benchmark::State& state)
     }
     state.counters["channels"] = Skeletons * 3 * Bones;
 }
+
+void BM_FlatFloor(benchmark::State& state)
+{
+    flatFloor<false>(state);
+}
 BENCHMARK(BM_FlatFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_FlatFloorOneStepPerBone(benchmark::State& state)
+{
+    flatFloor<true>(state);
+}
+BENCHMARK(BM_FlatFloorOneStepPerBone)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -100,4 +100,52 @@ TEST_F(AnimationSets, KeyModeOneStepsAndUnboundTargetsStayUntouched)
     EXPECT_EQ(a, core::vector3df(8, 8, 8));
 }
 
+TEST_F(AnimationSets, DefaultsAroundAComponentTrackAreWrittenEveryFrame)
+{
+    addLibrary({animationOf("A", 3, {0, 100}, {0, 10}),
+                animationOf("B", 1, {0, 100}, {0, 0, 0, 10, 10, 10})});
+    Set->compile();
+    Animator = new CSceneNodeAnimatorSet(Set);
+    core::vector3df a(7, 7, 7), b(7, 7, 7);
+    Animator->setTarget(0, &a);
+    Animator->setTarget(1, &b);
+    Animator->animateNode(nullptr, 0);
+    Animator->animateNode(nullptr, 50);
+    EXPECT_EQ(a, core::vector3df(1, 5, 3)) << "the node's x and z come from its default";
+    EXPECT_EQ(b, core::vector3df(5, 5, 5));
+    a.X = b.X = 7;
+    Animator->animateNode(nullptr, 60);
+    EXPECT_EQ(a, core::vector3df(1, 6, 3));
+    EXPECT_EQ(b, core::vector3df(6, 6, 6));
+}
+
+TEST_F(AnimationSets, ChannelsWritingOneTargetRunInChannelOrder)
+{
+    for (bool sharedCache : {false, true})
+    {
+        SCOPED_TRACE(sharedCache);
+        writers::BdaeScene scene = bdaetest::sceneOf(
+            {bdaetest::nodeOf("A"), bdaetest::nodeOf("B"), bdaetest::nodeOf("C")});
+        scene.sharedKeyCache = sharedCache;
+        scene.animation.animations = {animationOf("A", 1, {0, 100}, {0, 0, 0, 10, 10, 10}),
+                                      animationOf("B", 10, {0, 100}, {0, 0, 0, 20, 20, 20}),
+                                      animationOf("C", 1, {0, 100}, {0, 0, 0, 30, 30, 30})};
+        load(scene);
+        CAnimationSet* set = new CAnimationSet();
+        set->addAnimationLibrary(Database);
+        set->compile();
+        ASSERT_EQ(set->getChannelCount(), 3u);
+        CSceneNodeAnimatorSet* animator = new CSceneNodeAnimatorSet(set);
+        // A caller may hand one target to several channels: the last wins.
+        core::vector3df shared;
+        for (s32 j = 0; j < 3; ++j)
+            animator->setTarget(j, &shared);
+        animator->animateNode(nullptr, 0);
+        animator->animateNode(nullptr, 50);
+        EXPECT_EQ(shared, core::vector3df(15, 15, 15));
+        animator->drop();
+        set->drop();
+    }
+}
+
 } // namespace

@@ -1,8 +1,12 @@
+#include "../../../engine/src/bdae/CColladaImage.h"
+#include "../../../engine/src/bdae/CColladaMorphingMesh.h"
 #include "../../../engine/src/bdae/CLightSceneNode.h"
+#include "../../../engine/src/bdae/CMaterial.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
 #include "CAnimationTrack.h"
 #include "CSceneNodeAnimator.h"
 #include "CTimelineController.h"
+#include "IMeshBuffer.h"
 #include "SLight.h"
 #include "support_animation.h"
 
@@ -163,6 +167,120 @@ TEST_F(Animator, BuiltSceneAnimatesItsNodeAndLight)
     animator->forceBind();
     animator->onUnbind(root);
     EXPECT_EQ(animator->getBinding(0).Target, &mover->getPosition());
+}
+
+// Three vertices at `x`, one buffer drawn with material "#m".
+writers::BdaeGeometry triangleAt(const std::string& id, float x)
+{
+    writers::BdaeGeometry geometry;
+    geometry.id = id;
+    geometry.sources.push_back(writers::floatSource({x, 0, 0, x, 1, 0, x, 0, 1}));
+    writers::BdaeMeshBuffer& buffer = geometry.buffers.emplace_back();
+    buffer.indices = {0, 1, 2};
+    return geometry;
+}
+
+writers::BdaeInstance drawnWithM(BdaeInstanceKind kind, const std::string& url)
+{
+    writers::BdaeInstance instance = bdaetest::instanceOf(kind, url);
+    instance.bindings.push_back({"", "#m", 0});
+    return instance;
+}
+
+TEST_F(Animator, BuiltSceneBindsMaterialsMorphWeightsAndImageSequences)
+{
+    writeTexture("first.png");
+    writeTexture("second.png");
+    writers::BdaeScene scene = bdaetest::sceneOf(
+        {bdaetest::nodeOf("quad", {drawnWithM(BdaeInstanceKind::Geometry, "#base")}),
+         bdaetest::nodeOf("face", {drawnWithM(BdaeInstanceKind::Controller, "#morph")})});
+    scene.images.push_back(
+        {"flip", "", {{0, "first.png"}, {500, "second.png"}, {1000, "first.png"}}});
+    writers::BdaeEffect& effect = scene.effects.emplace_back();
+    effect.id = "fx";
+    effect.diffuse = {true, {}, {0}};
+    scene.materials.emplace_back().id = "m";
+    scene.geometries = {triangleAt("base", 0), triangleAt("t0", 10), triangleAt("t1", 20)};
+    writers::BdaeController& morph = scene.controllers.emplace_back();
+    morph.kind = 1;
+    morph.id = "morph";
+    morph.morph = {"#base", 1, {1, 2}, {0, 0}};
+    writers::BdaeAnimation diffuse = animationOf("fx", 24, {0, 1000}, {});
+    diffuse.bytes = {255, 128, 0, 64, 0, 0, 0, 0};
+    // The animator ends at the earliest last key: every track runs to 1000.
+    writers::BdaeAnimation ambient = animationOf("fx", 46, {0, 1000}, {});
+    ambient.bytes = {1, 2, 3, 4, 0, 0, 0, 0};
+    writers::BdaeAnimation weight = animationOf("morph", 17, {0, 1000}, {0, 1});
+    weight.targetIndex = 1;
+    writers::BdaeAnimation noSuchWeight = weight;
+    noSuchWeight.targetIndex = 2;
+    scene.animation.animations = {
+        diffuse,
+        animationOf("fx", 15, {0, 1000}, {0, 1}),
+        animationOf("fx", 25, {0, 1000}, {1, 0}),
+        ambient,
+        weight,
+        noSuchWeight,
+        animationOf("other fx", 16, {0, 1000}, {0, 1}),
+    };
+    CRootSceneNode* root = build(scene);
+    ASSERT_NE(root, nullptr);
+    CSceneNodeAnimator* animator = animatorOf(root);
+    ASSERT_NE(animator, nullptr);
+    ASSERT_EQ(animator->getTargetCount(), 8) << "the image sequence's track comes last";
+    ASSERT_EQ(root->Materials.getSize(), 1u);
+    CMaterial* material = *root->Materials.begin();
+    video::SMaterial& engine = material->getMaterial();
+    ASSERT_EQ(root->MorphingMeshes.getSize(), 1u);
+    auto* mesh = static_cast<CColladaMorphingMesh*>(*root->MorphingMeshes.begin());
+    CImage* image = root->findImage("flip");
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(material->getImage(), image) << "the material shows the sequence's image";
+
+    struct Expected
+    {
+        const char* what;
+        const void* target;
+    };
+    const Expected bindings[] = {
+        {"diffuse colour", &engine.Diffuse},
+        {"texture matrix of layer 0", &engine.Layers[0].getTextureMatrix()},
+        {"engine material", &engine},
+        {"ambient colour", &engine.Ambient},
+        {"weight of morph target 1", mesh->getTargetWeight(1)},
+        {"a target the morph does not have", nullptr},
+        {"an effect no material uses", nullptr},
+        {"current texture of the image", image->getTextureSlot()},
+    };
+    for (s32 i = 0; i < 8; ++i)
+        EXPECT_EQ(animator->getBinding(i).Target, bindings[i].target) << bindings[i].what;
+
+    const CResFile* file = listsOf(root)->getDatabase().getResFile();
+    ASSERT_NE(file, nullptr);
+    video::ITexture* firstTexture = file->getTexture(0, 0);
+    video::ITexture* secondTexture = file->getTexture(0, 1);
+    ASSERT_NE(firstTexture, nullptr);
+    ASSERT_NE(secondTexture, nullptr);
+    EXPECT_EQ(image->getTexture(), firstTexture) << "a sequence starts on its first frame";
+
+    root->OnAnimate(0);
+    root->OnAnimate(250);
+    // The colour's key holds; the transparency that follows sets its alpha.
+    EXPECT_EQ(engine.Diffuse.color, (u32(191) << 24) | 0xff8000u)
+        << std::hex << engine.Diffuse.color;
+    EXPECT_EQ(engine.Ambient.color, 0x04010203u) << std::hex << engine.Ambient.color;
+    EXPECT_FLOAT_EQ(engine.Layers[0].getTextureMatrix().pointer()[8], 0.25f);
+    EXPECT_FALSE(engine.Layers[0].getTextureMatrix().isIdentity());
+    EXPECT_FLOAT_EQ(*mesh->getTargetWeight(1), 0.25f);
+    EXPECT_FLOAT_EQ(*mesh->getTargetWeight(0), 0.0f);
+    mesh->morph();
+    EXPECT_FLOAT_EQ(mesh->getMeshBuffer(0)->getPosition(0).X, 0.25f * 20) << "the blend follows";
+    EXPECT_EQ(image->getTexture(), firstTexture);
+
+    root->OnAnimate(600);
+    EXPECT_EQ(image->getTexture(), secondTexture) << "the sequence switched frames";
+    material->updateTexture();
+    EXPECT_EQ(engine.getTexture(0), secondTexture);
 }
 
 TEST_F(Animator, WithoutControllerOrLengthSamplesTimeZero)
