@@ -68,7 +68,7 @@ TEST(SceneVerb, BadArgumentsAndFaultySourcesAreRefused)
     };
     const Case cases[] = {{"scene court 7 " + dir.file("out") + data(), 2},
                           {"scene court x " + dir.file("out") + data(), 2},
-                          {"scene player_m1.bdae " + dir.file("out.bdae") + data(), 2},
+                          {"scene stadium.bdae " + dir.file("out.bdae") + data(), 2},
                           {"scene court 1" + data(), 2},
                           {"scene court 1 " + dir.file("out") + " --data", 2},
                           {"scene court 1 " + dir.file("out") + " --data " + dir.file("none"), 1}};

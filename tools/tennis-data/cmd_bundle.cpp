@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "CourtSource.h"
 #include "OutputFile.h"
+#include "PlayerContent.h"
 #include "RecordSource.h"
 #include "SoundSynth.h"
 #include "ZipWriter.h"
@@ -45,15 +46,23 @@ static bool generateScriptedData(const fs::path& dataDir, std::vector<writers::Z
            generateRecordEntries(dataDir, entries, error);
 }
 
+// The textures: the crosshair sheets and the players' shadow atlases.
+static bool generateTextures(const fs::path& dataDir, std::vector<writers::ZipEntry>& entries,
+                             std::string& error)
+{
+    return generateTextureContent(dataDir, entries, error) &&
+           writers::player::generateShadowEntries(dataDir, entries, error);
+}
+
 // The archives the game mounts, in its mounting order.
 constexpr BundleArchive bundleArchives[] = {
-    {"texture.pak", generateTextureContent},
+    {"texture.pak", generateTextures},
     {"scripted_data.pak", generateScriptedData},
     {"sprites.pak", generateSpriteContent},
     {"a2d.pak", generateClipContent},
     // The courts, the stroke areas and the court record.
     {"playfield.pak", generateCourtContent},
-    {"Actor.pak", nullptr},
+    {"Actor.pak", writers::player::generatePlayerEntries},
     {"strings.pak", generateStringContent},
 };
 

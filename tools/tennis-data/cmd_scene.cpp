@@ -3,7 +3,9 @@
 #include "Command.h"
 #include "CourtSource.h"
 #include "OutputFile.h"
+#include "PlayerContent.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,12 +20,27 @@ static int runScene(const Args& args);
 TENNIS_DATA_COMMAND(
     sceneCommand, "scene",
     "scene court INDEX OUT_DIR [--data DATA_DIR]\n"
+    "       tennis-data scene player MODEL OUT [--data DATA_DIR]\n"
     "       tennis-data scene NAME OUT [--data DATA_DIR]\n\n"
     "  INDEX     a court, 0 to 6: its inner, outer and collision files go to OUT_DIR\n"
+    "  MODEL     a player model, 0 to 9, written to OUT\n"
     "  NAME      one scene file of the match by its asset-list name (a court's\n"
-    "            inner, outer or collision file, or \"area.bdae\"), written to OUT\n"
+    "            inner, outer or collision file, \"area.bdae\" or a player's file,\n"
+    "            \"player_m2.bdae\" for instance), written to OUT\n"
     "  DATA_DIR  the bundle's sources (default: data, the repository's folder)",
-    "build the match's court and stroke-area scene files", runScene);
+    "build the match's court, stroke-area and player scene files", runScene);
+
+static int writePlayer(const fs::path& dataDir, int model, const std::string& out)
+{
+    writers::player::PlayerSources sources;
+    std::string error;
+    std::vector<std::uint8_t> bytes;
+    if (!writers::player::readPlayerSources(dataDir / "match", sources, error) ||
+        !writers::player::playerFile(sources, model, bytes, error) ||
+        !writers::writeOutputFile(out, bytes, error))
+        return fail(error);
+    return 0;
+}
 
 static int writeScene(const writers::BdaeScene& scene, const fs::path& path)
 {
@@ -47,8 +64,20 @@ static int runScene(const Args& given)
             return usageError(sceneCommand, "--data needs a folder");
     }
     const bool court = args.size() == 3 && args[0] == "court";
-    if (!court && args.size() != 2)
+    const bool player = args.size() == 3 && args[0] == "player";
+    if (!court && !player && args.size() != 2)
         return usageError(sceneCommand);
+    if (player)
+    {
+        const std::string& model = args[1];
+        if (model.size() != 1 || model[0] < '0' || model[0] > '9')
+            return usageError(sceneCommand, "a player model is 0 to 9, not '" + model + "'");
+        return writePlayer(dataDir, model[0] - '0', args[2]);
+    }
+    const auto& players = writers::player::PlayerFileNames;
+    const auto named = std::find(players.begin(), players.end(), args[0]);
+    if (named != players.end())
+        return writePlayer(dataDir, static_cast<int>(named - players.begin()), args[1]);
     writers::CourtDescription description;
     std::string error;
     if (!loadCourtDescription(dataDir, description, error))
