@@ -109,12 +109,39 @@ bool writePng(const std::string& path, const std::vector<irr::u8>& rgba, irr::s3
     return written;
 }
 
+// libpng takes a chunk's length from the file and reads it in before it
+// notices the bytes end: a forged length of megabytes in a file of a few
+// hundred bytes costs it many seconds. Chunks must fit the file.
+static bool chunksFit(const std::vector<irr::u8>& bytes)
+{
+    std::size_t at = 8;
+    while (at < bytes.size())
+    {
+        if (bytes.size() - at < 12)
+            return false;
+        const std::size_t length = (std::size_t{bytes[at]} << 24) |
+                                   (std::size_t{bytes[at + 1]} << 16) |
+                                   (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length > bytes.size() - at - 12)
+            return false;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
 bool decodePng(const std::vector<irr::u8>& bytes, std::vector<irr::u8>& rgba, irr::s32& width,
                irr::s32& height, std::string& error)
 {
     // Pictures this program reads (icons) are small; a forged header must not
     // size the allocation.
     constexpr png_uint_32 largestSide = 4096;
+    if (bytes.size() < 8 || !chunksFit(bytes))
+    {
+        error = "the file ends inside a chunk or has no end chunk";
+        return false;
+    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
