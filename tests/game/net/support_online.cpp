@@ -111,21 +111,27 @@ void ScriptedPeer::serve()
     }
 }
 
-ServerProcess::ServerProcess(const std::string& dataDir)
+ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra)
 {
     int fds[2];
     if (::pipe(fds) != 0)
         return;
     const std::string program = (testsupport::binDir() / "tennis-server").string();
+    std::vector<std::string> args = {program,       "--http",        "127.0.0.1:0",
+                                     "--data",      dataDir,         "--path",
+                                     "/tennis/web", "--matchmaking", "127.0.0.1:0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_ = ::fork();
     if (pid_ == 0)
     {
         ::dup2(fds[1], STDOUT_FILENO);
         ::dup2(fds[1], STDERR_FILENO);
         ::close(fds[0]);
-        ::execl(program.c_str(), program.c_str(), "--http", "127.0.0.1:0", "--data",
-                dataDir.c_str(), "--path", "/tennis/web", "--matchmaking", "127.0.0.1:0",
-                static_cast<char*>(nullptr));
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);

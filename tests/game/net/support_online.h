@@ -54,8 +54,9 @@ private:
 class ServerProcess
 {
 public:
-    // The web script and the matchmaking service, each on a free port.
-    explicit ServerProcess(const std::string& dataDir);
+    // The web script and the matchmaking service, each on a free port;
+    // extra options follow those.
+    explicit ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra = {});
     // Kills a server that is still running.
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;

@@ -145,59 +145,6 @@ bool waitFor(const std::function<bool()>& condition, int limitMs)
     return true;
 }
 
-CatalogueServer::CatalogueServer(const std::string& catalogue)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return;
-    const std::string program = (testsupport::binDir() / "tennis-server").string();
-    const std::string accounts = accounts_.path().string();
-    pid_ = ::fork();
-    if (pid_ == 0)
-    {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::dup2(fds[1], STDERR_FILENO);
-        ::close(fds[0]);
-        ::execl(program.c_str(), program.c_str(), "--http", "127.0.0.1:0", "--data",
-                accounts.c_str(), "--catalogue", catalogue.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    out_ = fds[0];
-    ::fcntl(out_, F_SETFL, ::fcntl(out_, F_GETFL) | O_NONBLOCK);
-    const std::string marker = "web script on 127.0.0.1:";
-    waitFor(
-        [&]
-        {
-            const std::string& text = transcript();
-            const std::size_t at = text.find(marker);
-            if (at == std::string::npos || text.find('\n', at) == std::string::npos)
-                return false;
-            port_ = std::atoi(text.c_str() + at + marker.size());
-            return true;
-        });
-}
-
-CatalogueServer::~CatalogueServer()
-{
-    if (pid_ > 0)
-    {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0)
-        ::close(out_);
-}
-
-const std::string& CatalogueServer::transcript()
-{
-    char chunk[1024];
-    ssize_t count;
-    while (out_ >= 0 && (count = ::read(out_, chunk, sizeof(chunk))) > 0)
-        transcript_.append(chunk, static_cast<std::size_t>(count));
-    return transcript_;
-}
-
 RawListener::RawListener(std::string reply) : reply_(std::move(reply))
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

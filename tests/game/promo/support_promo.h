@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "PromoWriter.h"
+#include "support_online.h"
 
 #include <cstdint>
 #include <string>
@@ -67,23 +68,21 @@ std::vector<std::uint8_t> bytesOf(const std::string& text);
 namespace promotest
 {
 
-// tennis-server on a free loopback port serving a catalogue folder.
+// tennis-server on free loopback ports serving a catalogue folder, with its
+// account store in a folder of its own.
 class CatalogueServer
 {
 public:
-    explicit CatalogueServer(const std::string& catalogue);
-    ~CatalogueServer();
-    CatalogueServer(const CatalogueServer&) = delete;
-    CatalogueServer& operator=(const CatalogueServer&) = delete;
-    int port() const { return port_; }
-    const std::string& transcript();
+    explicit CatalogueServer(const std::string& catalogue)
+        : server_(accounts_.path().string(), {"--catalogue", catalogue})
+    {
+    }
+    int port() const { return server_.port(); }
+    const std::string& transcript() { return server_.transcript(); }
 
 private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    int port_ = 0;
-    std::string transcript_;
     testsupport::TempDir accounts_;
+    onlinetest::ServerProcess server_;
 };
 
 // A loopback listener that keeps each request head it takes and answers it
