@@ -204,8 +204,9 @@ private:
     bool replyReady();
     void handleRank(int code, bool aroundPlayer);
     void readBoard(const char* reply, int first);
-    // The first steps of the handle operations that read a response: false
-    // when the link is down (outcome -2) or no response came.
+    // False, with outcome -2 and the session ended, when the link is down.
+    bool linkUp();
+    // Takes what the link received: false when no whole response came yet.
     bool linkResponse();
     void mpP2PHandleUpdateRoom();
     void mpP2PHandleUpdateGame();

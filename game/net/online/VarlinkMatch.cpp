@@ -96,6 +96,15 @@ void Varlink::mpSendEstablishConnection()
     }
 }
 
+bool Varlink::linkUp()
+{
+    if (m_link != nullptr && m_link->isConnected())
+        return true;
+    m_lastErrorCode = -2;
+    mpDisconnect();
+    return false;
+}
+
 bool Varlink::linkResponse()
 {
     m_link->receiveDataLen();
@@ -149,12 +158,8 @@ void Varlink::mpSendLogin()
 
 void Varlink::mpHandleLogin()
 {
-    if (m_link == nullptr || !m_link->isConnected())
-    {
-        m_lastErrorCode = -2;
-        mpDisconnect();
+    if (!linkUp())
         return;
-    }
     if (m_linkState != 1)
     {
         m_lastErrorCode = 0;
@@ -200,12 +205,8 @@ void Varlink::mpSendDisconnect()
 
 void Varlink::mpHandleDisconnect()
 {
-    if (m_link == nullptr || !m_link->isConnected())
-    {
-        m_lastErrorCode = -2;
-        mpDisconnect();
+    if (!linkUp())
         return;
-    }
     if (!linkResponse())
         return;
     const bool finished = is(m_messageBytes, 's', 'x');
@@ -434,12 +435,8 @@ void Varlink::mpP2PSendCreateRoom(const char* name, DataPacket* roomData, DataPa
 
 void Varlink::mpP2PHandleCreateRoom()
 {
-    if (m_link == nullptr || !m_link->isConnected())
-    {
-        m_lastErrorCode = -2;
-        mpDisconnect();
+    if (!linkUp())
         return;
-    }
     if (m_linkState != 2 || m_sessionState > 2)
     {
         m_lastErrorCode = 50;
@@ -482,12 +479,8 @@ void Varlink::mpP2PSendListRoom(unsigned char count, unsigned char first, DataPa
 
 void Varlink::mpP2PHandleListRoom()
 {
-    if (m_link == nullptr || !m_link->isConnected())
-    {
-        m_lastErrorCode = -2;
-        mpDisconnect();
+    if (!linkUp())
         return;
-    }
     if (m_linkState != 2)
     {
         m_lastErrorCode = 50;
@@ -650,12 +643,8 @@ void Varlink::mpP2PHandleLeaveRoom()
             mpP2PClearRoomData();
         return;
     }
-    if (m_link == nullptr || !m_link->isConnected())
-    {
-        m_lastErrorCode = -2;
-        mpDisconnect();
+    if (!linkUp())
         return;
-    }
     if (!linkResponse())
         return;
     if (!is(m_messageBytes, 'g', 'r'))
@@ -723,12 +712,8 @@ void Varlink::mpP2PSendStartGame()
 
 void Varlink::mpP2PHandleStartGame()
 {
-    if (m_link == nullptr || !m_link->isConnected())
-    {
-        m_lastErrorCode = -2;
-        mpDisconnect();
+    if (!linkUp())
         return;
-    }
     if (m_currentRoom == nullptr || m_currentRoom->m_roomState != COnlineGameRoom::ROOM_IN)
     {
         m_lastErrorCode = 50;
