@@ -1,6 +1,7 @@
 #include "BundleContent.h"
 
 #include "A2DWriter.h"
+#include "CourtSource.h"
 #include "FontWriter.h"
 #include "PngWriter.h"
 #include "SpriteFontWriter.h"
@@ -803,7 +804,7 @@ bool generateTextureContent(const fs::path&, Entries& entries, std::string& erro
             return false;
         entries.push_back(std::move(entry));
     }
-    return true;
+    return appendMatchTextures(entries, error);
 }
 
 } // namespace tennisdata

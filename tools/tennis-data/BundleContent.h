@@ -14,7 +14,7 @@ namespace tennisdata
 
 using Entries = std::vector<writers::ZipEntry>;
 
-// "texture.pak": the crosshair sheets.
+// "texture.pak": the crosshair sheets and the match's marker textures.
 bool generateTextureContent(const std::filesystem::path& dataDir, Entries& entries,
                             std::string& error);
 // "sprites.pak": every sheet of data/sheets, the sprite fonts of

@@ -1,6 +1,7 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
 #include "BundleContent.h"
 #include "Command.h"
+#include "CourtSource.h"
 #include "OutputFile.h"
 #include "RecordSource.h"
 #include "SoundSynth.h"
@@ -50,7 +51,8 @@ constexpr BundleArchive bundleArchives[] = {
     {"scripted_data.pak", generateScriptedData},
     {"sprites.pak", generateSpriteContent},
     {"a2d.pak", generateClipContent},
-    {"playfield.pak", nullptr},
+    // The courts, the stroke areas and the court record.
+    {"playfield.pak", generateCourtContent},
     {"Actor.pak", nullptr},
     {"strings.pak", generateStringContent},
 };

@@ -43,7 +43,8 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr const char* kArchives[] = {"texture.pak", "sprites.pak", "a2d.pak", "strings.pak"};
+constexpr const char* kArchives[] = {"texture.pak", "sprites.pak", "a2d.pak", "strings.pak",
+                                     "playfield.pak"};
 constexpr const char* kTables[] = {"STR_Menu_FULL", "STR_InGame_FULL"};
 constexpr int kFonts[] = {43, 45, 47, 50};
 
