@@ -140,7 +140,7 @@ void CameraManager::Camera::computePending()
             depth = std::max(depth, std::min(std::fabs(ballY), 13.0f));
     }
     depth = std::min(depth, 15.0f);
-    const vector3df anchor(withSignOf(lateral, q.X), withSignOf(depth, q.Y), 0);
+    anchor.set(withSignOf(lateral, q.X), withSignOf(depth, q.Y), 0);
 
     vector3df u = p - anchor;
     if (u.getLengthSQ() != 0.0f)

@@ -62,6 +62,8 @@ public:
         irr::f32 followEyeDistance = 0.0f;
         irr::f32 followTargetDistance = 0.0f;
         irr::core::vector3df pendingEye, pendingTarget;
+        // The court point the free following aimed from last.
+        irr::core::vector3df anchor;
         TransitionInterp transition;
         Actor* followed = nullptr;
         bool moving = false;
