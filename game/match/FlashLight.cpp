@@ -18,19 +18,36 @@ public:
 
     void animateNode(scene::ISceneNode* node, u32 timeMs) override
     {
+        // A hidden node is not animated: counted from the last time it was,
+        // a light lit after a dark spell would be put out before it is
+        // ever drawn.
+        if (justLit)
+        {
+            lastTime = timeMs;
+            justLit = false;
+        }
         elapsed += static_cast<s32>(timeMs - lastTime);
         lastTime = timeMs;
         node->setVisible(elapsed < duration);
     }
     scene::ISceneNodeAnimator* createClone() override { return new FlashLightAnimator(duration); }
 
-    void light() { elapsed = 0; }
-    void putOut() { elapsed = duration + 1; }
+    void light()
+    {
+        elapsed = 0;
+        justLit = true;
+    }
+    void putOut()
+    {
+        elapsed = duration + 1;
+        justLit = false;
+    }
 
 private:
     s32 duration;
     s32 elapsed;
     u32 lastTime = 0;
+    bool justLit = false;
 };
 
 core::array<scene::ISceneNode*>& lights()
