@@ -5,18 +5,26 @@
 #include "match/Ball.h"
 #include "match/BallTail.h"
 #include "match/Environment.h"
+#include "match/FlashLight.h"
+#include "match/MovePoint.h"
 #include "match/PostProc.h"
 #include "rules/CrossFade.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
 
+#include "../../../engine/src/bdae/CRootSceneNode.h"
 #include "../../../engine/src/video/COGLESDriver.h"
+#include "CColladaDatabase.h"
+#include "IBillboardSceneNode.h"
 #include "ICameraSceneNode.h"
+#include "IFileSystem.h"
 #include "ISceneManager.h"
 #include "ITexture.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
 #include "SIrrCreationParameters.h"
+#include "TestSupport.h"
+#include "shell/DataFileList.h"
 
 #include "platform/HeadlessContext.h"
 #include "platform/ScreenFramebuffer.h"
@@ -31,6 +39,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace irr;
 using core::vector3df;
@@ -431,6 +440,134 @@ TEST_F(EffectPixels, BallTrailIsBrighterAndMoreOpaqueAtTheBall)
     EXPECT_EQ(Driver->getTransform(video::ETS_VIEW), view);
     Manager->setActiveCamera(Camera);
     EXPECT_LT(brightest(-3.9f)[0], 5);
+    Environment::setBall(nullptr);
+}
+
+// The grass court from the match camera with the ball's trail, the
+// tutorial's marker and the crowd's flashes; with TENNIS_EFFECT_PICTURES set
+// the picture is kept to look at.
+TEST_F(EffectPixels, CourtShowsTheTrailTheMarkerAndTheFlashes)
+{
+    for (const char* archive : {"texture.pak", "playfield.pak"})
+        ASSERT_TRUE(Device->getFileSystem()->addZipFileArchive(
+            (testsupport::binDir() / archive).c_str(), true, true))
+            << archive;
+    collada::CRootSceneNode* inner = nullptr;
+    for (int file : {79, 80})
+    {
+        collada::CRootSceneNode* root =
+            collada::CColladaDatabase::constructScene(DATA_H_FILE_LIST[file], false);
+        ASSERT_NE(root, nullptr);
+        Manager->getRootSceneNode()->addChild(root);
+        if (file == 79)
+            inner = root;
+        root->drop();
+    }
+    core::array<scene::ISceneNode*> meshes;
+    Manager->getSceneNodesFromType(
+        static_cast<scene::ESCENE_NODE_TYPE>(scene::makeSceneNodeTypeCode('d', 'a', 'e', 'm')),
+        meshes);
+    for (scene::ISceneNode* mesh : meshes)
+        mesh->setMaterialFlag(video::EMF_LIGHTING, false);
+
+    // The flashes as the court's load step makes them.
+    flashlight::clearFlashLights();
+    scene::ISceneNode* flash = Manager->getSceneNodeFromName("flash", inner);
+    if (flash == nullptr)
+        flash = Manager->getSceneNodeFromName("flash");
+    ASSERT_NE(flash, nullptr);
+    video::ITexture* flashTexture = Driver->getTexture("Flash.tga");
+    ASSERT_NE(flashTexture, nullptr);
+    for (scene::ISceneNode* point : flash->getChildren())
+    {
+        scene::IBillboardSceneNode* board =
+            Manager->addBillboardSceneNode(point, core::dimension2d<f32>(2, 2), vector3df(0, 0, 0));
+        board->setMaterialTexture(0, flashTexture);
+        board->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+        board->setMaterialFlag(video::EMF_LIGHTING, false);
+        flashlight::addFlashLight(board);
+    }
+    std::srand(3);
+    flashlight::showFlashLights(true);
+    flashlight::updateFlashLights();
+    int lit = 0;
+    for (scene::ISceneNode* board : flashlight::getFlashLights())
+        lit += board->isVisible() ? 1 : 0;
+    EXPECT_GT(lit, 0);
+
+    auto* marker = new MovePoint(Driver->getTexture("move_point.tga"), 1.5f, 1);
+    Manager->getRootSceneNode()->addChild(marker);
+    marker->drop();
+    marker->setPosition(vector3df(2.0f, -8.0f, 0.02f));
+    marker->setVisible(true);
+
+    // A ball struck from the near baseline toward the far court.
+    Ball* ball = new Ball();
+    Environment::setBall(ball);
+    ball->drop();
+    ball->setVelocity(vector3df(-1.5f, 25.0f, 3.0f));
+    std::deque<vector3df> positions;
+    for (int k = 0; k < 11; ++k)
+    {
+        const f32 t = 0.0333f * static_cast<f32>(k);
+        positions.push_back(vector3df(-1.0f + 1.5f * t, -4.0f - 25.0f * t, 1.3f - 0.6f * t));
+    }
+    Tail.update(positions, positions.front());
+
+    const vector3df eye(0.02f, -27.54f, 8.98f), target(0.02f, -3.5f, 0.0f);
+    Camera->setPosition(eye);
+    Camera->setTarget(target);
+    const vector3df forward = (target - eye).normalize();
+    Camera->setUpVector(vector3df(0, 0, 1).crossProduct(forward).normalize());
+    Camera->setFOV(2 * std::atan(std::tan(0.42f / 2) * 480.0f / 320.0f));
+    Camera->setFarValue(300.0f);
+    frame(true);
+    // Drawn again after a shown frame: the marker's pulse has begun.
+    Manager->getRootSceneNode()->OnAnimate(16);
+    frame(true);
+
+    const auto project3 = [&](const vector3df& p)
+    {
+        core::matrix4 m = Camera->getProjectionMatrix();
+        m *= Camera->getViewMatrix();
+        f32 h[4];
+        m.transformVect(h, p);
+        return std::array<s32, 2>{static_cast<s32>(std::floor((h[0] / h[3] * 0.5f + 0.5f) * 320)),
+                                  static_cast<s32>(std::floor((h[1] / h[3] * 0.5f + 0.5f) * 480))};
+    };
+    const std::array<s32, 2> head = project3(positions.front());
+    RGB brightest{0, 0, 0};
+    for (s32 dx = -3; dx <= 3; ++dx)
+        for (s32 dy = -3; dy <= 3; ++dy)
+        {
+            const RGB c = pixel(head[0] + dx, head[1] + dy);
+            if (c[0] + c[1] - c[2] > brightest[0] + brightest[1] - brightest[2])
+                brightest = c;
+        }
+    EXPECT_GT(brightest[0], 150) << "the trail's yellow at the ball";
+    EXPECT_GT(brightest[1], 150);
+    EXPECT_LT(brightest[2], brightest[0] - 60);
+    const std::array<s32, 2> spot = project3(vector3df(2.0f, -8.0f, 0.0f));
+    const std::array<s32, 2> grass = project3(vector3df(2.0f, -6.0f, 0.0f));
+    const RGB onMarker = pixel(spot[0], spot[1]), onGrass = pixel(grass[0], grass[1]);
+    EXPECT_NE(onMarker, onGrass) << "the marker shows on the grass";
+
+    // Putting the flashes out changes the stands' pixels, and only those.
+    const auto wholeFrame = []
+    {
+        std::vector<GLubyte> rgba(320 * 480 * 4);
+        glReadPixels(0, 0, 320, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const std::vector<GLubyte> withFlashes = wholeFrame();
+    flashlight::showFlashLights(false);
+    frame(true);
+    const std::vector<GLubyte> without = wholeFrame();
+    int changed = 0;
+    for (std::size_t i = 0; i < without.size(); i += 4)
+        changed += withFlashes[i] != without[i] || withFlashes[i + 1] != without[i + 1] ? 1 : 0;
+    EXPECT_GT(changed, 4 * lit) << "every lit flash covers a few pixels";
+    flashlight::clearFlashLights();
     Environment::setBall(nullptr);
 }
 
