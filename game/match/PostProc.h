@@ -66,6 +66,10 @@ public:
     irr::scene::ICameraSceneNode* getCamera() const { return camera; }
 
 protected:
+    // An effect of no target and no camera of its own, for effects that
+    // draw nothing through the quad.
+    PostProc() : name("") {}
+
     const char* name;
     irr::video::S3DVertex quad[4];
     irr::u16 indices[4] = {0, 1, 2, 3};
