@@ -229,6 +229,7 @@ TEST(ShakeAnimator, FlipsOnTheThirteenth16MsFrame)
     }
     node.OnAnimate(13 * 16);
     EXPECT_EQ(node.getPosition(), vector3df(0, -0.25f, 0));
+    node.removeAnimators(); // a node on the stack is never dropped
 }
 
 // A mesh node of one buffer of four white vertices.
@@ -293,6 +294,8 @@ TEST(BlinkAnimator, HoldsThenRampsDownAndUpOneFrameBehind)
     // The shared animator writes the same alpha into every node it serves.
     blink->animateNode(&other, 31 * 25);
     EXPECT_EQ(other.alpha(), static_cast<u32>(alphas[29]));
+    area.removeAnimators(); // nodes on the stack are never dropped
+    other.removeAnimators();
     blink->drop();
 }
 
