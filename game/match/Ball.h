@@ -4,6 +4,7 @@
 // sounds, and keeps the trail, bounce and strike history others draw.
 #pragma once
 
+#include "BallTail.h"
 #include "BallTraj.h"
 #include "PhysicActor.h"
 
@@ -73,8 +74,13 @@ public:
 
     // The trail is drawn only while it is switched on and holds two points.
     bool isTailVisible() const { return tailVisible && tailPositions.size() > 1; }
-    void updateTail() {}
-    void renderTail(irr::video::IVideoDriver*) {}
+    void updateTail() { tail.update(tailPositions, getPosition()); }
+    void renderTail(irr::video::IVideoDriver* driver)
+    {
+        if (driver != nullptr)
+            tail.render(*driver);
+    }
+    const BallTail& getTail() const { return tail; }
     const std::deque<irr::core::vector3df>& getTailPositions() const { return tailPositions; }
 
     const irr::core::vector3df& getFirstGP() const { return trajectory.firstGP; }
@@ -114,6 +120,7 @@ private:
     void sendDeadType() const;
 
     BallTraj trajectory;
+    BallTail tail;
     bool tailVisible = false;
     std::deque<irr::core::vector3df> tailPositions;
     std::vector<irr::core::vector3df> bouncePoints;

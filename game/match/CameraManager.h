@@ -1,0 +1,114 @@
+// The match's camera slots, one per camera type, and the per-frame running
+// of the active one: the main camera glides after the followed player like
+// a broadcast camera; the others show what the sequences set.
+#pragma once
+
+#include "irrTypes.h"
+#include "vector3d.h"
+
+class Actor;
+
+namespace irr::scene
+{
+class ICameraSceneNode;
+} // namespace irr::scene
+
+// Moves a point toward a goal at a speed proportional to the distance left,
+// capped at the maximum speed.
+class TransitionInterp
+{
+public:
+    void setStart(const irr::core::vector3df& p) { start = p; }
+    void setFinal(const irr::core::vector3df& p) { final = p; }
+    void setMaxSpeed(irr::f32 speed) { maxSpeed = speed; }
+    irr::f32 getMaxSpeed() const { return maxSpeed; }
+    void clearSpare() { spare.set(0, 0, 0); }
+    void interpParabola(irr::core::vector3df& point, irr::f32 rate, irr::f32 dt) const;
+
+private:
+    irr::core::vector3df start;
+    irr::core::vector3df final;
+    irr::core::vector3df spare;
+    irr::f32 maxSpeed = 5.0f;
+};
+
+class CameraManager
+{
+public:
+    enum CAM_TYPE : irr::s32
+    {
+        CAM_MAIN = 0,
+        CAM_REPLAY = 1,
+        CAM_INTRO = 2,
+        CAM_ZOOM = 3,
+        CAM_LOOKAT = 4,
+        CAM_SPARE5 = 5,
+        CAM_SPARE6 = 6,
+        CAM_COUNT = 7
+    };
+    enum FollowMethod : irr::s32
+    {
+        FOLLOW_FREE = 0,
+        FOLLOW_LOCKED = 1
+    };
+
+    struct Camera
+    {
+        irr::scene::ICameraSceneNode* node = nullptr;
+        irr::core::vector3df baseEye, baseTarget, up;
+        irr::f32 baseFov = 0.0f;
+        irr::core::vector3df eye, target;
+        irr::f32 fov = 0.0f;
+        irr::f32 followEyeDistance = 0.0f;
+        irr::f32 followTargetDistance = 0.0f;
+        irr::core::vector3df pendingEye, pendingTarget;
+        // The court point the free following aimed from last.
+        irr::core::vector3df anchor;
+        TransitionInterp transition;
+        Actor* followed = nullptr;
+        bool moving = false;
+        bool followReady = false;
+
+        void setEyeAndTarget(const irr::core::vector3df& newEye,
+                             const irr::core::vector3df& newTarget, irr::f32 newFov);
+        void reset();
+        void follow(Actor* actor);
+        // The pending positions of the two ways of following.
+        void computePending();
+        void computeLockedPending();
+        void updateMain(irr::f32 dt, FollowMethod method);
+        void updateIntro(irr::f32 t);
+    };
+
+    static CameraManager& getInstance();
+
+    void addCamera(CAM_TYPE type, const irr::core::vector3df& eye,
+                   const irr::core::vector3df& target, bool activate, irr::f32 fov);
+    void setActiveCamera(CAM_TYPE type, irr::f32 blendTime);
+    void setCurrentEyeAndTarget(CAM_TYPE type, const irr::core::vector3df& eye,
+                                const irr::core::vector3df& target, irr::f32 fov);
+    void setFollowMethod(FollowMethod method) { followMethod = method; }
+    FollowMethod getFollowMethod() const { return followMethod; }
+    void setFollowing(Actor* actor);
+    void update(irr::f32 dt);
+    void deinitialize();
+
+    // Turns the node's projection for the landscape screen.
+    static void rotCamera(irr::scene::ICameraSceneNode* node);
+
+    irr::s32 getActiveType() const { return activeType; }
+    irr::f32 getBlendElapsed() const { return blendElapsed; }
+    Camera& getCamera(CAM_TYPE type) { return cameras[type]; }
+
+private:
+    CameraManager() = default;
+
+    irr::f32 blendElapsed = 0.0f;
+    irr::f32 blendTime = -1.0f;
+    irr::s32 activeType = -1;
+    FollowMethod followMethod = FOLLOW_FREE;
+    Camera cameras[CAM_COUNT];
+};
+
+void switchCameraToMain();
+void switchCameraToReplay(const irr::core::vector3df& eye, const irr::core::vector3df& target);
