@@ -94,6 +94,11 @@ public:
     // uses the effects volume.
     static inline float SoundVolume = 100.0f;
     static inline float MusicVolume = 100.0f;
+    // The current profile has not played its first game yet.
+    static inline bool IsFirstEnterGame = false;
+    // The next match starts the tutorial: the profile has not finished it
+    // for its control scheme.
+    static inline bool TutorialMode = false;
 
 private:
     static constexpr float kCourtLength = 23.77f;

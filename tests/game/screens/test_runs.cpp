@@ -150,7 +150,32 @@ TEST(StartupRuns, TheReadyTitleShowsThePictureAndABlinkingPrompt)
 
 TEST(StartupRuns, ATapOnTheReadyTitleOpensTheMainMenu)
 {
-    EXPECT_TRUE(isPlaceholder(run("title_tap", true)));
+    EXPECT_FALSE(isPlaceholder(run("title_tap", true)));
+}
+
+const auto kBright = [](Picture::Colour c) { return c.bright(); };
+
+TEST(StartupRuns, TheMainMenuShowsItsButtonsWithTheirLabelsAndNoTicker)
+{
+    const Picture menu = run("main_menu", true);
+    ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(menu.at(60, 125).bluish()) << "the World Tour face";
+    const Picture::Colour custom = menu.at(60, 50);
+    EXPECT_GT(custom.g, custom.r + 40) << "the Custom Match face";
+    // The labels' glyphs at the lower left of their buttons.
+    EXPECT_GT(menu.count(32, 158, 140, 180, kBright), 150) << "World Tour";
+    EXPECT_GT(menu.count(160, 240, 270, 262, kBright), 150) << "Multiplayer";
+    EXPECT_GT(menu.count(60, 5, 150, 25, kBright), 80) << "the heading";
+    // No ticker until a button is touched.
+    EXPECT_EQ(menu.count(120, 283, 360, 308, kBright), 0);
+}
+
+TEST(StartupRuns, AHeldButtonShowsItsHelpTextInsideTheTicker)
+{
+    const Picture held = run("main_menu_ticker", true);
+    ASSERT_EQ(held.rgba.size(), 480u * 320u * 4u);
+    EXPECT_GT(held.count(122, 283, 357, 308, kBright), 60) << "the text in the bar";
+    EXPECT_EQ(held.count(372, 283, 410, 308, kBright), 0) << "nothing past the bar";
 }
 
 TEST(StartupRuns, AFirstStartGoesToTheLanguageChoiceOrTheNameEntry)
