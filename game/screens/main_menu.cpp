@@ -1,6 +1,7 @@
 #include "main_menu.h"
 
 #include "MenuBg_Render.h"
+#include "MenuClipEdit.h"
 #include "ZEL_Render.h"
 #include "splash.h"
 
@@ -258,34 +259,9 @@ static void reshapeTicker(CAnimation2D* clip, float length)
     clip->ForceEnd();
 }
 
-static Anim2DChanle* childChannel(CAnimation2D* clip, int index)
-{
-    if (clip == nullptr || index < 0 ||
-        static_cast<std::size_t>(index) >= clip->m_data->ChildChanles.size())
-        return nullptr;
-    return clip->m_data->ChildChanles[static_cast<std::size_t>(index)].get();
-}
-
-// The bar's picture is drawn by a later channel than the heading: the
-// heading goes last so that the bar does not cover it.
-static void moveChannelLast(CAnimation2D& clip, int index)
-{
-    auto& channels = clip.m_data->ChildChanles;
-    if (index < 0 || static_cast<std::size_t>(index) >= channels.size())
-        return;
-    std::unique_ptr<Anim2DChanle> moved = std::move(channels[static_cast<std::size_t>(index)]);
-    channels.erase(channels.begin() + index);
-    channels.push_back(std::move(moved));
-}
-
-template <class Change> static void forEachClip(UIWidgetAnimator* animator, Change change)
-{
-    if (animator == nullptr)
-        return;
-    for (auto& [state, clip] : animator->m_clips)
-        if (clip != nullptr)
-            change(state, *clip);
-}
+using menuclip::childChannel;
+using menuclip::forEachClip;
+using menuclip::moveChannelLast;
 
 UIWidgetAnimator* main_menu::initalizeEffect(const char*, int index, int sprite, int frame1,
                                              int frame2, int frame3, float startTime)

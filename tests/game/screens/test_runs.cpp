@@ -180,9 +180,19 @@ TEST(StartupRuns, AHeldButtonShowsItsHelpTextInsideTheTicker)
 
 TEST(StartupRuns, AFirstStartGoesToTheLanguageChoiceOrTheNameEntry)
 {
-    // Both screens stand in until they are built.
-    EXPECT_TRUE(isPlaceholder(run("first_start", false, "ru_RU.UTF-8", "first_start_ru")));
+    // The name entry stands in until it is built.
     EXPECT_TRUE(isPlaceholder(run("first_start", false, "de_DE.UTF-8", "first_start_de")));
+    // An unknown system language: the six flags with their names, in English.
+    const Picture choice = run("first_start", false, "ru_RU.UTF-8", "first_start_ru");
+    ASSERT_EQ(choice.rgba.size(), 480u * 320u * 4u);
+    const Picture::Colour japan = choice.at(285, 205);
+    EXPECT_GT(japan.r, japan.g + 100) << "the Japanese flag's disc";
+    const Picture::Colour france = choice.at(52, 155);
+    EXPECT_TRUE(france.bluish()) << "the French flag's blue";
+    EXPECT_GT(choice.count(115, 95, 190, 116, [](Picture::Colour c) { return c.bright(); }), 100)
+        << "English";
+    EXPECT_GT(choice.count(330, 5, 420, 25, [](Picture::Colour c) { return c.bright(); }), 80)
+        << "the heading";
 }
 
 } // namespace
