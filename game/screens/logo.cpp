@@ -1,6 +1,7 @@
 #include "logo.h"
 
 #include "input_name.h"
+#include "select_language.h"
 #include "splash.h"
 
 #include "match/Environment.h"
@@ -114,7 +115,7 @@ void logo::decide()
         {
             useLanguage(Text::ENGLISH);
             loadEntrySprites();
-            next = standIn("select_language");
+            next = new select_language();
         }
         else
         {

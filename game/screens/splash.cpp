@@ -9,7 +9,6 @@
 #include "shell/GameLink.h"
 #include "shell/Json.h"
 #include "shell/JsonRecords.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/PlatformServices.h"
 #include "shell/SpriteLoadSteps.h"
 #include "shell/StateMachine.h"
@@ -163,7 +162,7 @@ bool splash::_m_quit(const Event&)
     if (save.load(-1, profile))
         std::memcpy(name, profile.name, sizeof(profile.name));
     DebugInfo::getInstance().m_enabled = isDebugProfileName(name);
-    State* next = new PlaceholderScreen("main_menu", irr::video::SColor(kIdlePlaceholderColour));
+    State* next = new main_menu();
     if (m_owner != nullptr)
         m_owner->push(next, false);
     else

@@ -150,14 +150,49 @@ TEST(StartupRuns, TheReadyTitleShowsThePictureAndABlinkingPrompt)
 
 TEST(StartupRuns, ATapOnTheReadyTitleOpensTheMainMenu)
 {
-    EXPECT_TRUE(isPlaceholder(run("title_tap", true)));
+    EXPECT_FALSE(isPlaceholder(run("title_tap", true)));
+}
+
+const auto kBright = [](Picture::Colour c) { return c.bright(); };
+
+TEST(StartupRuns, TheMainMenuShowsItsButtonsWithTheirLabelsAndNoTicker)
+{
+    const Picture menu = run("main_menu", true);
+    ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(menu.at(60, 125).bluish()) << "the World Tour face";
+    const Picture::Colour custom = menu.at(60, 50);
+    EXPECT_GT(custom.g, custom.r + 40) << "the Custom Match face";
+    // The labels' glyphs at the lower left of their buttons.
+    EXPECT_GT(menu.count(32, 158, 140, 180, kBright), 150) << "World Tour";
+    EXPECT_GT(menu.count(160, 240, 270, 262, kBright), 150) << "Multiplayer";
+    EXPECT_GT(menu.count(60, 5, 150, 25, kBright), 80) << "the heading";
+    // No ticker until a button is touched.
+    EXPECT_EQ(menu.count(120, 283, 360, 308, kBright), 0);
+}
+
+TEST(StartupRuns, AHeldButtonShowsItsHelpTextInsideTheTicker)
+{
+    const Picture held = run("main_menu_ticker", true);
+    ASSERT_EQ(held.rgba.size(), 480u * 320u * 4u);
+    EXPECT_GT(held.count(122, 283, 357, 308, kBright), 60) << "the text in the bar";
+    EXPECT_EQ(held.count(372, 283, 410, 308, kBright), 0) << "nothing past the bar";
 }
 
 TEST(StartupRuns, AFirstStartGoesToTheLanguageChoiceOrTheNameEntry)
 {
-    // Both screens stand in until they are built.
-    EXPECT_TRUE(isPlaceholder(run("first_start", false, "ru_RU.UTF-8", "first_start_ru")));
+    // The name entry stands in until it is built.
     EXPECT_TRUE(isPlaceholder(run("first_start", false, "de_DE.UTF-8", "first_start_de")));
+    // An unknown system language: the six flags with their names, in English.
+    const Picture choice = run("first_start", false, "ru_RU.UTF-8", "first_start_ru");
+    ASSERT_EQ(choice.rgba.size(), 480u * 320u * 4u);
+    const Picture::Colour japan = choice.at(285, 205);
+    EXPECT_GT(japan.r, japan.g + 100) << "the Japanese flag's disc";
+    const Picture::Colour france = choice.at(52, 155);
+    EXPECT_TRUE(france.bluish()) << "the French flag's blue";
+    EXPECT_GT(choice.count(115, 95, 190, 116, [](Picture::Colour c) { return c.bright(); }), 100)
+        << "English";
+    EXPECT_GT(choice.count(330, 5, 420, 25, [](Picture::Colour c) { return c.bright(); }), 80)
+        << "the heading";
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_P(HeadlessRun, ShowsTheLogoThenTheScreenAfterIt)
     testsupport::readRgbaPng(screenshot, pixels, width, height);
     ASSERT_EQ(width, 480);
     ASSERT_EQ(height, 320);
-    // The logo reaches every edge; the first start's stand-in is one grey.
+    // The logo reaches every edge; what follows it at a first start does not.
     std::size_t white = 0;
     std::size_t grey = 0;
     for (std::size_t at = 0; at + 3 < pixels.size(); at += 4)
@@ -61,7 +61,10 @@ TEST_P(HeadlessRun, ShowsTheLogoThenTheScreenAfterIt)
     }
     else
     {
-        EXPECT_EQ(grey, pixels.size() / 4);
+        // The name entry's stand-in, or the language choice on the clear
+        // colour when the system language is not one of the six.
+        const std::size_t all = pixels.size() / 4;
+        EXPECT_TRUE(grey == all || white > all / 5) << grey << " grey, " << white << " white";
     }
 }
 
