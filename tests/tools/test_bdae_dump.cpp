@@ -104,6 +104,33 @@ TEST_F(BdaeDump, PrintsMaterialsGeometriesAndControllers)
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
+TEST_F(BdaeDump, PrintsChannelsClipsAndEvents)
+{
+    writers::BdaeScene scene;
+    writers::BdaeAnimation position;
+    position.targetId = "player";
+    position.type = 1;
+    position.times = {0, 250, 1000};
+    position.values = {0, 0, 0, 1, 0, 0, 2, 0, 0};
+    writers::BdaeAnimation weight = position;
+    weight.targetId = "face";
+    weight.type = 17;
+    weight.targetIndex = 3;
+    weight.times = {40};
+    weight.values = {1};
+    scene.animation.animations = {position, weight};
+    scene.animation.clips = {{"Serve", 0, 1000}};
+    scene.animation.events = {{300, "racket hit"}};
+    write(writers::encodeBdae(scene), "player.bdae");
+    ASSERT_EQ(dump("player.bdae"), 0) << readAll(Dir.file("err.txt"));
+    const std::string out = readAll(Dir.file("out.txt"));
+    for (const char* line :
+         {"channel 0: type 1 target \"player\" index 0 keys 3 from 0 to 1000 ms\n",
+          "channel 1: type 17 target \"face\" index 3 keys 1 from 40 to 40 ms\n",
+          "clip \"Serve\" 0 to 1000 ms\n", "event \"racket hit\" at 300 ms\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
 TEST_F(BdaeDump, BadFileGivesTheEnginesMessage)
 {
     std::vector<std::uint8_t> bytes = writers::encodeBdae({});

@@ -7,12 +7,14 @@
 #include "CColladaDatabase.h"
 #include "CResFile.h"
 #include "CResFileManager.h"
+#include "CSceneNodeAnimator.h"
 #include "EMaterialTypes.h"
 #include "IColladaMesh.h"
 #include "IFileSystem.h"
 #include "IMeshBuffer.h"
 #include "IrrlichtDevice.h"
 #include "S3DVertexComponentArrays.h"
+#include "animationKeys.h"
 #include "os.h"
 #include "printableText.h"
 
@@ -30,8 +32,8 @@ TENNIS_DATA_COMMAND(bdaeCommand, "bdae",
                     "  FILE          a .bdae scene file's name as the game asks for it\n"
                     "  --mount PATH  one or more archives (.pak) or folders to look in for it and\n"
                     "                its companion files",
-                    "print the header, arrays, node tree, cameras, lights, materials, geometries "
-                    "and controllers of a .bdae file",
+                    "print the header, arrays, node tree, cameras, lights, materials, geometries, "
+                    "controllers, channels, clips and events of a .bdae file",
                     runBdae);
 
 namespace
@@ -224,6 +226,37 @@ void printControllers(const SCollada& root)
     }
 }
 
+void printAnimations(const SCollada& root)
+{
+    for (u32 i = 0; i < root.count<SAnimation>(); ++i)
+    {
+        const SAnimation animation = root.get<SAnimation>(i);
+        const SChannel channel = animation.getChannel();
+        // Only the times are needed here: no value layout is assumed.
+        const SAnimationKeys keys = getAnimationKeys(animation, 4, 0);
+        std::printf("channel %u: type %d target \"%s\" index %u keys %d", i, channel.getType(),
+                    quoted(channel.getTargetId()).c_str(), channel.getTargetIndex(), keys.Count);
+        if (keys)
+            std::printf(" from %d to %d ms", keys.time(0), keys.time(keys.last()));
+        std::printf("\n");
+    }
+    const res::File& data = *root.getFile();
+    const res::Span clips = root.getClipLibrary().array(0, 12);
+    for (u32 i = 0; i < clips.Count; ++i)
+    {
+        const u32 at = clips.element(i, 12);
+        std::printf("clip \"%s\" %d to %d ms\n", quoted(data.text(at)).c_str(), data.int32(at + 4),
+                    data.int32(at + 8));
+    }
+    u32 table;
+    if (!root.pointer(0x18, table))
+        return;
+    const CEventsManager events(&data, table);
+    for (s32 i = 0; i < events.getCount(); ++i)
+        std::printf("event \"%s\" at %d ms\n", quoted(events.getName(i)).c_str(),
+                    events.getTime(i));
+}
+
 void dump(const CResFile& file)
 {
     const res::File& data = file.getData();
@@ -267,6 +300,7 @@ void dump(const CResFile& file)
                     light.getColor(0), light.getColor(1), light.getColor(2), light.getColor(3),
                     light.getIntensity());
     }
+    printAnimations(root);
 }
 
 bool mount(io::IFileSystem* fileSystem, const std::string& path)

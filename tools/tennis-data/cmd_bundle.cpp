@@ -2,6 +2,7 @@
 #include "BundleContent.h"
 #include "Command.h"
 #include "OutputFile.h"
+#include "PlayerContent.h"
 #include "RecordSource.h"
 #include "SoundSynth.h"
 #include "ZipWriter.h"
@@ -44,14 +45,22 @@ static bool generateScriptedData(const fs::path& dataDir, std::vector<writers::Z
            generateRecordEntries(dataDir, entries, error);
 }
 
+// The textures: the crosshair sheets and the players' shadow atlases.
+static bool generateTextures(const fs::path& dataDir, std::vector<writers::ZipEntry>& entries,
+                             std::string& error)
+{
+    return generateTextureContent(dataDir, entries, error) &&
+           writers::player::generateShadowEntries(dataDir, entries, error);
+}
+
 // The archives the game mounts, in its mounting order.
 constexpr BundleArchive bundleArchives[] = {
-    {"texture.pak", generateTextureContent},
+    {"texture.pak", generateTextures},
     {"scripted_data.pak", generateScriptedData},
     {"sprites.pak", generateSpriteContent},
     {"a2d.pak", generateClipContent},
     {"playfield.pak", nullptr},
-    {"Actor.pak", nullptr},
+    {"Actor.pak", writers::player::generatePlayerEntries},
     {"strings.pak", generateStringContent},
 };
 

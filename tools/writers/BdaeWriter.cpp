@@ -406,6 +406,7 @@ void layOutBdae(const BdaeScene& scene, BdaeBuilder& b)
 {
     const Ref root = b.root();
     b.setI32(root + 0x0c, scene.sharedKeyCache ? 1 : 0);
+    layOutBdaeAnimations(scene.animation, b);
 
     const Ref cameras = rootArray(b, BdaeRootArray::Cameras, scene.cameras.size(), 28);
     for (std::size_t i = 0; i < scene.cameras.size(); ++i)
@@ -443,6 +444,8 @@ void layOutBdae(const BdaeScene& scene, BdaeBuilder& b)
         const Ref at = images + static_cast<Ref>(20 * i);
         b.setText(at, scene.images[i].id);
         b.setText(at + 8, scene.images[i].fileName);
+        if (!scene.images[i].frames.empty())
+            layOutBdaeImageSequence(scene.images[i].id, scene.images[i].frames, at, b);
     }
 
     const Ref effects = rootArray(b, BdaeRootArray::Effects, scene.effects.size(), 88);

@@ -6,6 +6,8 @@
 // readable terms and encodeBdae lays it out with the builder.
 #pragma once
 
+#include "BdaeAnimationWriter.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -103,6 +105,9 @@ struct BdaeImage
 {
     std::string id;
     std::string fileName;
+    // Frames make the image a sequence whose texture an animation switches:
+    // each frame's texture shows from its time until the next frame's.
+    std::vector<BdaeImageFrame> frames{};
 };
 
 struct BdaeEmitter
@@ -290,6 +295,7 @@ struct BdaeScene
     std::vector<BdaeForce> forces;
     std::vector<BdaeVisualScene> visualScenes;
     std::vector<BdaeSceneInstance> sceneInstances;
+    BdaeAnimations animation;
 };
 
 // Lays the scene's records out with the builder; the file is

@@ -3,6 +3,7 @@
 #include "CColladaFactory.h"
 #include "CResFile.h"
 #include "CResFileManager.h"
+#include "animationTracks.h"
 #include "sceneTreeLimits.h"
 
 #include <cstring>
@@ -275,6 +276,8 @@ bool CColladaDatabase::registerAnimationTrackEx(s32 type, const IAnimationTrackE
 
 const IAnimationTrackEx* CColladaDatabase::getAnimationTrackEx(const SAnimation& animation)
 {
+    static const bool registered = (registerSharedTracks(), true);
+    (void)registered;
     const SChannel channel = animation.getChannel();
     if (!channel)
         return nullptr;

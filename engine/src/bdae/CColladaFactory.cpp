@@ -10,6 +10,7 @@
 #include "CMaterial.h"
 #include "CParticleSystemSceneNode.h"
 #include "CRootSceneNode.h"
+#include "CSceneNodeAnimator.h"
 #include "CSkinnedMeshSceneNode.h"
 #include "irrMemory.h"
 #include "os.h"
@@ -26,10 +27,13 @@ CAnimationTrack* CColladaFactory::createAnimation()
     return nullptr;
 }
 
-scene::ISceneNodeAnimator* CColladaFactory::createAnimator(const CColladaDatabase&,
-                                                           const SLibraryAnimationClips&)
+scene::ISceneNodeAnimator* CColladaFactory::createAnimator(const CColladaDatabase& database,
+                                                           const SLibraryAnimationClips& clips)
 {
-    return nullptr;
+    CSceneNodeAnimator* animator =
+        new (EMH_DEFAULT) CSceneNodeAnimator(clips, database.getRoot().hasSharedKeyCache());
+    animator->setDatabase(database);
+    return animator;
 }
 
 CLightSceneNode* CColladaFactory::createLight(const CColladaDatabase& database, const SLight& light)

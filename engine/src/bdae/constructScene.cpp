@@ -1,5 +1,6 @@
 // Scene construction: node trees, instances and the objects built from
 // records, all through the handle's factory.
+#include "CAnimationTrack.h"
 #include "CCameraSceneNode.h"
 #include "CColladaDatabase.h"
 #include "CColladaFactory.h"
@@ -11,6 +12,7 @@
 #include "CResFile.h"
 #include "CResFileManager.h"
 #include "CRootSceneNode.h"
+#include "CSceneNodeAnimator.h"
 #include "IColladaMesh.h"
 #include "IColladaSkinnedMesh.h"
 #include "ISceneNodeAnimator.h"
@@ -406,20 +408,37 @@ CParticleSystemSceneNode* CColladaDatabase::constructEmitter(const SInstanceEmit
     return node;
 }
 
-// The classic tracks come with their classes; until then no channel type
-// has one.
-CAnimationTrack* CColladaDatabase::constructAnimation(const SAnimation&) const
-{
-    return nullptr;
-}
-
 scene::ISceneNodeAnimator* CColladaDatabase::constructAnimator() const
 {
     const SCollada records = getRoot();
     if (records.count<SAnimation>() == 0 && records.count<SImage>() == 0 &&
         !records.hasEventsTable())
         return nullptr;
-    return Factory->createAnimator(*this, records.getClipLibrary());
+    scene::ISceneNodeAnimator* made = Factory->createAnimator(*this, records.getClipLibrary());
+    CSceneNodeAnimator* animator = dynamic_cast<CSceneNodeAnimator*>(made);
+    if (!animator)
+        return made;
+    auto add = [&](const SAnimation& animation)
+    {
+        if (CAnimationTrack* track = constructAnimation(animation))
+        {
+            animator->addAnimationTrack(track);
+            track->drop();
+        }
+    };
+    for (u32 i = 0; i < records.count<SAnimation>(); ++i)
+        add(records.get<SAnimation>(i));
+    u32 events;
+    if (records.pointer(0x18, events))
+        if (CEventsManager* manager = new (EMH_DEFAULT) CEventsManager(records.getFile(), events))
+        {
+            animator->setEventsManager(manager);
+            manager->drop();
+        }
+    for (u32 i = 0; i < records.count<SImage>(); ++i)
+        if (const SImage image = records.get<SImage>(i); image.getKind() == 1)
+            add(image.getSequence());
+    return animator;
 }
 
 } // namespace irr::collada

@@ -8,6 +8,7 @@
 #include "IReadFile.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
+#include "animationTracks.h"
 #include "os.h"
 #include "sceneTreeLimits.h"
 
@@ -266,6 +267,47 @@ bool resolveMorphs(IndexResolver& resolver, const SCollada& root)
     return true;
 }
 
+// Every key the tracks will read lies inside its sources: at least one key
+// time, and one value of the channel's layout per key.
+bool checkKeys(IndexResolver& resolver, const SAnimation& animation, s32 type)
+{
+    u32 scalarBytes, scalars;
+    if (!getKeyLayout(type, scalarBytes, scalars))
+        return true;
+    if (!getAnimationKeys(animation, scalarBytes, scalars))
+        return resolver.fail("animation keys", animation.getOffset());
+    return true;
+}
+
+bool checkAnimations(IndexResolver& resolver, const SCollada& root)
+{
+    for (u32 i = 0; i < root.count<SAnimation>(); ++i)
+    {
+        const SAnimation animation = root.get<SAnimation>(i);
+        if (const SChannel channel = animation.getChannel())
+            if (!checkKeys(resolver, animation, channel.getType()))
+                return false;
+    }
+    for (u32 i = 0; i < root.count<SImage>(); ++i)
+        if (const SImage image = root.get<SImage>(i); image.getKind() != 0)
+            if (!checkKeys(resolver, image.getSequence(), 18))
+                return false;
+    u32 table;
+    if (!root.pointer(0x18, table))
+        return true;
+    const res::File& file = resolver.File;
+    const s32 count = file.fits(table, 24) ? file.int32(table + 4) : -1;
+    u32 times = 0, names = 0;
+    if (count < 0 ||
+        (count > 0 && (!file.pointer(table + 8, times) || !file.pointer(table + 20, names) ||
+                       !file.fits(times, 4 * u32(count)) || !file.fits(names, 4 * u32(count)))))
+        return resolver.fail("events table", table);
+    for (s32 i = 0; i < count; ++i)
+        if (!file.text(names + 4 * u32(i)))
+            return resolver.fail("event name", u32(i));
+    return true;
+}
+
 bool checkVersion(const SCollada& root, const c8* path)
 {
     const c8* version = root.getVersion();
@@ -320,7 +362,7 @@ int CResFileManager::postLoadProcess(CResFile* file, io::IReadFile* readFile)
                 if (!resolveSamplers(resolver, image.getSequence(), 1))
                     return -1;
         if (!resolveMaterials(resolver, root) || !resolveEffects(resolver, root) ||
-            !resolveMorphs(resolver, root))
+            !resolveMorphs(resolver, root) || !checkAnimations(resolver, root))
             return -1;
         for (u32 i = 0; i < animations; ++i)
             file->setSharedTrack(i, CColladaDatabase::getAnimationTrackEx(root.get<SAnimation>(i)));
@@ -342,6 +384,8 @@ int CResFileManager::postLoadProcess(CResFile* file, io::IReadFile* readFile)
         if (const SImage image = root.get<SImage>(i); image.getKind() != 0)
             if (!resolveSamplers(resolver, image.getSequence(), 1))
                 return -1;
+    if (!checkAnimations(resolver, root))
+        return -1;
     loadTextures(file, readFile);
     if (!resolveMaterials(resolver, root) || !resolveEffects(resolver, root) ||
         !resolveMorphs(resolver, root))

@@ -4,6 +4,7 @@
 #include "../../../engine/src/bdae/CRootSceneNode.h"
 #include "../../../engine/src/io/CAttributes.h"
 #include "CColladaFactory.h"
+#include "support_animation.h"
 #include "support_bdae.h"
 
 #include <cmath>
@@ -369,25 +370,13 @@ TEST_F(Construction, EmittersAndForces)
 
 TEST_F(Construction, AnimationQueriesByTypeFamily)
 {
-    using writers::BdaeBuilder;
-    BdaeBuilder b;
-    struct Channel
-    {
-        const char* target;
-        s32 type;
-        u8 index;
-    };
-    const Channel channels[] = {{"node", 1, 0}, {"node", 5, 0}, {"morph", 17, 2}};
-    const BdaeBuilder::Ref animations = b.addArray(b.root() + 0x10, 3, 32);
-    for (u32 i = 0; i < 3; ++i)
-    {
-        const BdaeBuilder::Ref channel = b.reserve(16);
-        b.setText(channel + 4, channels[i].target);
-        b.setI32(channel + 8, channels[i].type);
-        b.setU8(channel + 12, channels[i].index);
-        b.setPointer(animations + 32 * i + 24, channel);
-    }
-    const std::string path = writeBytes(b.finish(), "animations.bdae");
+    // Every record has a key: records without keys are refused at load.
+    writers::BdaeScene scene;
+    scene.animation.animations = {bdaetest::animationOf("node", 1, {0}, {0, 0, 0}),
+                                  bdaetest::animationOf("node", 5, {0}, {0, 0, 0, 1}),
+                                  bdaetest::animationOf("morph", 17, {0}, {0.5f})};
+    scene.animation.animations[2].targetIndex = 2;
+    const std::string path = write(scene, "animations.bdae");
     CColladaDatabase database(path.c_str());
     ASSERT_NE(database.getResFile(), nullptr);
     struct Case

@@ -8,7 +8,9 @@
 
 #include <GLES/gl.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace irr;
 
@@ -155,6 +157,94 @@ TEST_F(MeshRender, TexturedQuadOfQuantisedPositionsAndCoordinates)
     EXPECT_EQ(pixel(160, 440), Clear);
     EXPECT_EQ(pixel(20, 300), Clear);
     EXPECT_EQ(pixel(300, 300), Clear);
+}
+
+// Where the drawn pixels of the screen framebuffer lie: their count and
+// their mean column and row.
+struct Drawn
+{
+    u32 Count = 0;
+    f64 X = 0, Y = 0;
+};
+
+Drawn drawnPixels()
+{
+    std::vector<GLubyte> rgba(320 * 480 * 4);
+    glReadPixels(0, 0, 320, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Drawn drawn;
+    for (u32 y = 0; y < 480; ++y)
+        for (u32 x = 0; x < 320; ++x)
+        {
+            const GLubyte* p = &rgba[4 * (y * 320 + x)];
+            if (p[0] + p[1] + p[2] == 0)
+                continue;
+            ++drawn.Count;
+            drawn.X += x;
+            drawn.Y += y;
+        }
+    if (drawn.Count)
+    {
+        drawn.X /= drawn.Count;
+        drawn.Y /= drawn.Count;
+    }
+    return drawn;
+}
+
+TEST_F(MeshRender, PositionTrackMovesTheNodeAcrossTheScreen)
+{
+    writers::BdaeGeometry square;
+    square.id = "square";
+    const float h = 0.25f;
+    square.sources.push_back(writers::floatSource({-h, -h, 0, h, -h, 0, h, h, 0, -h, h, 0}));
+    square.buffers.emplace_back().indices = {0, 1, 2, 0, 2, 3};
+    writers::BdaeScene scene =
+        bdaetest::sceneOf({meshNode("mover", writers::BdaeInstanceKind::Geometry, "#square")});
+    scene.effects.emplace_back().id = "fx";
+    scene.materials.push_back(unlitMaterial());
+    scene.geometries.push_back(square);
+    // Across the view from x = -1 to x = 1 in one second.
+    writers::BdaeAnimation move;
+    move.targetId = "mover";
+    move.type = 1;
+    move.times = {0, 1000};
+    move.values = {-1, 0, 0, 1, 0, 0};
+    scene.animation.animations.push_back(move);
+
+    scene::ISceneManager* manager = Device->getSceneManager();
+    manager->getMesh(write(scene).c_str());
+    core::array<scene::ISceneNode*> meshes;
+    manager->getSceneNodesFromType(static_cast<scene::ESCENE_NODE_TYPE>(MeshType), meshes);
+    ASSERT_EQ(meshes.size(), 1u);
+    meshes[0]->setMaterialFlag(video::EMF_LIGHTING, false);
+    scene::ICameraSceneNode* camera =
+        manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -3), core::vector3df(0, 0, 0));
+    camera->setAspectRatio(320.0f / 480.0f);
+    video::IVideoDriver* driver = Device->getVideoDriver();
+
+    // Frames at 0, 250, 500 and 750 ms of the scene's time.
+    std::vector<Drawn> frames;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        manager->update(frame == 0 ? 0.0f : 250.0f, false);
+        driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
+        manager->drawAll();
+        driver->endScene();
+        frames.push_back(drawnPixels());
+    }
+    ASSERT_GT(frames[0].Count, 100u) << "the square is drawn";
+    const f64 dx = frames[1].X - frames[0].X;
+    const f64 dy = frames[1].Y - frames[0].Y;
+    const f64 step = std::sqrt(dx * dx + dy * dy);
+    EXPECT_GT(step, 20.0) << "a quarter of the way moves it well across the screen";
+    for (int frame = 1; frame < 4; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        // Moving parallel to the view, the square keeps its size and moves
+        // in equal steps along one line.
+        EXPECT_NEAR(f64(frames[frame].Count), f64(frames[0].Count), 0.05 * frames[0].Count);
+        EXPECT_NEAR(frames[frame].X - frames[0].X, frame * dx, 2.0);
+        EXPECT_NEAR(frames[frame].Y - frames[0].Y, frame * dy, 2.0);
+    }
 }
 
 } // namespace
