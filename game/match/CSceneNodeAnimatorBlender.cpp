@@ -52,6 +52,7 @@ void CSceneNodeAnimatorBlender::compile(u8* external)
     targets.set_used(t);
     for (u32 i = 0; i < t; ++i)
         targets[i] = nullptr;
+    blendsChanged = true;
     changed = false;
     if (n != 0)
         forceBind();
@@ -73,12 +74,22 @@ void CSceneNodeAnimatorBlender::animateNode(scene::ISceneNode* node, u32 timeMs)
     else
         for (u32 j = 0; j < n; ++j)
             weights[j] /= sum;
+    if (blendsChanged)
+        gatherBlends();
     const s32 count = static_cast<s32>(n);
+    const f32* w = weights.const_pointer();
+    for (const SBlend& blend : blends)
+        blend.Track->getBlendedValue(blend.Values, w, count, blend.Target);
+}
+
+void CSceneNodeAnimatorBlender::gatherBlends()
+{
+    blends.set_used(0);
     for (u32 i = 0; i < targets.size(); ++i)
         if (targets[i] != nullptr)
-            animators[0]
-                ->getAnimationTrackEx(static_cast<s32>(i))
-                ->getBlendedValue(values[i], weights.const_pointer(), count, targets[i]);
+            blends.push_back(
+                {animators[0]->getAnimationTrackEx(static_cast<s32>(i)), values[i], targets[i]});
+    blendsChanged = false;
 }
 
 s32 CSceneNodeAnimatorBlender::getLength()
@@ -100,7 +111,10 @@ void CSceneNodeAnimatorBlender::setTarget(s32 index, void* target)
 {
     // Binding before the first compile finds no slots to fill.
     if (index >= 0 && static_cast<u32>(index) < targets.size())
+    {
         targets[static_cast<u32>(index)] = target;
+        blendsChanged = true;
+    }
 }
 
 const c8* CSceneNodeAnimatorBlender::getBindURI(s32 index) const

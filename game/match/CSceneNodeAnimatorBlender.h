@@ -45,12 +45,24 @@ public:
     void* getTarget(u32 index) const { return targets[index]; }
 
 private:
+    // One bound target with its track and values, gathered when the targets
+    // change rather than every frame.
+    struct SBlend
+    {
+        const CAnimationTrackEx* Track;
+        const u8* Values;
+        void* Target;
+    };
+    void gatherBlends();
+
     bool changed = false;
     core::array<ISceneNodeAnimator*> animators;
     core::array<f32> weights;
     core::array<u8> buffer;
     core::array<u8*> values;
     core::array<void*> targets;
+    core::array<SBlend> blends;
+    bool blendsChanged = true;
 };
 
 } // namespace irr::collada
