@@ -3,12 +3,17 @@
 #include "shell/CharacterLoadSteps.h"
 #include "shell/MyCLibraryAnimationClips.h"
 
+#include "match/CCharacterAnimator.h"
 #include "match/Environment.h"
+#include "match/VirtualTimeline.h"
 
+#include "../../../engine/src/bdae/CRootSceneNode.h"
+#include "CColladaDatabase.h"
 #include "IFileSystem.h"
 #include "IrrlichtDevice.h"
 #include "LogCapture.h"
 #include "OutputFile.h"
+#include "PlayerContent.h"
 #include "PlayerMotion.h"
 #include "TestSupport.h"
 
@@ -116,6 +121,62 @@ TEST_F(ClipTable, MissingFileAndBadSpansAreRefused)
         EXPECT_TRUE(Log.contains("PREPARE_FOR_SERVING_BACKHAND", ELL_ERROR));
         EXPECT_EQ(Environment::getPlayerAnimClipLibrary(), nullptr);
     }
+}
+
+// The bundle's own clip table and players: every record is accepted, the
+// stroke clips build, and model 0's timeline drives a female model's
+// skeleton.
+TEST_F(ClipTable, BundlePlayersAnimateOnTheirClipTable)
+{
+    namespace player = writers::player;
+    player::PlayerSources sources;
+    std::string error;
+    ASSERT_TRUE(player::readPlayerSources(TENNIS_SOURCE_DIR "/data/match", sources, error))
+        << error;
+    ASSERT_TRUE(load(player::encodeAnimClips(sources.clips)));
+    const MyCLibraryAnimationClips* library = Environment::getPlayerAnimClipLibrary();
+    ASSERT_EQ(library->getClipCount(), ANIM_CLIP_COUNT);
+    VClipData strokes;
+    strokes.buildAll(*library);
+    const MyCLibraryAnimationClips::Clip& ready = library->getClip(12);
+    const MyCLibraryAnimationClips::Clip& hit = library->getClip(13);
+    EXPECT_FLOAT_EQ(VirtualTimeline::getLength(strokes.forehandMiddle),
+                    static_cast<float>(ready.end - ready.start + hit.end - hit.start));
+
+    std::vector<u8> model0, model7;
+    ASSERT_TRUE(player::playerFile(sources, 0, model0, error)) << error;
+    ASSERT_TRUE(player::playerFile(sources, 7, model7, error)) << error;
+    ASSERT_TRUE(writers::writeOutputFile(Dir.file("m0.bdae"), model0, error)) << error;
+    ASSERT_TRUE(writers::writeOutputFile(Dir.file("m7.bdae"), model7, error)) << error;
+    CCharacterAnimator* animator = loadCharacterAnimationFrom("m0.bdae");
+    ASSERT_NE(animator, nullptr);
+    collada::CRootSceneNode* scene = collada::CColladaDatabase::constructScene("m7.bdae", false);
+    ASSERT_NE(scene, nullptr);
+    scene->addAnimator(animator);
+    const s32 targets = animator->getBlender()->getTargetCount();
+    ASSERT_GT(targets, 20);
+    for (s32 i = 0; i < targets; ++i)
+        EXPECT_NE(animator->getBlender()->getTarget(static_cast<u32>(i)), nullptr) << i;
+
+    // Halfway between the serve's key moment and the still pose, Bip01
+    // lies between the two.
+    scene::ISceneNode* hips = scene->getSceneNodeFromName("Bip01");
+    ASSERT_NE(hips, nullptr);
+    const s32 serveKey = library->getClip(3).key, still = library->getClip(4).start;
+    animator->jumpTo(0, serveKey);
+    animator->animateNode(scene, 0);
+    const core::vector3df atServe = hips->getPosition();
+    animator->jumpTo(0, still);
+    animator->animateNode(scene, 0);
+    const core::vector3df atStill = hips->getPosition();
+    animator->jumpTo(1, serveKey);
+    animator->setWeight(0, 1.0f);
+    animator->setWeight(1, 1.0f);
+    animator->animateNode(scene, 0);
+    EXPECT_GT(atServe.getDistanceFrom(atStill), 0.01f);
+    EXPECT_LT(hips->getPosition().getDistanceFrom((atServe + atStill) / 2), 1e-4f);
+    animator->drop();
+    scene->drop();
 }
 
 } // namespace
