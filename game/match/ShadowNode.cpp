@@ -123,6 +123,7 @@ void ShadowNode::render()
     // renderer's choice back, all through the driver's copy of the state.
     auto* gles = static_cast<video::COpenGLESDriver*>(driver);
     gles->setRenderStates3DMode();
+    gles->setActiveTexture(0);
     video::COpenGLESDriver::SShadowState::STexEnv& env = gles->getActiveTexEnv();
     const GLint combine = env.CombineAlpha, second = env.Src1Alpha, operand = env.Operand1Alpha;
     gles->setTexEnv(GL_COMBINE_ALPHA, GL_MODULATE);
