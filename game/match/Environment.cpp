@@ -1,7 +1,6 @@
 #include "Environment.h"
 
 #include "Ball.h"
-#include "MyCLibraryAnimationClips.h"
 #include "Physics.h"
 #include "Player.h"
 
@@ -9,6 +8,7 @@
 #include "rules/MatchRule.h"
 #include "shell/EAGLView.h"
 #include "shell/JsonRecords.h"
+#include "shell/MyCLibraryAnimationClips.h"
 #include "ui/VisualKeyboard.h"
 
 #include "ISceneManager.h"

@@ -1,12 +1,12 @@
 #include "support_match.h"
 
 #include "match/Environment.h"
-#include "match/MyCLibraryAnimationClips.h"
 #include "match/Player.h"
 #include "net/MPwrapper.h"
 #include "rules/MatchRule.h"
 #include "rules/MatchSide.h"
 #include "rules/mrutil.h"
+#include "shell/MyCLibraryAnimationClips.h"
 
 #include <gtest/gtest.h>
 

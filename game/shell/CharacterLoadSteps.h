@@ -1,0 +1,27 @@
+// Load steps for the players' animation: the clip table "animclip.bin"
+// handed to the match world, and the two-layer character animator every
+// player model gets on model 0's animation timeline.
+#pragma once
+
+class CCharacterAnimator;
+
+namespace irr::io
+{
+class IFileSystem;
+class IReadFile;
+} // namespace irr::io
+
+// Scene-file asset of each player model (0 to 4 male, 5 to 9 female).
+inline constexpr int PLAYER_MODEL_ASSET[10] = {90, 91, 89, 93, 92, 97, 96, 94, 98, 95};
+
+// "LoadAnimClips": false when "animclip.bin" cannot be opened or a record
+// is refused (no clip library is set then), else true.
+bool LoadAnimationClips(void*);
+// The same through a given file system (the device's when null).
+bool loadAnimationClipsFrom(irr::io::IFileSystem* fileSystem);
+
+// One animation set on model 0's scene file for every model, two animator
+// sets on it as layers 0 and 1, compiled, jumped to 0 and weighted 1 and 0.
+// One reference for the caller; null when the file cannot be read.
+CCharacterAnimator* LoadCharacterAnimation();
+CCharacterAnimator* loadCharacterAnimationFrom(const char* sceneFile);
