@@ -5,16 +5,13 @@
 // per name of the table, in table order.
 #pragma once
 
+#include "AnimClipNames.h"
 #include "IReferenceCounted.h"
 #include "irrTypes.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
-
-constexpr int ANIM_CLIP_COUNT = 125;
-// The clip names in clip-index order, then null.
-extern const char* const ANIM_CLIP_NAME[ANIM_CLIP_COUNT + 1];
 
 class MyCLibraryAnimationClips : public virtual irr::IReferenceCounted
 {

@@ -6,6 +6,8 @@
 
 #include "PlayerRig.h"
 
+#include "shell/AnimClipNames.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,9 +16,9 @@ namespace writers::player
 {
 
 constexpr int FramesPerSecond = 30;
-constexpr int ClipCount = 125;
+constexpr int ClipCount = ANIM_CLIP_COUNT;
 // The clip names in clip index order.
-extern const char* const ClipNames[ClipCount];
+inline constexpr const char* const* ClipNames = ANIM_CLIP_NAME;
 
 struct ClipLine
 {
