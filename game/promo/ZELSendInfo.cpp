@@ -87,6 +87,9 @@ void ZELSendInfo::ZELSendGameInfo(int language, const char* gameVersion)
     if (s_reportSent.exchange(true))
         return;
     ZELInfoSender* sender = ZELInfoSender::initWithLink(reportUrl(language, gameVersion));
+    // libcurl's global set-up is not thread-safe and starts OpenSSL: done on
+    // the calling thread, it cannot race the program's exit on the sender's.
+    zel::initialiseCurl();
     std::thread([sender] { sender->sendInfo(); }).detach();
 }
 
