@@ -70,6 +70,16 @@ CSceneNodeAnimator::~CSceneNodeAnimator()
     setEventsManager(nullptr);
 }
 
+// Key times come from the file: a time past what an s32 holds (a forged
+// key of billions of milliseconds) is held at a billion instead of
+// overflowing the conversion.
+static s32 toTime(f32 milliseconds)
+{
+    if (!(milliseconds > -1.0e9f))
+        return -1000000000;
+    return milliseconds < 1.0e9f ? static_cast<s32>(milliseconds) : 1000000000;
+}
+
 void CSceneNodeAnimator::addAnimationTrack(CAnimationTrack* track)
 {
     if (!track)
@@ -81,17 +91,17 @@ void CSceneNodeAnimator::addAnimationTrack(CAnimationTrack* track)
     const f32 last = keys ? static_cast<f32>(keys.time(keys.last())) : 0.0f;
     if (Bindings.size() == 1)
     {
-        Start = static_cast<s32>(first);
-        End = static_cast<s32>(last);
-        Length = static_cast<s32>(last - first);
+        Start = toTime(first);
+        End = toTime(last);
+        Length = toTime(last - first);
     }
     else
     {
-        Start = static_cast<s32>(first < static_cast<f32>(Start) ? first : static_cast<f32>(Start));
-        End = static_cast<s32>(last < static_cast<f32>(End) ? last : static_cast<f32>(End));
+        Start = toTime(first < static_cast<f32>(Start) ? first : static_cast<f32>(Start));
+        End = toTime(last < static_cast<f32>(End) ? last : static_cast<f32>(End));
         const f32 length = last - first;
         if (length > static_cast<f32>(Length))
-            Length = static_cast<s32>(length);
+            Length = toTime(length);
     }
     if (ITimelineController* controller = getTimelineCtrl())
         controller->setRange(Start, End);
