@@ -76,4 +76,30 @@ void setBlending(irr::video::IVideoDriver* driver, bool enabled)
     gl->setAlphaTest(false);
 }
 
+AlphaCombine alphaByVertex(irr::video::IVideoDriver* driver)
+{
+    AlphaCombine saved;
+    irr::video::COpenGLESDriver* gl = glDriver(driver);
+    if (gl == nullptr)
+        return saved;
+    gl->setRenderStates3DMode();
+    gl->setActiveTexture(0);
+    const irr::video::COpenGLESDriver::SShadowState::STexEnv& env = gl->getActiveTexEnv();
+    saved = {env.CombineAlpha, env.Src1Alpha, env.Operand1Alpha, true};
+    gl->setTexEnv(GL_COMBINE_ALPHA, GL_MODULATE);
+    gl->setTexEnv(GL_SRC1_ALPHA, GL_PRIMARY_COLOR);
+    gl->setTexEnv(GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    return saved;
+}
+
+void restoreAlpha(irr::video::IVideoDriver* driver, const AlphaCombine& saved)
+{
+    irr::video::COpenGLESDriver* gl = glDriver(driver);
+    if (gl == nullptr || !saved.changed)
+        return;
+    gl->setTexEnv(GL_COMBINE_ALPHA, saved.combine);
+    gl->setTexEnv(GL_SRC1_ALPHA, saved.source);
+    gl->setTexEnv(GL_OPERAND1_ALPHA, saved.operand);
+}
+
 } // namespace glstate

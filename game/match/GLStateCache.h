@@ -22,6 +22,17 @@ void replaceColorVertexAlpha(irr::video::IVideoDriver* driver);
 // so that a later material that combines without naming them all is not
 // drawn with an effect's operands.
 void restoreCombine(irr::video::IVideoDriver* driver);
+// Texture unit 0's alpha combine, as alphaByVertex found it.
+struct AlphaCombine
+{
+    int combine = 0, source = 0, operand = 0;
+    bool changed = false;
+};
+// Sets the driver's current material's state, then multiplies the vertex
+// colour's alpha into unit 0's alpha until restoreAlpha puts back what it
+// returns.
+AlphaCombine alphaByVertex(irr::video::IVideoDriver* driver);
+void restoreAlpha(irr::video::IVideoDriver* driver, const AlphaCombine& saved);
 // Blending on or off; the driver sets the next material's state anew.
 void setBlending(irr::video::IVideoDriver* driver, bool enabled);
 

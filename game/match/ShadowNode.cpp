@@ -1,4 +1,5 @@
 #include "ShadowNode.h"
+#include "GLStateCache.h"
 
 #include "IFileSystem.h"
 #include "IReadFile.h"
@@ -6,10 +7,6 @@
 #include "ITimelineController.h"
 #include "IVideoDriver.h"
 #include "os.h"
-
-// The shadow changes the texture environment the driver keeps a copy of,
-// through that copy.
-#include "../../engine/src/video/COGLESDriver.h"
 
 #include <algorithm>
 
@@ -112,28 +109,13 @@ void ShadowNode::render()
     video::IVideoDriver* driver = SceneManager->getVideoDriver();
     driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
     driver->setMaterial(material);
-    if (driver->getDriverType() != video::EDT_OGLES1)
-    {
-        driver->drawVertexPrimitiveList(vertices, 4, indices, 2, video::EVT_STANDARD,
-                                        scene::EPT_TRIANGLE_STRIP, video::EIT_16BIT);
-        return;
-    }
     // The material's renderer takes the alpha from the texture alone; the
     // shadow multiplies the vertices' alpha in for this draw and puts the
     // renderer's choice back, all through the driver's copy of the state.
-    auto* gles = static_cast<video::COpenGLESDriver*>(driver);
-    gles->setRenderStates3DMode();
-    gles->setActiveTexture(0);
-    video::COpenGLESDriver::SShadowState::STexEnv& env = gles->getActiveTexEnv();
-    const GLint combine = env.CombineAlpha, second = env.Src1Alpha, operand = env.Operand1Alpha;
-    gles->setTexEnv(GL_COMBINE_ALPHA, GL_MODULATE);
-    gles->setTexEnv(GL_SRC1_ALPHA, GL_PRIMARY_COLOR);
-    gles->setTexEnv(GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    const glstate::AlphaCombine saved = glstate::alphaByVertex(driver);
     driver->drawVertexPrimitiveList(vertices, 4, indices, 2, video::EVT_STANDARD,
                                     scene::EPT_TRIANGLE_STRIP, video::EIT_16BIT);
-    gles->setTexEnv(GL_COMBINE_ALPHA, combine);
-    gles->setTexEnv(GL_SRC1_ALPHA, second);
-    gles->setTexEnv(GL_OPERAND1_ALPHA, operand);
+    glstate::restoreAlpha(driver, saved);
 }
 
 bool readShadowFrameTable(const void* bytes, std::size_t size, std::vector<u16>& entries)
