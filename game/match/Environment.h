@@ -95,6 +95,15 @@ public:
     static inline float SoundVolume = 100.0f;
     static inline float MusicVolume = 100.0f;
 
+    // The next match as the set-up screens chose it: the roster slot of each
+    // player, the court (0 to 6), and the texts of its introduction.
+    static inline irr::s32 PlayerModule[kPlayerSlots] = {0, 1, 2, 3};
+    static inline irr::s32 Court = 0;
+    static inline irr::s32 MatchCityTextID = 0;
+    static inline irr::s32 MatchCaptionTextID = 34;
+    static inline irr::s32 MatchStyleTextID = 205;
+    static inline irr::s32 PlayerNameTextID[kPlayerSlots] = {95, 96, 97, 98};
+
 private:
     static constexpr float kCourtLength = 23.77f;
 
