@@ -27,7 +27,8 @@ static constexpr int kStates = 6;
 
 void playMenuSound(int sound)
 {
-    SoundManager* manager = Game::getInstance().m_soundManager;
+    // The game once it runs: a screen never brings the application up.
+    SoundManager* manager = g_pGame != nullptr ? g_pGame->m_soundManager : nullptr;
     if (sound >= 0 && manager != nullptr)
         manager->playSound(sound, false, true);
 }

@@ -173,9 +173,9 @@ TEST(TennisProgram, LogLevelComesFromTheEnvironment)
     }
 }
 
-// What the first screen shows is the game's business (its own tests check the
-// colour); here the screenshot is a landscape frame of one plain colour.
-TEST(TennisProgram, ScreenshotOfTheLastFrameIsTheLandscapePlainScreen)
+// The first screen is the start-up mark, drawn over the whole landscape
+// frame: a green roundel above the name, no clear colour at the edges.
+TEST(TennisProgram, ScreenshotOfTheLastFrameIsTheLandscapeLogo)
 {
     testsupport::TempDir folder;
     std::string script = folder.file("quit.txt");
@@ -189,11 +189,21 @@ TEST(TennisProgram, ScreenshotOfTheLastFrameIsTheLandscapePlainScreen)
     EXPECT_EQ(width, 480);
     EXPECT_EQ(height, 320);
     ASSERT_EQ(rgba.size(), std::size_t{480 * 320 * 4});
-    const irr::u8* plain = rgba.data();
-    EXPECT_EQ(plain[3], 255);
-    for (std::size_t at : {rgba.size() / 2, rgba.size() - 4})
-        for (int channel = 0; channel < 4; ++channel)
-            EXPECT_EQ(rgba[at + channel], plain[channel]);
+    const auto at = [&](int x, int y)
+    { return &rgba[(static_cast<std::size_t>(y) * 480 + x) * 4]; };
+    for (const auto& [x, y] : {std::pair{0, 0}, {479, 0}, {0, 319}, {479, 319}})
+    {
+        const irr::u8* corner = at(x, y);
+        EXPECT_EQ(corner[3], 255);
+        EXPECT_LT(corner[0] + corner[1] + corner[2], 3 * 100) << x << ", " << y;
+    }
+    const irr::u8* roundel = at(270, 130);
+    EXPECT_GT(roundel[1], roundel[0] + 40) << "green above the centre";
+    int bright = 0;
+    for (int y = 195; y < 240; ++y)
+        for (int x = 120; x < 360; ++x)
+            bright += at(x, y)[0] + at(x, y)[1] + at(x, y)[2] > 600 ? 1 : 0;
+    EXPECT_GT(bright, 400) << "the name below it";
 }
 
 TEST(TennisProgram, TakesOptionValuesEitherWay)
