@@ -1,6 +1,7 @@
 #include "select_player.h"
 
 #include "MultiplayerSetupLink.h"
+#include "TitlePanel.h"
 #include "main_menu.h"
 #include "single_double.h"
 
@@ -191,6 +192,7 @@ void select_player::initializeUI()
         clip->SetChildChanleLocation(1, 125.0f, 15.0f);
         clip->SetChildChanleAnchor(1, 3);
         clip->m_texts = {{kTitleFont, 55}};
+        titleUnderText(*clip);
     }
 
     buildInfo();

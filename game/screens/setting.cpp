@@ -1,6 +1,7 @@
 #include "setting.h"
 
 #include "MultiplayerSetupLink.h"
+#include "TitlePanel.h"
 #include "main_menu.h"
 #include "select_player.h"
 
@@ -111,6 +112,13 @@ void setting::initializeUI()
         CAnimation2D* clip = panelAnimator->GetStateAnimation2D(state);
         clip->m_frames.clear();
         auto& channels = clip->m_data->ChildChanles;
+        // Only the bar's painter: the clip's other children show nothing.
+        for (std::size_t c = 1; c < channels.size(); ++c)
+            for (auto& key : channels[c]->Keys)
+            {
+                key->AFrameIndex = -1;
+                key->TextIndex = -1;
+            }
         if (!channels.empty())
             for (auto& key : channels[0]->Keys)
             {
@@ -147,6 +155,7 @@ void setting::initializeUI()
         clip->SetChildChanleLocation(1, 135.0f, 15.0f);
         clip->SetChildChanleAnchor(1, 3);
         clip->m_texts = {{kTitleFont, 140}};
+        titleUnderText(*clip);
     }
     titleAnimator->m_align = 17;
     finishBuild();

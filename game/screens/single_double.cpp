@@ -1,5 +1,6 @@
 #include "single_double.h"
 
+#include "TitlePanel.h"
 #include "main_menu.h"
 #include "select_player.h"
 #include "setting.h"
@@ -77,6 +78,7 @@ void single_double::initializeUI()
         clip->SetChildChanleLocation(kLabelChannel, 135.0f, 15.0f);
         clip->SetChildChanleAnchor(kLabelChannel, 3);
         clip->m_texts.emplace_back(kTitleFont, titleText);
+        titleUnderText(*clip);
     }
     titleAnimator->m_align = 17;
     finishBuild();

@@ -46,6 +46,11 @@ public:
     std::vector<std::string> calls;
 };
 
+inline std::basic_string<unsigned short> u16(const std::string& ascii)
+{
+    return std::basic_string<unsigned short>(ascii.begin(), ascii.end());
+}
+
 inline Event handlerEvent(int id)
 {
     Event event;
@@ -112,11 +117,6 @@ protected:
         main_menu::EnterGameType = 0;
         main_menu::IsInstant = false;
         SaveFileTest::TearDown();
-    }
-
-    static std::basic_string<unsigned short> u16(const std::string& ascii)
-    {
-        return std::basic_string<unsigned short>(ascii.begin(), ascii.end());
     }
 
     // Pushes the screen and runs its first frame.
