@@ -179,7 +179,6 @@ bool single_double::_m_quit2(const Event&)
 {
     if (m_quitting)
         return true;
-    leave(new PlaceholderScreen("main_menu", irr::video::SColor(kIdlePlaceholderColour)),
-          kSoundBack);
+    leave(new main_menu(), kSoundBack);
     return true;
 }
