@@ -4,6 +4,7 @@
 #include "ui/CAnimation2D.h"
 #include "ui/UIAnimator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 
@@ -39,6 +40,37 @@ inline void moveChannelLast(CAnimation2D& clip, int index)
     std::unique_ptr<Anim2DChanle> moved = std::move(channels[static_cast<std::size_t>(index)]);
     channels.erase(channels.begin() + index);
     channels.push_back(std::move(moved));
+}
+
+// A copy of the clip's channel `index` whose keys show nothing: no frame, no
+// text and no painter; a bare key when the clip has no such channel.
+inline std::unique_ptr<Anim2DChanle> blankCopy(const CAnimation2D& clip, int index)
+{
+    const auto& channels = clip.m_data->ChildChanles;
+    std::unique_ptr<Anim2DChanle> copy;
+    if (index >= 0 && static_cast<std::size_t>(index) < channels.size())
+        copy.reset(channels[static_cast<std::size_t>(index)]->Clone());
+    else
+        copy = std::make_unique<Anim2DChanle>();
+    if (copy->Keys.empty())
+        copy->Keys.push_back(std::make_unique<Anim2DKey>());
+    for (auto& key : copy->Keys)
+    {
+        key->AFrameIndex = -1;
+        key->TextIndex = -1;
+        key->ISelfPainterIndex = -1;
+    }
+    return copy;
+}
+
+// Puts the channel in as child `index` (at the end when past it).
+inline Anim2DChanle& insertChannel(CAnimation2D& clip, int index,
+                                   std::unique_ptr<Anim2DChanle> channel)
+{
+    auto& channels = clip.m_data->ChildChanles;
+    const std::size_t at = std::min(static_cast<std::size_t>(std::max(index, 0)), channels.size());
+    return **channels.insert(channels.begin() + static_cast<std::ptrdiff_t>(at),
+                             std::move(channel));
 }
 
 } // namespace menuclip

@@ -28,6 +28,8 @@ static constexpr int kStates = 6;
 void playMenuSound(int sound)
 {
     // The game once it runs: a screen never brings the application up.
+    if (menuSoundObserver != nullptr && sound >= 0)
+        menuSoundObserver(sound);
     SoundManager* manager = g_pGame != nullptr ? g_pGame->m_soundManager : nullptr;
     if (sound >= 0 && manager != nullptr)
         manager->playSound(sound, false, true);
@@ -196,11 +198,16 @@ bool MenuScreen::updateLoaderAndBackground(float dt)
         appendDrawable(&m_loader);
         return false;
     }
+    updateBackground();
+    return true;
+}
+
+void MenuScreen::updateBackground()
+{
     appendDrawable(MenuBg_Render::getInstance());
     UIAnimationPlayer& player = UIAnimationPlayer::GetInstance();
     appendDrawable(&player);
     player.Update();
-    return true;
 }
 
 void MenuScreen::checkExit()

@@ -129,6 +129,9 @@ protected:
     // The frame's part of update: the loader while it runs (false then: the
     // screen draws nothing else), the menu background, the animation player.
     bool updateLoaderAndBackground(float dt);
+    // The same without a loader: the menu background and the animation
+    // player, drawn and updated.
+    void updateBackground();
     // Sets the exit flag once every animator is in FadeOut with its clip ended.
     void checkExit();
     // The leave protocol; false (and nothing done) while already quitting.
@@ -161,6 +164,8 @@ private:
 
 // Plays a menu sound through the game's sound manager, when there is one.
 void playMenuSound(int sound);
+// Test hook: told of every menu sound asked for, with or without a manager.
+inline void (*menuSoundObserver)(int sound) = nullptr;
 
 template <class Screen>
 void MenuScreen::bindTap(ui::Widget* widget, Screen& screen, bool (Screen::*handler)(const Event&),

@@ -3,6 +3,7 @@
 #include "MenuBg_Render.h"
 #include "MenuClipEdit.h"
 #include "ZEL_Render.h"
+#include "option.h"
 #include "single_double.h"
 #include "splash.h"
 
@@ -43,6 +44,9 @@ static constexpr int kLeftAnchor = 10;
 static constexpr int kCentredAnchor = 3;
 static constexpr float kTickerTextStartX = 118.0f;
 static constexpr float kTickerTextEndX = -512.0f;
+
+// The Tournament is played on the court of the World Tour's last event.
+static constexpr int kTournamentCourt = 4;
 
 // Sprites and the font that the promotion module needs the memory of.
 static constexpr int kPromotionFreedSprites[] = {13, 19, 52, 54, 56, 15};
@@ -457,6 +461,7 @@ bool main_menu::_m_quit(const Event& event)
         break;
     case Widget_Tournament:
         EnterGameType = 2;
+        Environment::Court = kTournamentCourt;
         Environment::GameMode = 0;
         config.doublePlay = false;
         next = standIn("new_continu");
@@ -487,7 +492,7 @@ bool main_menu::_m_quit2(const Event& event)
     if (m_quitting)
         return true;
     if (event.handlerId == Widget_OptionButton)
-        leave(standIn("option"), kSoundConfirm);
+        leave(new option(), kSoundConfirm);
     else if (event.handlerId == Widget_g)
     {
         stopMusic();

@@ -1,8 +1,8 @@
 #include "select_language.h"
 
-#include "MenuBg_Render.h"
 #include "MenuClipEdit.h"
 #include "input_name.h"
+#include "option.h"
 
 #include "match/Environment.h"
 #include "shell/GameLink.h"
@@ -13,7 +13,6 @@
 #include "ui/ASpriteManager.h"
 #include "ui/Panel.h"
 #include "ui/Text.h"
-#include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
 
 #include "os.h"
@@ -153,12 +152,7 @@ void select_language::initializeUI()
 // The screen has no loading: the frame's loader never runs here.
 void select_language::update(float)
 {
-    if (std::vector<Renderable*>* renderables = frameRenderables())
-    {
-        renderables->push_back(MenuBg_Render::getInstance());
-        renderables->push_back(&UIAnimationPlayer::GetInstance());
-    }
-    UIAnimationPlayer::GetInstance().Update();
+    updateBackground();
     checkExit();
 }
 
@@ -196,7 +190,7 @@ bool select_language::_m_quit(const Event& event)
         irr::os::Printer::log(
             ("The language choice cannot read the save file " + save.filePath()).c_str(),
             irr::ELL_ERROR);
-        next = standIn("option");
+        next = new option();
     }
     else if (header.languageID == -1)
     {
@@ -205,14 +199,14 @@ bool select_language::_m_quit(const Event& event)
     }
     else
     {
-        next = standIn("option");
+        next = new option();
     }
     if (m_owner != nullptr)
         m_owner->push(next, false);
     else
         next->drop();
 
-    save.career().ServUnitType = 0;
+    Environment::ServUnitType = save.career().ServUnitType = 0;
     if (read)
     {
         header.servUnitType = 0;

@@ -103,6 +103,25 @@ void Game::loadProfile()
     save.inititalize();
     save.initDataByGameSetting();
     save.initDataByUserSetting();
+    // The options the match, the sound and the controls read.
+    const CareerState& settings = save.career();
+    Environment::MusicVolume = static_cast<irr::f32>(settings.MusicVolume);
+    Environment::SoundVolume = static_cast<irr::f32>(settings.SoundVolume);
+    Environment::GameHardEsayType = settings.GameHardEsayType;
+    Environment::ServUnitType = settings.ServUnitType;
+    Environment::ControlType = settings.ControlType;
+    Environment::HandType = settings.HandType;
+    Environment::ReorientationType = settings.ReorientationType;
+    for (int choice = 0; choice < 4; ++choice)
+    {
+        Environment::LastInstantSettingChoice[choice] = settings.LastInstantSettingChoice[choice];
+        Environment::LastMultiSettingChoice[choice] = settings.LastMultiSettingChoice[choice];
+    }
+    if (m_soundManager != nullptr)
+    {
+        m_soundManager->SetSfxVolume(settings.SoundVolume);
+        m_soundManager->SetMusicVolume(settings.MusicVolume);
+    }
 }
 
 bool Game::initialize()

@@ -360,6 +360,7 @@ TEST_F(MainMenuTest, EachButtonSetsItsModeAndPushesItsScreen)
         main_menu::EnterGameType = -1;
         main_menu::IsInstant = !c.instant;
         Environment::GameMode = 7;
+        Environment::Court = -1;
         matchmodel::MRConfigManager::getDefault().doublePlay = true;
         start();
         menu->_m_quit(withId(c.id));
@@ -370,6 +371,9 @@ TEST_F(MainMenuTest, EachButtonSetsItsModeAndPushesItsScreen)
             EXPECT_EQ(main_menu::IsInstant, c.instant);
         if (c.id != 4)
             EXPECT_EQ(Environment::GameMode, c.gameMode);
+        // The Tournament is played on the court of the World Tour's last event.
+        if (c.id == 3)
+            EXPECT_EQ(Environment::Court, 4);
         EXPECT_EQ(matchmodel::MRConfigManager::getDefault().doublePlay, !c.doublesCleared);
         // A second tap while leaving queues nothing more.
         const std::size_t queued = machine.size();
@@ -400,6 +404,9 @@ TEST_F(MainMenuTest, TheOptionsButtonLeavesAndTheExitWaitsForAllButTheTicker)
     for (int i = 0; i < 40 && !menu->cond_exit(); ++i)
         frame();
     EXPECT_TRUE(menu->cond_exit());
+    frame();
+    ASSERT_NE(machine.getCurrentState(), nullptr);
+    EXPECT_STREQ(machine.getCurrentState()->getName(), "option");
 }
 
 TEST_F(MainMenuTest, TheTickerFollowsTheFingerOverTheButtons)
