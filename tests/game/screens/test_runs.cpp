@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -48,8 +49,10 @@ struct Picture
 
 // Runs a script of runs/ on a fresh writable folder; fixture A is a save
 // file in English with one profile, "Ada".
+// edit: "KEY=VALUE" changes of the fixture's save file, as `tennis-data save
+// edit` takes them.
 Picture run(const std::string& script, bool fixtureA, const std::string& lang = "en_US.UTF-8",
-            const std::string& shotName = "")
+            const std::string& shotName = "", const std::string& edit = "")
 {
     testsupport::TempDir home;
     const fs::path bin = testsupport::binDir();
@@ -59,6 +62,12 @@ Picture run(const std::string& script, bool fixtureA, const std::string& lang = 
                                  home.file("tennis_iphone_record.sav") +
                                  " --language 0 --profile Ada";
         EXPECT_EQ(testsupport::runCommand(make), 0) << make;
+        if (!edit.empty())
+        {
+            const std::string change = (bin / "tennis-data").string() + " save edit " +
+                                       home.file("tennis_iphone_record.sav") + " " + edit;
+            EXPECT_EQ(testsupport::runCommand(change), 0) << change;
+        }
     }
     const fs::path shots = bin.parent_path() / "screenshots";
     fs::create_directories(shots);
@@ -193,6 +202,70 @@ TEST(StartupRuns, AFirstStartGoesToTheLanguageChoiceOrTheNameEntry)
         << "English";
     EXPECT_GT(choice.count(330, 5, 420, 25, [](Picture::Colour c) { return c.bright(); }), 80)
         << "the heading";
+}
+
+// The knob of the effects slider at 75 of 100, the scroll thumb at either
+// end of its track, and a row's value: blue, or grey when greyed out.
+bool knobAtThreeQuarters(const Picture& p)
+{
+    return p.at(371, 75).bright() && !p.at(300, 78).bright();
+}
+bool thumbAtTop(const Picture& p)
+{
+    return p.at(460, 64).bluish() && p.at(460, 64).b > 200 && p.at(460, 237).b < 120;
+}
+bool thumbAtBottom(const Picture& p)
+{
+    return p.at(460, 237).bluish() && p.at(460, 237).b > 200 && p.at(460, 64).b < 120;
+}
+int greyPixels(const Picture& p, int x0, int y0, int x1, int y1)
+{
+    return p.count(x0, y0, x1, y1,
+                   [](Picture::Colour c)
+                   { return c.r > 80 && std::abs(c.r - c.b) < 30 && std::abs(c.g - c.b) < 30; });
+}
+
+TEST(MenuRuns, TheOptionsShowTheirRowsSlidersAndButtons)
+{
+    const Picture options = run("options", true);
+    ASSERT_EQ(options.rgba.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(knobAtThreeQuarters(options));
+    EXPECT_TRUE(thumbAtTop(options));
+    EXPECT_GT(options.count(120, 70, 250, 92, kBright), 150) << "Sound Effects";
+    EXPECT_GT(options.count(120, 218, 205, 240, kBright), 100) << "Difficulty";
+    EXPECT_GT(options.count(345, 5, 410, 25, kBright), 60) << "the heading at the right";
+    EXPECT_TRUE(options.at(42, 80).bright()) << "the profile picture";
+    EXPECT_TRUE(options.at(25, 80).bluish()) << "the profile button's plate";
+}
+
+TEST(MenuRuns, TheScrolledOptionsShowTheLastRowsAndGreyTheHandRowForTilt)
+{
+    const Picture scrolled = run("options_scrolled", true);
+    ASSERT_EQ(scrolled.rgba.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(thumbAtBottom(scrolled));
+    EXPECT_GT(scrolled.count(120, 218, 270, 240, kBright), 150) << "Screen Rotation";
+    EXPECT_GT(scrolled.count(120, 144, 200, 166, kBright), 100) << "Controls";
+    EXPECT_EQ(greyPixels(scrolled, 265, 142, 365, 162), 0) << "Right-Handed in blue";
+    const Picture tilt =
+        run("options_scrolled", true, "en_US.UTF-8", "options_tilt", "control_type=2");
+    ASSERT_EQ(tilt.rgba.size(), 480u * 320u * 4u);
+    EXPECT_GT(greyPixels(tilt, 265, 142, 365, 162), 40) << "Right-Handed in grey";
+}
+
+TEST(MenuRuns, TheLanguageChoiceFromTheOptionsHighlightsAndSwitches)
+{
+    const Picture held = run("language_held", true);
+    ASSERT_EQ(held.rgba.size(), 480u * 320u * 4u);
+    const Picture::Colour highlight = held.at(253, 205);
+    EXPECT_GT(highlight.r, 200) << "the highlight round the held flag";
+    EXPECT_LT(highlight.b, 120);
+    EXPECT_LT(held.at(43, 205).r, 120) << "no highlight on the others";
+    EXPECT_GT(held.count(115, 95, 190, 116, kBright), 100) << "English";
+
+    const Picture japanese = run("language_from_options", true);
+    ASSERT_EQ(japanese.rgba.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(knobAtThreeQuarters(japanese)) << "a new options screen";
+    EXPECT_TRUE(thumbAtTop(japanese));
 }
 
 } // namespace
