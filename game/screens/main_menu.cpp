@@ -26,6 +26,7 @@
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
 
+#include <algorithm>
 #include <cstdint>
 
 static constexpr int kEventDown = 1;
@@ -42,6 +43,9 @@ static constexpr int kTitleAlign = 17;
 static constexpr int kLabelAnchor = 72;
 static constexpr int kLeftAnchor = 10;
 static constexpr int kCentredAnchor = 3;
+// Where a mode button's label may start at the earliest, from the left of
+// its face.
+static constexpr float kLabelInset = 12.0f;
 static constexpr float kTickerTextStartX = 118.0f;
 static constexpr float kTickerTextEndX = -512.0f;
 
@@ -325,8 +329,13 @@ bool main_menu::LoadA2DScript(void*)
     {
         UIWidgetAnimator* animator = initalizeMenuButton(
             "", mode.index, kInterface2, mode.face, mode.pressedPicture, mode.picture, mode.start);
+        // The moves are measured from the button's centre: on the 159-point
+        // buttons (half-width 79.5) they would start the label on the
+        // face's left edge, so the label is kept the inset inside the face.
+        const float leftmost =
+            kLabelInset - static_cast<float>(GetWidget(mode.index)->m_size.Width) / 2.0f;
         forEachClip(animator,
-                    [&mode](int state, CAnimation2D& clip)
+                    [&mode, leftmost](int state, CAnimation2D& clip)
                     {
                         for (const int text : mode.texts)
                             if (text >= 0)
@@ -338,7 +347,7 @@ bool main_menu::LoadA2DScript(void*)
                             return;
                         for (auto& key : label->Keys)
                         {
-                            key->X += key->ScaleX * mode.dx;
+                            key->X = std::max(key->X + key->ScaleX * mode.dx, leftmost);
                             key->Y += key->ScaleY * mode.dy;
                         }
                         label->AnchorFlags = kLabelAnchor;

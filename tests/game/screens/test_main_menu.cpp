@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -268,15 +269,17 @@ TEST_F(MainMenuTest, TheAnimatorsFadeInStaggeredInTheirDrawOrder)
 TEST_F(MainMenuTest, ModeButtonsCarryTheirPicturesLabelsAndPressedFace)
 {
     start();
+    // The small buttons' labels are kept 12 points inside their faces
+    // (159 points wide): the moves alone would start them on the edge.
     const struct
     {
         int index, face, pressedFace, text;
-        float dx, dy;
-    } modes[] = {{0, 21, 20, 36, -98, 29},
-                 {2, 21, 20, 34, -98, 29},
-                 {1, 23, 22, 39, -81, 25},
-                 {3, 23, 22, 35, -78, 25},
-                 {5, 21, 20, 151, -98, 29}};
+        float dx, dy, leftmost;
+    } modes[] = {{0, 21, 20, 36, -98, 29, -104.5f},
+                 {2, 21, 20, 34, -98, 29, -104.5f},
+                 {1, 23, 22, 39, -81, 25, -67.5f},
+                 {3, 23, 22, 35, -78, 25, -67.5f},
+                 {5, 21, 20, 151, -98, 29, -104.5f}};
     for (const auto& m : modes)
     {
         for (int state = 0; state <= 5; ++state)
@@ -290,9 +293,9 @@ TEST_F(MainMenuTest, ModeButtonsCarryTheirPicturesLabelsAndPressedFace)
             const Anim2DChanle& label = *c->m_data->ChildChanles[1];
             EXPECT_EQ(label.AnchorFlags, 72);
             // Key 0 was at x 4 with scales 2 and 0.5; key 1 at 0 with scale 1.
-            EXPECT_FLOAT_EQ(label.Keys[0]->X, 4.0f + 2.0f * m.dx);
+            EXPECT_FLOAT_EQ(label.Keys[0]->X, std::max(4.0f + 2.0f * m.dx, m.leftmost));
             EXPECT_FLOAT_EQ(label.Keys[0]->Y, 0.5f * m.dy);
-            EXPECT_FLOAT_EQ(label.Keys[1]->X, m.dx);
+            EXPECT_FLOAT_EQ(label.Keys[1]->X, std::max(m.dx, m.leftmost));
         }
     }
     const CAnimation2D* title = clip(main_menu::Widget_Title, 2);

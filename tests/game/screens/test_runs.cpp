@@ -174,6 +174,11 @@ TEST(StartupRuns, TheMainMenuShowsItsButtonsWithTheirLabelsAndNoTicker)
     // The labels' glyphs at the lower left of their buttons.
     EXPECT_GT(menu.count(32, 158, 140, 180, kBright), 150) << "World Tour";
     EXPECT_GT(menu.count(160, 240, 270, 262, kBright), 150) << "Multiplayer";
+    // The small buttons' labels start inside their faces, not on the edge.
+    EXPECT_EQ(menu.count(31, 78, 42, 98, kBright), 0) << "left of Custom Match";
+    EXPECT_GT(menu.count(42, 78, 176, 98, kBright), 150) << "Custom Match";
+    EXPECT_EQ(menu.count(285, 155, 296, 176, kBright), 0) << "left of Tournament";
+    EXPECT_GT(menu.count(296, 155, 420, 176, kBright), 150) << "Tournament";
     EXPECT_GT(menu.count(60, 5, 150, 25, kBright), 80) << "the heading";
     // No ticker until a button is touched.
     EXPECT_EQ(menu.count(120, 283, 360, 308, kBright), 0);
