@@ -7,6 +7,7 @@
 #include "SpriteWriter.h"
 #include "match/Environment.h"
 #include "screens/input_name.h"
+#include "screens/option.h"
 #include "screens/select_language.h"
 #include "shell/EventManager.h"
 #include "shell/Game.h"
@@ -181,8 +182,12 @@ TEST_F(SelectLanguage, LaterTheSameLanguageStillResetsTheServeAndOpensTheOptions
 {
     setHeader(0, 1);
     save().career().ServUnitType = 1;
+    Environment::ServUnitType = 1;
     choose(select_language::Widget_EN);
     EXPECT_STREQ(nextName(), "option");
+    EXPECT_NE(dynamic_cast<option*>(machine.getCurrentState()), nullptr)
+        << "a fresh options screen";
+    EXPECT_EQ(Environment::ServUnitType, 0);
     record::gameSetting header;
     ASSERT_TRUE(save().load(header));
     EXPECT_EQ(header.languageID, 0);
