@@ -54,6 +54,8 @@ UIWidgetAnimator* profile::initalizeMenuButton(const char* name, profileWidget i
                                   }
                               clip.SetChildChanleAnchor(1, 3);
                               clip.m_texts.emplace_back(kButtonFont, text);
+                              // Over the button's face, which a later channel draws.
+                              menuclip::moveChannelLast(clip, 1);
                           });
     return animator;
 }

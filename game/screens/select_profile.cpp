@@ -48,7 +48,8 @@ void select_profile::focus()
 UTF16String select_profile::rankLine(int value)
 {
     Text* text = Text::getInstance();
-    char number[25];
+    // A 32-bit value with its group separators needs at most 15 bytes.
+    char number[21];
     text->FormatNumber(static_cast<float>(value), number, sizeof(number), 0);
     char buffer[25];
     std::snprintf(buffer, sizeof(buffer), "%s%s", text->language == Text::FRENCH ? " : " : ": ",
