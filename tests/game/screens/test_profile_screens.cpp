@@ -6,6 +6,7 @@
 #include "../ui/DataFolderDevice.h"
 
 #include "A2DWriter.h"
+#include "LogCapture.h"
 #include "StringTableWriter.h"
 #include "screens/ProfileFlow.h"
 #include "screens/input_name.h"
@@ -435,6 +436,21 @@ TEST_F(ProfileScreens, BackOpensTheProfileMenuOnceAndChangesNoProfile)
     screen->_m_quit(handlerEvent(input_name::Widget_back));
     screen->_m_quit(handlerEvent(input_name::Widget_ok));
     EXPECT_EQ(sounds, std::vector<int>{61});
+    EXPECT_EQ(next(), "profile");
+    EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(ProfileScreens, ASaveThatFailsIsLoggedAndTheEntryGoesOn)
+{
+    ASSERT_EQ(saved().createProfile(u16("Ada").c_str()), 0);
+    const std::vector<std::uint8_t> before = bytes();
+    auto* screen = start(new input_name());
+    type(screen, "bo");
+    LogCapture log;
+    saved().setStopBeforeRename(true);
+    screen->_m_quit(handlerEvent(input_name::Widget_ok));
+    saved().setStopBeforeRename(false);
+    EXPECT_TRUE(log.contains("did not create a profile", irr::ELL_WARNING));
     EXPECT_EQ(next(), "profile");
     EXPECT_EQ(bytes(), before);
 }

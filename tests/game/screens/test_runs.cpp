@@ -234,6 +234,11 @@ TEST(NameEntryRuns, TheKeyboardTypesAndSwitchesCaseAndABlankNameShowsTheDefault)
     EXPECT_GT(differing(entry, upper, 120, 140, 140, 176), 10) << "the \"W\" label";
     EXPECT_GT(differing(typed, blank, 180, 55, 300, 80), 40) << "\"Player\" in the text line";
 
+    // Two seconds after the blank name the title screen loads, all white.
+    const Picture after = run("name_entry_blank_after", false);
+    ASSERT_EQ(after.rgba.size(), entry.rgba.size());
+    EXPECT_EQ(after.count(0, 20, 480, 320, [](Picture::Colour c) { return c.white(); }), 480 * 300);
+
     const Picture japanese = run("name_entry", false, "ja_JP.UTF-8", "name_entry_jp");
     ASSERT_EQ(japanese.rgba.size(), entry.rgba.size());
     EXPECT_GT(differing(entry, japanese, 30, 0, 200, 32), 80) << "the Japanese heading";
