@@ -7,7 +7,6 @@
 #include "match/Environment.h"
 #include "shell/GameClock.h"
 #include "shell/GameLink.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/RecordLayout.h"
 #include "shell/StateMachine.h"
 #include "shell/record.h"
@@ -86,11 +85,6 @@ static void useLanguage(int language)
     text->resolveTextRes(kMenuTable);
 }
 
-static State* standIn(const char* name)
-{
-    return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
-}
-
 void logo::decide()
 {
     record& save = record::getInstance();
@@ -136,7 +130,7 @@ void logo::decide()
         {
             loadEntrySprites();
             input_name::InputUsage = kFirstStartUsage;
-            next = standIn("input_name");
+            next = new input_name();
         }
     }
     if (m_owner != nullptr)

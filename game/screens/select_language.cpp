@@ -195,7 +195,7 @@ bool select_language::_m_quit(const Event& event)
     else if (header.languageID == -1)
     {
         input_name::InputUsage = 2;
-        next = standIn("input_name");
+        next = new input_name();
     }
     else
     {

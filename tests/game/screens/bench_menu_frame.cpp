@@ -1,12 +1,14 @@
-// One frame of a screen of twelve animated buttons through the menu frame
-// (screen update, animation player update and the 2D pass) against drawing
-// the same sprite frames and labels directly (the floor), on the headless
-// context with the built bundle.
+// One frame of a screen of twelve animated buttons, and one of the name
+// entry's keyboard (49 animators, 45 painters placed by the keyboard's
+// clip), through the menu frame (screen update, animation player update and
+// the 2D pass) against drawing the same sprite frames and labels directly
+// (the floors), on the headless context with the built bundle.
 #include "TestSupport.h"
 
 #include "platform/Platform.h"
 #include "screens/MenuBg_Render.h"
 #include "screens/MenuScreen.h"
+#include "screens/input_name.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
 #include "shell/GameLink.h"
@@ -39,6 +41,8 @@ constexpr int kLabel = 457;
 constexpr int kButtonFrame = 33;
 constexpr int kPressedFrame = 34;
 constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
+constexpr int kKeyboardSheet = 13;
+constexpr int kBigFont = 43;
 
 int buttonX(int i)
 {
@@ -107,7 +111,9 @@ struct Setup
         ASprite::initStatic(driver);
         ASpriteManager::getInstance().SetWorldMatrix();
         ASpriteManager::getInstance().LoadASprite(kSheet);
+        ASpriteManager::getInstance().LoadASprite(kKeyboardSheet);
         ASpriteFontManager::getInstance().LoadASpriteFont(kFont, 0);
+        ASpriteFontManager::getInstance().LoadASpriteFont(kBigFont, 0);
         Text::getInstance()->resolveTextRes("STR_Menu_FULL");
         setFrameRenderables(&drawn);
         g_frame_dt = 1000.0f / 60.0f;
@@ -192,5 +198,91 @@ void BM_DirectFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DirectFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_NameEntryFrame(benchmark::State& state)
+{
+    Setup setup;
+    if (!setup.ready())
+    {
+        state.SkipWithError("no headless OpenGL ES");
+        return;
+    }
+    auto* screen = new input_name();
+    screen->focus();
+    // Past the fade-in, with a name typed.
+    for (int i = 0; i < 60; ++i)
+        screen->update(1.0f / 60.0f);
+    Event key;
+    for (int id : {input_name::Widget_FirstKey + 23, input_name::Widget_FirstKey + 25})
+    {
+        key.handlerId = id;
+        screen->_m_keypress(key);
+    }
+    for (auto _ : state)
+    {
+        setup.drawn.clear();
+        screen->update(1.0f / 60.0f);
+        setup.frame(
+            [&]
+            {
+                for (std::size_t i = 0; i < setup.drawn.size(); ++i)
+                    setup.drawn[i]->render(setup.driver);
+            });
+    }
+    screen->lose_focus();
+    screen->drop();
+}
+BENCHMARK(BM_NameEntryFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_NameEntryFloor(benchmark::State& state)
+{
+    Setup setup;
+    if (!setup.ready())
+    {
+        state.SkipWithError("no headless OpenGL ES");
+        return;
+    }
+    ASprite* menu = ASpriteManager::getInstance()[kSheet];
+    ASprite* keyboard = ASpriteManager::getInstance()[kKeyboardSheet];
+    ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
+    ASpriteFont* big = ASpriteFontManager::getInstance()[kBigFont];
+    const Text& text = *Text::getInstance();
+    const UTF16String typed = {u'a', u'd'};
+    const UTF16String& ok = text.getText("STR_Menu_FULL", 1);
+    const UTF16String& title = text.getText("STR_Menu_FULL", 432);
+    constexpr int kSpecial[][3] = {{9, -28, 104}, {7, 163, 67}, {3, 75, 104}, {5, -161, 67}};
+    for (auto _ : state)
+    {
+        setup.frame(
+            [&]
+            {
+                menu->PaintLoopAFrame(0, 0, 240.0f, 160.0f, 0.0f, 1.0f, 1.0f, kWhite, true, 0);
+                keyboard->PaintFrame(0, 240.0f, 165.0f, 0.0f, 1.0f, 1.0f, kWhite, 0);
+                for (int j = 0; j < input_name::kKeys; ++j)
+                {
+                    const input_name::KeyPlace place = input_name::keyPlace(j);
+                    const float x = 240.0f + static_cast<float>(place.h);
+                    const float y = 165.0f + static_cast<float>(place.f);
+                    keyboard->PaintFrame(10, x, y, 0.0f, 1.0f, 1.0f, kWhite, 0);
+                    const UTF16String& label = text.getText("STR_Menu_FULL", 360 + j);
+                    font->DrawString(label, static_cast<unsigned>(label.size()), x, y, 0.0f, 1.0f,
+                                     1.0f, kWhite, 3);
+                }
+                for (const auto& special : kSpecial)
+                    keyboard->PaintFrame(special[0], 240.0f + static_cast<float>(special[1]),
+                                         165.0f + static_cast<float>(special[2]), 0.0f, 1.0f, 1.0f,
+                                         kWhite, 0);
+                big->DrawString(typed, static_cast<unsigned>(typed.size()), 240.0f, 67.0f, 0.0f,
+                                1.0f, 1.0f, kWhite, 3);
+                menu->PaintFrame(kButtonFrame, 428.0f, 295.0f, 0.0f, 1.0f, 1.0f, kWhite, 0);
+                font->DrawString(ok, static_cast<unsigned>(ok.size()), 428.0f, 295.0f, 0.0f, 1.0f,
+                                 1.0f, kWhite, 3);
+                menu->PaintFrame(30, 240.0f, 0.0f, 0.0f, 1.0f, 1.0f, kWhite, 0);
+                font->DrawString(title, static_cast<unsigned>(title.size()), 100.0f, 15.0f, 0.0f,
+                                 1.0f, 1.0f, kWhite, 3);
+            });
+    }
+}
+BENCHMARK(BM_NameEntryFloor)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -194,8 +194,11 @@ TEST(StartupRuns, AHeldButtonShowsItsHelpTextInsideTheTicker)
 
 TEST(StartupRuns, AFirstStartGoesToTheLanguageChoiceOrTheNameEntry)
 {
-    // The name entry stands in until it is built.
-    EXPECT_TRUE(isPlaceholder(run("first_start", false, "de_DE.UTF-8", "first_start_de")));
+    // A known system language: the name entry of the first profile.
+    const Picture entry = run("first_start", false, "de_DE.UTF-8", "first_start_de");
+    ASSERT_EQ(entry.rgba.size(), 480u * 320u * 4u);
+    EXPECT_FALSE(isPlaceholder(entry));
+    EXPECT_TRUE(entry.at(428, 295).bluish()) << "the OK button";
     // An unknown system language: the six flags with their names, in English.
     const Picture choice = run("first_start", false, "ru_RU.UTF-8", "first_start_ru");
     ASSERT_EQ(choice.rgba.size(), 480u * 320u * 4u);
@@ -271,6 +274,53 @@ TEST(MenuRuns, TheLanguageChoiceFromTheOptionsHighlightsAndSwitches)
     ASSERT_EQ(japanese.rgba.size(), 480u * 320u * 4u);
     EXPECT_TRUE(knobAtThreeQuarters(japanese)) << "a new options screen";
     EXPECT_TRUE(thumbAtTop(japanese));
+}
+
+// The pixels of a rectangle that differ between two pictures.
+int differing(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1)
+{
+    int found = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const Picture::Colour p = a.at(x, y), q = b.at(x, y);
+            found += p.r != q.r || p.g != q.g || p.b != q.b ? 1 : 0;
+        }
+    return found;
+}
+
+TEST(NameEntryRuns, TheKeyboardTypesAndSwitchesCaseAndABlankNameShowsTheDefault)
+{
+    const Picture entry = run("name_entry", false);
+    ASSERT_EQ(entry.rgba.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(entry.at(428, 295).bluish()) << "the OK button";
+    EXPECT_EQ(entry.count(9, 273, 91, 317, [](Picture::Colour c) { return c.bluish(); }), 0)
+        << "no back button at a first start";
+    EXPECT_GT(entry.count(40, 5, 170, 25, kBright), 80) << "the heading";
+    // A key face: lighter than the board around it.
+    const Picture::Colour face = entry.at(51, 150), board = entry.at(51, 133);
+    EXPECT_GT(face.r + face.g + face.b, board.r + board.g + board.b + 60);
+
+    const Picture typed = run("name_entry_typed", false);
+    const Picture upper = run("name_entry_upper", false);
+    const Picture blank = run("name_entry_blank", false);
+    ASSERT_EQ(typed.rgba.size(), entry.rgba.size());
+    ASSERT_EQ(upper.rgba.size(), entry.rgba.size());
+    ASSERT_EQ(blank.rgba.size(), entry.rgba.size());
+    EXPECT_GT(differing(entry, typed, 200, 55, 280, 80), 40) << "\"ada\" in the text line";
+    EXPECT_EQ(differing(entry, typed, 0, 0, 480, 40), 0) << "the heading unchanged";
+    EXPECT_GT(differing(entry, upper, 120, 140, 140, 176), 10) << "the \"W\" label";
+    EXPECT_GT(differing(typed, blank, 180, 55, 300, 80), 40) << "\"Player\" in the text line";
+
+    // Two seconds after the blank name the title screen loads, all white.
+    const Picture after = run("name_entry_blank_after", false);
+    ASSERT_EQ(after.rgba.size(), entry.rgba.size());
+    EXPECT_EQ(after.count(0, 20, 480, 320, [](Picture::Colour c) { return c.white(); }), 480 * 300);
+
+    const Picture japanese = run("name_entry", false, "ja_JP.UTF-8", "name_entry_jp");
+    ASSERT_EQ(japanese.rgba.size(), entry.rgba.size());
+    EXPECT_GT(differing(entry, japanese, 30, 0, 200, 32), 80) << "the Japanese heading";
+    EXPECT_EQ(differing(entry, japanese, 30, 140, 440, 176), 0) << "the same Latin keys";
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "platform/Platform.h"
 #include "platform/Screenshot.h"
 #include "screens/MenuBg_Render.h"
+#include "screens/input_name.h"
+#include "screens/profile.h"
+#include "screens/select_profile.h"
 #include "screens/single_double.h"
 #include "shell/EAGLView.h"
 #include "shell/GameClock.h"
@@ -239,6 +242,107 @@ TEST_F(SetupPixels, TheMatchSettingsShowThreeRows)
     machine.destroy();
     machine.push(new setting(&menu), false);
     frames(40, "setting_multiplayer");
+}
+
+// The profile screens over the keyboard sheet: its board and key faces, the
+// full-screen panel behind the message boxes and the profile rows.
+class ProfilePixels : public SetupPixels
+{
+protected:
+    void SetUp() override
+    {
+        SetupPixels::SetUp();
+        if (device == nullptr)
+            return;
+        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(13), nullptr);
+        ASSERT_NE(ASpriteFontManager::getInstance()[43], nullptr);
+        input_name::InputUsage = 0;
+        input_name::IsUpCap = false;
+        select_profile::SelectProfileUsage = 0;
+    }
+    void TearDown() override
+    {
+        input_name::InputUsage = 0;
+        input_name::IsUpCap = false;
+        select_profile::SelectProfileUsage = 0;
+        select_profile::curSelectedID = -1;
+        SetupPixels::TearDown();
+    }
+    template <class Screen> Screen* running()
+    {
+        return static_cast<Screen*>(machine.getCurrentState());
+    }
+};
+
+const auto kBlue = [](auto c) { return c.b > c.r + 60; };
+
+TEST_F(ProfilePixels, TheKeyboardDrawsItsFacesLabelsAndTypedText)
+{
+    machine.push(new input_name(), false);
+    frames(40, "input_name_keys");
+    // The 'q' key's face is lighter than the board between the rows.
+    const Colour face = at(51, 150), board = at(51, 133);
+    EXPECT_GT(face.r + face.g + face.b, board.r + board.g + board.b + 60);
+    const std::vector<irr::u8> untouched = pixels;
+    auto* screen = running<input_name>();
+    screen->_m_keypress(setuptest::handlerEvent(input_name::Widget_FirstKey + 11));
+    frames(1, "input_name_typed");
+    int changed = 0, elsewhere = 0;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x)
+        {
+            const std::size_t i = (static_cast<std::size_t>(y) * 480 + x) * 4;
+            if (pixels[i] == untouched[i] && pixels[i + 1] == untouched[i + 1] &&
+                pixels[i + 2] == untouched[i + 2])
+                continue;
+            ++(y >= 55 && y < 80 && x >= 220 && x < 260 ? changed : elsewhere);
+        }
+    EXPECT_GT(changed, 30) << "the typed q above the keys";
+    EXPECT_EQ(elsewhere, 0);
+    // The labels: the q key's face shows its glyph's darker strokes.
+    EXPECT_GT(count(44, 145, 58, 170,
+                    [&](Colour c) { return c.r + c.g + c.b < face.r + face.g + face.b - 90; }),
+              3);
+}
+
+TEST_F(ProfilePixels, TheProfileMenuAndItsFullHouseMessage)
+{
+    for (const char* name : {"Bo", "Cy", "Di"})
+        ASSERT_GE(saved().createProfile(setuptest::u16(name).c_str()), 1);
+    machine.push(new profile(), false);
+    frames(40, "profile");
+    for (int y : {85, 135, 185, 235})
+    {
+        EXPECT_GT(count(150, y - 10, 330, y + 10, kBlue), 1500) << y;
+        EXPECT_GT(count(160, y - 10, 320, y + 10, kLight), 60) << "the label at " << y;
+    }
+    EXPECT_GT(count(30, 0, 200, 35, kLight), 80) << "the title";
+    running<profile>()->_m_quit(setuptest::handlerEvent(profile::Widget_create));
+    frames(40, "profile_full");
+    EXPECT_EQ(count(150, 62, 330, 80, kBlue), 0) << "the menu faded out";
+    EXPECT_GT(count(30, 100, 450, 150, kLight), 150) << "the message";
+    EXPECT_GT(count(204, 188, 276, 222, kBlue), 1000) << "its OK button";
+}
+
+TEST_F(ProfilePixels, TheProfileListAndTheEraseQuestion)
+{
+    ASSERT_EQ(saved().createProfile(setuptest::u16("Bo").c_str()), 1);
+    select_profile::SelectProfileUsage = 1;
+    machine.push(new select_profile(), false);
+    frames(40, "select_profile");
+    for (int y : {85, 135})
+        EXPECT_GT(count(60, y - 15, 420, y + 15, kBlue), 5000) << y;
+    EXPECT_EQ(count(40, 175, 120, 200, kBlue), 0) << "two rows only";
+    EXPECT_GT(count(100, 75, 200, 95, kLight), 30) << "the name";
+    EXPECT_GT(count(250, 75, 380, 95, kLight), 30) << "the points";
+    auto* screen = running<select_profile>();
+    screen->_m_quit(setuptest::handlerEvent(select_profile::Widget_profile + 0));
+    frames(40, "select_profile_erase");
+    EXPECT_GT(count(132, 188, 204, 222, kBlue), 1000) << "yes";
+    EXPECT_GT(count(276, 188, 348, 222, kBlue), 1000) << "no";
+    screen->_m_quit2(setuptest::handlerEvent(select_profile::Widget_ConfirmYes));
+    frames(40, "select_profile_refused");
+    EXPECT_GT(count(204, 188, 276, 222, kBlue), 1000) << "the refusal's OK";
 }
 
 } // namespace

@@ -1,0 +1,41 @@
+// The profile menu: select, erase, create or rename a profile, and the
+// message shown when a fifth profile is asked for.
+#pragma once
+
+#include "MenuScreen.h"
+
+class profile : public MenuScreen
+{
+public:
+    enum profileWidget
+    {
+        Widget_select = 0,
+        Widget_erase = 1,
+        Widget_create = 2,
+        Widget_edit = 3,
+        Widget_title = 4,
+        Widget_back = 5,
+        Widget_ConfirmBG = 6,
+        Widget_ConfirmBack = 7,
+        Widget_count = 8
+    };
+
+    profile();
+
+    void focus() override;
+    void update(float dt) override;
+    void lose_focus() override;
+
+    void initializeUI();
+    UIWidgetAnimator* initalizeMenuButton(const char* name, profileWidget index, int sprite,
+                                          int frame1, int frame2, int frame3, float startTime);
+    // The four menu buttons, ids 0 to 3.
+    bool _m_quit(const Event& event);
+    // The back button (5) and the message box's button (7).
+    bool _m_quit2(const Event& event);
+
+private:
+    void leaveTo(State* next);
+    // The menu and the message box change places.
+    void showMenu(bool menu);
+};
