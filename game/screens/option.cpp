@@ -2,11 +2,11 @@
 
 #include "MenuClipEdit.h"
 #include "main_menu.h"
+#include "profile.h"
 #include "select_language.h"
 
 #include "match/Environment.h"
 #include "shell/Game.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/StateMachine.h"
 #include "shell/record.h"
 #include "sound/SoundManager.h"
@@ -426,7 +426,7 @@ bool option::HandleButtonBig(const Event& event)
     case Widget_Profile:
         playMenuSound(kSoundConfirm);
         if (!m_quitting)
-            next = new PlaceholderScreen("profile", irr::video::SColor(kIdlePlaceholderColour));
+            next = new profile();
         break;
     case Widget_Language:
         playMenuSound(kSoundConfirm);

@@ -2,9 +2,9 @@
 
 #include "ProfileFlow.h"
 #include "input_name.h"
+#include "option.h"
 #include "select_profile.h"
 
-#include "shell/PlaceholderScreen.h"
 #include "shell/record.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Panel.h"
@@ -182,7 +182,7 @@ bool profile::_m_quit2(const Event& event)
         if (m_quitting)
             return true;
         profileflow::sound(kSoundBack);
-        leaveTo(new PlaceholderScreen("option", irr::video::SColor(kIdlePlaceholderColour)));
+        leaveTo(new option());
     }
     else if (event.handlerId == Widget_ConfirmBack &&
              profileflow::enabled(GetWidget(Widget_ConfirmBG)))
