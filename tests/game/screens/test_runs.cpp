@@ -283,4 +283,10 @@ TEST(HelpRuns, TheCreditsRollUpUnderTheTitleBar)
     EXPECT_GT(later.count(100, 40, 380, 270, kBright), 200);
 }
 
+TEST(HelpRuns, TheTutorialEntryStartsTheMatch)
+{
+    // The match screen stands in until it is built.
+    EXPECT_TRUE(isPlaceholder(run("tutorial", true)));
+}
+
 } // namespace
