@@ -262,11 +262,11 @@ TEST(HelpRuns, TheArrowsWrapAndTheLastPagesShowTheirPictures)
         for (int x = 205; x < 275; ++x)
             differ += last.at(x, y).bright() != hands.at(x, y).bright() ? 1 : 0;
     EXPECT_GT(differ, 10) << "11/11 and 10/11";
-    // The phone of the hand layout fills the picture's place; the buttons
-    // page shows two small buttons there.
-    const auto dark = [](Picture::Colour c) { return c.r + c.g + c.b < 150; };
-    EXPECT_GT(hands.count(140, 85, 340, 175, dark), 3000);
-    EXPECT_LT(last.count(140, 85, 340, 175, dark), 500);
+    // The hand layout's phone shows the court on its screen; the buttons
+    // page shows only the two buttons there.
+    const auto court = [](Picture::Colour c) { return c.g > c.r + 40 && c.g > c.b + 20; };
+    EXPECT_GT(hands.count(140, 85, 340, 175, court), 1000);
+    EXPECT_EQ(last.count(140, 85, 340, 175, court), 0);
 }
 
 TEST(HelpRuns, TheCreditsRollUpUnderTheTitleBar)
