@@ -3,6 +3,7 @@
 #include "MenuBg_Render.h"
 #include "MenuClipEdit.h"
 #include "ZEL_Render.h"
+#include "helpmenu.h"
 #include "option.h"
 #include "single_double.h"
 #include "splash.h"
@@ -476,7 +477,7 @@ bool main_menu::_m_quit(const Event& event)
         next = standIn("new_continu");
         break;
     case Widget_HelpMenu:
-        next = standIn("helpmenu");
+        next = new helpmenu();
         break;
     case Widget_MultiPlayer:
         EnterGameType = 3;

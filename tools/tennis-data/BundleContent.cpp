@@ -524,7 +524,8 @@ writers::A2DClip buildClip(const ClipParameters& p)
 
 // A clip's "layout": one entry per child channel, [x, y, frame, text,
 // painter], placing every key of that child and choosing what it draws
-// (-1 for nothing); children beyond the clip's count are added as copies of
+// (-1 for nothing), optionally followed by the red, green and blue (0 to 1)
+// it is tinted with; children beyond the clip's count are added as copies of
 // child 0. A panel with many parts (the player selection's info panel) is
 // laid out so.
 bool applyChildLayout(const JObject& object, writers::A2DClip& clip, std::string& error)
@@ -541,9 +542,10 @@ bool applyChildLayout(const JObject& object, writers::A2DClip& clip, std::string
     for (std::size_t i = 0; i < rows->size(); ++i)
     {
         const auto* row = any_cast<std::vector<any>>(&(*rows)[i]);
-        float values[5] = {};
-        bool valid = row != nullptr && row->size() == 5;
-        for (std::size_t v = 0; valid && v < 5; ++v)
+        float values[8] = {0, 0, 0, 0, 0, 1, 1, 1};
+        const std::size_t count = row != nullptr ? row->size() : 0;
+        bool valid = count == 5 || count == 8;
+        for (std::size_t v = 0; valid && v < count; ++v)
         {
             const float* number = any_cast<float>(&(*row)[v]);
             valid = number != nullptr && std::isfinite(*number) && std::fabs(*number) <= 4096;
@@ -551,7 +553,7 @@ bool applyChildLayout(const JObject& object, writers::A2DClip& clip, std::string
         }
         if (!valid)
         {
-            error = "layout child " + std::to_string(i) + " must be five numbers";
+            error = "layout child " + std::to_string(i) + " must be five or eight numbers";
             return false;
         }
         if (i >= clip.children.size())
@@ -563,6 +565,11 @@ bool applyChildLayout(const JObject& object, writers::A2DClip& clip, std::string
             k.AFrameIndex = static_cast<int>(values[2]);
             k.TextIndex = static_cast<int>(values[3]);
             k.ISelfPainterIndex = static_cast<int>(values[4]);
+            if (count < 8)
+                continue;
+            k.ColorR = std::clamp(values[5], 0.0f, 1.0f);
+            k.ColorG = std::clamp(values[6], 0.0f, 1.0f);
+            k.ColorB = std::clamp(values[7], 0.0f, 1.0f);
         }
     }
     return true;

@@ -323,4 +323,98 @@ TEST(NameEntryRuns, TheKeyboardTypesAndSwitchesCaseAndABlankNameShowsTheDefault)
     EXPECT_EQ(differing(entry, japanese, 30, 140, 440, 176), 0) << "the same Latin keys";
 }
 
+// ---- the help menu, the help pages and the credits ----
+
+TEST(HelpRuns, TheHelpMenuListsItsEntriesUnderTheTitle)
+{
+    const Picture menu = run("help_menu", true);
+    ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
+    // The three labels in white across their buttons, the share picture
+    // on the fourth.
+    for (const int y : {63, 123, 183})
+        EXPECT_GT(menu.count(180, y - 10, 300, y + 10, kBright), 60) << y;
+    EXPECT_GT(menu.count(220, 230, 260, 256, kBright), 40) << "the share picture";
+    EXPECT_TRUE(menu.at(150, 98 + 25).bluish()) << "the button face";
+    EXPECT_GT(menu.count(0, 5, 200, 25, kBright), 80) << "the title at the left";
+    EXPECT_EQ(menu.count(300, 5, 480, 25, kBright), 0);
+    EXPECT_GT(menu.count(9, 273, 91, 317, kBright), 40) << "back";
+}
+
+TEST(HelpRuns, AHelpPageShowsItsTitleTextArrowsAndCounter)
+{
+    const Picture page = run("help_pages", true);
+    ASSERT_EQ(page.rgba.size(), 480u * 320u * 4u);
+    EXPECT_GT(page.count(180, 52, 300, 74, kBright), 60) << "the page's title";
+    EXPECT_GT(page.count(70, 90, 410, 240, kBright), 400) << "the text";
+    EXPECT_GT(page.count(216, 270, 264, 290, kBright), 20) << "the counter";
+    EXPECT_GT(page.count(145, 260, 185, 300, kBright), 40) << "the left arrow";
+    EXPECT_GT(page.count(295, 260, 335, 300, kBright), 40) << "the right arrow";
+    const Picture::Colour board = page.at(40, 160);
+    EXPECT_LT(board.r + board.g + board.b, 450) << "the board over the white background";
+}
+
+TEST(HelpRuns, SlidingPagesAreCutAtTheBoardsSides)
+{
+    const Picture still = run("help_pages", true, "en_US.UTF-8", "help_pages_still");
+    const Picture slide = run("help_pages_slide", true);
+    ASSERT_EQ(slide.rgba.size(), 480u * 320u * 4u);
+    ASSERT_EQ(still.rgba.size(), slide.rgba.size());
+    // Outside x 30 to 450 both pictures are the same: nothing of a page.
+    int outside = 0;
+    for (int y = 35; y < 270; ++y)
+        for (const int x : {0, 10, 25, 29, 451, 460, 470, 479})
+        {
+            const Picture::Colour a = still.at(x, y), b = slide.at(x, y);
+            outside += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+        }
+    EXPECT_EQ(outside, 0);
+    // Both pages show part way: text at both sides of the board.
+    EXPECT_GT(slide.count(32, 52, 200, 240, kBright), 100);
+    EXPECT_GT(slide.count(280, 52, 448, 240, kBright), 100);
+}
+
+TEST(HelpRuns, TheArrowsWrapAndTheLastPagesShowTheirPictures)
+{
+    // Left on the first page: the on-screen buttons, page 11 of 11.
+    const Picture last = run("help_pages_left", true);
+    // Nine taps right: the hand layout, page 10 of 11.
+    const Picture hands = run("help_pages_nine", true);
+    for (const Picture* picture : {&last, &hands})
+    {
+        ASSERT_EQ(picture->rgba.size(), 480u * 320u * 4u);
+        EXPECT_GT(picture->count(205, 270, 275, 290, kBright), 30) << "the counter";
+        EXPECT_GT(picture->count(180, 52, 300, 74, kBright), 60) << "the title";
+    }
+    int differ = 0;
+    for (int y = 270; y < 290; ++y)
+        for (int x = 205; x < 275; ++x)
+            differ += last.at(x, y).bright() != hands.at(x, y).bright() ? 1 : 0;
+    EXPECT_GT(differ, 10) << "11/11 and 10/11";
+    // The hand layout's phone shows the court on its screen; the buttons
+    // page shows only the two buttons there.
+    const auto court = [](Picture::Colour c) { return c.g > c.r + 40 && c.g > c.b + 20; };
+    EXPECT_GT(hands.count(140, 85, 340, 175, court), 1000);
+    EXPECT_EQ(last.count(140, 85, 340, 175, court), 0);
+}
+
+TEST(HelpRuns, TheCreditsRollUpUnderTheTitleBar)
+{
+    const Picture early = run("credits_2s", true);
+    const Picture later = run("credits_12s", true);
+    ASSERT_EQ(early.rgba.size(), 480u * 320u * 4u);
+    ASSERT_EQ(later.rgba.size(), early.rgba.size());
+    EXPECT_GT(early.count(150, 120, 330, 270, kBright), 200) << "the credits, centred";
+    EXPECT_EQ(early.count(0, 120, 60, 270, kBright), 0);
+    EXPECT_EQ(early.count(420, 120, 480, 270, kBright), 0);
+    // Under the title bar nothing of the text shows.
+    EXPECT_EQ(early.count(100, 36, 380, 40, kBright), 0);
+    EXPECT_GT(later.count(100, 40, 380, 270, kBright), 200);
+}
+
+TEST(HelpRuns, TheTutorialEntryStartsTheMatch)
+{
+    // The match screen stands in until it is built.
+    EXPECT_TRUE(isPlaceholder(run("tutorial", true)));
+}
+
 } // namespace

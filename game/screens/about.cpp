@@ -1,0 +1,216 @@
+#include "about.h"
+
+#include "MenuClipEdit.h"
+#include "TitlePanel.h"
+#include "helpmenu.h"
+
+#include "match/Environment.h"
+#include "shell/ShellGlobals.h"
+#include "shell/StateMachine.h"
+#include "shell/utils.h"
+#include "ui/Anim2DData.h"
+#include "ui/CAnimation2D.h"
+#include "ui/DynamicText.h"
+#include "ui/Painters.h"
+#include "ui/Panel.h"
+#include "ui/Text.h"
+#include "ui/UIAnimationPlayer.h"
+#include "ui/UIAnimator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+static constexpr int kMenuSprite = 7;
+static constexpr int kTitleFont = 45;
+static constexpr int kLabelChannel = 1;
+static constexpr int kTextChannel = 0;
+static constexpr int kCentredAnchor = 3;
+static constexpr int kTitleAlign = 17;
+static constexpr int kTextAnchor = 17;
+static constexpr int kTitleText = 233;
+static constexpr int kBackText = 2;
+static constexpr int kCreditsText = 516;
+static constexpr int kTextPainter = 3;
+static constexpr int kDragDivisor = 4;
+static constexpr int kVersionUnits = 50;
+
+static constexpr MenuClipSet kCreditsClips = {MenuClipSet::Animator::Button,
+                                              {"A2D_AboutFadeIn.json", "A2D_AboutFadeOut.json",
+                                               "A2D_AboutDefault.json", "A2D_AboutTouch.json",
+                                               "A2D_AboutTouchIn.json", "A2D_AboutTouchOut.json"}};
+
+using menuclip::childChannel;
+using menuclip::forEachClip;
+
+about::about() : MenuScreen("about", Widget_count) {}
+
+void about::focus()
+{
+    initializeUI();
+    Environment::GameState = 0;
+    registerListener();
+}
+
+UTF16String about::creditsText(const UTF16String& text, const char* version)
+{
+    const std::string_view mark = kVersionMark;
+    const UTF16String wideMark(mark.begin(), mark.end());
+    const std::size_t at = text.find(wideMark);
+    // Without the placeholder nothing is replaced: the text shows as it stands.
+    if (at == UTF16String::npos)
+        return text;
+    char formatted[64];
+    std::snprintf(formatted, sizeof formatted, "%s", version != nullptr ? version : "");
+    unsigned short wide[kVersionUnits];
+    convertStrToUstring(wide, reinterpret_cast<const unsigned char*>(formatted), kVersionUnits);
+    UTF16String result = text;
+    result.replace(at, wideMark.size(), wide, static_cast<std::size_t>(UTF16_strlen(wide)));
+    return result;
+}
+
+void about::initializeUI()
+{
+    m_loader.initialize();
+    m_textX = kStartY;
+    m_textY = kStartY;
+    int layout[3] = {};
+    readMainMenuLayout(layout);
+    ui::Frame* root = createRootFrame(layout[2]);
+    auto* title = new ui::Panel("Widget_Title", {0, 0}, {480, 35});
+    AddWidget(Widget_Title, title);
+    root->addChild(title);
+    ui::Button* back = createButton("Widget_Back", 9, 273, 82, 44);
+    AddWidget(Widget_Back, back);
+    root->addChild(back);
+    bindTap(back, *this, &about::_m_quit, 0);
+    ui::Button* area = createButton("Widget_About_Bg", 0, 0, 480, 320);
+    // The text rolls up under the title bar, not over it.
+    area->m_clipRect = irr::core::rect<irr::s32>(0, 40, 480, 320);
+    area->make_event(kEventMove, *this, &about::_m_scroll, 0);
+    area->make_event(kEventDragRelease, *this, &about::_m_drop, 0);
+    AddWidget(Widget_About_Bg, area);
+    root->addChild(area);
+
+    initalizeButton("", Widget_Back, kMenuSprite, 33, 34, 34);
+    initalizePanel("", Widget_Title, kMenuSprite, -1, 31, 31)->m_align = kTitleAlign;
+    initalizeButton("", Widget_About_Bg, -1, -1, -1, -1);
+
+    auto* text = new ui::DynamicText("Widget_About_Text", {0, 0});
+    AddWidget(Widget_About_Text, text);
+    area->addChild(text);
+    auto* painter = new DynamicTextPainter;
+    painter->m_widget = text;
+    painter->m_font = kTitleFont;
+    setPainter(kTextPainter, painter);
+
+    UIWidgetAnimator* animator = buildAnimator(kCreditsClips, Widget_About_Text, -1, -1, -1, -1);
+    forEachClip(animator,
+                [painter](int, CAnimation2D& clip)
+                {
+                    clip.m_frames.clear();
+                    clip.m_painters.push_back(painter);
+                    clip.SetChildChanleAnchor(kTextChannel, kTextAnchor);
+                });
+    placeText();
+
+    m_credits =
+        creditsText(Text::getInstance()->getText("STR_Menu_FULL", kCreditsText), GAME_VERSION_NUM);
+    text->m_text = m_credits;
+    finishBuild();
+}
+
+UIWidgetAnimator* about::initalizeButton(const char*, int index, int sprite, int frame1, int frame2,
+                                         int frame3)
+{
+    UIWidgetAnimator* animator =
+        MenuScreen::initalizeButton("", index, sprite, frame1, frame2, frame3);
+    if (index == Widget_Back)
+        forEachClip(animator, [](int, CAnimation2D& clip)
+                    { clip.m_texts.emplace_back(kTitleFont, kBackText); });
+    return animator;
+}
+
+UIWidgetAnimator* about::initalizePanel(const char*, int index, int sprite, int frame1, int frame2,
+                                        int frame3)
+{
+    UIWidgetAnimator* animator =
+        MenuScreen::initalizePanel("", index, sprite, frame1, frame2, frame3);
+    if (index == Widget_Title)
+        forEachClip(animator,
+                    [](int, CAnimation2D& clip)
+                    {
+                        clip.SetChildChanleLocation(kLabelChannel, 135.0f, 15.0f);
+                        clip.SetChildChanleAnchor(kLabelChannel, kCentredAnchor);
+                        clip.m_texts.emplace_back(kTitleFont, kTitleText);
+                        titleUnderText(clip);
+                    });
+    return animator;
+}
+
+void about::placeText()
+{
+    forEachClip(GetAnimator(Widget_About_Text),
+                [this](int, CAnimation2D& clip)
+                {
+                    clip.SetChildChanleLocation(kTextChannel, static_cast<float>(m_textX),
+                                                static_cast<float>(m_textY));
+                });
+}
+
+void about::UpdateText()
+{
+    if (m_textY <= kEndY && !m_drag)
+        m_textY = kStartY;
+    else if (!m_drag)
+        --m_textY;
+    else
+        m_textY = std::min(m_textY + m_dragOffset / kDragDivisor, kStartY);
+    placeText();
+}
+
+bool about::_m_scroll(const Event& event)
+{
+    m_drag = true;
+    m_dragOffset = event.dy;
+    return true;
+}
+
+bool about::_m_drop(const Event&)
+{
+    m_drag = false;
+    return true;
+}
+
+bool about::_m_quit(const Event&)
+{
+    if (m_quitting)
+        return true;
+    m_quitting = true;
+    playMenuSound(kSoundBack);
+    if (UIWidgetAnimator* back = GetAnimator(Widget_Back))
+        back->RequestChangeStateOnAnimationEnd(UIWidgetAnimator::FadeOut);
+    if (m_owner != nullptr)
+        m_owner->push(new helpmenu(), false);
+    return true;
+}
+
+void about::update(float dt)
+{
+    if (!updateLoaderAndBackground(dt))
+        return;
+    UpdateText();
+    if (!m_quitting)
+        return;
+    const UIWidgetAnimator* back = GetAnimator(Widget_Back);
+    const CAnimation2D* fadeOut =
+        back != nullptr ? back->GetStateAnimation2D(UIWidgetAnimator::FadeOut) : nullptr;
+    if (back == nullptr ||
+        (back->m_state == UIWidgetAnimator::FadeOut && fadeOut != nullptr && fadeOut->IsAnimEnd()))
+        m_exit = true;
+}
+
+void about::lose_focus()
+{
+    teardown();
+}

@@ -1,0 +1,256 @@
+#include "helpmenu.h"
+
+#include "MenuClipEdit.h"
+#include "about.h"
+#include "help.h"
+#include "main_menu.h"
+#include "select_player.h"
+#include "single_double.h"
+
+#include "match/Environment.h"
+#include "match/PlayerRoster.h"
+#include "rules/MRConfigManager.h"
+#include "shell/PlaceholderScreen.h"
+#include "shell/PlatformServices.h"
+#include "ui/ASpriteManager.h"
+#include "ui/Anim2DData.h"
+#include "ui/CAnimation2D.h"
+#include "ui/Panel.h"
+#include "ui/UIAnimator.h"
+
+#include <cstdlib>
+
+static constexpr int kMenuSprite = 7;
+static constexpr int kInterface1 = 9;
+static constexpr int kInterface2 = 11;
+static constexpr int kHelpSprite = 52;
+static constexpr int kTitleFont = 45;
+static constexpr int kLabelFont = 50;
+static constexpr int kLabelChannel = 1;
+static constexpr int kCentredAnchor = 3;
+static constexpr int kTitleAlign = 17;
+static constexpr int kShareFrame = 124;
+static constexpr int kShareFrameEntry = 3;
+static constexpr int kBackText = 2;
+static constexpr int kTitleText = 250;
+static constexpr int kSinglesText = 205;
+static constexpr int kDirectMatchText = 34;
+static constexpr int kSetUpMatchText = 39;
+static constexpr int kCourts = 7;
+// The entry labels of buttons 0 to 2; the social link shows a picture.
+static constexpr int kEntryText[3] = {442, 249, 233};
+
+using menuclip::childChannel;
+using menuclip::forEachClip;
+using menuclip::moveChannelLast;
+
+helpmenu::helpmenu() : MenuScreen("helpmenu", Widget_count) {}
+
+void helpmenu::focus()
+{
+    Environment::GameState = 0;
+    m_loader.initialize();
+    if (ASpriteManager::getInstance()[kInterface1] == nullptr)
+        m_loader.append("ReLoadSprite", &helpmenu::ReLoadSprite, nullptr);
+    initializeUI();
+    registerListener();
+}
+
+bool helpmenu::ReLoadSprite(void*)
+{
+    ASpriteManager& sprites = ASpriteManager::getInstance();
+    sprites.UnloadASprite(kHelpSprite);
+    sprites.LoadASprite(kInterface1);
+    sprites.LoadASprite(kInterface2);
+    return true;
+}
+
+void helpmenu::initializeUI()
+{
+    int layout[3] = {};
+    readMainMenuLayout(layout);
+    ui::Frame* root = createRootFrame(layout[2]);
+
+    struct Entry
+    {
+        const char* name;
+        int y;
+    };
+    static constexpr Entry kEntries[4] = {{"Widget_tutorial", 38},
+                                          {"Widget_help", 98},
+                                          {"Widget_about", 158},
+                                          {"Widget_twitter", 218}};
+    for (int index = Widget_tutorial; index <= Widget_twitter; ++index)
+    {
+        const Entry& entry = kEntries[index];
+        ui::Button* button = createButton(entry.name, 136, entry.y, 208, 50);
+        AddWidget(index, button);
+        root->addChild(button);
+        bindTap(button, *this, &helpmenu::_m_quit, index);
+    }
+    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
+    AddWidget(Widget_title, title);
+    root->addChild(title);
+    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
+    AddWidget(Widget_back, back);
+    root->addChild(back);
+    bindTap(back, *this, &helpmenu::_m_quit2, Widget_back);
+
+    for (int index = Widget_tutorial; index <= Widget_twitter; ++index)
+        initalizeMenuButton("", static_cast<helpmenuWidget>(index), kInterface1, -1, 79, 78, 0.0f);
+    initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34);
+    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 30, 30);
+    titleAnimator->m_align = kTitleAlign;
+    finishBuild();
+}
+
+UIWidgetAnimator* helpmenu::initalizeMenuButton(const char*, helpmenuWidget index, int sprite,
+                                                int frame1, int frame2, int frame3, float startTime)
+{
+    UIWidgetAnimator* animator =
+        buildAnimator(menuclips::kMenuButton2, index, sprite, frame1, frame2, frame3, &startTime);
+    forEachClip(animator,
+                [index](int, CAnimation2D& clip)
+                {
+                    for (Anim2DChanle* channel : {clip.m_data->RootChanle.get()})
+                        for (auto& key : channel->Keys)
+                            key->ScaleX = key->ScaleY = 1.0f;
+                    for (auto& channel : clip.m_data->ChildChanles)
+                        for (auto& key : channel->Keys)
+                            key->ScaleX = key->ScaleY = 1.0f;
+                    Anim2DChanle* label = childChannel(&clip, kLabelChannel);
+                    if (label != nullptr)
+                        for (auto& key : label->Keys)
+                        {
+                            key->TextIndex = 0;
+                            key->ColorR = key->ColorG = key->ColorB = 1.0f;
+                        }
+                    clip.SetChildChanleAnchor(kLabelChannel, kCentredAnchor);
+                    if (index != Widget_twitter)
+                        clip.m_texts.emplace_back(kLabelFont, kEntryText[index]);
+                    else
+                    {
+                        if (label != nullptr)
+                            for (auto& key : label->Keys)
+                            {
+                                key->AFrameIndex = kShareFrameEntry;
+                                key->TextIndex = -1;
+                            }
+                        clip.m_frames.emplace_back(kInterface1, kShareFrame);
+                    }
+                    // The button's face is its overlay: the label goes over it.
+                    moveChannelLast(clip, kLabelChannel);
+                });
+    return animator;
+}
+
+UIWidgetAnimator* helpmenu::initalizeButton(const char*, int index, int sprite, int frame1,
+                                            int frame2, int frame3)
+{
+    UIWidgetAnimator* animator =
+        MenuScreen::initalizeButton("", index, sprite, frame1, frame2, frame3);
+    if (index == Widget_back)
+        forEachClip(animator, [](int, CAnimation2D& clip)
+                    { clip.m_texts.emplace_back(kTitleFont, kBackText); });
+    return animator;
+}
+
+UIWidgetAnimator* helpmenu::initalizePanel(const char*, int index, int sprite, int frame1,
+                                           int frame2, int frame3)
+{
+    UIWidgetAnimator* animator =
+        MenuScreen::initalizePanel("", index, sprite, frame1, frame2, frame3);
+    if (index == Widget_title)
+        forEachClip(animator,
+                    [](int, CAnimation2D& clip)
+                    {
+                        clip.SetChildChanleLocation(kLabelChannel, -135.0f, 15.0f);
+                        clip.SetChildChanleAnchor(kLabelChannel, kCentredAnchor);
+                        clip.m_texts.emplace_back(kTitleFont, kTitleText);
+                        moveChannelLast(clip, kLabelChannel);
+                    });
+    return animator;
+}
+
+void helpmenu::update(float dt)
+{
+    if (!updateLoaderAndBackground(dt))
+        return;
+    checkExit();
+}
+
+void helpmenu::lose_focus()
+{
+    teardown();
+}
+
+void helpmenu::prepareTutorial()
+{
+    main_menu::EnterGameType = 0;
+    Environment::TutorialMode = true;
+    Environment::EnterTutorialFromInfo = true;
+    Environment::GameMode = 0;
+    matchmodel::MRConfigManager::getDefault().doublePlay = false;
+    select_player::startSelection(2);
+    while (select_player::SelectPlayerStep < select_player::NeedSelectPlayerCount)
+    {
+        const int step = select_player::SelectPlayerStep;
+        const int slot = std::rand() % roster::kPlayers;
+        bool taken = false;
+        for (int earlier = 0; earlier < step; ++earlier)
+            taken |= select_player::CurPlayer[earlier] == slot;
+        select_player::CurPlayer[step] = slot;
+        if (taken)
+            continue;
+        select_player::PlayerStatus[slot] = step + select_player::kFirstTaken;
+        ++select_player::SelectPlayerStep;
+    }
+    int* const ids[] = {&show_player::Player1ID, &show_player::Player2ID, &show_player::Player3ID,
+                        &show_player::Player4ID};
+    for (int i = 0; i < 4; ++i)
+    {
+        *ids[i] = select_player::CurPlayer[i];
+        Environment::PlayerModule[i] = select_player::CurPlayer[i];
+    }
+    Environment::Court = std::rand() % kCourts;
+    Environment::MatchCityTextID = single_double::kCourtCountryText[Environment::Court] - 1;
+    Environment::MatchCaptionTextID = main_menu::IsInstant ? kDirectMatchText : kSetUpMatchText;
+    Environment::MatchStyleTextID = kSinglesText;
+    Environment::PlayerNameTextID[0] = show_player::PlayerNameID[show_player::Player1ID];
+    Environment::PlayerNameTextID[1] = show_player::PlayerNameID[show_player::Player2ID];
+}
+
+bool helpmenu::_m_quit(const Event& event)
+{
+    if (m_quitting)
+        return true;
+    playMenuSound(kSoundConfirm);
+    switch (event.handlerId)
+    {
+    case Widget_tutorial:
+        prepareTutorial();
+        leave(new PlaceholderScreen("main_game", irr::video::SColor(kIdlePlaceholderColour)), -1);
+        break;
+    case Widget_help:
+        leave(new help(), -1);
+        break;
+    case Widget_about:
+        leave(new about(), -1);
+        break;
+    case Widget_twitter:
+        showStatusBar(false);
+        twitterButton(Environment::languageID);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool helpmenu::_m_quit2(const Event& event)
+{
+    if (event.handlerId != Widget_back || m_quitting)
+        return true;
+    leave(new main_menu(), kSoundBack);
+    return true;
+}
