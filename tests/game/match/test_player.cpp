@@ -10,6 +10,7 @@
 #include "match/Environment.h"
 #include "match/NetworkBehavior.h"
 #include "match/Player.h"
+#include "match/VirtualTimeline.h"
 #include "shell/Game.h"
 
 #include "LogCapture.h"
@@ -399,7 +400,7 @@ TEST_F(NetworkRecords, RecordsNamingNoClipOrHoldingNoNumberAreIgnoredWithALogLin
     ActionInfo unknownClip;
     unknownClip.code = 10;
     ActionInfo unknownVirtualClip;
-    unknownVirtualClip.code = -1;
+    unknownVirtualClip.code = static_cast<irr::s8>(-VirtualTimeline::getVirtualClipCount() - 1);
     ActionInfo badVelocity;
     badVelocity.code = 3;
     badVelocity.flags = ActionInfo::KEYED;
