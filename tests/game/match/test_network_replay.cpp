@@ -24,8 +24,10 @@ protected:
         matchtest::installClipLibrary(10);
         matchtest::installGround();
         Environment::GameMode = 1;
-        peer = new Player(1, {0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, Player::PT_NETWORK);
-        Environment::setPlayer(1, peer, nullptr);
+        // Slot 3: every strike stops slot 1's automatic run (the computer's
+        // slot), which would move the target this fixture places him at.
+        peer = new Player(3, {0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, Player::PT_NETWORK);
+        Environment::setPlayer(3, peer, nullptr);
         peer->drop();
         replay = peer->createNetworkBehavior();
         world.players[0]->setTurn(false);
