@@ -151,6 +151,7 @@ void ig_hud::initMRHook()
     matchmodel::mrutil::registerMRHook(hook);
     // The hook queue keeps the only reference.
     hook->drop();
+    mrHook = hook;
 }
 
 void ig_hud::initStaticRes() {}
