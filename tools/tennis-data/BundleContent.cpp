@@ -1,6 +1,7 @@
 #include "BundleContent.h"
 
 #include "A2DWriter.h"
+#include "CaptionSheets.h"
 #include "CourtSource.h"
 #include "FontWriter.h"
 #include "JsonText.h"
@@ -658,6 +659,17 @@ bool generateSpriteContent(const fs::path& dataDir, Entries& entries, std::strin
         std::string text;
         if (!readText(file, text, error))
             return false;
+        // The caption sheets are described by their words alone.
+        if (isCaptionDescription(text))
+        {
+            std::string sheet;
+            if (!expandCaptionSheet(text, sheet, error))
+            {
+                error = "'" + file.string() + "': " + error;
+                return false;
+            }
+            text = std::move(sheet);
+        }
         writers::SpriteDescription sprite;
         writers::SpriteTexture texture;
         if (!buildSheet(text, sprite, texture, error))
