@@ -28,6 +28,7 @@ constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
 constexpr int kHitAnimation = 7;
 constexpr int kHardHitAnimation = 10;
 constexpr int kBounceAnimation = 8;
+constexpr int kBrakeAnimation = 11;
 constexpr int kHumanMarkerFrame = 94;
 constexpr int kComputerMarkerFrame = 96;
 constexpr int kMarkerFramesPerLanguage = 6;
@@ -156,14 +157,28 @@ void RuleDrawer::drawBallMark(irr::video::IVideoDriver*)
             ball->bounced = false;
     }
 
+    drawCourtMarks(*ball);
+    if (sprite == nullptr)
+        return;
+    for (int slot = 0; slot < Environment::kPlayerSlots; ++slot)
+    {
+        Player* player = Environment::getPlayer(slot);
+        if (player != nullptr && player->turning &&
+            playAt(*sprite, kBrakeAnimation, player->getRealPosition()))
+            player->turning = false;
+    }
+}
+
+void RuleDrawer::drawCourtMarks(Ball& ball)
+{
     for (irr::s32 i = 0; i < Ball::BallMarkCount; ++i)
-        ball->setMarkVisible(i, false);
-    const std::deque<irr::core::vector3df>& history = ball->getBounceHistory();
+        ball.setMarkVisible(i, false);
+    const std::deque<irr::core::vector3df>& history = ball.getBounceHistory();
     irr::s32 i = 0;
     for (auto bounce = history.rbegin(); bounce != history.rend() && i < Ball::BallMarkCount;
          ++bounce, ++i)
     {
-        irr::scene::ISceneNode* mark = ball->getMark(i);
+        irr::scene::ISceneNode* mark = ball.getMark(i);
         if (mark == nullptr)
             continue;
         mark->setVisible(true);
