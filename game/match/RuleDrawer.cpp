@@ -5,6 +5,8 @@
 #include "Player.h"
 
 #include "rules/MatchRule.h"
+#include "rules/ServeRule.h"
+#include "rules/mrutil.h"
 #include "screens/ig_hud.h"
 #include "shell/EAGLView.h"
 #include "shell/ShellGlobals.h"
@@ -105,7 +107,28 @@ irr::core::position2d<float> RuleDrawer::screenPointOf(const irr::core::vector3d
 
 void RuleDrawer::drawPowerBar(irr::video::IVideoDriver*)
 {
-    // The serve meter arrives with the serve rule.
+    if (sprite == nullptr || matchmodel::workingMRInstance == nullptr)
+        return;
+    const Player* server = matchmodel::mrutil::getServer();
+    if (server == nullptr || server->getType() != Player::PT_LOCAL)
+        return;
+    const ServeRule& serve = ServeRule::getInstance();
+    if (!serve.isServing())
+        return;
+    // One metre toward the middle of the court from where the server stood.
+    const irr::core::vector3df& stood = serve.getServerPosition();
+    const float facing = server->getOrient().Y;
+    const float toMiddle = server->getRealPosition().X * facing > 0.0f ? 1.0f : -1.0f;
+    const irr::core::position2d<float> at =
+        screenPointOf({stood.X - facing * toMiddle, stood.Y, stood.Z + 1.5f});
+    const PowerBarLook look = powerBarLook(serve.getPower(), serve.isFrozen());
+    if (look.maxAnimation)
+    {
+        sprite->PaintLoopAFrame(language() + 1, 0, at.X, at.Y, 0.0f, 1.0f, 1.0f, kWhite, true, 0);
+        return;
+    }
+    sprite->PaintFrame(look.emptyFrame, at.X, at.Y, 0.0f, 1.0f, 1.0f, kWhite, 0);
+    sprite->PaintFrame(look.filledFrame, at.X, at.Y, 0.0f, 1.0f, 1.0f, kWhite, 0);
 }
 
 void RuleDrawer::drawPlayerMark(irr::video::IVideoDriver*)

@@ -1,12 +1,19 @@
 // The in-match marks: which power bar frames a meter shows, where a court
 // point lands on the turned screen, and the ball's marks on the court after
 // its bounces.
+#include "../ui/SpriteFixture.h"
+#include "../ui/VpadSprite.h"
 #include "support_match.h"
 
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "match/RuleDrawer.h"
+#include "rules/MatchRule.h"
+#include "rules/ServeRule.h"
 #include "rules/StrikeRule.h"
+#include "rules/mrutil.h"
+#include "shell/DataFileList.h"
+#include "shell/ShellGlobals.h"
 
 #include "ISceneManager.h"
 #include "ISceneNode.h"
@@ -123,6 +130,82 @@ TEST_F(CourtMarks, OnlyTheTwoCourtsOfOneSurfaceKeepTheBounceEffect)
         EXPECT_EQ(world.ball->bounced, keeps) << court;
         EXPECT_TRUE(marks[0]->isVisible()) << "the marks follow the history on every court";
     }
+}
+
+// The pad sprite of the controls' tests tells every frame by its width.
+class ServeMeter : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedRotation = SCREEN_ROT;
+        SCREEN_ROT = 0.0f;
+        ASpriteManager::getInstance().SetWorldMatrix();
+        device.writeSprite(DATA_H_FILE_LIST[25], controlstest::vpadSprite(),
+                           plainTexture(4096, 2, 0xFFFFFFFF));
+        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(25), nullptr);
+        sprite = ASpriteManager::getInstance()[25];
+    }
+    void TearDown() override
+    {
+        ServeRule::getInstance().resetMeter();
+        SCREEN_ROT = savedRotation;
+        ASpriteManager::getInstance().SetWorldMatrix();
+    }
+
+    // Widths of the quads the meter drew: frame f is f + 1 wide.
+    std::vector<int> drawnFrames()
+    {
+        device.recorder()->draws.clear();
+        drawer.render(device.drawing);
+        ASprite::GlobalDrawMission.FlushDraw();
+        std::vector<int> frames;
+        for (const QuadRecorder::Draw& draw : device.recorder()->draws)
+            for (std::size_t q = 0; q + 3 < draw.vertices.size(); q += 4)
+            {
+                float low = 1e9f, high = -1e9f;
+                for (std::size_t v = q; v < q + 4; ++v)
+                {
+                    irr::core::vector3df p = draw.vertices[v].Position;
+                    draw.world.transformVect(p);
+                    low = std::min(low, p.X);
+                    high = std::max(high, p.X);
+                }
+                frames.push_back(static_cast<int>(std::lround(high - low)) - 1);
+            }
+        return frames;
+    }
+
+    SpriteTestDevice device;
+    matchtest::MatchWorld world;
+    ASprite* sprite = nullptr;
+    RuleDrawer drawer;
+    float savedRotation = 0.0f;
+};
+
+TEST_F(ServeMeter, OnlyALocalServerSeesTheBarOrTheMaximumPowerAnimation)
+{
+    Environment::MatchState = 1; // a point in play: no player markers
+    ServeRule& serve = ServeRule::getInstance();
+    ASSERT_EQ(matchmodel::mrutil::getServer(), world.players[0]);
+    EXPECT_TRUE(drawnFrames().empty()) << "no serve being prepared";
+
+    serve.startToServeBy(*world.players[0]);
+    serve.setPowerPrecent(0.5f, 2.0f);
+    EXPECT_EQ(drawnFrames(), (std::vector<int>{51, 58}));
+    serve.setPowerPrecent(0.95f, 2.0f);
+    serve.fixPowerPrecent();
+    // The looping animation of the language: animation 1 in English, which
+    // this sprite shows as frame 41.
+    EXPECT_EQ(drawnFrames(), (std::vector<int>{41}));
+
+    matchmodel::MatchRule& rule = *matchmodel::workingMRInstance;
+    rule.setMatchInitServerID(matchmodel::PLAYER_1);
+    rule.startNewMatch(true);
+    ASSERT_EQ(matchmodel::mrutil::getServer(), world.players[1]);
+    serve.startToServeBy(*world.players[1]);
+    serve.setServing(true);
+    EXPECT_TRUE(drawnFrames().empty()) << "a computer server";
 }
 
 } // namespace
