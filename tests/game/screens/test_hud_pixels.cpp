@@ -20,6 +20,7 @@
 #include "shell/ScreenOrientation.h"
 #include "shell/ShellGlobals.h"
 #include "ui/ASprite.h"
+#include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -87,15 +89,15 @@ protected:
         phone.screen().bind();
         device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
         ASSERT_NE(device, nullptr);
-        device->getFileSystem()->addFolderFileArchive((folder.path().string() + "/").c_str());
         previousDevice = global_device;
         global_device = device;
         driver = device->getVideoDriver();
         applyScreenOrientation(driver);
         ASprite::initStatic(driver);
         ASpriteManager::getInstance().SetWorldMatrix();
-        writeFixtures();
-        writeCentreClip();
+        // Each test brings its own character list.
+        ASpriteFont::m_CharIndexTable.clear();
+        provideData();
         CAnimation2D::QuickCatch.clear();
         Text::getInstance()->clearAllTextRes();
         Text::getInstance()->language = Text::ENGLISH;
@@ -108,6 +110,7 @@ protected:
             return;
         hud->Release();
         CAnimation2D::QuickCatch.clear();
+        ASpriteFont::m_CharIndexTable.clear();
         CameraManager::getInstance().setActiveCamera(static_cast<CameraManager::CAM_TYPE>(-1), 0);
         Text::getInstance()->language = Text::ENGLISH;
         Text::getInstance()->clearAllTextRes();
@@ -117,6 +120,14 @@ protected:
         global_device = previousDevice;
         device->drop();
         SCREEN_ROT = savedRotation;
+    }
+
+    // The fixtures of the tests, in a fresh folder.
+    virtual void provideData()
+    {
+        device->getFileSystem()->addFolderFileArchive((folder.path().string() + "/").c_str());
+        writeFixtures();
+        writeCentreClip();
     }
 
     // The pad sprite: the board (frame 40) a red square at its origin, the
@@ -295,6 +306,80 @@ TEST_F(HudPixels, TheCaptionPlaysAtTheCentreUntilItsLastFrame)
         EXPECT_EQ(at(240, 160), kBlack) << "gone once played";
     }
     g_frame_dt = savedDt;
+}
+
+// The HUD on the bundle that the build makes.
+class HudOnBundle : public HudPixels
+{
+protected:
+    void provideData() override
+    {
+        for (const char* archive : {"texture.pak", "sprites.pak", "a2d.pak", "strings.pak"})
+            ASSERT_TRUE(device->getFileSystem()->addZipFileArchive(
+                (testsupport::binDir() / archive).c_str(), true, true))
+                << archive;
+        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(25), nullptr);
+    }
+};
+
+TEST_F(HudOnBundle, EveryCaptionSheetGrowsItsWordsInAndHoldsTheLastFrame)
+{
+    for (int asset : {29, 31, 33, 35, 37, 39, 41})
+    {
+        ASprite* sheet = ASpriteManager::getInstance().LoadASprite(asset);
+        ASSERT_NE(sheet, nullptr) << asset;
+        ASSERT_EQ(sheet->getAnimationCount(), 3) << asset;
+        for (int animation = 0; animation < 3; ++animation)
+        {
+            const int steps = sheet->getAFrameCount(animation);
+            ASSERT_GE(steps, 4) << asset;
+            int growTicks = 0, previousWidth = 0, widest = 0;
+            bool grew = false;
+            for (int step = 0; step + 2 < steps; ++step)
+            {
+                int frame = 0, ticks = 0, dx = 0, dy = 0, flags = 0;
+                ASSERT_TRUE(sheet->getAFrame(animation, step, frame, ticks, dx, dy, flags));
+                growTicks += ticks + 1;
+                const int module = sheet->getFrameFirstFModule(frame);
+                int target = 0, mx = 0, my = 0, mflags = 0;
+                ASSERT_TRUE(sheet->getFModule(frame, 0, target, mx, my, mflags));
+                (void)module;
+                const int width = sheet->getModuleWidth(target);
+                grew = grew || width > previousWidth;
+                previousWidth = width;
+                widest = std::max(widest, width);
+            }
+            EXPECT_TRUE(grew) << asset;
+            EXPECT_LE(widest, 480) << asset << " fits the screen at its largest";
+            EXPECT_GE(growTicks, 24) << asset << " about a second";
+            EXPECT_LE(growTicks, 40) << asset;
+            int held = 0, last = 0, ticks = 0, dx = 0, dy = 0, flags = 0;
+            ASSERT_TRUE(sheet->getAFrame(animation, steps - 2, held, ticks, dx, dy, flags));
+            EXPECT_GE(ticks, 30) << asset << " the settled word is held";
+            ASSERT_TRUE(sheet->getAFrame(animation, steps - 1, last, ticks, dx, dy, flags));
+            EXPECT_EQ(held, last) << asset;
+        }
+    }
+}
+
+TEST_F(HudOnBundle, TheCentreBoxAndTheCaptionShowOnTheScreen)
+{
+    ASSERT_TRUE(hud->centerInfoClip->m_data->TimeRange > 0.0f) << "the bundle's clip loads";
+    hud->SetCenterInfo(ig_hud::toUString("Game"), ig_hud::toUString("Home"));
+    hud->centerInfoClip->m_time = 24.0f; // settled
+    frame();
+    const irr::u32 box = at(240 - 100, 150);
+    EXPECT_NE(box, kBlack) << "the two-line box";
+    EXPECT_GT(textPixels(200, 136, 280, 150, box), 10) << "the title above the middle";
+    EXPECT_GT(textPixels(200, 150, 280, 166, box), 10) << "the info line below it";
+
+    hud->centerInfoClip->ForceEnd();
+    hud->StartShowWin(true);
+    ASSERT_TRUE(hud->showWin);
+    for (int frames = 0; frames < 20; ++frames)
+        frame();
+    EXPECT_TRUE(hud->showWin) << "held on screen";
+    EXPECT_NE(at(240, 160), kBlack);
 }
 
 } // namespace
