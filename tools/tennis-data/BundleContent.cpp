@@ -645,12 +645,12 @@ bool buildCharacterList(const std::vector<std::vector<std::u16string>>& tables,
     for (char16_t c = u' '; c <= u'~'; ++c)
         characters.push_back(c);
     characters.append(others.begin(), others.end());
-    // Every glyph is a piece of the font's one frame, whose piece count the
-    // game reads as a byte: one more character would garble every label.
-    if (characters.size() > 255)
+    // Every glyph is a piece of the font's one frame and names its module
+    // with ten bits: one more character would garble every label.
+    if (characters.size() > 1024)
     {
         error = "the texts use " + std::to_string(characters.size()) +
-                " characters with the missing-glyph box; a font holds at most 255";
+                " characters with the missing-glyph box; a font holds at most 1024";
         return false;
     }
     return true;
