@@ -143,6 +143,8 @@ void Player::initializeShadow(irr::io::IFileSystem* fileSystem)
     // A table that cannot be read leaves the shadows on their first cell.
     if (!loadShadowFrameTable(fileSystem, fileName, shadowTable))
         shadowTable.clear();
+    shadowIFL = shadowTable.empty() ? nullptr : shadowTable.data();
+    shadowIFLSize = static_cast<irr::u16>(shadowTable.size());
     char size[32];
     std::snprintf(size, sizeof(size), "%zu bytes", shadowTable.size() * 2);
     irr::os::Printer::log(fileName, size, irr::ELL_INFORMATION);
@@ -153,6 +155,8 @@ void Player::deinitializeShadow()
 {
     shadowTable.clear();
     shadowTable.shrink_to_fit();
+    shadowIFL = nullptr;
+    shadowIFLSize = 0;
     shadowLoaded = false;
 }
 
