@@ -138,7 +138,7 @@ void ServeBehavior::keyFrameAction(float)
     if (bhv::isTiltControl() && owner->getType() == Player::PT_LOCAL)
         owner->moveEnabled = true;
     strike();
-    ++owner->serveCount;
+    owner->addServeCount();
     if (!bhv::isNetworkMatch())
         playSoundFX();
     else

@@ -142,7 +142,7 @@ bool StrokeBehavior::acceptTransition(Behavior* from)
         return false;
     if (standingOnly && !(info->runDistance > -0.001f && info->runDistance < 0.001f))
         return false;
-    if (reachCheck && info->runDistance > owner->reachDistance)
+    if (reachCheck && info->runDistance > owner->getReachDistance())
         return false;
     const float y = std::fabs(owner->getPosition().Y);
     if (checkDepth && !(depthMin < y && y <= depthMax))
@@ -395,7 +395,7 @@ void StrokeBehavior::keyFrameAction(float)
 
     ball->strike(owner, strikeType, meetingPoint, strokeParam, spin);
     if (isSmash())
-        ++owner->smashCount;
+        owner->addSmashCount();
 
     if (network)
     {

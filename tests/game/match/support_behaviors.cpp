@@ -4,6 +4,7 @@
 #include "match/Behavior.h"
 #include "match/Environment.h"
 #include "match/Player.h"
+#include "match/VirtualTimeline.h"
 #include "shell/MyCLibraryAnimationClips.h"
 
 #include "TestSupport.h"
@@ -38,6 +39,13 @@ MyCLibraryAnimationClips& bundleClips()
 void useBundleClips()
 {
     Environment::setPlayerAnimClipLibrary(&bundleClips());
+}
+
+BundleClips::~BundleClips()
+{
+    Environment::setPlayerAnimClipLibrary(nullptr);
+    VirtualTimeline::clearVirtualClips();
+    Player::VCLIPDATA = VClipData{};
 }
 
 Behavior* find(const Player& player, const std::string& name)

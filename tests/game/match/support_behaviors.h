@@ -18,6 +18,17 @@ MyCLibraryAnimationClips& bundleClips();
 // Installs the library as the players' shared one.
 void useBundleClips();
 
+// Installs the bundle's clips for a test and, at its end, forgets them and
+// the virtual clips the players built from them.
+class BundleClips
+{
+public:
+    BundleClips() { useBundleClips(); }
+    ~BundleClips();
+    BundleClips(const BundleClips&) = delete;
+    BundleClips& operator=(const BundleClips&) = delete;
+};
+
 // The player's behaviour of that name, or null.
 Behavior* find(const Player& player, const std::string& name);
 // The names of a behaviour's successors, in order.

@@ -26,7 +26,6 @@ namespace behaviortest
 
 Rally::Rally(int serverSlot, int level) : server(serverSlot)
 {
-    useBundleClips();
     matchmodel::MatchRule* rule = matchmodel::mrutil::createNewMR();
     rule->setDoublePlay(false);
     rule->setMatchInitServerID(static_cast<matchmodel::PlayerID>(serverSlot));
@@ -42,7 +41,7 @@ Rally::Rally(int serverSlot, int level) : server(serverSlot)
         Player* p = new Player(slot, starts[slot], {0.0f, slot == 0 ? 1.0f : -1.0f, 0.0f},
                                Player::PT_COMPUTER);
         p->setSide(slot);
-        p->reachDistance = 40.0f;
+        p->setReachDistance(40.0f);
         players[slot] = p;
         Brain::getInstance().initializePlayerWith(slot, p);
         Environment::setPlayer(slot, p, Brain::getInstance().getInputForPlayer(slot));

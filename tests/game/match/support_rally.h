@@ -3,6 +3,8 @@
 // fixed step on bare players, with the bundle's clip table and court record.
 #pragma once
 
+#include "support_behaviors.h"
+
 #include "vector3d.h"
 
 #include <vector>
@@ -51,6 +53,7 @@ private:
     void startPoint();
     void step();
 
+    BundleClips clips;
     int server;
     Player* players[2] = {nullptr, nullptr};
     Ball* ball = nullptr;

@@ -49,7 +49,6 @@ class BehaviorSet : public ::testing::Test
 protected:
     void SetUp() override
     {
-        behaviortest::useBundleClips();
         for (Player* p : world.players)
             p->initializeBehavior();
     }
@@ -63,6 +62,7 @@ protected:
         return *s;
     }
 
+    behaviortest::BundleClips clips;
     matchtest::MatchWorld world;
 };
 

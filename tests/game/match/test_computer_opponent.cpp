@@ -1,3 +1,4 @@
+#include "support_behaviors.h"
 #include "support_match.h"
 
 #include "match/Behavior.h"
@@ -115,6 +116,7 @@ protected:
 
     BrainInput& brain() { return *Brain::getInstance().getInputForPlayer(1); }
 
+    behaviortest::BundleClips clips;
     matchtest::MatchWorld world;
     MPI* mpi = nullptr;
 };

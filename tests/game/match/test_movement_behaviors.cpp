@@ -50,7 +50,6 @@ class Movement : public ::testing::Test
 protected:
     void SetUp() override
     {
-        behaviortest::useBundleClips();
         Physics::getInstance().getPlayerGround().initializeWithField(matchtest::bundleField());
         for (Player* p : world.players)
             p->initializeBehavior();
@@ -60,6 +59,7 @@ protected:
         return *dynamic_cast<T*>(behaviortest::find(*world.players[slot], name));
     }
 
+    behaviortest::BundleClips clips;
     matchtest::MatchWorld world;
 };
 

@@ -74,7 +74,6 @@ class StrokeWorld : public ::testing::Test
 protected:
     void SetUp() override
     {
-        behaviortest::useBundleClips();
         Physics::getInstance().getPlayerGround().initializeWithField(matchtest::bundleField());
         for (Player* p : world.players)
             p->initializeBehavior();
@@ -99,6 +98,7 @@ protected:
 
     static void record(int id) { sounds.push_back(id); }
     static inline std::vector<int> sounds;
+    behaviortest::BundleClips clips;
     matchtest::MatchWorld world;
 };
 
