@@ -10,9 +10,13 @@
 #include "match/Environment.h"
 #include "match/NetworkBehavior.h"
 #include "match/Player.h"
+#include "match/VirtualTimeline.h"
 #include "shell/Game.h"
 
 #include "LogCapture.h"
+#include "TestSupport.h"
+
+#include "IFileSystem.h"
 
 #include "ISceneManager.h"
 #include "ISceneNode.h"
@@ -20,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -395,7 +400,7 @@ TEST_F(NetworkRecords, RecordsNamingNoClipOrHoldingNoNumberAreIgnoredWithALogLin
     ActionInfo unknownClip;
     unknownClip.code = 10;
     ActionInfo unknownVirtualClip;
-    unknownVirtualClip.code = -1;
+    unknownVirtualClip.code = static_cast<irr::s8>(-VirtualTimeline::getVirtualClipCount() - 1);
     ActionInfo badVelocity;
     badVelocity.code = 3;
     badVelocity.flags = ActionInfo::KEYED;
@@ -403,7 +408,13 @@ TEST_F(NetworkRecords, RecordsNamingNoClipOrHoldingNoNumberAreIgnoredWithALogLin
     ActionInfo badSpin;
     badSpin.code = 3;
     badSpin.spin = std::numeric_limits<float>::infinity();
-    for (const ActionInfo& record : {unknownClip, unknownVirtualClip, badVelocity, badSpin})
+    // So far up that the ball's prediction would follow it for hours.
+    ActionInfo tooHigh;
+    tooHigh.code = 3;
+    tooHigh.flags = ActionInfo::KEYED;
+    tooHigh.position = {0.0f, 10.0f, 1e20f};
+    for (const ActionInfo& record :
+         {unknownClip, unknownVirtualClip, badVelocity, badSpin, tooHigh})
     {
         LogCapture log;
         peer->setAction(record);
@@ -466,6 +477,38 @@ TEST(PlayerNode, ANodeWithoutSkeletonRootIsLoggedOnceAndStandsOnItsOwnPosition)
     EXPECT_EQ(player.getCurrentClip(), 3);
     player.syncPositionNode();
     EXPECT_EQ(player.getPosition(), vector3df(2.0f, -9.0f, 0.5f));
+}
+
+TEST(PlayerShadow, TheFrameTableIsReadOncePerRunAndAMissingOneIsEmpty)
+{
+    testsupport::TempDir folder;
+    irr::io::IFileSystem* files = irr::io::createFileSystem();
+    files->addFolderFileArchive(folder.path().string().c_str());
+    const auto write = [&](std::initializer_list<unsigned char> bytes)
+    {
+        std::ofstream out(folder.file("ShadowIFL.bin"), std::ios::binary);
+        for (const unsigned char b : bytes)
+            out.put(static_cast<char>(b));
+    };
+
+    Player::initializeShadow(files);
+    EXPECT_EQ(Player::shadowIFL, nullptr);
+    EXPECT_EQ(Player::shadowIFLSize, 0);
+    Player::deinitializeShadow();
+
+    // Little-endian entries; a trailing odd byte is ignored.
+    write({0x01, 0x04, 0x02, 0x00, 0xff});
+    Player::initializeShadow(files);
+    ASSERT_EQ(Player::shadowIFLSize, 2);
+    EXPECT_EQ(Player::shadowIFL[0], 0x0401);
+    EXPECT_EQ(Player::shadowIFL[1], 2);
+    write({0x07, 0x00});
+    Player::initializeShadow(files);
+    EXPECT_EQ(Player::shadowIFLSize, 2) << "kept until freed";
+    Player::deinitializeShadow();
+    EXPECT_EQ(Player::shadowIFL, nullptr);
+    EXPECT_EQ(Player::shadowIFLSize, 0);
+    files->drop();
 }
 
 } // namespace
