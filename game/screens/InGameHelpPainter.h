@@ -1,0 +1,32 @@
+// The tutorial's hint panel: a picture or a text, a yes / no question, and
+// the skip button while the panel is hidden. The tutorial writes the fields
+// to show, fade and animate it.
+#pragma once
+
+#include "shell/Renderable.h"
+
+class InGameHelpPainter : public Renderable
+{
+public:
+    ~InGameHelpPainter() override = default;
+    void render(irr::video::IVideoDriver* driver) override;
+
+    // Animation of sprite 52; -1 for none.
+    int pictureAnim = -1;
+    // Extra animation of sprite 56; -1 for none.
+    int frameAnim = -1;
+    int textID = -1;
+    int titleTextID = -1;
+    bool askChoice = false;
+    float yesScale = 1.0f;
+    int yesScaleDir = 0;
+    float noScale = 1.0f;
+    int noScaleDir = 0;
+    float skipScale = 1.0f;
+    int skipScaleDir = 0;
+    float alpha = 0.0f;
+    int fadeDir = 0;
+
+private:
+    bool reportedMissingFont = false;
+};
