@@ -2,6 +2,7 @@
 
 #include "ActionTrigger.h"
 #include "BallTraj.h"
+#include "BehaviorGraph.h"
 #include "PhysicActor.h"
 #include "Physics.h"
 #include "Player.h"
@@ -20,9 +21,13 @@ void PredictInfo::update(PerfectMatchingStrategy& strategy, BallTraj& traj, void
 void XYPlaneMatchingStrategy::computeMatch(Player* player, PhysicActor* ball, BallTraj* traj,
                                            PredictInfo& info, void* param)
 {
-    // The stroke's reach: the trigger's x and y.
+    // The stroke's reach: the trigger's x and y; without a record, the
+    // trigger the graph being solved holds for the behaviour it asks.
+    const ActionTrigger* graphTrigger = BehaviorGraph::curContext != nullptr
+                                            ? BehaviorGraph::curContext->getActionTrigger()
+                                            : &ActionTrigger::DEF;
     const ActionTrigger& trigger =
-        param != nullptr ? *static_cast<const ActionTrigger*>(param) : ActionTrigger::DEF;
+        param != nullptr ? *static_cast<const ActionTrigger*>(param) : *graphTrigger;
     const float ox = trigger.x;
     const float oy = trigger.y;
 
