@@ -7,6 +7,7 @@
 #include "Player.h"
 
 #include "net/MPwrapper.h"
+#include "rules/MatchLog.h"
 #include "rules/MatchRule.h"
 #include "rules/mrutil.h"
 #include "shell/AccelerationManager.h"
@@ -16,6 +17,7 @@
 #include "ISceneNode.h"
 
 #include <cmath>
+#include <cstdio>
 
 using irr::f32;
 using irr::s32;
@@ -155,6 +157,23 @@ void Ball::setSpinRate(f32 s)
     setSpinTerms(s);
 }
 
+// The point log's record of where each shot first touched the ground.
+static void logBounce(const vector3df& point, bool valid)
+{
+    MatchLog* log = MatchLog::getInstance();
+    if (log == nullptr)
+        return;
+    const matchmodel::MatchRule* rule = matchmodel::workingMRInstance;
+    // A replay's launch belongs to no rally.
+    if (rule == nullptr || rule->getRallyCount() == 0)
+        return;
+    char line[128];
+    std::snprintf(line, sizeof line, "bounce n=%d hit=%d x=%.3f y=%.3f in=%d", log->getPointCount(),
+                  rule->getRallyCount(), static_cast<double>(point.X), static_cast<double>(point.Y),
+                  valid ? 1 : 0);
+    log->writeLine(line);
+}
+
 void Ball::onCollision(const CollisionEvent& event)
 {
     PhysicActor::onCollision(event);
@@ -172,11 +191,16 @@ void Ball::onCollision(const CollisionEvent& event)
         {
             deadType = EBDT_STRIKER_WINS;
         }
-        else if (!BallArea::getInstance().isTouchdownPointValid(event.point))
+        else
         {
-            deadType = EBDT_OUT;
-            if (lastStriker != nullptr)
-                lastStriker->addErrorCount();
+            const bool valid = BallArea::getInstance().isTouchdownPointValid(event.point);
+            logBounce(event.point, valid);
+            if (!valid)
+            {
+                deadType = EBDT_OUT;
+                if (lastStriker != nullptr)
+                    lastStriker->addErrorCount();
+            }
         }
     }
     else if (std::fabs(event.point.Y) < 0.5f)

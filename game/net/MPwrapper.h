@@ -62,4 +62,33 @@ public:
     float m_exchangedTime = 0.0f;
     int m_exchanges = 0;
     bool m_keptStake = false;
+
+    // The match's readiness handshake and the end of the match. Stand-ins
+    // until the link exists: the peer's answers are fields a test sets.
+    // 0 online, 1 local WiFi.
+    int MultiType = 0;
+    void SendReady()
+    {
+        if (m_readyCount > m_readySent)
+            m_readySent = m_readyCount;
+    }
+    void IncReadyCount() { ++m_readyCount; }
+    bool IsPeerReady() const { return m_peerReadyCount >= m_readyCount; }
+    void ResetReady() { m_readyCount = m_readySent = m_peerReadyCount = 0; }
+    void SendIntroReady() { ++m_introReadySent; }
+    bool IsIntroReady() const { return m_peerIntroReady; }
+    void afterGame(bool won, bool countScore)
+    {
+        m_lastGameWon = won;
+        m_lastGameCounted = countScore;
+        ++m_afterGameCalls;
+    }
+    int m_readyCount = 0;
+    int m_readySent = 0;
+    int m_peerReadyCount = 0;
+    int m_introReadySent = 0;
+    bool m_peerIntroReady = false;
+    bool m_lastGameWon = false;
+    bool m_lastGameCounted = false;
+    int m_afterGameCalls = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "MRConfigManager.h"
 #include "MatchRule.h"
+#include "XRuleSetForPlayer.h"
 
 #include "os.h"
 
@@ -93,9 +94,14 @@ bool MatchRecordLink::isWorkingMatchDoubles()
            matchmodel::workingMRInstance->isDoublePlay();
 }
 
+void MatchRecordLink::setScoreStartup(void (*startup)())
+{
+    XRuleSetForPlayer::setStartupFunc(startup);
+}
+
 void (*MatchRecordLink::takeScoreStartup())()
 {
-    void (*startup)() = scoreStartup;
-    scoreStartup = nullptr;
+    void (*startup)() = XRuleSetForPlayer::startupFunc;
+    XRuleSetForPlayer::setStartupFunc(nullptr);
     return startup;
 }

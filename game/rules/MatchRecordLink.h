@@ -13,7 +13,8 @@ public:
     MatchConfig defaultMatchConfig() override;
     // A damaged value keeps the configuration as it is.
     void setDefaultMatchConfig(const MatchConfig& saved) override;
-    void setScoreStartup(void (*startup)()) override { scoreStartup = startup; }
+    // The rule set runs it at its next restart.
+    void setScoreStartup(void (*startup)()) override;
     bool getWorkingScore(SideScore& home, SideScore& away) override;
     // A damaged score restores nothing.
     void setWorkingScore(const SideScore& home, const SideScore& away) override;
@@ -22,7 +23,4 @@ public:
     // The function that restores a saved score before the next match starts,
     // handed over once; null when none is pending.
     static void (*takeScoreStartup())();
-
-private:
-    static inline void (*scoreStartup)() = nullptr;
 };

@@ -39,6 +39,8 @@ public:
     void startProcess();
     bool isStarted() const { return started; }
     std::size_t getQueuedCount() const { return queue.size(); }
+    // The queued commands, the running one first.
+    const std::deque<Command*>& getQueue() const { return queue; }
 
     void process(float ms) override;
     // Cuts the sequence short: every queued command gets one end call.
