@@ -27,6 +27,8 @@ bool LoadShadow5(void*);
 irr::scene::ISceneNode* setupFeaturedCameraNodes(irr::scene::ISceneNode* playerNode);
 // Camera traces of every player, the seven match cameras, following the local player.
 bool LoadCameras();
+// "LoadBehaviorSystem": every player's behaviour graph.
+bool LoadBehaviorSystem(void*);
 
 // A step that cannot build what the match needs (a court or a player scene)
 // logs why and raises this flag; the match screen then leaves instead of
