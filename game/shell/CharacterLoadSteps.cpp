@@ -252,6 +252,8 @@ bool LoadCharacter(void* argument)
     auto* player = new Player(slot, place.position, place.facing, kind);
     player->setSide(place.side);
     player->initializeWithObject(scene);
+    // The node would stand at the court's centre until the rules first move the player.
+    player->adjustPosition(place.position);
     player->reachDistance =
         kind == Player::PT_LOCAL || isNetworkMatch() ? kNearReach : kComputerReach;
     if (kind == Player::PT_COMPUTER)
