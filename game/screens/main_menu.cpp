@@ -3,6 +3,7 @@
 #include "MenuBg_Render.h"
 #include "MenuClipEdit.h"
 #include "ZEL_Render.h"
+#include "single_double.h"
 #include "splash.h"
 
 #include "match/Environment.h"
@@ -50,16 +51,6 @@ static constexpr int kPromotionFreedSprites[] = {13, 19, 52, 54, 56, 15};
 static State* standIn(const char* name)
 {
     return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
-}
-
-// The singles-or-doubles choice stands in for a moment, then hands on to the
-// match (the direct match) or to the player selection (the set-up match).
-static State* singleDoubleStandIn()
-{
-    auto* next = new PlaceholderScreen(main_menu::IsInstant ? "main_game" : "select_palyer",
-                                       irr::video::SColor(kIdlePlaceholderColour));
-    return new PlaceholderScreen("single_double", irr::video::SColor(kIdlePlaceholderColour), 1.0f,
-                                 next);
 }
 
 static void registerDrawable(Renderable* drawable)
@@ -462,7 +453,7 @@ bool main_menu::_m_quit(const Event& event)
         IsInstant = event.handlerId == Widget_Exhibition;
         EnterGameType = 0;
         Environment::GameMode = 0;
-        next = singleDoubleStandIn();
+        next = new single_double();
         break;
     case Widget_Tournament:
         EnterGameType = 2;

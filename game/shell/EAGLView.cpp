@@ -1,5 +1,7 @@
 #include "EAGLView.h"
 
+#include "Json.h"
+
 #include "Game.h"
 #include "GameClock.h"
 #include "PlatformServices.h"
@@ -196,6 +198,7 @@ EAGLView::~EAGLView()
         ASpriteFontManager::getInstance().UnloadAll();
         ASpriteManager::getInstance().UnloadAll();
         ASprite::initStatic(nullptr);
+        Json::setDefaultFileSystem(nullptr);
         global_device->drop();
         global_device = nullptr;
         oglDrv = nullptr;

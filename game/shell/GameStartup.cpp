@@ -2,6 +2,7 @@
 #include "DataArchives.h"
 #include "EAGLView.h"
 #include "Game.h"
+#include "Json.h"
 #include "ScreenOrientation.h"
 #include "ShellGlobals.h"
 #include "SpriteLoadSteps.h"
@@ -62,6 +63,8 @@ bool initializeApplication()
             mounted = false;
         }
     }
+    // The layout records live in the archives, not in the working folder.
+    Json::setDefaultFileSystem(files);
     flog_create();
     return mounted;
 }

@@ -231,7 +231,9 @@ int ASprite::getFModules(int frame) const
 {
     if (frame < 0 || frame >= m_frameCount)
         return 0;
-    return m_frameCountOf[frame] & 0xFF;
+    // The whole 16-bit count: a font's frame holds one piece per glyph, and
+    // the texts of every language need more than 255 of them.
+    return m_frameCountOf[frame];
 }
 
 int ASprite::getFrameFirstFModule(int frame) const

@@ -522,6 +522,52 @@ writers::A2DClip buildClip(const ClipParameters& p)
     return clip;
 }
 
+// A clip's "layout": one entry per child channel, [x, y, frame, text,
+// painter], placing every key of that child and choosing what it draws
+// (-1 for nothing); children beyond the clip's count are added as copies of
+// child 0. A panel with many parts (the player selection's info panel) is
+// laid out so.
+bool applyChildLayout(const JObject& object, writers::A2DClip& clip, std::string& error)
+{
+    const auto it = object.find("layout");
+    if (it == object.end())
+        return true;
+    const auto* rows = any_cast<std::vector<any>>(&it->second);
+    if (rows == nullptr || rows->size() > 64 || clip.children.empty())
+    {
+        error = "\"layout\" must be a list of at most 64 children of a clip with children";
+        return false;
+    }
+    for (std::size_t i = 0; i < rows->size(); ++i)
+    {
+        const auto* row = any_cast<std::vector<any>>(&(*rows)[i]);
+        float values[5] = {};
+        bool valid = row != nullptr && row->size() == 5;
+        for (std::size_t v = 0; valid && v < 5; ++v)
+        {
+            const float* number = any_cast<float>(&(*row)[v]);
+            valid = number != nullptr && std::isfinite(*number) && std::fabs(*number) <= 4096;
+            values[v] = valid ? *number : 0.0f;
+        }
+        if (!valid)
+        {
+            error = "layout child " + std::to_string(i) + " must be five numbers";
+            return false;
+        }
+        if (i >= clip.children.size())
+            clip.children.push_back(clip.children.front());
+        for (writers::A2DKey& k : clip.children[i].keys)
+        {
+            k.X = values[0];
+            k.Y = values[1];
+            k.AFrameIndex = static_cast<int>(values[2]);
+            k.TextIndex = static_cast<int>(values[3]);
+            k.ISelfPainterIndex = static_cast<int>(values[4]);
+        }
+    }
+    return true;
+}
+
 constexpr const char* ClipFamilies[] = {"slideIn", "fadeIn",  "fadeOut",  "default",
                                         "touch",   "touchIn", "touchOut", "show",
                                         "hide",    "change",  "popup"};
@@ -621,12 +667,12 @@ bool buildCharacterList(const std::vector<std::vector<std::u16string>>& tables,
     for (char16_t c = u' '; c <= u'~'; ++c)
         characters.push_back(c);
     characters.append(others.begin(), others.end());
-    // Every glyph is a piece of the font's one frame, whose piece count the
-    // game reads as a byte: one more character would garble every label.
-    if (characters.size() > 255)
+    // Every glyph is a piece of the font's one frame and names its module
+    // with ten bits: one more character would garble every label.
+    if (characters.size() > 1024)
     {
         error = "the texts use " + std::to_string(characters.size()) +
-                " characters with the missing-glyph box; a font holds at most 255";
+                " characters with the missing-glyph box; a font holds at most 1024";
         return false;
     }
     return true;
@@ -732,7 +778,12 @@ bool generateClipContent(const fs::path& dataDir, Entries& entries, std::string&
                         "and the form \"binary\" or \"json\"";
                 return false;
             }
-            const writers::A2DClip clip = buildClip(p);
+            writers::A2DClip clip = buildClip(p);
+            if (!applyChildLayout(*object, clip, error))
+            {
+                error = "'" + path.string() + "': clip '" + name + "': " + error;
+                return false;
+            }
             writers::ZipEntry entry;
             entry.name = name;
             if (form == "json")

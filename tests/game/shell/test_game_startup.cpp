@@ -5,6 +5,7 @@
 #include "ZipWriter.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
+#include "shell/Json.h"
 #include "shell/ShellGlobals.h"
 #include "shell/State.h"
 #include "shell/record.h"
@@ -128,6 +129,7 @@ protected:
     {
         game.m_fsm.destroy();
         game.m_guiEnvironment = nullptr;
+        Json::setDefaultFileSystem(nullptr);
         if (global_device != nullptr && global_device != &fake)
             global_device->drop();
         global_device = m_previousDevice;
@@ -153,6 +155,13 @@ TEST_F(Startup, MountsTheFolderAndTheSevenArchivesWithTheArchivesSearchedFirst)
         EXPECT_EQ(readWhole(fake.fileSystem, (std::string("in_") + archive + ".txt").c_str()),
                   archive);
     EXPECT_EQ(readWhole(fake.fileSystem, "shared.txt"), "texture.pak");
+    // The layout records are read from the archives too.
+    struct Seven
+    {
+        char text[7];
+    } record{};
+    EXPECT_TRUE(Json("shared.txt").read(record));
+    EXPECT_EQ(std::string(record.text, 7), "texture");
 }
 
 TEST_F(Startup, MissingArchiveIsReportedAndTheRestStillMount)

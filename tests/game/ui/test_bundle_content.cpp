@@ -447,14 +447,14 @@ TEST(BundleBuild, TheSameSourcesGiveTheSameBytes)
     testsupport::TempDir dir;
     const std::string tool = (testsupport::binDir() / "tennis-data").string();
     const std::string data = (testsupport::sourceDir() / "data").string();
-    for (const char* out : {"first", "second"})
-        ASSERT_EQ(testsupport::runCommand(tool + " bundle " + data + " " + dir.file(out)), 0);
+    // The build made the bundle beside the program in a run of its own: this
+    // second run from the same sources must give the same bytes.
+    ASSERT_EQ(testsupport::runCommand(tool + " bundle " + data + " " + dir.file("again")), 0);
     for (const char* archive : kArchives)
     {
-        const std::string first = readText(dir.file(std::string("first/") + archive));
-        EXPECT_FALSE(first.empty()) << archive;
-        EXPECT_EQ(first, readText(dir.file(std::string("second/") + archive))) << archive;
-        EXPECT_EQ(first, readText(testsupport::binDir() / archive)) << archive;
+        const std::string again = readText(dir.file(std::string("again/") + archive));
+        EXPECT_FALSE(again.empty()) << archive;
+        EXPECT_EQ(again, readText(testsupport::binDir() / archive)) << archive;
     }
 }
 

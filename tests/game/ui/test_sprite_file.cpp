@@ -117,10 +117,11 @@ TEST(SpriteFile, IndexBitsCountsAndEmptyTablesReadAsTheFlagsSay)
     // No modules: the frame-module count follows the header at once.
     SpriteFrame frame;
     frame.pieces = {{5, 0, 0, 0x40}, {5, 0, 0, 0x50}, {1023, 0, 0, 0}};
-    for (int i = 0; i < 3; ++i)
-        frame.pieces.push_back({0, 0, 0, 0});
-    frame.storedCount = 256 + 3;
-    sprite.frames = {frame};
+    // A font's frame: one piece per glyph, more than a byte can count.
+    SpriteFrame glyphs;
+    for (int i = 0; i < 300; ++i)
+        glyphs.pieces.push_back({0, static_cast<std::int16_t>(i), 0, 0});
+    sprite.frames = {frame, glyphs};
     SpriteAnimation animation;
     animation.steps = {{0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 1, 0, 0, 0}};
     animation.storedCount = 512 + 2;
@@ -131,8 +132,13 @@ TEST(SpriteFile, IndexBitsCountsAndEmptyTablesReadAsTheFlagsSay)
     read.Initialize();
     ASSERT_TRUE(read.isValid());
     EXPECT_EQ(read.getModuleCount(), 0);
-    EXPECT_EQ(read.getFModuleCount(), 6);
+    EXPECT_EQ(read.getFModuleCount(), 303);
     EXPECT_EQ(read.getFModules(0), 3);
+    EXPECT_EQ(read.getFModules(1), 300);
+    int target, dx, dy, flags;
+    ASSERT_TRUE(read.getFModule(1, 299, target, dx, dy, flags));
+    EXPECT_EQ(dx, 299);
+    EXPECT_FALSE(read.getFModule(1, 300, target, dx, dy, flags));
     EXPECT_EQ(read.getAFrameCount(0), 2);
     struct Case
     {

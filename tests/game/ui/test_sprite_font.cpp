@@ -301,6 +301,38 @@ TEST(CharTable, RepeatedCharactersKeepTheirFirstIndexUnlessThatWasZero)
     ASpriteFont::m_CharIndexTable.clear();
 }
 
+TEST(CharTable, AFontHoldsMoreGlyphsThanAByteCounts)
+{
+    // Japanese texts alone use more than 255 characters.
+    ASpriteFont::m_CharIndexTable.clear();
+    std::u16string characters = u"? ";
+    for (char16_t c = 0x4E00; characters.size() < 300; ++c)
+        characters.push_back(c);
+    SpriteTestDevice device;
+    std::vector<std::uint8_t> table;
+    writers::encodeCharTable(characters, table);
+    device.write("charTable.txt", table);
+    writers::SpriteDescription sprite;
+    writers::SpriteFrame glyphs;
+    for (std::size_t i = 0; i < characters.size(); ++i)
+    {
+        sprite.modules.push_back({static_cast<std::uint16_t>(i), 0, 1, 8, 0});
+        glyphs.pieces.push_back({static_cast<std::uint16_t>(i), 0, 0, 0});
+    }
+    sprite.frames = {glyphs};
+    device.writeSprite("bigblue.bsprite", sprite, plainTexture(512, 8, 0xFFFFFFFF));
+    ASpriteFont* font = ASpriteFontManager::getInstance()[43];
+    ASSERT_NE(font, nullptr);
+    const std::u16string last(1, characters.back());
+    int glyph[ASpriteFont::MAX_STRING], xs[ASpriteFont::MAX_STRING], ys[ASpriteFont::MAX_STRING],
+        hl[ASpriteFont::MAX_STRING];
+    int count = 0;
+    font->ArrangString(text(last), 1, 0, glyph, xs, ys, hl, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(glyph[0], 299);
+    ASpriteFont::m_CharIndexTable.clear();
+}
+
 TEST(SpriteFontWriter, OneModulePerCharacterAsWideAsItsAdvanceAndOneLineHigh)
 {
     writers::SpriteFontOptions options;

@@ -1,0 +1,765 @@
+#include "select_player.h"
+
+#include "MultiplayerSetupLink.h"
+#include "TitlePanel.h"
+#include "main_menu.h"
+#include "single_double.h"
+
+#include "match/Environment.h"
+#include "shell/Game.h"
+#include "shell/GameClock.h"
+#include "shell/PlaceholderScreen.h"
+#include "shell/StateMachine.h"
+#include "shell/record.h"
+#include "ui/ASpriteManager.h"
+#include "ui/Anim2DData.h"
+#include "ui/CAnimation2D.h"
+#include "ui/DynamicText.h"
+#include "ui/Painters.h"
+#include "ui/Panel.h"
+#include "ui/Slide.h"
+#include "ui/SlidePainters.h"
+#include "ui/Text.h"
+#include "ui/UIAnimationPlayer.h"
+#include "ui/UIAnimator.h"
+#include "ui/WheelChoice.h"
+#include "ui/WheelChoicePainter.h"
+
+#include "os.h"
+
+#include <cmath>
+#include <cstdlib>
+
+static constexpr int kMenuSprite = 7;
+static constexpr int kInterfaceSprite = 9;
+static constexpr int kWheelSprite = 17;
+static constexpr int kFlagSprite = 19;
+static constexpr int kTitleFont = 45;
+static constexpr int kNameFont = 50;
+static constexpr int kRecordFont = 45;
+static constexpr int kStatusFrameBase = 84;
+static constexpr int kMarksPerLanguage = 5;
+static constexpr int kTapTicks = 18;
+static constexpr float kSnapDegrees = 4.5f;
+static constexpr int kGameSingle = 0;
+static constexpr int kGameWorldTour = 1;
+static constexpr int kGameTournament = 2;
+
+State* newSelectPlayerScreen()
+{
+    return new select_player();
+}
+
+static State* placeholder(const char* name)
+{
+    return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
+}
+
+static float wrapDegrees(float value)
+{
+    value = std::fmod(value, 360.0f);
+    return value < 0.0f ? value + 360.0f : value;
+}
+
+select_player::select_player(MultiplayerSetupLink* link, int role)
+    : MenuScreen("select_palyer", Widget_count), m_link(link),
+      m_role(link != nullptr ? role : kOnlineHostChoosing)
+{
+    s_instance = this;
+}
+
+select_player::~select_player()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+int select_player::titleText(int count, int step)
+{
+    static constexpr int kSingles[] = {55, 57};
+    static constexpr int kDoubles[] = {55, 57, 56, 57};
+    if (count == 2 && step >= 0 && step < 2)
+        return kSingles[step];
+    if (count == 4 && step >= 0 && step < 4)
+        return kDoubles[step];
+    return 55;
+}
+
+ui::WheelChoice* select_player::wheel() const
+{
+    return static_cast<ui::WheelChoice*>(GetWidget(Widget_WheelChoice));
+}
+
+WheelChoicePainter* select_player::wheelPainter() const
+{
+    return static_cast<WheelChoicePainter*>(GetPainter(Widget_WheelChoice));
+}
+
+void select_player::loadRoster()
+{
+    record::userSetting profile;
+    const bool read = record::getInstance().load(-1, profile);
+    for (int slot = 0; slot < roster::kPlayers; ++slot)
+    {
+        for (int k = 0; k < roster::kAbilities; ++k)
+            PLAYER_ATT[k][slot] = static_cast<float>(roster::_playerAbility[slot][k]);
+        PlayerBones[slot] = read ? profile.rankPoints[slot] : 0;
+        PlayerWinCount[slot] = read ? profile.wins[slot] : 0;
+        PlayerLoseCount[slot] = read ? profile.losses[slot] : 0;
+    }
+}
+
+void select_player::buildMeasureTexts()
+{
+    for (int slot = 0; slot < roster::kPlayers; ++slot)
+    {
+        PlayerHeightText[slot] = roster::heightText(slot);
+        PlayerWeightText[slot] = roster::weightText(slot);
+    }
+}
+
+void select_player::focus()
+{
+    loadRoster();
+    initializeUI();
+    Environment::GameState = 0;
+    registerListener();
+}
+
+bool select_player::ReLoadSprite(void*)
+{
+    for (int sprite : {kInterfaceSprite, 11, kWheelSprite, kFlagSprite, 23})
+        ASpriteManager::getInstance().LoadASprite(sprite);
+    return true;
+}
+
+void select_player::initializeUI()
+{
+    const int language = Text::getInstance()->language;
+    for (int i = 0; i < 4; ++i)
+        StatusFrameID[2 + i] = kStatusFrameBase + i + kMarksPerLanguage * language;
+    m_loader.initialize();
+    if (ASpriteManager::getInstance()[kWheelSprite] == nullptr)
+        m_loader.append("ReLoadSprite", this, &select_player::ReLoadSprite, nullptr);
+
+    // A screen built again after the next one went back lets the user
+    // choose the last player again.
+    if (SelectPlayerStep > 0)
+    {
+        --SelectPlayerStep;
+        PlayerStatus[CurPlayer[SelectPlayerStep]] = kFree;
+    }
+    if (SelectPlayerStep == 0)
+        for (int& status : PlayerStatus)
+            status = kFree;
+    m_currentSlot = roster::isSlot(CurPlayer[SelectPlayerStep]) ? CurPlayer[SelectPlayerStep] : 0;
+
+    int layout[3] = {};
+    readMainMenuLayout(layout);
+    ui::Frame* root = createRootFrame(layout[2]);
+    buildMeasureTexts();
+
+    ui::Button* area = createButton("Widget_AutoRoll", 0, 0, 480, 320);
+    AddWidget(Widget_AutoRoll, area);
+    root->addChild(area);
+    for (int type : {1, kEventMove, kEventTapRelease, kEventDragRelease})
+        area->make_event(type, *this, &select_player::_m_autoroll, Widget_AutoRoll);
+    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
+    AddWidget(Widget_title, title);
+    area->addChild(title);
+    ui::Button* ok = createButton("Widget_ok", 360, 243, 135, 104);
+    AddWidget(Widget_ok, ok);
+    area->addChild(ok);
+    bindTap(ok, *this, &select_player::_m_quit, Widget_ok);
+    ui::Button* back = createButton("Widget_back", -21, 243, 142, 104);
+    AddWidget(Widget_back, back);
+    area->addChild(back);
+    bindTap(back, *this, &select_player::_m_quit, Widget_back);
+
+    for (int index : {Widget_back, Widget_ok})
+    {
+        UIWidgetAnimator* animator = initalizeButton("", index, kMenuSprite, 33, 34, 34);
+        for (auto& [state, clip] : animator->m_clips)
+            clip->m_texts = {{kTitleFont, index == Widget_back ? 2 : 1}};
+    }
+    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 32, 32);
+    // The title is drawn above the wheel: it goes back on the list later.
+    std::vector<UIAnimator*>& list = UIAnimationPlayer::GetInstance().m_animators;
+    list.pop_back();
+    titleAnimator->m_align = 17;
+    for (auto& [state, clip] : titleAnimator->m_clips)
+    {
+        clip->SetChildChanleLocation(1, 125.0f, 15.0f);
+        clip->SetChildChanleAnchor(1, 3);
+        clip->m_texts = {{kTitleFont, 55}};
+        titleUnderText(*clip);
+    }
+
+    buildInfo();
+    buildWheel();
+    list.push_back(titleAnimator);
+    applyTitle();
+    buildStrip();
+    finishBuild();
+}
+
+void select_player::buildInfo()
+{
+    ui::Widget* area = GetWidget(Widget_AutoRoll);
+    auto* info = new ui::Panel("Widget_info", {0, 167}, {480, 96});
+    AddWidget(Widget_info, info);
+    area->addChild(info);
+    for (int k = 0; k < roster::kAbilities; ++k)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "Slide%d", k);
+        auto* slide = new ui::Slide(name, {335, 179 + 16 * k}, {121, 8});
+        slide->m_min = 0.0f;
+        slide->m_max = 100.0f;
+        slide->m_value = 100.0f;
+        AddWidget(Slide0 + k, slide);
+        info->addChild(slide);
+        setPainter(Slide0 + k, new SlidePainter(slide));
+    }
+    const int textWidgets[] = {Widget_HeightText, Widget_WeightText};
+    const char* textNames[] = {"PlayerHeightText", "PlayerWeightText"};
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* text = new ui::DynamicText(textNames[i], {86, 215 + 14 * i});
+        AddWidget(textWidgets[i], text);
+        info->addChild(text);
+        auto* painter = new DynamicTextPainter;
+        painter->m_font = roster::kInfoFont;
+        painter->m_widget = text;
+        setPainter(textWidgets[i], painter);
+    }
+
+    auto* animator = new UIShowHideAnimator;
+    m_animators[Widget_info] = animator;
+    animator->Bind(info);
+    const std::pair<int, const char*> clips[] = {{0, "A2D_Info_FadeIn.json"},
+                                                 {1, "A2D_Info_FadeOut.json"},
+                                                 {2, "A2D_Info_Default.json"},
+                                                 {6, "A2D_Info_Show.json"},
+                                                 {7, "A2D_Info_Hide.json"}};
+    for (const auto& [state, file] : clips)
+    {
+        animator->InitStateAnimation2D(state, file);
+        CAnimation2D* clip = animator->GetStateAnimation2D(state);
+        clip->m_frames = {{kInterfaceSprite, 66}, {kInterfaceSprite, 67}, {kFlagSprite, 0}};
+        clip->m_texts = {{roster::kInfoFont, 0}};
+        for (int label : roster::kAbilityText)
+            clip->m_texts.emplace_back(roster::kInfoFont, label);
+        auto& channels = clip->m_data->ChildChanles;
+        for (std::size_t c = 0; c < channels.size(); ++c)
+        {
+            Anim2DChanle& channel = *channels[c];
+            if (c >= 3 && c <= 5)
+            {
+                channel.AnchorFlags = 10;
+                for (auto& key : channel.Keys)
+                    key->ColorR = key->ColorG = key->ColorB = 0.0f;
+            }
+            if (c == 7 || c == 9 || c == 10 || c == 12 || c == 14)
+                channel.AnchorFlags = 3;
+            if (c == 7 || c == 9 || c == 11 || c == 13 || c == 15)
+                for (auto& key : channel.Keys)
+                {
+                    key->ColorR = 0.3843f;
+                    key->ColorG = 0.4706f;
+                    key->ColorB = 0.5686f;
+                }
+        }
+        clip->m_painters = {GetPainter(Widget_HeightText), GetPainter(Widget_WeightText)};
+        for (int k = 0; k < roster::kAbilities; ++k)
+            clip->m_painters.push_back(GetPainter(Slide0 + k));
+    }
+    animator->ChangeState(UIWidgetAnimator::FadeIn);
+    animator->m_onBeginShow = [] { _info_begin_show(); };
+    UIAnimationPlayer::GetInstance().m_animators.push_back(animator);
+    OnBeginShow();
+}
+
+void select_player::buildWheel()
+{
+    ui::Widget* area = GetWidget(Widget_AutoRoll);
+    auto* wheel = new ui::WheelChoice("Widget_WheelChoice", {0, 10}, {480, 164});
+    AddWidget(Widget_WheelChoice, wheel);
+    area->addChild(wheel);
+    wheel->make_event(kEventMove, *this, &select_player::_m_scroll, Widget_WheelChoice);
+    wheel->make_event(kEventDragRelease, *this, &select_player::_m_scroll, Widget_WheelChoice);
+    wheel->SetValue(0.0f);
+    wheel->SetMin(0.0f);
+    wheel->SetMax(360.0f);
+    wheel->m_step = kDegreesPerPlayer;
+    wheel->m_dragScale = kDragScale;
+    wheel->SetValue(kDegreesPerPlayer * static_cast<float>(m_currentSlot));
+
+    auto* painter = new WheelChoicePainter(wheel);
+    painter->m_iconSprite = kInterfaceSprite;
+    painter->m_frameSprite = kWheelSprite;
+    painter->m_font = kNameFont;
+    painter->m_labelOffset[0] = -110.0f;
+    painter->m_labelOffset[1] = 24.0f;
+    painter->m_iconOffset[0] = 95.0f;
+    painter->m_iconOffset[1] = -27.0f;
+    for (int slot = 0; slot < roster::kPlayers; ++slot)
+    {
+        painter->m_frames.push_back(roster::unselectedFrame(slot));
+        painter->m_currentFrames.push_back(roster::selectedFrame(slot));
+        painter->m_overlayFrames.push_back(1);
+        painter->m_currentOverlayFrames.push_back(0);
+        painter->m_labels.push_back(roster::kNameText[slot]);
+    }
+    setPainter(Widget_WheelChoice, painter);
+    refreshMarks();
+
+    UIWidgetAnimator* animator = new UIButtonAnimator;
+    m_animators[Widget_WheelChoice] = animator;
+    animator->Bind(wheel);
+    const char* files[] = {"A2D_LeftFadeIn2.json",      "A2D_FadeOut.json",
+                           "A2D_MainMenu_Default.json", "A2D_Touch.json",
+                           "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json"};
+    for (int state = 0; state < 6; ++state)
+    {
+        animator->InitStateAnimation2D(state, files[state]);
+        CAnimation2D* clip = animator->GetStateAnimation2D(state);
+        auto& channels = clip->m_data->ChildChanles;
+        if (!channels.empty())
+            for (auto& key : channels[0]->Keys)
+            {
+                key->AFrameIndex = -1;
+                key->ISelfPainterIndex = 0;
+            }
+        clip->m_frames = {{-1, -1}, {-1, -1}, {-1, -1}};
+        clip->m_texts = {{-1, -1}};
+        clip->m_painters = {painter};
+    }
+    animator->ChangeState(UIWidgetAnimator::FadeIn);
+    UIAnimationPlayer::GetInstance().m_animators.push_back(animator);
+}
+
+void select_player::buildStrip()
+{
+    auto* strip = new ui::Panel("Widget_InfoPanel", {113, 279}, {254, 32});
+    strip->m_clipRect = {122, 279, 357, 311};
+    AddWidget(Widget_InfoPanel, strip);
+    m_root->addChild(strip);
+    UIWidgetAnimator* stripAnimator =
+        initalizePanel("", Widget_InfoPanel, kInterfaceSprite, 83, 83, 83);
+    for (auto& [state, clip] : stripAnimator->m_clips)
+    {
+        auto& channels = clip->m_data->ChildChanles;
+        if (state == UIWidgetAnimator::Default)
+        {
+            clip->m_data->TimeRange = 460.0f;
+            for (auto& channel : channels)
+                if (channel->Keys.size() > 1)
+                    channel->Keys[1]->KeyTime = 460.0f;
+        }
+        if (channels.size() > 2)
+            for (auto& key : channels[2]->Keys)
+                key->AFrameIndex = -1;
+        if (channels.size() > 1)
+            for (auto& key : channels[1]->Keys)
+            {
+                key->TextIndex = -1;
+                key->X = 0.0f;
+                key->Y = -11.0f;
+            }
+    }
+
+    auto* line = new ui::Panel("Widget_InfoText", {122, 279}, {235, 32});
+    AddWidget(Widget_InfoText, line);
+    strip->addChild(line);
+    auto* text = new ui::DynamicText("Widget_DyText", {0, 0});
+    AddWidget(Widget_DyText, text);
+    line->addChild(text);
+    auto* painter = new DynamicTextPainter;
+    painter->m_font = kRecordFont;
+    painter->m_widget = text;
+    setPainter(Widget_DyText, painter);
+    UIWidgetAnimator* lineAnimator = initalizePanel("", Widget_InfoText, -1, -1, -1, -1);
+    for (auto& [state, clip] : lineAnimator->m_clips)
+    {
+        clip->m_painters = {painter};
+        auto& channels = clip->m_data->ChildChanles;
+        const bool scrolling = state == UIWidgetAnimator::Default;
+        if (scrolling)
+        {
+            clip->m_data->TimeRange = 450.0f;
+            for (auto& channel : channels)
+                if (channel->Keys.size() > 1)
+                    channel->Keys[1]->KeyTime = 450.0f;
+        }
+        if (channels.size() < 2)
+            continue;
+        Anim2DChanle& channel = *channels[1];
+        channel.AnchorFlags = 10;
+        for (std::size_t k = 0; k < channel.Keys.size(); ++k)
+        {
+            Anim2DKey& key = *channel.Keys[k];
+            key.X = 0.0f;
+            key.Y = 0.0f;
+            key.ColorR = key.ColorG = key.ColorB = 1.0f;
+            key.TextIndex = -1;
+            key.ISelfPainterIndex = scrolling ? 0 : -1;
+            if (scrolling && k == 0)
+            {
+                key.KeyTime = 0.0f;
+                key.X = 118.0f;
+            }
+            if (scrolling && k == 1)
+                key.X = -512.0f;
+        }
+    }
+    text->m_text = roster::recordText(PlayerWinCount[m_currentSlot], PlayerLoseCount[m_currentSlot],
+                                      PlayerBones[m_currentSlot]);
+}
+
+void select_player::applyTitle()
+{
+    UIWidgetAnimator* animator = GetAnimator(Widget_title);
+    if (animator == nullptr)
+        return;
+    if (NeedSelectPlayerCount != 2 && NeedSelectPlayerCount != 4)
+        return;
+    const int text = titleText(NeedSelectPlayerCount, SelectPlayerStep);
+    for (auto& [state, clip] : animator->m_clips)
+        if (!clip->m_texts.empty())
+            clip->m_texts[0].second = text;
+}
+
+bool select_player::OnBeginShow()
+{
+    const int slot = m_currentSlot;
+    if (UIWidgetAnimator* info = GetAnimator(Widget_info))
+        for (auto& [state, clip] : info->m_clips)
+        {
+            if (clip->m_frames.size() > 2)
+                clip->m_frames[2] = {kFlagSprite, roster::kFlagFrame[slot]};
+            if (!clip->m_texts.empty())
+                clip->m_texts[0] = {roster::kInfoFont, roster::kCountryText[slot]};
+        }
+    if (auto* height = static_cast<ui::DynamicText*>(GetWidget(Widget_HeightText)))
+        height->m_text = PlayerHeightText[slot];
+    if (auto* weight = static_cast<ui::DynamicText*>(GetWidget(Widget_WeightText)))
+        weight->m_text = PlayerWeightText[slot];
+    for (int k = 0; k < roster::kAbilities; ++k)
+    {
+        if (auto* painter = static_cast<SlidePainter*>(GetPainter(Slide0 + k)))
+            painter->m_time = painter->m_duration;
+        if (auto* slide = static_cast<ui::Slide*>(GetWidget(Slide0 + k)))
+            slide->SetValue(PLAYER_ATT[k][slot]);
+    }
+    if (auto* text = static_cast<ui::DynamicText*>(GetWidget(Widget_DyText)))
+        text->m_text =
+            roster::recordText(PlayerWinCount[slot], PlayerLoseCount[slot], PlayerBones[slot]);
+    if (UIWidgetAnimator* line = GetAnimator(Widget_InfoText))
+        for (auto& [state, clip] : line->m_clips)
+            clip->m_time = 0.0f;
+    return true;
+}
+
+bool select_player::_info_begin_show()
+{
+    return s_instance != nullptr && s_instance->OnBeginShow();
+}
+
+void select_player::followWheel()
+{
+    ui::WheelChoice* choice = wheel();
+    if (choice == nullptr)
+        return;
+    const int front = choice->GetCurChoice();
+    if (front != m_currentSlot && roster::isSlot(front))
+    {
+        m_currentSlot = front;
+        OnBeginShow();
+    }
+}
+
+void select_player::refreshMarks()
+{
+    WheelChoicePainter* painter = wheelPainter();
+    if (painter == nullptr)
+        return;
+    painter->m_icons.assign(roster::kPlayers, -1);
+    for (int slot = 0; slot < roster::kPlayers; ++slot)
+    {
+        const int status = PlayerStatus[slot];
+        painter->m_icons[slot] = status >= 0 && status < 6 ? StatusFrameID[status] : -1;
+    }
+}
+
+bool select_player::_m_scroll(const Event&)
+{
+    followWheel();
+    return true;
+}
+
+bool select_player::_m_autoroll(const Event& event)
+{
+    const bool right = event.x + event.dx > 240;
+    switch (event.type)
+    {
+    case 1:
+        m_pressed = true;
+        m_pressRight = right;
+        break;
+    case kEventMove:
+        if (m_pressed)
+            m_pressRight = right;
+        break;
+    case kEventTapRelease:
+    case kEventDragRelease:
+    {
+        if (!m_pressed)
+            break;
+        m_pressed = false;
+        const auto held =
+            static_cast<float>(gameClock().getRealTime() - static_cast<irr::u32>(event.time));
+        ui::WheelChoice* choice = wheel();
+        if (choice == nullptr)
+            break;
+        if (held * m_spinSpeed * 30.0f / 1000.0f <= static_cast<float>(kTapTicks))
+        {
+            m_currentSlot = choice->GetCurChoice();
+            m_targetSlot =
+                (m_currentSlot + (m_pressRight ? 1 : roster::kPlayers - 1)) % roster::kPlayers;
+        }
+        else
+        {
+            choice->SetValue(choice->GetValue());
+            followWheel();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void select_player::update(float dt)
+{
+    if (!updateLoaderAndBackground(dt))
+        return;
+
+    if (m_quitting)
+    {
+        for (int index = 0; index < Widget_count; ++index)
+        {
+            ui::Widget* widget = GetWidget(index);
+            UIWidgetAnimator* animator = GetAnimator(index);
+            if (widget == nullptr || animator == nullptr || !widget->IsVisible())
+                continue;
+            const CAnimation2D* fadeOut = animator->GetStateAnimation2D(UIWidgetAnimator::FadeOut);
+            if (animator->m_state != UIWidgetAnimator::FadeOut || fadeOut == nullptr ||
+                !fadeOut->IsAnimEnd())
+                return;
+        }
+        m_exit = true;
+        return;
+    }
+    ui::WheelChoice* choice = wheel();
+    if (choice == nullptr)
+        return;
+    // The turn follows the frame's real length, whatever the caller passed.
+    const float ticks = g_frame_dt * 30.0f / 1000.0f;
+    const float value = choice->GetValue();
+    if (m_targetSlot != -1)
+    {
+        m_pressed = false;
+        const float target = kDegreesPerPlayer * static_cast<float>(m_targetSlot);
+        float remaining = target - value;
+        while (remaining > 180.0f)
+            remaining -= 360.0f;
+        while (remaining < -180.0f)
+            remaining += 360.0f;
+        const float next = wrapDegrees(value + ticks * remaining / 5.0f);
+        choice->SetValueWithoutStep(next);
+        followWheel();
+        if (std::fabs(next - target) < kSnapDegrees ||
+            std::fabs(next - (target + 360.0f)) < kSnapDegrees)
+        {
+            choice->SetValue(target);
+            m_targetSlot = -1;
+            followWheel();
+        }
+    }
+    if (m_pressed)
+    {
+        const float speed = m_pressRight ? m_spinSpeed : -m_spinSpeed;
+        choice->SetValueWithoutStep(wrapDegrees(value + speed * ticks));
+        followWheel();
+    }
+}
+
+void select_player::lose_focus()
+{
+    teardown();
+}
+
+bool select_player::_m_quit(const Event& event)
+{
+    if (!m_quitting)
+    {
+        if (event.handlerId == Widget_ok)
+            choose();
+        else
+            goBack();
+    }
+    applyTitle();
+    return true;
+}
+
+void select_player::choose()
+{
+    playMenuSound(kSoundConfirm);
+    const int slot = m_currentSlot;
+    if (PlayerStatus[slot] != kFree || SelectPlayerStep >= NeedSelectPlayerCount)
+        return;
+    const int step = SelectPlayerStep;
+    if (Environment::GameMode == 1)
+        PlayerStatus[slot] = m_role == kOnlineHostChoosing ? 2 : 3;
+    else
+        PlayerStatus[slot] = step + kFirstTaken;
+    refreshMarks();
+    CurPlayer[step] = slot;
+    ++SelectPlayerStep;
+    m_targetSlot = (slot + 1) % roster::kPlayers;
+    if (SelectPlayerStep >= NeedSelectPlayerCount)
+        complete();
+}
+
+void select_player::complete()
+{
+    State* next = nullptr;
+    if (m_link != nullptr)
+    {
+        assignPlayers();
+        if (m_link->onlineState() == kOnlineJoinerChoosing)
+            m_link->HandleEvent_Join_Session_Option_Next();
+        else
+            m_link->setupMachine().push(placeholder("select_palyer"), false);
+    }
+    else if (main_menu::EnterGameType == kGameSingle)
+    {
+        assignPlayers();
+        next = placeholder("select_palyer");
+    }
+    else if (main_menu::EnterGameType == kGameWorldTour)
+    {
+        startWorldTour();
+        next = placeholder("worldtour");
+    }
+    else if (main_menu::EnterGameType == kGameTournament)
+    {
+        startTournament();
+        next = placeholder("ShowMatch");
+    }
+    else
+    {
+        // Leaving without a successor emptied the screen machine, which
+        // ended the program: such a selection returns to the main menu.
+        irr::os::Printer::log("Player selection: no screen follows this game type",
+                              irr::ELL_WARNING);
+        next = placeholder("main_menu");
+    }
+    if (next != nullptr)
+        leave(next, -1);
+    else
+        leave(nullptr, -1);
+}
+
+void select_player::assignPlayers()
+{
+    int* const ids[] = {&show_player::Player1ID, &show_player::Player2ID, &show_player::Player3ID,
+                        &show_player::Player4ID};
+    if (NeedSelectPlayerCount == 1)
+    {
+        show_player::Player1ID = CurPlayer[0];
+        show_player::Player2ID =
+            roster::kGroupSize * roster::group(CurPlayer[0]) + std::rand() % roster::kGroupSize;
+        Environment::PlayerModule[0] = show_player::Player1ID;
+        Environment::PlayerModule[1] = show_player::Player2ID;
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        *ids[i] = CurPlayer[i];
+        Environment::PlayerModule[i] = CurPlayer[i];
+    }
+}
+
+// Loads the current profile, lets `change` fill it and saves it; a profile
+// that cannot be read is left alone rather than overwritten with defaults.
+template <class Change> static void saveCareerChoice(const char* what, Change change)
+{
+    record& save = record::getInstance();
+    record::gameSetting header;
+    record::userSetting profile;
+    if (!save.load(header) || !save.load(header.curUserId, profile))
+    {
+        irr::os::Printer::log("Cannot save the player choice: the profile could not be read", what,
+                              irr::ELL_ERROR);
+        return;
+    }
+    change(profile);
+    if (!save.save(profile))
+        irr::os::Printer::log("Cannot save the player choice", what, irr::ELL_ERROR);
+}
+
+void select_player::startWorldTour()
+{
+    CareerState& career = record::getInstance().career();
+    career.NeedSelectPlayer = false;
+    career.ChoosePlayerID = CurPlayer[0];
+    saveCareerChoice("World Tour",
+                     [&](record::userSetting& profile)
+                     {
+                         profile.tourment.NeedSelectPlayer = 0;
+                         profile.tourment.ChoosePlayerID = career.ChoosePlayerID;
+                     });
+}
+
+void select_player::startTournament()
+{
+    CareerState& career = record::getInstance().career();
+    career.TournamentNeedSelectPlayer = false;
+    career.TournamentChoosePlayerID = CurPlayer[0];
+    saveCareerChoice("Tournament",
+                     [&](record::userSetting& profile)
+                     {
+                         profile.tourment.TournamentNeedSelectPlayer = 0;
+                         profile.tourment.TournamentChoosePlayerID =
+                             career.TournamentChoosePlayerID;
+                     });
+}
+
+void select_player::goBack()
+{
+    playMenuSound(kSoundBack);
+    if (SelectPlayerStep == 0)
+    {
+        if (m_link != nullptr)
+        {
+            m_link->HandleEvent_Create_Join_Session_Option_Back();
+            leave(nullptr, -1);
+            return;
+        }
+        State* next = main_menu::EnterGameType == kGameSingle      ? new single_double()
+                      : main_menu::EnterGameType == kGameWorldTour ? placeholder("new_continu")
+                                                                   : placeholder("main_menu");
+        leave(next, -1);
+        return;
+    }
+    --SelectPlayerStep;
+    m_targetSlot = CurPlayer[SelectPlayerStep];
+    PlayerStatus[CurPlayer[SelectPlayerStep]] = kFree;
+    if (SelectPlayerStep == 0)
+        for (int& status : PlayerStatus)
+            status = kFree;
+    refreshMarks();
+}
