@@ -26,7 +26,8 @@ void Behavior::configTimeRange(int clip, irr::f32 clipSpeed)
     speed = clipSpeed;
     if (clip < 0)
     {
-        maxTime = VirtualTimeline::getLength(clip);
+        if (-clip <= VirtualTimeline::getVirtualClipCount())
+            maxTime = VirtualTimeline::getLength(clip);
         return;
     }
     const MyCLibraryAnimationClips* library = Environment::getPlayerAnimClipLibrary();

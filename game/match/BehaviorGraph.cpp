@@ -15,6 +15,12 @@ BehaviorGraph::BehaviorGraph(Player* graphOwner, const char* graphName, BHV_CATE
     prediction.ball = Environment::getBall();
 }
 
+BehaviorGraph::~BehaviorGraph()
+{
+    if (curContext == this)
+        curContext = nullptr;
+}
+
 irr::f32 BehaviorGraph::process(irr::f32 dt)
 {
     solve(dt);

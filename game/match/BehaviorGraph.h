@@ -20,6 +20,8 @@ public:
     // Starts in defaultBehavior, which is also the fallback.
     BehaviorGraph(Player* owner, const char* name, BHV_CATEGORY category, irr::f32 maxTime,
                   Behavior* defaultBehavior);
+    // A graph that goes away stops being the context.
+    ~BehaviorGraph() override;
 
     bool acceptTransition(Behavior*) override { return true; }
     // solve with the same step; answers 0.

@@ -143,6 +143,8 @@ void Player::initializeShadow(irr::io::IFileSystem* fileSystem)
     // A table that cannot be read leaves the shadows on their first cell.
     if (!loadShadowFrameTable(fileSystem, fileName, shadowTable))
         shadowTable.clear();
+    shadowIFL = shadowTable.empty() ? nullptr : shadowTable.data();
+    shadowIFLSize = static_cast<irr::u16>(shadowTable.size());
     char size[32];
     std::snprintf(size, sizeof(size), "%zu bytes", shadowTable.size() * 2);
     irr::os::Printer::log(fileName, size, irr::ELL_INFORMATION);
@@ -153,6 +155,8 @@ void Player::deinitializeShadow()
 {
     shadowTable.clear();
     shadowTable.shrink_to_fit();
+    shadowIFL = nullptr;
+    shadowIFLSize = 0;
     shadowLoaded = false;
 }
 
@@ -632,9 +636,18 @@ void Player::updateNetworkBehavior(f32 dt)
         networkBehavior->solve(dt);
 }
 
-static bool isFinite(const vector3df& v)
+// A peer's launch beyond these bounds (metres, m/s) is no shot of a match:
+// the ball's prediction would follow it for hours of flight.
+static constexpr f32 MaxPeerMagnitude = 100.0f;
+
+static bool isSound(f32 v)
 {
-    return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
+    return std::isfinite(v) && std::fabs(v) <= MaxPeerMagnitude;
+}
+
+static bool isSound(const vector3df& v)
+{
+    return isSound(v.X) && isSound(v.Y) && isSound(v.Z);
 }
 
 void Player::setAction(const ActionInfo& a)
@@ -643,10 +656,10 @@ void Player::setAction(const ActionInfo& a)
     if (a.code == action.code && a.flags == action.flags)
         return;
     // The peer's record is outside input: a clip that names nothing would be
-    // used as an index, a number that is not finite would launch the ball
-    // into nowhere.
-    if (!NetworkBehavior::isKnownClip(a.code) || !isFinite(a.position) || !isFinite(a.velocity) ||
-        !std::isfinite(a.spin))
+    // used as an index, a number that is not finite (or far out of a
+    // court's range) would launch the ball into nowhere.
+    if (!NetworkBehavior::isKnownClip(a.code) || !isSound(a.position) || !isSound(a.velocity) ||
+        !isSound(a.spin))
     {
         char text[64];
         std::snprintf(text, sizeof(text), "clip %d, flags 0x%02x", a.code, a.flags);

@@ -83,11 +83,9 @@ public:
     // read); the device's file system when none is given.
     static void initializeShadow(irr::io::IFileSystem* fileSystem = nullptr);
     static void deinitializeShadow();
-    static const irr::u16* shadowIFL()
-    {
-        return shadowTable.empty() ? nullptr : shadowTable.data();
-    }
-    static irr::u16 shadowIFLSize() { return static_cast<irr::u16>(shadowTable.size()); }
+    // The table's entries (null while empty) and their count.
+    static inline irr::u16* shadowIFL = nullptr;
+    static inline irr::u16 shadowIFLSize = 0;
 
     // The stroke virtual clips, built by the first player's behaviour set-up.
     static inline VClipData VCLIPDATA;
@@ -108,6 +106,10 @@ public:
     void setSide(int courtSide) { side = courtSide; }
     int getModelId() const { return modelId; }
     void setModelId(int id) { modelId = id; }
+    // The farthest run to a meeting point that a stroke accepts.
+    void setReachDistance(irr::f32 distance) { reachDistance = distance; }
+    irr::f32 getReachDistance() const { return reachDistance; }
+    irr::f32 getReachDistanceSq() const { return reachDistance * reachDistance; }
 
     // ---- Abilities, in the loader's order of calls
     // The level 0 to 9 of an ability value.
@@ -168,6 +170,7 @@ public:
     // dt in seconds. A null record changes nothing.
     void reactToInput(const Input* input, irr::f32 dt);
     void clearWants();
+    bool hasWant(irr::u32 want) const { return (wants & want) != 0; }
     // The move wish as a unit direction in the court frame.
     irr::core::vector3df wantsToMove() const;
     void produceStrokeAction();
@@ -206,7 +209,9 @@ public:
     irr::f32 getRunSpeed() const { return runSpeed; }
     void setRunSpeed(irr::f32 speed) { runSpeed = speed; }
     irr::f32 getBaseRunSpeed() const { return baseRunSpeed; }
+    // Where the serve-waiting operations place the player.
     const irr::core::vector3df& getStartPosition() const { return startPosition; }
+    void setStartPosition(const irr::core::vector3df& p) { startPosition = p; }
 
     // ---- Animation
     // The player's character animator (its node's first animator), or null.
@@ -256,6 +261,15 @@ public:
     int getErrorCount() const { return errorCount; }
     void setErrorCount(int count) { errorCount = count; }
     void addErrorCount() { ++errorCount; }
+    int getSmashCount() const { return smashCount; }
+    void setSmashCount(int count) { smashCount = count; }
+    void addSmashCount() { ++smashCount; }
+    int getAceCount() const { return aceCount; }
+    void setAceCount(int count) { aceCount = count; }
+    void addAceCount() { ++aceCount; }
+    int getServeCount() const { return serveCount; }
+    void setServeCount(int count) { serveCount = count; }
+    void addServeCount() { ++serveCount; }
 
     // ---- State the behaviours, rules and commands share
     // confine does nothing while set.
@@ -283,8 +297,6 @@ public:
     irr::s32 strokeDirection = 4;
     // Degrees from the tilt angle to the centre of its direction.
     irr::f32 tiltOffset = 0.0f;
-    // The farthest run to a meeting point that a stroke accepts.
-    irr::f32 reachDistance = 5.0f;
     // The animation player drives the player; the traversal rule leaves it alone.
     bool animDriven = false;
     bool runBackRight = false;
@@ -294,9 +306,6 @@ public:
     bool strokeEnabled = true;
     // No point was in play when the traversal rule last chose a goal.
     bool beforePoint = false;
-    int smashCount = 0;
-    int aceCount = 0;
-    int serveCount = 0;
 
 private:
     // The real position from the skeleton root at height 0, or from the
@@ -333,7 +342,11 @@ private:
     int strikePrecision = 0;
     int baseSpeed = 0;
     int realAbility[5] = {};
+    irr::f32 reachDistance = 5.0f;
     BladeNode* bladeNode = nullptr;
+    int smashCount = 0;
+    int aceCount = 0;
+    int serveCount = 0;
     int errorCount = 0;
     // Goals rejected while the player has no graph yet.
     int ownRejectedGoals = 0;

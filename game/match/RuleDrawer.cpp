@@ -5,6 +5,8 @@
 #include "Player.h"
 
 #include "rules/MatchRule.h"
+#include "rules/ServeRule.h"
+#include "rules/mrutil.h"
 #include "screens/ig_hud.h"
 #include "shell/EAGLView.h"
 #include "shell/ShellGlobals.h"
@@ -28,6 +30,7 @@ constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
 constexpr int kHitAnimation = 7;
 constexpr int kHardHitAnimation = 10;
 constexpr int kBounceAnimation = 8;
+constexpr int kBrakeAnimation = 11;
 constexpr int kHumanMarkerFrame = 94;
 constexpr int kComputerMarkerFrame = 96;
 constexpr int kMarkerFramesPerLanguage = 6;
@@ -104,7 +107,28 @@ irr::core::position2d<float> RuleDrawer::screenPointOf(const irr::core::vector3d
 
 void RuleDrawer::drawPowerBar(irr::video::IVideoDriver*)
 {
-    // The serve meter arrives with the serve rule.
+    if (sprite == nullptr || matchmodel::workingMRInstance == nullptr)
+        return;
+    const Player* server = matchmodel::mrutil::getServer();
+    if (server == nullptr || server->getType() != Player::PT_LOCAL)
+        return;
+    const ServeRule& serve = ServeRule::getInstance();
+    if (!serve.isServing())
+        return;
+    // One metre toward the middle of the court from where the server stood.
+    const irr::core::vector3df& stood = serve.getServerPosition();
+    const float facing = server->getOrient().Y;
+    const float toMiddle = server->getRealPosition().X * facing > 0.0f ? 1.0f : -1.0f;
+    const irr::core::position2d<float> at =
+        screenPointOf({stood.X - facing * toMiddle, stood.Y, stood.Z + 1.5f});
+    const PowerBarLook look = powerBarLook(serve.getPower(), serve.isFrozen());
+    if (look.maxAnimation)
+    {
+        sprite->PaintLoopAFrame(language() + 1, 0, at.X, at.Y, 0.0f, 1.0f, 1.0f, kWhite, true, 0);
+        return;
+    }
+    sprite->PaintFrame(look.emptyFrame, at.X, at.Y, 0.0f, 1.0f, 1.0f, kWhite, 0);
+    sprite->PaintFrame(look.filledFrame, at.X, at.Y, 0.0f, 1.0f, 1.0f, kWhite, 0);
 }
 
 void RuleDrawer::drawPlayerMark(irr::video::IVideoDriver*)
@@ -156,14 +180,28 @@ void RuleDrawer::drawBallMark(irr::video::IVideoDriver*)
             ball->bounced = false;
     }
 
+    drawCourtMarks(*ball);
+    if (sprite == nullptr)
+        return;
+    for (int slot = 0; slot < Environment::kPlayerSlots; ++slot)
+    {
+        Player* player = Environment::getPlayer(slot);
+        if (player != nullptr && player->turning &&
+            playAt(*sprite, kBrakeAnimation, player->getRealPosition()))
+            player->turning = false;
+    }
+}
+
+void RuleDrawer::drawCourtMarks(Ball& ball)
+{
     for (irr::s32 i = 0; i < Ball::BallMarkCount; ++i)
-        ball->setMarkVisible(i, false);
-    const std::deque<irr::core::vector3df>& history = ball->getBounceHistory();
+        ball.setMarkVisible(i, false);
+    const std::deque<irr::core::vector3df>& history = ball.getBounceHistory();
     irr::s32 i = 0;
     for (auto bounce = history.rbegin(); bounce != history.rend() && i < Ball::BallMarkCount;
          ++bounce, ++i)
     {
-        irr::scene::ISceneNode* mark = ball->getMark(i);
+        irr::scene::ISceneNode* mark = ball.getMark(i);
         if (mark == nullptr)
             continue;
         mark->setVisible(true);

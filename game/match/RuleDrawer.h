@@ -11,6 +11,7 @@
 #include "vector3d.h"
 
 class ASprite;
+class Ball;
 
 class RuleDrawer : public irr::IReferenceCounted, public Renderable
 {
@@ -42,5 +43,9 @@ public:
     static irr::core::position2d<float> screenPointOf(const irr::core::vector3df& point);
 
 private:
+    // All eight marks hidden, then one shown at each of the ball's last
+    // bounces, the newest first.
+    static void drawCourtMarks(Ball& ball);
+
     ASprite* sprite = nullptr;
 };

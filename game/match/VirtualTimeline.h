@@ -46,6 +46,8 @@ public:
                                          irr::f32 end);
 
     static int getVirtualClipCount() { return static_cast<int>(vclips.size()); }
+    // Forgets every virtual clip (a test that built them leaves none behind).
+    static void clearVirtualClips() { vclips.clear(); }
 
 private:
     static const std::vector<TimelineMapping>& clip(int id)

@@ -30,6 +30,9 @@ constexpr int kPadSprite = 25;
 constexpr int kOneLineBoxFrame = 48;
 constexpr int kTwoLineBoxFrame = 47;
 constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
+// Text alignment flags of the sprite fonts.
+constexpr int kCentreAcross = 1;
+constexpr int kAbovePoint = 0x40;
 constexpr float kMilesPerKilometre = 0.6213712f;
 constexpr const char* kInGameTable = "STR_InGame_FULL";
 constexpr const char* kMenuTable = "STR_Menu_FULL";
@@ -151,6 +154,7 @@ void ig_hud::initMRHook()
     matchmodel::mrutil::registerMRHook(hook);
     // The hook queue keeps the only reference.
     hook->drop();
+    mrHook = hook;
 }
 
 void ig_hud::initStaticRes() {}
@@ -209,6 +213,11 @@ void ig_hud::Init()
 
     centerInfoClip->m_frames = {{kPadSprite, 46}, {kPadSprite, 47}};
     centerInfoClip->m_painters = {centerTitlePainter, centerInfoPainter};
+    // Centred on points one pixel apart, the two lines of the two-line layout
+    // were drawn over each other: the title stands on its point and the
+    // information line hangs from its own.
+    centerInfoClip->SetChildChanleAnchor(1, kCentreAcross | kAbovePoint);
+    centerInfoClip->SetChildChanleAnchor(2, kCentreAcross);
     centerInfoClip->ForceEnd();
 
     centerInfoBigClip->m_frames = {{kPadSprite, 49}, {kPadSprite, 50}};

@@ -20,6 +20,7 @@ class DynamicText;
 namespace matchmodel
 {
 class MatchRule;
+class MatchRuleListener;
 struct Side;
 } // namespace matchmodel
 
@@ -108,6 +109,8 @@ private:
     void drawWinCaption();
 
     bool reportedMissingCaption = false;
+    // The score hook; the hook queue holds its only reference.
+    matchmodel::MatchRuleListener* mrHook = nullptr;
     int captionSprite = -1;
     int captionAnimation = -1;
 };

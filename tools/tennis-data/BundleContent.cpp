@@ -1,6 +1,7 @@
 #include "BundleContent.h"
 
 #include "A2DWriter.h"
+#include "CaptionSheets.h"
 #include "CourtSource.h"
 #include "FontWriter.h"
 #include "JsonText.h"
@@ -412,6 +413,14 @@ struct ClipParameters
     float fromX = 0, fromY = 0;
     float scale = 1;
     bool bubble = false;
+    // A clip whose owner binds its channels its own way lists what each child
+    // draws (an image entry, a text entry or a painter) and where it stands.
+    struct ChildUse
+    {
+        int frame = -1, text = -1, painter = -1;
+        float x = 0, y = 0;
+    };
+    std::vector<ChildUse> uses;
 };
 
 writers::A2DKey key(float time, int frame, int text)
@@ -511,6 +520,21 @@ writers::A2DClip buildClip(const ClipParameters& p)
         const int frame = i == 0 ? 0 : (i == 2 ? (pressed ? 1 : 2) : -1);
         const int text = i == 1 ? 0 : (i == 3 && p.bubble ? 1 : -1);
         clip.children.push_back(shapedChannel(p, frame, text, false));
+    }
+    if (!p.uses.empty())
+    {
+        clip.children.clear();
+        for (const ClipParameters::ChildUse& use : p.uses)
+        {
+            writers::A2DChannel channel = shapedChannel(p, use.frame, use.text, false);
+            for (writers::A2DKey& k : channel.keys)
+            {
+                k.ISelfPainterIndex = use.painter;
+                k.X = use.x;
+                k.Y = use.y;
+            }
+            clip.children.push_back(std::move(channel));
+        }
     }
     if (p.family == "change" && p.children > 5)
     {
@@ -704,6 +728,17 @@ bool generateSpriteContent(const fs::path& dataDir, Entries& entries, std::strin
         std::string text;
         if (!readText(file, text, error))
             return false;
+        // The caption sheets are described by their words alone.
+        if (isCaptionDescription(text))
+        {
+            std::string sheet;
+            if (!expandCaptionSheet(text, sheet, error))
+            {
+                error = "'" + file.string() + "': " + error;
+                return false;
+            }
+            text = std::move(sheet);
+        }
         writers::SpriteDescription sprite;
         writers::SpriteTexture texture;
         if (!buildSheet(text, sprite, texture, error))
@@ -766,6 +801,21 @@ bool generateClipContent(const fs::path& dataDir, Entries& entries, std::string&
             p.fromY = numberOr(*object, "fromY", 0);
             p.scale = numberOr(*object, "scale", 1);
             p.bubble = numberOr(*object, "bubble", 0) != 0;
+            if (const auto it = object->find("channels"); it != object->end())
+                if (const auto* uses = any_cast<std::vector<any>>(&it->second))
+                    for (const any& item : *uses)
+                    {
+                        const JObject* use = any_cast<JObject>(&item);
+                        if (use == nullptr)
+                            continue;
+                        ClipParameters::ChildUse child;
+                        child.frame = static_cast<int>(numberOr(*use, "frame", -1));
+                        child.text = static_cast<int>(numberOr(*use, "text", -1));
+                        child.painter = static_cast<int>(numberOr(*use, "painter", -1));
+                        child.x = numberOr(*use, "x", 0);
+                        child.y = numberOr(*use, "y", 0);
+                        p.uses.push_back(child);
+                    }
             const std::string form = textOr(*object, "form", "binary");
             if (name.rfind("A2D_", 0) != 0 ||
                 std::find(std::begin(ClipFamilies), std::end(ClipFamilies), p.family) ==
