@@ -3,6 +3,7 @@
 // court about instead of moving the players.
 #pragma once
 
+#include "EmotionCommands.h"
 #include "SeqCommand.h"
 
 #include "irrTypes.h"
@@ -71,7 +72,8 @@ protected:
 };
 
 // The routine clips of the featured player.
-inline constexpr irr::s32 kFeaturedClips[5] = {108, 109, 110, 112, 113};
+inline constexpr irr::s32 kFeaturedClips[5] = {clip::EXP_JUMP, clip::EXP_SWEAT, clip::EXP_SHOE,
+                                               clip::EXP_BLEND_LEGS, clip::EXP_BLEND_FEET};
 // The caption of a change of ends, in "STR_Menu_FULL".
 inline constexpr int kChangeEndsText = 274;
 

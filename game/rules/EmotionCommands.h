@@ -6,6 +6,8 @@
 
 #include "SeqCommand.h"
 
+#include "match/PlayerClipIds.h"
+
 #include "irrTypes.h"
 #include "vector3d.h"
 
@@ -98,29 +100,31 @@ protected:
 // Clip ids of the clip table that the reactions play.
 namespace clip
 {
-inline constexpr irr::s32 STILL = 4;
-inline constexpr irr::s32 LOOK_BACK_LEFT = 62;
-inline constexpr irr::s32 LOOK_BACK_RIGHT = 63;
-inline constexpr irr::s32 EXP_WIN_KNEE = 104;
-inline constexpr irr::s32 EXP_LOSE_RACKET = 105;
-inline constexpr irr::s32 EXP_LOSE_SWING = 106;
-inline constexpr irr::s32 EXP_LOSE_KICK = 107;
-inline constexpr irr::s32 EXP_JUMP = 108;
-inline constexpr irr::s32 EXP_SWEAT = 109;
-inline constexpr irr::s32 EXP_SHOE = 110;
-inline constexpr irr::s32 EXP_BLEND_LEGS = 112;
-inline constexpr irr::s32 EXP_BLEND_FEET = 113;
-inline constexpr irr::s32 EXP_READY_UPBODY = 114;
-inline constexpr irr::s32 EXP_READY_UNDERBODY = 115;
-inline constexpr irr::s32 EXP_WIN_SHAKE = 116;
-inline constexpr irr::s32 EXP_WIN_FIST = 117;
-inline constexpr irr::s32 EXP_LOSE_AKIMBO = 118;
-inline constexpr irr::s32 EXP_WIN_FIST2 = 119;
-inline constexpr irr::s32 EXP_SIT_DRINK = 120;
-inline constexpr irr::s32 EXP_SIT_SWEAT = 121;
-inline constexpr irr::s32 EXP_SIT_LOOP = 122;
-inline constexpr irr::s32 EXP_STAND_UP = 123;
+inline constexpr irr::s32 STILL = animClipId("STILL");
+inline constexpr irr::s32 LOOK_BACK_LEFT = animClipId("LOOK_BACK_LEFT");
+inline constexpr irr::s32 LOOK_BACK_RIGHT = animClipId("LOOK_BACK_RIGHT");
+inline constexpr irr::s32 EXP_WIN_KNEE = animClipId("EXP_WIN_KNEE");
+inline constexpr irr::s32 EXP_LOSE_RACKET = animClipId("EXP_LOSE_RACKET");
+inline constexpr irr::s32 EXP_LOSE_SWING = animClipId("EXP_LOSE_SWING");
+inline constexpr irr::s32 EXP_LOSE_KICK = animClipId("EXP_LOSE_KICK");
+inline constexpr irr::s32 EXP_JUMP = animClipId("EXP_JUMP");
+inline constexpr irr::s32 EXP_SWEAT = animClipId("EXP_SWEAT");
+inline constexpr irr::s32 EXP_SHOE = animClipId("EXP_SHOE");
+inline constexpr irr::s32 EXP_BLEND_LEGS = animClipId("EXP_BLEND_LEGS");
+inline constexpr irr::s32 EXP_BLEND_FEET = animClipId("EXP_BLEND_FEET");
+inline constexpr irr::s32 EXP_READY_UPBODY = animClipId("EXP_READY_UPBODY");
+inline constexpr irr::s32 EXP_READY_UNDERBODY = animClipId("EXP_READY_UNDERBODY");
+inline constexpr irr::s32 EXP_WIN_SHAKE = animClipId("EXP_WIN_SHAKE");
+inline constexpr irr::s32 EXP_WIN_FIST = animClipId("EXP_WIN_FIST");
+inline constexpr irr::s32 EXP_LOSE_AKIMBO = animClipId("EXP_LOSE_AKIMBO");
+inline constexpr irr::s32 EXP_WIN_FIST2 = animClipId("EXP_WIN_FIST2");
+inline constexpr irr::s32 EXP_SIT_DRINK = animClipId("EXP_SIT_DRINK");
+inline constexpr irr::s32 EXP_SIT_SWEAT = animClipId("EXP_SIT_SWEAT");
+inline constexpr irr::s32 EXP_SIT_LOOP = animClipId("EXP_SIT_LOOP");
+inline constexpr irr::s32 EXP_STAND_UP = animClipId("EXP_STAND_UP");
 } // namespace clip
+static_assert(clip::STILL == 4 && clip::LOOK_BACK_LEFT == 62 && clip::EXP_WIN_KNEE == 104 &&
+              clip::EXP_STAND_UP == 123);
 
 // Won-point clips at 0 to 3, lost-point clips at 4 to 7.
 inline constexpr irr::s32 kEmotionClips[8] = {

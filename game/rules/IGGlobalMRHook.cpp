@@ -8,6 +8,7 @@
 #include "MatchRule.h"
 #include "Replay.h"
 #include "SeqMPIProcessing.h"
+#include "ServeRule.h"
 #include "TimingCommands.h"
 #include "XRuleSetForPlayer.h"
 
@@ -21,11 +22,6 @@
 #include "shell/record.h"
 #include "sound/SoundManager.h"
 #include "ui/VisualKeyboard.h"
-
-#if __has_include("ServeRule.h")
-#include "ServeRule.h"
-#define TENNIS_HAS_SERVE_RULE 1
-#endif
 
 #include <cstdlib>
 #include <string>
@@ -253,9 +249,9 @@ void IGGlobalMRHook::matchStarted(MatchRule&)
     forEachPresentPlayer(
         [](Player* player)
         {
-            player->smashCount = 0;
-            player->aceCount = 0;
-            player->serveCount = 0;
+            player->setSmashCount(0);
+            player->setAceCount(0);
+            player->setServeCount(0);
             player->setErrorCount(0);
         });
 }
@@ -382,9 +378,7 @@ void IGGlobalMRHook::matchEnded(MatchRule&, Side& winner)
 
 void IGGlobalMRHook::rallyStarted(MatchRule&)
 {
-#ifdef TENNIS_HAS_SERVE_RULE
     ServeRule::getInstance().removeConstraintLines();
-#endif
     forEachPresentPlayer(
         [](Player* player)
         {

@@ -8,7 +8,9 @@
 #include "MRConfigManager.h"
 #include "MatchLog.h"
 #include "MatchRule.h"
+#include "Replay.h"
 #include "SeqMPIProcessing.h"
+#include "ServeRule.h"
 #include "StrikeRule.h"
 #include "Tutorial.h"
 #include "mrutil.h"
@@ -16,8 +18,10 @@
 #include "match/AnimPlayer.h"
 #include "match/Ball.h"
 #include "match/BallArea.h"
+#include "match/Brain.h"
 #include "match/BrainInput.h"
 #include "match/CourtRecord.h"
+#include "match/DisappointedChasingBehavior.h"
 #include "match/Environment.h"
 #include "match/FlashLight.h"
 #include "match/Physics.h"
@@ -29,15 +33,6 @@
 #include "ui/VisualKeyboard.h"
 
 #include "ISceneNode.h"
-
-#if __has_include("match/Brain.h")
-#include "match/Brain.h"
-#define TENNIS_HAS_BRAIN 1
-#endif
-#if __has_include("ServeRule.h")
-#include "ServeRule.h"
-#define TENNIS_HAS_SERVE_RULE 1
-#endif
 
 #include <cstdlib>
 #include <string>
@@ -126,6 +121,7 @@ void XRuleSetForPlayer::initialize()
     BallArea::getInstance().defineReachoutRectFrom(field);
     Environment::createBallAreasFrom(&field);
 
+    DisappointedChasingBehavior::appendReplay = replay::appendReplay;
     initMRHook();
     matchmodel::mrutil::createNewMR();
     matchmodel::mrutil::_internal::flushHookQueue();
@@ -255,11 +251,7 @@ void XRuleSetForPlayer::step(irr::f32 dt)
     if ((halt & kHaltAllMotion) == 0)
     {
         if ((halt & kHaltComputer) == 0)
-        {
-#ifdef TENNIS_HAS_BRAIN
             Brain::getInstance().update(dt);
-#endif
-        }
         Ball* ball = Environment::getBall();
         if (ball != nullptr && BallArea::getInstance().fliesOut(ball->getPosition()))
             ball->invalidate();
@@ -335,7 +327,7 @@ bool XRuleSetForPlayer::scoreDeadBall()
     else
     {
         if (rule.isServing() && ball.getLastStriker() != nullptr)
-            ++ball.getLastStriker()->aceCount;
+            ball.getLastStriker()->addAceCount();
         rule.addScore(sender);
     }
     scoring = false;
@@ -410,11 +402,7 @@ void makeAllGetReady()
     controls.setAimTargetEnable(false);
 
     if (server != nullptr && server == Environment::getLocalPlayer())
-    {
-#ifdef TENNIS_HAS_SERVE_RULE
         ServeRule::getInstance().applyConstraintLines();
-#endif
-    }
 
     if (Ball* ball = Environment::getBall())
         ball->reset();
@@ -460,8 +448,8 @@ void playersGetReady()
                                             : vector3df(zone == 0 ? 1.25f : -1.25f, 12.0f, 0.0f);
     if (server != nullptr && (!network || server == local))
     {
+        server->setStartPosition(serve);
         server->prepareServing();
-        server->adjustPosition(serve);
     }
 
     forEachPresentPlayer(
@@ -496,8 +484,8 @@ void playersGetReady()
             }
             if (!network || player == local)
             {
+                player->setStartPosition(target);
                 player->waitForServing();
-                player->adjustPosition(target);
             }
         });
 }

@@ -172,10 +172,10 @@ TEST_F(RuleSetTest, AServeOutIsAFaultAndAWinningServeAnAceCountedOnce)
     EXPECT_FALSE(scoring);
 
     Player* server = matchmodel::mrutil::getServer();
-    const int aces = server->aceCount;
+    const int aces = server->getAceCount();
     serveEndingAs(EBDT_STRIKER_WINS);
     ruleSet->applyWith(XRuleSetForPlayer::kStep * 3.5f);
-    EXPECT_EQ(server->aceCount, aces + 1);
+    EXPECT_EQ(server->getAceCount(), aces + 1);
     EXPECT_EQ(Side::HOME.points, 1);
 }
 
