@@ -19,6 +19,8 @@
 #include "../../engine/src/bdae/CRootSceneNode.h"
 
 #include "match/BladeNode.h"
+#include "match/Brain.h"
+#include "match/BrainInput.h"
 #include "match/CCharacterAnimator.h"
 #include "match/Environment.h"
 #include "match/Player.h"
@@ -142,20 +144,6 @@ bool isNetworkMatch()
     return Environment::GameMode == 1;
 }
 
-// The computer opponent's side of a computer player, until the opponent
-// exists: no input, so the player stands.
-void registerComputerPlayer(int slot, Player* player)
-{
-    (void)slot;
-    (void)player;
-}
-
-Input* computerInput(int slot)
-{
-    (void)slot;
-    return nullptr;
-}
-
 Input* inputForSlot(int slot, int kind)
 {
     if (kind == Player::PT_LOCAL)
@@ -163,15 +151,15 @@ Input* inputForSlot(int slot, int kind)
     if (kind == Player::PT_NETWORK)
         return MPwrapper::GetInstance() != nullptr ? MPwrapper::GetInstance()->m_remoteInput
                                                    : nullptr;
-    return computerInput(slot);
+    return Brain::getInstance().getInputForPlayer(slot);
 }
 
 void addShadow(irr::scene::ISceneNode* scene, irr::scene::ITimelineController* clock)
 {
     irr::scene::ISceneNode* bone =
         global_device->getSceneManager()->getSceneNodeFromName("Bip01", scene);
-    auto* shadow = new ShadowNode(bone, kShadowSize, nullptr, Player::shadowIFL(),
-                                  Player::shadowIFLSize(), clock);
+    auto* shadow =
+        new ShadowNode(bone, kShadowSize, nullptr, Player::shadowIFL, Player::shadowIFLSize, clock);
     shadow->setShadowIntensity(kShadowIntensity);
     for (const char* atlas : kShadowAtlases)
         shadow->addTexture(loadTextureFromFile(atlas));
@@ -254,10 +242,10 @@ bool LoadCharacter(void* argument)
     player->initializeWithObject(scene);
     // The node would stand at the court's centre until the rules first move the player.
     player->adjustPosition(place.position);
-    player->reachDistance =
-        kind == Player::PT_LOCAL || isNetworkMatch() ? kNearReach : kComputerReach;
+    player->setReachDistance(kind == Player::PT_LOCAL || isNetworkMatch() ? kNearReach
+                                                                          : kComputerReach);
     if (kind == Player::PT_COMPUTER)
-        registerComputerPlayer(slot, player);
+        Brain::getInstance().initializePlayerWith(slot, player);
     else if (kind == Player::PT_NETWORK && MPwrapper::GetInstance() != nullptr)
         MPwrapper::GetInstance()->initializePlayerWith(slot, player);
     player->setModelId(kFirstPlayerNameText + model);

@@ -153,17 +153,11 @@ bool LoadCameras()
     return true;
 }
 
-// The behaviour graph of a player, until the behaviours exist: none.
-static void buildBehaviorGraph(Player* player)
-{
-    (void)player;
-}
-
 bool LoadBehaviorSystem(void*)
 {
     for (irr::s32 slot = 0; slot < Environment::kPlayerSlots; ++slot)
         if (Player* player = Environment::getPlayer(slot))
-            buildBehaviorGraph(player);
+            player->initializeBehavior();
     return true;
 }
 

@@ -49,6 +49,7 @@ TEST(ScreenStatics, CareerStaticsAreTheSaveRecordsValues)
 TEST(ScreenStatics, DrawStandInMovesTheUserOnOrOut)
 {
     const CareerState before = gameCareer();
+    std::fill(std::begin(ShowMatch::PlayerHasExit), std::end(ShowMatch::PlayerHasExit), false);
     ShowMatch::Match_Tree_Level = 2;
     ShowMatch::OurPlayerIndex = 5;
     ShowMatch::Win();

@@ -5,6 +5,8 @@
 #include "support_match_load.h"
 
 #include "match/BladeNode.h"
+#include "match/Brain.h"
+#include "match/BrainInput.h"
 #include "match/Environment.h"
 #include "match/Player.h"
 #include "match/ShadowNode.h"
@@ -46,7 +48,7 @@ enum class Feed
 {
     Controls,
     Network,
-    None // the computer opponent's
+    Computer
 };
 
 struct SlotCase
@@ -86,7 +88,7 @@ const SlotCase kSlotCases[] = {
      1,
      Player::PT_COMPUTER,
      40.0f,
-     Feed::None},
+     Feed::Computer},
     {"DoublesPartner",
      0,
      true,
@@ -97,7 +99,7 @@ const SlotCase kSlotCases[] = {
      0,
      Player::PT_COMPUTER,
      40.0f,
-     Feed::None},
+     Feed::Computer},
     {"DoublesFarPartner",
      0,
      true,
@@ -108,7 +110,7 @@ const SlotCase kSlotCases[] = {
      1,
      Player::PT_COMPUTER,
      40.0f,
-     Feed::None},
+     Feed::Computer},
     {"HostLocal",
      1,
      true,
@@ -190,7 +192,8 @@ TEST_P(PlayerStep, SlotGetsItsPlaceKindReachAndInput)
     EXPECT_EQ(player->getSide(), c.side);
     EXPECT_TRUE(player->getPosition().equals(c.position)) << player->getPosition().X;
     EXPECT_TRUE(player->getOrient().equals(c.facing));
-    EXPECT_FLOAT_EQ(player->reachDistance, c.reach);
+    EXPECT_FLOAT_EQ(player->getReachDistance(), c.reach);
+    EXPECT_FLOAT_EQ(player->getReachDistanceSq(), c.reach * c.reach);
     EXPECT_EQ(player->getModelId(), 95 + c.model);
     Input* input = Environment::getInput(c.slot);
     switch (c.feed)
@@ -203,8 +206,9 @@ TEST_P(PlayerStep, SlotGetsItsPlaceKindReachAndInput)
         EXPECT_EQ(input, static_cast<Input*>(Facade.m_remoteInput));
         EXPECT_EQ(Facade.m_remoteInput->getSlot(), c.slot);
         break;
-    case Feed::None:
-        EXPECT_EQ(input, nullptr);
+    case Feed::Computer:
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input, static_cast<Input*>(Brain::getInstance().getInputForPlayer(c.slot)));
         break;
     }
 }
