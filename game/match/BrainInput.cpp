@@ -525,6 +525,9 @@ void BrainInput::ResetReturnRight(int side)
         return;
     }
     returnRight[side == 0 ? 1 : 0] = nullptr;
-    if (Player* slot1 = Environment::getPlayer(1))
+    // Only the computer's own run: stopping a network peer's would cut the
+    // run its replayed records still make.
+    Player* slot1 = Environment::getPlayer(1);
+    if (slot1 != nullptr && slot1->getType() == Player::PT_COMPUTER)
         slot1->stopAutoRun();
 }

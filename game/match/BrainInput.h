@@ -24,8 +24,8 @@ public:
     static bool haveReturnRight(Player* player);
     static bool GetReturnRight(Player* player);
     // -1 clears both sides' rights and the net decision; side 0 clears the
-    // right of side 1 and any other side that of side 0, and both stop slot
-    // 1's automatic run.
+    // right of side 1 and any other side that of side 0, and both stop the
+    // automatic run of slot 1 when the computer plays it.
     static void ResetReturnRight(int side);
 
     int getPlayerIndex() const { return playerIndex; }

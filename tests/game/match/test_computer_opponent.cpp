@@ -158,6 +158,16 @@ TEST_F(BrainWorld, ABallLandingDeepBehindTheCourtIsLeftAlone)
     EXPECT_NE(computer->getGoal(), BHV_STILL);
 }
 
+TEST_F(BrainWorld, AStrikeStopsTheComputersRunInSlotOne)
+{
+    Player* computer = world.players[1];
+    computer->runTo(computer->getPosition() + vector3df(3.0f, 0.0f, 0.0f), false);
+    ASSERT_TRUE(computer->isAutoRun());
+    BrainInput::ResetReturnRight(1);
+    EXPECT_FALSE(computer->isAutoRun());
+    EXPECT_EQ(computer->getMoveTarget(), computer->getPosition());
+}
+
 TEST(ReturnRights, OnePlayerOfADoublesSideClaimsTheReturn)
 {
     Player a(1, {2, 10, 0}, {0, -1, 0}, Player::PT_COMPUTER);

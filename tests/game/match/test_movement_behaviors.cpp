@@ -7,6 +7,7 @@
 #include "match/Physics.h"
 #include "match/Player.h"
 #include "match/PlayerClipIds.h"
+#include "match/ReadyServeBehavior.h"
 #include "match/RunBehavior.h"
 #include "match/ServeBehavior.h"
 #include "match/ServeWalkBehavior.h"
@@ -165,6 +166,23 @@ TEST_F(Movement, AWalkWithoutSidewaysMotionPlaysTheCentreClip)
     EXPECT_NEAR(p.getVelocity().getLength(), 1.2f, 1e-5f);
     EXPECT_NEAR(walk.getSpeed(), 12.0f / 17.0f, 1e-6f);
     p.stopAutoRun();
+}
+
+TEST_F(Movement, TheLocalServerAimsAfterEightHundredMillisecondsOfReadyPose)
+{
+    ReadyServeBehavior::aimDt = 0.0f;
+    ReadyServeBehavior& human = bhvOf<ReadyServeBehavior>(0, "ReadyServe");
+    ReadyServeBehavior& computer = bhvOf<ReadyServeBehavior>(1, "ReadyServe");
+    for (int i = 0; i < 10; ++i)
+        computer.config(world.players[1], 100.0f);
+    EXPECT_FLOAT_EQ(ReadyServeBehavior::aimDt, 0.0f);
+    for (int i = 0; i < 7; ++i)
+        human.config(world.players[0], 100.0f);
+    EXPECT_FLOAT_EQ(ReadyServeBehavior::aimDt, 700.0f);
+    human.config(world.players[0], 100.0f);
+    // The crosshair is armed and the wait starts over.
+    EXPECT_FLOAT_EQ(ReadyServeBehavior::aimDt, 0.0f);
+    EXPECT_EQ(world.players[0]->getRequestedClip(), clipid::PREPARE_FOR_SERVING);
 }
 
 TEST_F(Movement, TheServePowerIsFixedByTheSecondPressOrAtTheKeyFrame)
