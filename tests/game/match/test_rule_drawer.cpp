@@ -14,6 +14,7 @@
 #include "rules/mrutil.h"
 #include "shell/DataFileList.h"
 #include "shell/ShellGlobals.h"
+#include "ui/Text.h"
 
 #include "ISceneManager.h"
 #include "ISceneNode.h"
@@ -141,8 +142,16 @@ protected:
         savedRotation = SCREEN_ROT;
         SCREEN_ROT = 0.0f;
         ASpriteManager::getInstance().SetWorldMatrix();
-        device.writeSprite(DATA_H_FILE_LIST[25], controlstest::vpadSprite(),
-                           plainTexture(4096, 2, 0xFFFFFFFF));
+        // Frames up to the player tags, told apart the same way.
+        writers::SpriteDescription pad = controlstest::vpadSprite();
+        for (int f = static_cast<int>(pad.frames.size()); f < 132; ++f)
+        {
+            pad.modules.push_back({0, 0, static_cast<std::uint16_t>(f + 1), 2, 0});
+            writers::SpriteFrame frame;
+            frame.pieces.push_back({static_cast<std::uint16_t>(f), 0, 0, 0});
+            pad.frames.push_back(frame);
+        }
+        device.writeSprite(DATA_H_FILE_LIST[25], pad, plainTexture(4096, 2, 0xFFFFFFFF));
         ASSERT_NE(ASpriteManager::getInstance().LoadASprite(25), nullptr);
         sprite = ASpriteManager::getInstance()[25];
     }
@@ -206,6 +215,22 @@ TEST_F(ServeMeter, OnlyALocalServerSeesTheBarOrTheMaximumPowerAnimation)
     serve.startToServeBy(*world.players[1]);
     serve.setServing(true);
     EXPECT_TRUE(drawnFrames().empty()) << "a computer server";
+}
+
+TEST_F(ServeMeter, BetweenPointsEachPlayerWearsTheTagOfItsSlotOrOfTheComputer)
+{
+    matchmodel::MatchRule& rule = *matchmodel::workingMRInstance;
+    Environment::MatchState = 0;
+    EXPECT_TRUE(drawnFrames().empty()) << "not while the serve is on";
+    rule.addRallyCount();
+    rule.addRallyCount();
+    ASSERT_FALSE(rule.isServing());
+    EXPECT_EQ(drawnFrames(), (std::vector<int>{94, 96}));
+    Text::getInstance()->language = Text::JAPANESE;
+    EXPECT_EQ(drawnFrames(), (std::vector<int>{94 + 30, 96 + 30}));
+    Text::getInstance()->language = Text::ENGLISH;
+    Environment::MatchState = 1;
+    EXPECT_TRUE(drawnFrames().empty()) << "not while a point is played";
 }
 
 } // namespace

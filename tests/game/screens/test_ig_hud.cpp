@@ -169,6 +169,25 @@ TEST_F(HudTest, TheRowsFollowTheHooksEvents)
     EXPECT_TRUE(hud->rightScorePainter->serving);
 }
 
+TEST_F(HudTest, TheMatchStartNamesTheOpeningCaptionsTextsAndADoublesServerMarksItsRow)
+{
+    Environment::MatchCaptionTextID = 301;
+    Environment::MatchStyleTextID = 302;
+    Environment::MatchCityTextID = 303;
+    MatchRule* rule = mrutil::createNewMR();
+    rule->setDoublePlay(true);
+    rule->setMatchInitServerID(matchmodel::PLAYER_2);
+    mrutil::_internal::flushHookQueue();
+    rule->startNewMatch(true);
+    Environment::MatchCaptionTextID = Environment::MatchStyleTextID = Environment::MatchCityTextID =
+        -1;
+    EXPECT_EQ(hud->beginMatchClip->m_texts,
+              (std::vector<std::pair<int, int>>{{50, 301}, {45, 302}, {47, 303}, {47, -1}}));
+    ASSERT_EQ(rule->getServerID(), matchmodel::PLAYER_2);
+    EXPECT_TRUE(hud->leftScorePainter->serving) << "player 2 serves for HOME";
+    EXPECT_FALSE(hud->rightScorePainter->serving);
+}
+
 TEST_F(HudTest, ATieBreakShowsItsPointNumbersThenSevenAndSix)
 {
     MatchRule& rule = newMatch(6, 3);
