@@ -27,7 +27,7 @@ struct AutoRun
 // A headless automatic run on a fresh writable folder; it must end long
 // before the frame limit.
 AutoRun autoplay(const testsupport::TempDir& home, const std::string& name,
-                 const std::string& arguments)
+                 const std::string& arguments, const char* frameTime = "0.1")
 {
     const fs::path bin = testsupport::binDir();
     AutoRun run;
@@ -35,8 +35,8 @@ AutoRun autoplay(const testsupport::TempDir& home, const std::string& name,
     const std::string log = home.file(name + ".log");
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY TENNIS_LOG=warning TENNIS_DATA_HOME=" +
-        home.path().string() + " " + (bin / "tennis").string() +
-        " --headless --fixed-dt 0.1 --frames 100000 --autoplay " + arguments + " --match-log " +
+        home.path().string() + " " + (bin / "tennis").string() + " --headless --fixed-dt " +
+        std::string(frameTime) + " --frames 100000 --autoplay " + arguments + " --match-log " +
         log + " --screenshot " + run.screenshot + " > " + home.file(name + ".out") + " 2>&1";
     run.status = testsupport::runCommand(command);
     run.log = testsupport::readTextFile(log);
@@ -65,18 +65,26 @@ void expectAPicture(const std::string& png)
     EXPECT_GE(colours.size(), 50u) << "the last frame is not a plain colour";
 }
 
-TEST(Autoplay, SinglesOfOneGameSetsPlaysToItsEndAndRepeats)
+TEST(Autoplay, SinglesOfOneGameSetsPlaysToItsEnd)
 {
     testsupport::TempDir home;
-    const AutoRun first = autoplay(home, "first", "--match-settings 1,0,0,0 --seed 7");
-    ASSERT_EQ(first.status, 0) << first.output;
-    EXPECT_NE(first.log.find("\nmatch n="), std::string::npos) << first.log;
-    expectRefereeAccepts(home, "first");
-    expectAPicture(first.screenshot);
+    const AutoRun run = autoplay(home, "singles", "--match-settings 1,0,0,0 --seed 7");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.log.find("\nmatch n="), std::string::npos) << run.log;
+    expectRefereeAccepts(home, "singles");
+    expectAPicture(run.screenshot);
+}
 
-    const AutoRun second = autoplay(home, "second", "--match-settings 1,0,0,0 --seed 7");
+// Longer frames, so that the two runs fit the test's time.
+TEST(Autoplay, OneSeedGivesOneMatch)
+{
+    testsupport::TempDir home;
+    const AutoRun first = autoplay(home, "first", "--match-settings 1,0,0,2 --seed 11", "0.2");
+    const AutoRun second = autoplay(home, "second", "--match-settings 1,0,0,2 --seed 11", "0.2");
+    ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
-    EXPECT_EQ(second.log, first.log) << "one seed, one match";
+    EXPECT_NE(first.log.find("\nmatch n="), std::string::npos) << first.log;
+    EXPECT_EQ(second.log, first.log);
 }
 
 TEST(Autoplay, DoublesOfThreeGamesPlaysToItsEnd)
