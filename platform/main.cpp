@@ -1,6 +1,7 @@
 // The tennis program: opens the phone's screen (a window, or headless where
 // there is no display) and runs the game on it.
 #include "shell/AppDelegate.h"
+#include "shell/AutoPlay.h"
 #include "shell/DataArchives.h"
 #include "shell/EAGLView.h"
 #include "shell/ShellGlobals.h"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 struct Options
 {
     platform::PlatformOptions platform;
+    autoplay::Options match;
     long frames = 0; // 0: until quit
     std::string screenshot;
     bool help = false;
@@ -37,7 +39,8 @@ struct Options
 
 constexpr const char* usage =
     "usage: tennis [--headless] [--fullscreen] [--scale N] [--frames N] [--fixed-dt SECONDS]\n"
-    "              [--script FILE] [--screenshot FILE]\n"
+    "              [--script FILE] [--screenshot FILE] [--autoplay] [--match-settings D,G,S,F]\n"
+    "              [--court N] [--doubles] [--seed N] [--match-log FILE]\n"
     "  --headless          no window, even where there is a display\n"
     "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --scale N           window pixels per screen point, 1 to 8 (default: the largest\n"
@@ -46,6 +49,14 @@ constexpr const char* usage =
     "  --fixed-dt SECONDS  advance the clock by exactly SECONDS per frame, without waiting\n"
     "  --script FILE       replay the input script FILE\n"
     "  --screenshot FILE   write the last frame to FILE as a 480 x 320 PNG\n"
+    "  --autoplay          play one match computer against computer, then exit (status 0)\n"
+    "                      three seconds of match time after it ended\n"
+    "  --match-settings D,G,S,F  difficulty 0-2, games-per-set choice 0-5 (1 to 6 games),\n"
+    "                      sets choice 0-2 (1, 3 or 5 sets), first server 0-2 (2: drawn)\n"
+    "  --court N           the court of the automatic match, 0 to 6\n"
+    "  --doubles           the automatic match is a doubles match\n"
+    "  --seed N            seed the random numbers after start-up, so that a run repeats\n"
+    "  --match-log FILE    write every match's point log to FILE ('-': standard output)\n"
     "  --version           print the version and exit\n"
     "Options take their value as '--scale 3' or '--scale=3'.\n"
     "Controls: the mouse is a finger; F11 fullscreen; Escape quits. In a match: arrows or\n"
@@ -73,6 +84,24 @@ bool seconds(std::string_view text, double& value)
     auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
     return failure == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
            value >= shortestFrameTime && value <= longestFrameTime;
+}
+
+// "D,G,S,F": the four match-setting choices, each within its range.
+bool matchSettings(std::string_view text, autoplay::Options& match)
+{
+    constexpr long highest[4] = {2, 5, 2, 2};
+    for (int k = 0; k < 4; ++k)
+    {
+        const std::size_t comma = text.find(',');
+        if ((comma == std::string_view::npos) != (k == 3))
+            return false;
+        long value = 0;
+        if (!wholeNumber(text.substr(0, comma), 0, highest[k], value))
+            return false;
+        match.settings[k] = static_cast<int>(value);
+        text = k < 3 ? text.substr(comma + 1) : std::string_view();
+    }
+    return match.hasSettings = true;
 }
 
 // One option of the command line: its name, what its value must be (null
@@ -110,6 +139,34 @@ const OptionRule optionRules[] = {
      [](Options& o, std::string_view value)
      {
          o.platform.scriptPath = value;
+         return !value.empty();
+     }},
+    {"--autoplay", nullptr, [](Options& o, std::string_view) { return o.match.enabled = true; }},
+    {"--doubles", nullptr, [](Options& o, std::string_view) { return o.match.doubles = true; }},
+    {"--match-settings", "four whole numbers D,G,S,F: 0-2, 0-5, 0-2, 0-2",
+     [](Options& o, std::string_view value) { return matchSettings(value, o.match); }},
+    {"--court", "a whole number from 0 to 6",
+     [](Options& o, std::string_view value)
+     {
+         long court = 0;
+         if (!wholeNumber(value, 0, 6, court))
+             return false;
+         o.match.court = static_cast<int>(court);
+         return true;
+     }},
+    {"--seed", "a whole number from 0 to 4294967295",
+     [](Options& o, std::string_view value)
+     {
+         long seed = 0;
+         if (!wholeNumber(value, 0, 4294967295L, seed))
+             return false;
+         o.match.seed = static_cast<unsigned>(seed);
+         return o.match.hasSeed = true;
+     }},
+    {"--match-log", "a file name, or - for standard output",
+     [](Options& o, std::string_view value)
+     {
+         o.match.matchLog = value;
          return !value.empty();
      }},
     {"--screenshot", "a file name",
@@ -323,6 +380,8 @@ int main(int argc, char** argv)
         return 1;
     }
     options.platform.iconPath = data + "icons/tennis-128.png";
+    if (!autoplay::configure(options.match))
+        return 1;
     EngineLogger logger(logLevel());
     platform::Platform phone;
     if (!phone.open(options.platform))
@@ -333,6 +392,7 @@ int main(int argc, char** argv)
     mac_newAppDelegate delegate(view);
     delegate.applicationDidFinishLaunching();
     runApplication(delegate, options.frames);
+    autoplay::shutdown();
     if (!options.screenshot.empty() && !phone.writeScreenshot(options.screenshot))
         return 1;
     return 0;

@@ -2,6 +2,10 @@
 // singleton and the one question the match controls ask of it.
 #pragma once
 
+#include "MPInput.h"
+
+class Player;
+
 class MPwrapper
 {
 public:
@@ -24,6 +28,40 @@ public:
     bool m_isMaster = true;
     unsigned char m_lastBallDead = 0;
     int m_ballDeadSent = 0;
+
+    // The match's side of the facade: the network player's input, the
+    // per-match reset, the peer's state and the per-frame exchange. Records
+    // that keep what they are given until the network services exist.
+    void initGameData(bool keepStake);
+    // Makes the slot's player the network player, driven by a new remote input.
+    void initializePlayerWith(int slot, Player* player);
+    bool IsPeerPaused() const { return m_peerPaused != 0; }
+    void SendPaused(bool paused)
+    {
+        m_paused = paused;
+        ++m_pausedSent;
+    }
+    bool mpIsInGame() const { return m_inGame; }
+    bool mpHasOpponnentFinished() const { return m_opponentFinished; }
+    unsigned char getPlayerNumber() const { return m_playerNumber; }
+    void mpSendLeaveSession() { ++m_leaveSent; }
+    void mpP2PHandleGameData(float dt)
+    {
+        m_exchangedTime += dt;
+        ++m_exchanges;
+    }
+    // The remote player's input: the facade's until the match world takes it.
+    MPInput* m_remoteInput = nullptr;
+    unsigned char m_peerPaused = 0;
+    bool m_paused = false;
+    int m_pausedSent = 0;
+    bool m_inGame = true;
+    bool m_opponentFinished = false;
+    unsigned char m_playerNumber = 2;
+    int m_leaveSent = 0;
+    float m_exchangedTime = 0.0f;
+    int m_exchanges = 0;
+    bool m_keptStake = false;
 
     // The match's readiness handshake and the end of the match. Stand-ins
     // until the link exists: the peer's answers are fields a test sets.

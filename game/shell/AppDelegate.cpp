@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "AutoPlay.h"
 
 #include "AccelerationManager.h"
 #include "EAGLView.h"
@@ -108,5 +109,7 @@ void runApplication(mac_newAppDelegate& delegate, long tickLimit)
         }
         if (delegate.glView.isAnimating())
             delegate.glView.drawView();
+        if (autoplay::finished())
+            return;
     }
 }

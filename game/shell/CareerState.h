@@ -51,3 +51,9 @@ struct CareerState
     // main_menu: 1 World Tour, 2 Tournament, 0 other.
     irr::s32 EnterGameType = 0;
 };
+
+// The game's one career state: the save record reads and writes it, and the
+// career statics of the World Tour map, the tournament draw and the summary
+// are its fields, so each value exists once. Before any profile is loaded
+// its World Tour, draw and rank values are all zero.
+CareerState& gameCareer();

@@ -12,8 +12,28 @@
 #include "IrrlichtDevice.h"
 #include "os.h"
 
+#include "SceneLoadSteps.h"
+#include "TextureLoad.h"
+#include "nodeTreeUtils.h"
+
+#include "../../engine/src/bdae/CRootSceneNode.h"
+
+#include "match/BladeNode.h"
+#include "match/Brain.h"
+#include "match/BrainInput.h"
 #include "match/CCharacterAnimator.h"
 #include "match/Environment.h"
+#include "match/Player.h"
+#include "match/ShadowNode.h"
+#include "match/TrivialTimelineCtrl.h"
+#include "net/MPwrapper.h"
+#include "ui/VisualKeyboard.h"
+
+#include "ISceneManager.h"
+
+#include <cstdint>
+#include <iterator>
+#include <string>
 
 #include <vector>
 
@@ -90,4 +110,161 @@ CCharacterAnimator* loadCharacterAnimationFrom(const char* sceneFile)
 CCharacterAnimator* LoadCharacterAnimation()
 {
     return loadCharacterAnimationFrom(DATA_H_FILE_LIST[PLAYER_MODEL_ASSET[0]]);
+}
+
+namespace
+{
+
+struct PlayerSlot
+{
+    irr::core::vector3df position;
+    irr::core::vector3df facing;
+    int side;
+};
+
+// Start position, facing and court side (0 HOME, 1 AWAY) of slots 0 to 3.
+const PlayerSlot kPlayerSlots[Environment::kPlayerSlots] = {
+    {{1.25f, -12.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 0},
+    {{-1.8f, 12.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 1},
+    {{2.0f, -5.5f, 0.0f}, {0.0f, 1.0f, 0.0f}, 0},
+    {{-2.0f, 5.5f, 0.0f}, {0.0f, -1.0f, 0.0f}, 1},
+};
+
+constexpr irr::f32 kNearReach = 2.0f;
+constexpr irr::f32 kComputerReach = 40.0f;
+constexpr irr::f32 kShadowSize = 1.5f;
+constexpr irr::f32 kShadowIntensity = 0.2f;
+constexpr const char* kShadowAtlases[] = {"Shadow0.png", "Shadow1.png", "Shadow2.png",
+                                          "Shadow3.png", "Shadow4.png", "Shadow5.png"};
+
+bool s_computerPlaysLocalSlot = false;
+
+bool isNetworkMatch()
+{
+    return Environment::GameMode == 1;
+}
+
+Input* inputForSlot(int slot, int kind)
+{
+    if (kind == Player::PT_LOCAL)
+        return &VisualKeyboard::getInstance();
+    if (kind == Player::PT_NETWORK)
+        return MPwrapper::GetInstance() != nullptr ? MPwrapper::GetInstance()->m_remoteInput
+                                                   : nullptr;
+    return Brain::getInstance().getInputForPlayer(slot);
+}
+
+void addShadow(irr::scene::ISceneNode* scene, irr::scene::ITimelineController* clock)
+{
+    irr::scene::ISceneNode* bone =
+        global_device->getSceneManager()->getSceneNodeFromName("Bip01", scene);
+    auto* shadow =
+        new ShadowNode(bone, kShadowSize, nullptr, Player::shadowIFL, Player::shadowIFLSize, clock);
+    shadow->setShadowIntensity(kShadowIntensity);
+    for (const char* atlas : kShadowAtlases)
+        shadow->addTexture(loadTextureFromFile(atlas));
+    scene->addChild(shadow);
+    shadow->drop();
+}
+
+} // namespace
+
+void setComputerPlaysLocalSlot(bool computer)
+{
+    s_computerPlaysLocalSlot = computer;
+}
+
+int localPlayerSlot()
+{
+    const MPwrapper* facade = MPwrapper::GetInstance();
+    return isNetworkMatch() && facade != nullptr && !facade->mpIsMaster() ? 1 : 0;
+}
+
+int playerKindForSlot(int slot)
+{
+    const int local = localPlayerSlot();
+    if (slot == local)
+        return s_computerPlaysLocalSlot && !isNetworkMatch() ? Player::PT_COMPUTER
+                                                             : Player::PT_LOCAL;
+    if (isNetworkMatch() && slot < 2)
+        return Player::PT_NETWORK;
+    return Player::PT_COMPUTER;
+}
+
+bool LoadCharacter(void* argument)
+{
+    const auto packed = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(argument));
+    const int model = static_cast<int>(packed & 0xFF);
+    const int slot = static_cast<int>((packed >> 8) & 0xFF);
+    if (slot >= Environment::kPlayerSlots ||
+        model >= static_cast<int>(std::size(PLAYER_MODEL_ASSET)))
+    {
+        failMatchLoad("No such player slot or model", std::to_string(packed).c_str());
+        return false;
+    }
+    Player::initializeShadow();
+    const char* sceneFile = DATA_H_FILE_LIST[PLAYER_MODEL_ASSET[model]];
+    irr::scene::ISceneNode* scene =
+        irr::collada::CColladaDatabase::constructScene(sceneFile, false);
+    // A player that cannot be built ends the load instead of the program.
+    if (scene == nullptr || Environment::dynamic_scene_node == nullptr)
+    {
+        if (scene != nullptr)
+            scene->drop();
+        failMatchLoad("Cannot build the player scene", sceneFile);
+        return false;
+    }
+    irr::scene::ISceneManager* manager = global_device->getSceneManager();
+    Environment::dynamic_scene_node->addChild(scene);
+
+    BladeNode* blade = nullptr;
+    if (irr::scene::ISceneNode* racket = manager->getSceneNodeFromName("racket_center", scene))
+    {
+        blade = new BladeNode(racket);
+        racket->addChild(blade);
+    }
+    setupFeaturedCameraNodes(scene);
+
+    auto* timeline = new TrivialTimelineCtrl();
+    if (CCharacterAnimator* animator = LoadCharacterAnimation())
+    {
+        scene->addAnimator(animator);
+        animator->setTimelineCtrl(timeline);
+        animator->setWeight(0, 1.0f);
+        animator->setWeight(1, 0.0f);
+        animator->drop();
+    }
+
+    const int kind = playerKindForSlot(slot);
+    const PlayerSlot& place = kPlayerSlots[slot];
+    auto* player = new Player(slot, place.position, place.facing, kind);
+    player->setSide(place.side);
+    player->initializeWithObject(scene);
+    // The node would stand at the court's centre until the rules first move the player.
+    player->adjustPosition(place.position);
+    player->setReachDistance(kind == Player::PT_LOCAL || isNetworkMatch() ? kNearReach
+                                                                          : kComputerReach);
+    if (kind == Player::PT_COMPUTER)
+        Brain::getInstance().initializePlayerWith(slot, player);
+    else if (kind == Player::PT_NETWORK && MPwrapper::GetInstance() != nullptr)
+        MPwrapper::GetInstance()->initializePlayerWith(slot, player);
+    player->setModelId(kFirstPlayerNameText + model);
+    Environment::setPlayer(slot, player, inputForSlot(slot, kind));
+
+    addShadow(scene, timeline);
+    fnSetMaterialFlag(scene, irr::video::EMF_LIGHTING, false);
+    scene->drop();
+    player->setBladeNode(blade);
+    if (blade != nullptr)
+        blade->drop();
+
+    player->initIncreaseAttribute();
+    player->setServePowerByIndex(model);
+    player->setStrikePowerByIndex(model);
+    player->setStrikePrecisionByIndex(model);
+    player->setBaseSpeedByIndex(model);
+    player->setRuningSpeedByAbility();
+    timeline->drop();
+    player->drop();
+    return true;
 }

@@ -25,3 +25,18 @@ bool loadAnimationClipsFrom(irr::io::IFileSystem* fileSystem);
 // One reference for the caller; null when the file cannot be read.
 CCharacterAnimator* LoadCharacterAnimation();
 CCharacterAnimator* loadCharacterAnimationFrom(const char* sceneFile);
+
+// The player-name text of model 0; model m has text 95 + m.
+inline constexpr int kFirstPlayerNameText = 95;
+
+// "LoadPlayer 1P" to "LoadPlayer 4P": the model in bits 0 to 7 of the
+// argument, the slot in bits 8 to 15. False, with a log line and the match's
+// load failure raised, when the player's scene cannot be built.
+bool LoadCharacter(void* argument);
+// The slot this device plays: 0, or 1 on the joining device of a network match.
+int localPlayerSlot();
+// The kind of player a slot gets: 0 local, 1 computer, 2 network.
+int playerKindForSlot(int slot);
+// A run without a player: the computer plays the local slot too (not in a
+// network match).
+void setComputerPlaysLocalSlot(bool computer);

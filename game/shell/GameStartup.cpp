@@ -1,4 +1,5 @@
 // The game's start-up: mounting the data and bringing up every subsystem.
+#include "AutoPlay.h"
 #include "DataArchives.h"
 #include "EAGLView.h"
 #include "Game.h"
@@ -142,6 +143,7 @@ bool Game::initialize()
     sceneManager->getParameters()->setAttribute(irr::scene::ALLOW_ZWRITE_ON_TRANSPARENT, true);
     bool complete = initializeApplication();
     seedRandom();
+    autoplay::applySeed();
 
     m_isPaused = false;
     m_isInputBlocked = false;
@@ -160,7 +162,8 @@ bool Game::initialize()
     loadProfile();
     global_device->setEventReceiver(&m_input);
     ASprite::initStatic(driver);
-    m_fsm.push(new logo(), false);
+    State* first = autoplay::firstScreen();
+    m_fsm.push(first != nullptr ? first : new logo(), false);
     loadStartupSprites();
     return complete;
 }

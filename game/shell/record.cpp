@@ -2,6 +2,7 @@
 
 #include "PlatformServices.h"
 #include "RecordLayout.h"
+#include "SavedSettings.h"
 #include "os.h"
 
 #include <algorithm>
@@ -277,7 +278,11 @@ bool record::save(const gameSetting& setting)
 {
     irr::u8 bytes[kHeaderSize];
     encodeGameSetting(setting, bytes);
-    return writeAt(0, bytes, kHeaderSize);
+    if (!writeAt(0, bytes, kHeaderSize))
+        return false;
+    // A screen that saves a changed option changes the running game too.
+    applySavedSettings(setting);
+    return true;
 }
 
 // The career screens index their tables with these values.

@@ -223,7 +223,7 @@ private:
     bool unreadable = false;
     std::string memoryImage;
     Startup startupResult = Startup::Kept;
-    CareerState state;
+    CareerState& state = gameCareer();
     RecordMatchLink defaultLink;
     RecordMatchLink* match = &defaultLink;
 };

@@ -1,5 +1,6 @@
 // The save record's operations for the screens: profiles, the career state
 // and the rank points after a match.
+#include "SavedSettings.h"
 #include "record.h"
 
 #include "irrTypes.h"
@@ -169,13 +170,7 @@ void record::initDataByGameSetting()
     gameSetting header;
     if (!load(header))
         return;
-    state.MusicVolume = header.musicVolume;
-    state.SoundVolume = header.soundVolume;
-    state.GameHardEsayType = header.difficulty;
-    state.ServUnitType = header.servUnitType;
-    state.ControlType = header.controlType;
-    state.HandType = header.handType;
-    state.ReorientationType = header.reorientationType;
+    applySavedSettings(header);
     match->setSoundVolumes(header.soundVolume, header.musicVolume);
 }
 

@@ -1,0 +1,481 @@
+#include "main_game.h"
+
+#include "MatchScreenFlags.h"
+#include "ShowMatch.h"
+#include "ig_hud.h"
+#include "main_menu.h"
+#include "setting.h"
+#include "sumary.h"
+#include "worldtour.h"
+
+#include "match/Ball.h"
+#include "match/CameraManager.h"
+#include "match/Environment.h"
+#include "match/Physics.h"
+#include "match/Player.h"
+#include "net/MPwrapper.h"
+#include "rules/MRConfigManager.h"
+#include "rules/MatchRule.h"
+#include "rules/XRuleSetForPlayer.h"
+#include "rules/mrutil.h"
+#include "shell/BallLoadStep.h"
+#include "shell/CharacterLoadSteps.h"
+#include "shell/Game.h"
+#include "shell/GameLink.h"
+#include "shell/PlaceholderScreen.h"
+#include "shell/SceneLoadSteps.h"
+#include "shell/StateMachine.h"
+#include "shell/record.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundQueue.h"
+#include "ui/VisualKeyboard.h"
+
+#include "os.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+main_game* g_mainGameInst = nullptr;
+XRuleSetForPlayer* xrsPtr = nullptr;
+
+namespace
+{
+
+// Online play is multiplayer type 0; every other type is local WiFi.
+constexpr int kOnlineMultiType = 0;
+
+bool isNetworkMatch()
+{
+    return Environment::GameMode == 1;
+}
+
+void* stepArgument(std::uintptr_t value)
+{
+    return reinterpret_cast<void*>(value);
+}
+
+void addRenderable(Renderable* drawable)
+{
+    if (std::vector<Renderable*>* renderables = frameRenderables())
+        renderables->push_back(drawable);
+}
+
+bool loadSoundBuffer(void*)
+{
+    if (SoundManager* sound = SoundManager::getInstance())
+        return sound->loadAllBufferSfx(nullptr);
+    return true;
+}
+
+bool matchHasEnded()
+{
+    return matchmodel::workingMRInstance != nullptr &&
+           matchmodel::workingMRInstance->isMatchEnded();
+}
+
+// Stand-in for the pause menu until it exists: it gives the match back at
+// once, so a pause never freezes the match for good.
+class PauseMenuStandIn : public State
+{
+public:
+    PauseMenuStandIn() : State("igm") {}
+    void update(float) override { m_done = true; }
+    bool cond_exit() const override { return m_done; }
+
+private:
+    bool m_done = false;
+};
+
+// The Tournament's last round won: the next Tournament starts with a player choice.
+void markTournamentDone()
+{
+    record& save = record::getInstance();
+    save.career().TournamentNeedSelectPlayer = true;
+    Environment::TournamentNeedSelectPlayer = 1;
+    record::userSetting profile;
+    if (save.load(-1, profile))
+    {
+        profile.tourment.TournamentNeedSelectPlayer = 1;
+        if (!save.save(profile))
+            irr::os::Printer::log("Cannot save the Tournament's end", irr::ELL_ERROR);
+    }
+}
+
+State* gameScreen(const char* name)
+{
+    if (std::strcmp(name, "main_menu") == 0)
+        return new main_menu();
+    if (std::strcmp(name, "igm") == 0)
+        return new PauseMenuStandIn();
+    return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
+}
+
+} // namespace
+
+bool initMRSys(void*)
+{
+    return true;
+}
+
+State* main_game::makeScreen(const char* name)
+{
+    return s_factory != nullptr ? s_factory(name) : gameScreen(name);
+}
+
+main_game::main_game() : State("main_game")
+{
+    g_mainGameInst = this;
+}
+
+main_game::~main_game()
+{
+    if (g_mainGameInst == this)
+        g_mainGameInst = nullptr;
+    if (xrsPtr == m_engine.getRuleSet())
+        xrsPtr = nullptr;
+}
+
+void main_game::focus()
+{
+    canRotScreen = false;
+    if (main_menu::EnterGameType == 1)
+        record::getInstance().loadMatchState(0);
+    else if (main_menu::EnterGameType == 2)
+        record::getInstance().loadMatchState(1);
+    Environment::inititalize();
+
+    m_loader.initialize();
+    addCommonLoaderSteps(m_loader);
+    const bool doubles = matchmodel::MRConfigManager::getDefault().doublePlay;
+    m_loader.append("LoadIGM", this, &main_game::LoadIGM, nullptr);
+    m_loader.append("LoadBall", LoadBall, nullptr);
+    const char* playerSteps[] = {"LoadPlayer 1P", "LoadPlayer 2P", "LoadPlayer 3P",
+                                 "LoadPlayer 4P"};
+    for (int slot = 0; slot < (doubles ? 4 : 2); ++slot)
+        m_loader.append(playerSteps[slot], LoadCharacter,
+                        stepArgument(static_cast<std::uintptr_t>(Environment::PlayerModule[slot]) +
+                                     (static_cast<std::uintptr_t>(slot) << 8)));
+    m_loader.append("LoadBehaviorSystem", LoadBehaviorSystem, nullptr);
+    m_loader.append("LoadCommand", this, &main_game::LoadCommand, nullptr);
+    m_loader.append("LoadMisc", this, &main_game::LoadMisc, nullptr);
+    m_loader.append("MatchRuleSystem", initMRSys, nullptr);
+    m_loader.append("LoadRuleSet", this, &main_game::LoadRuleSet, nullptr);
+    m_loader.append("LoadSoundBuffer", loadSoundBuffer, nullptr);
+
+    ig_hud::getInstance()->Init();
+    m_overlays = new StateMachine();
+}
+
+bool main_game::LoadIGM(void*)
+{
+    return true;
+}
+
+bool main_game::LoadCommand(void*)
+{
+    return true;
+}
+
+bool main_game::LoadMisc(void*)
+{
+    matchmodel::MatchRuleConfig& config = matchmodel::MRConfigManager::getDefault();
+    if (isNetworkMatch())
+        config.matchInitServerID = matchmodel::PLAYER_0;
+    else
+        switch (setting::CurChoice[3])
+        {
+        case 1:
+            config.matchInitServerID = matchmodel::PLAYER_1;
+            break;
+        case 2:
+            config.matchInitServerID =
+                (std::rand() & 1) ? matchmodel::PLAYER_1 : matchmodel::PLAYER_0;
+            break;
+        default:
+            config.matchInitServerID = matchmodel::PLAYER_0;
+            break;
+        }
+    config.gamesPerSet = setting::CurChoice[1] + 1;
+    config.setsPerMatch = 2 * setting::CurChoice[2] + 1;
+    Environment::MatchState = 0;
+    if (isNetworkMatch())
+    {
+        if (MPwrapper* facade = MPwrapper::GetInstance())
+            facade->initGameData(true);
+        Physics::getInstance().setTimeScale(0.8f);
+    }
+    else
+        Physics::getInstance().setTimeScale(0.9f);
+    LoadCameras();
+    LoadCameras();
+    return true;
+}
+
+bool main_game::LoadRuleSet(void*)
+{
+    auto* ruleSet = new XRuleSetForPlayer();
+    xrsPtr = ruleSet;
+    ruleSet->initialize();
+    m_engine.setRuleSet(ruleSet);
+    return true;
+}
+
+void main_game::update(float dt)
+{
+    if (m_exit)
+        return;
+    const bool done = m_loader.update(dt);
+    if (matchLoadFailed())
+    {
+        abandonLoad();
+        return;
+    }
+    if (!done)
+    {
+        addRenderable(&m_loader);
+        return;
+    }
+    m_loaded = true;
+    updateQuit();
+    if (m_exit)
+        return;
+    const bool paused = updateIGM(dt);
+    const Ball* ball = Environment::getBall();
+    const bool deadNetworkBall = isNetworkMatch() && ball != nullptr && ball->isDead();
+    VisualKeyboard& controls = VisualKeyboard::getInstance();
+    controls.setEnable(isEnableKeyboard && !paused && !deadNetworkBall);
+    if (paused)
+        return;
+    addRenderable(&m_drawer);
+    if (CameraManager::getInstance().getActiveType() == CameraManager::CAM_MAIN)
+        addRenderable(&controls);
+    m_engine.update(dt);
+    updateMP(dt);
+}
+
+bool main_game::updateIGM(float dt)
+{
+    SoundQueue::getInstance().update(dt);
+    if (m_overlays->update(dt))
+    {
+        const State* front = m_overlays->front();
+        if (front != nullptr && std::strcmp(front->getName(), "sumary") == 0)
+            return false;
+        updateMP(dt);
+        return true;
+    }
+    MPwrapper* facade = MPwrapper::GetInstance();
+    if (isNetworkMatch() && facade != nullptr && facade->IsPeerPaused())
+    {
+        if (m_overlays->isIdle())
+            openPauseMenu(true);
+        updateMP(dt);
+        return true;
+    }
+    ig_hud* hud = ig_hud::getInstance();
+    if (hud->showSummary)
+    {
+        openSummary();
+        hud->showSummary = false;
+    }
+    Player* local = Environment::getLocalPlayer();
+    const bool wantsPause = local != nullptr && local->hasWant(Player::WANT_PAUSE);
+    if (wantsPause || Environment::m_bIsIgmOpenAfterInterrupt)
+    {
+        if (VisualKeyboard::getInstance().isEnable() || Environment::m_bIsIgmOpenAfterInterrupt)
+        {
+            if (m_overlays->isIdle())
+                openPauseMenu(false);
+            if (isNetworkMatch() && facade != nullptr)
+                facade->SendPaused(true);
+        }
+    }
+    Environment::m_bIsIgmOpenAfterInterrupt = false;
+    return false;
+}
+
+void main_game::openPauseMenu(bool byPeer)
+{
+    (void)byPeer;
+    m_overlays->push(makeScreen("igm"), false);
+}
+
+void main_game::openSummary()
+{
+    const int seconds = static_cast<int>(Environment::ExecutionTime);
+    sumary::Hour = seconds / 3600;
+    sumary::Minute = seconds % 3600 / 60;
+    sumary::Second = seconds % 60;
+    Player* rows[2] = {Environment::getLocalPlayer(), nullptr};
+    if (matchmodel::MRConfigManager::getDefault().doublePlay)
+    {
+        sumary::ShowSumaryPlayerCount = 2;
+        rows[0] = Environment::getPlayer(0);
+        rows[1] = Environment::getPlayer(2);
+    }
+    else
+        sumary::ShowSumaryPlayerCount = 1;
+    for (int k = 0; k < sumary::ShowSumaryPlayerCount; ++k)
+    {
+        const Player* player = rows[k];
+        if (player == nullptr)
+            continue;
+        const int slot = Environment::getPlayerSlot(player);
+        sumary::CurPlayer[k] = slot >= 0 ? Environment::PlayerModule[slot] : 0;
+        sumary::ACES[k] =
+            player->getServeCount() > 0 ? static_cast<irr::f32>(player->getAceCount()) : 0.0f;
+        sumary::SmashPoint[k] = player->getSmashCount();
+        sumary::ErrorsCount[k] = player->getErrorCount();
+    }
+    State* summary = s_factory != nullptr ? s_factory("sumary") : new sumary(this);
+    m_overlays->push(summary, false);
+}
+
+void main_game::updateMP(float dt)
+{
+    MPwrapper* facade = MPwrapper::GetInstance();
+    if (m_exit || !isNetworkMatch() || facade == nullptr)
+        return;
+    const bool peerGone = !facade->mpIsInGame() || facade->mpHasOpponnentFinished() ||
+                          facade->getPlayerNumber() < 2 || MPInter;
+    if (!peerGone)
+    {
+        facade->mpP2PHandleGameData(dt);
+        return;
+    }
+    if (matchHasEnded() || !m_loaded)
+        return;
+    if (facade->MultiType == kOnlineMultiType)
+        facade->afterGame(true, false);
+    // The multiplayer menu's error screen (peer left, 2004) until that menu exists.
+    pushNext(makeScreen("multiple_menu"));
+    facade->mpSendLeaveSession();
+    facade->ResetReady();
+    m_exit = true;
+}
+
+void main_game::updateQuit()
+{
+    if (m_quitCode != 0 && m_quitCode != kRestart)
+        Environment::EnterTutorialFromInfo = false;
+    switch (m_quitCode)
+    {
+    case kQuitToSelectPlayer:
+        pushNext(makeScreen("select_palyer"));
+        m_exit = true;
+        break;
+    case kRestart:
+        if (xrsPtr != nullptr)
+            xrsPtr->restart();
+        m_quitCode = 0;
+        break;
+    case kQuit:
+        VisualKeyboard::getInstance().setEnable(false);
+        if (isNetworkMatch() && MPwrapper::GetInstance() != nullptr)
+            leaveNetworkMatch();
+        else
+            leaveAfterMatch();
+        m_exit = true;
+        break;
+    case kQuitMultiplayer:
+        m_quitCode = kQuit;
+        break;
+    case kQuitToHelp:
+        pushNext(makeScreen("helpmenu"));
+        m_exit = true;
+        break;
+    default:
+        break;
+    }
+    if (m_exit && main_menu::EnterGameType == 1)
+        record::getInstance().matchQuit(false, 0);
+    else if (m_exit && main_menu::EnterGameType == 2)
+        record::getInstance().matchQuit(false, 1);
+}
+
+void main_game::leaveNetworkMatch()
+{
+    MPwrapper* facade = MPwrapper::GetInstance();
+    // The multiplayer menu opens on its own menu (WiFi) or its login (online).
+    if (facade->MultiType == kOnlineMultiType)
+        facade->afterGame(false, true);
+    pushNext(makeScreen("multiple_menu"));
+    facade->mpSendLeaveSession();
+    facade->ResetReady();
+}
+
+void main_game::leaveAfterMatch()
+{
+    const bool ended = matchHasEnded();
+    const bool won = ended && matchmodel::mrutil::hasUserWon();
+    const char* next = "main_menu";
+    if (main_menu::EnterGameType == 1 && ended)
+    {
+        if (won)
+        {
+            ShowMatch::Win();
+            if (ShowMatch::Match_Tree_Level != ShowMatch::kFinalLevel)
+                next = "ShowMatch";
+            else if (worldtour::MatchStatus[worldtour::kEvents - 1] == 3)
+            {
+                record::getInstance().saveShowMatch(false);
+                next = "world_tour_finish";
+            }
+            else
+                next = "worldtour";
+        }
+        else
+        {
+            ShowMatch::Lost();
+            next = "worldtour";
+        }
+    }
+    else if (main_menu::EnterGameType == 2 && ended)
+    {
+        if (won)
+        {
+            ShowMatch::Win();
+            if (ShowMatch::Match_Tree_Level == ShowMatch::kFinalLevel)
+                markTournamentDone();
+            else
+                next = "ShowMatch";
+        }
+        else
+            ShowMatch::Lost();
+    }
+    pushNext(makeScreen(next));
+}
+
+void main_game::abandonLoad()
+{
+    irr::os::Printer::log("The match cannot be loaded: back to the main menu", irr::ELL_ERROR);
+    pushNext(makeScreen("main_menu"));
+    m_exit = true;
+}
+
+void main_game::pushNext(State* next)
+{
+    if (m_owner != nullptr)
+        m_owner->push(next, false);
+    else
+        next->drop();
+}
+
+void main_game::lose_focus()
+{
+    if (SoundManager* sound = SoundManager::getInstance())
+    {
+        sound->stopAllSounds(true);
+        sound->stopMusic(true);
+    }
+    if (m_overlays != nullptr)
+    {
+        m_overlays->destroy();
+        delete m_overlays;
+        m_overlays = nullptr;
+    }
+    ig_hud::getInstance()->Release();
+    Environment::destroy();
+    canRotScreen = true;
+}

@@ -1,0 +1,45 @@
+// Headless computer-against-computer runs and the point log of a run: a
+// test aid of the desktop build, off unless the command line asks for it.
+#pragma once
+
+#include <string>
+
+class State;
+
+namespace autoplay
+{
+
+struct Options
+{
+    // The first screen is the match: every player a computer player.
+    bool enabled = false;
+    // The match settings: difficulty, games-per-set choice, sets choice,
+    // first-server choice; the screens' defaults unless given.
+    bool hasSettings = false;
+    int settings[4] = {0, 2, 1, 0};
+    int court = 0;
+    bool doubles = false;
+    // Applied after start-up's own seeding, so a run repeats.
+    bool hasSeed = false;
+    unsigned seed = 0;
+    // The point log of every match of the run; "-" is standard output.
+    std::string matchLog;
+};
+
+// Before the game starts. False, with a message on standard error, when the
+// match log cannot be opened.
+bool configure(const Options& options);
+const Options& options();
+
+// Start-up's hooks: the seed after the game's own, and the first screen
+// (null when the run is not automatic).
+void applySeed();
+State* firstScreen();
+
+// True three seconds of match time after the automatic match ended.
+bool finished();
+
+// Flushes and closes the match log.
+void shutdown();
+
+} // namespace autoplay

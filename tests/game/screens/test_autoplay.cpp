@@ -1,0 +1,114 @@
+// Computer against computer, the program itself on the built bundle: a
+// singles match of one-game sets and a three-game doubles match play to
+// their ends and exit by themselves, their point logs satisfy the referee,
+// a seed repeats a run byte for byte, and the last frame is a picture.
+#include "PngFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct AutoRun
+{
+    int status = -1;
+    std::string log;
+    std::string output;
+    std::string screenshot;
+};
+
+// A headless automatic run on a fresh writable folder; it must end long
+// before the frame limit.
+AutoRun autoplay(const testsupport::TempDir& home, const std::string& name,
+                 const std::string& arguments, const char* frameTime = "0.1")
+{
+    const fs::path bin = testsupport::binDir();
+    AutoRun run;
+    run.screenshot = home.file(name + ".png");
+    const std::string log = home.file(name + ".log");
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY TENNIS_LOG=warning TENNIS_DATA_HOME=" +
+        home.path().string() + " " + (bin / "tennis").string() + " --headless --fixed-dt " +
+        std::string(frameTime) + " --frames 100000 --autoplay " + arguments + " --match-log " +
+        log + " --screenshot " + run.screenshot + " > " + home.file(name + ".out") + " 2>&1";
+    run.status = testsupport::runCommand(command);
+    run.log = testsupport::readTextFile(log);
+    run.output = testsupport::readTextFile(home.file(name + ".out"));
+    return run;
+}
+
+void expectRefereeAccepts(const testsupport::TempDir& home, const std::string& name)
+{
+    const std::string command =
+        "python3 " +
+        (testsupport::sourceDir() / "tests" / "game" / "rules" / "tennis_reference.py").string() +
+        " --log " + home.file(name + ".log") + " > " + home.file(name + ".referee") + " 2>&1";
+    EXPECT_EQ(testsupport::runCommand(command), 0)
+        << testsupport::readTextFile(home.file(name + ".referee"));
+}
+
+void expectAPicture(const std::string& png)
+{
+    std::vector<irr::u8> rgba;
+    irr::s32 width = 0, height = 0;
+    ASSERT_TRUE(testsupport::readRgbaPng(png, rgba, width, height)) << png;
+    std::set<irr::u32> colours;
+    for (std::size_t k = 0; k + 3 < rgba.size() && colours.size() < 50; k += 4 * 97)
+        colours.insert(rgba[k] | rgba[k + 1] << 8 | rgba[k + 2] << 16);
+    EXPECT_GE(colours.size(), 50u) << "the last frame is not a plain colour";
+}
+
+TEST(Autoplay, SinglesOfOneGameSetsPlaysToItsEnd)
+{
+    testsupport::TempDir home;
+    const AutoRun run = autoplay(home, "singles", "--match-settings 1,0,0,0 --seed 7");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.log.find("\nmatch n="), std::string::npos) << run.log;
+    expectRefereeAccepts(home, "singles");
+    expectAPicture(run.screenshot);
+}
+
+// Longer frames, so that the two runs fit the test's time.
+TEST(Autoplay, OneSeedGivesOneMatch)
+{
+    testsupport::TempDir home;
+    const AutoRun first = autoplay(home, "first", "--match-settings 1,0,0,2 --seed 11", "0.2");
+    const AutoRun second = autoplay(home, "second", "--match-settings 1,0,0,2 --seed 11", "0.2");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(first.log.find("\nmatch n="), std::string::npos) << first.log;
+    EXPECT_EQ(second.log, first.log);
+}
+
+TEST(Autoplay, DoublesOfThreeGamesPlaysToItsEnd)
+{
+    testsupport::TempDir home;
+    const AutoRun run =
+        autoplay(home, "doubles", "--match-settings 0,2,0,1 --doubles --court 3 --seed 3");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.log.find("\nmatch n="), std::string::npos) << run.log;
+    expectRefereeAccepts(home, "doubles");
+    expectAPicture(run.screenshot);
+}
+
+TEST(Autoplay, BadMatchOptionsAreRefused)
+{
+    const fs::path bin = testsupport::binDir();
+    for (const char* options :
+         {"--match-settings 3,0,0,0", "--match-settings 0,6,0,0", "--match-settings 0,0,0",
+          "--match-settings 0,0,0,0,0", "--court 7", "--seed -1"})
+    {
+        const std::string command =
+            (bin / "tennis").string() + " --headless " + options + " > /dev/null 2>&1";
+        EXPECT_EQ(testsupport::runCommand(command), 2) << options;
+    }
+}
+
+} // namespace

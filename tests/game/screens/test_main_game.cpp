@@ -1,0 +1,298 @@
+// The match screen: its load steps in singles and doubles, the match
+// settings it turns into the match's configuration, where it leaves for
+// after every game type and result, the quit codes, the overlays that do
+// or do not freeze the match, and a court that cannot be loaded.
+#include "support_match_load.h"
+#include "support_save.h"
+
+#include "match/Environment.h"
+#include "match/Physics.h"
+#include "rules/MRConfigManager.h"
+#include "rules/MatchRule.h"
+#include "rules/mrutil.h"
+#include "screens/ShowMatch.h"
+#include "screens/main_game.h"
+#include "screens/main_menu.h"
+#include "screens/setting.h"
+#include "screens/sumary.h"
+#include "screens/worldtour.h"
+#include "shell/PlaceholderScreen.h"
+#include "shell/StateMachine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> g_made;
+
+State* recordScreen(const char* name)
+{
+    g_made.push_back(name);
+    return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
+}
+
+class MatchScreen : public SaveFileTest
+{
+protected:
+    void SetUp() override
+    {
+        SaveFileTest::SetUp();
+        ASSERT_TRUE(saved().createFreshFile());
+        g_made.clear();
+        main_game::setScreenFactory(recordScreen);
+        config() = matchmodel::MatchRuleConfig();
+        main_menu::EnterGameType = 0;
+    }
+    void TearDown() override
+    {
+        machine.destroy();
+        main_game::setScreenFactory(nullptr);
+        if (matchmodel::workingMRInstance != nullptr)
+            matchmodel::mrutil::deleteMR();
+        matchmodel::Side::HOME.sets = matchmodel::Side::AWAY.sets = 0;
+        config() = matchmodel::MatchRuleConfig();
+        main_menu::EnterGameType = 0;
+        Environment::GameMode = 0;
+        SaveFileTest::TearDown();
+    }
+
+    static matchmodel::MatchRuleConfig& config()
+    {
+        return matchmodel::MRConfigManager::getDefault();
+    }
+
+    // A screen queued on a machine, so that it can push what follows it.
+    main_game* queued()
+    {
+        auto* game = new main_game();
+        machine.push(game, false);
+        return game;
+    }
+
+    // A one-set match that has ended with the given winner, or has not ended.
+    static void matchResult(bool ended, bool won)
+    {
+        matchmodel::mrutil::createNewMR()->setSetsPerMatch(1);
+        matchmodel::Side::HOME.sets = ended && won ? 1 : 0;
+        matchmodel::Side::AWAY.sets = ended && !won ? 1 : 0;
+    }
+
+    StateMachine machine;
+};
+
+TEST_F(MatchScreen, SinglesQueuesTwoPlayerStepsFewerThanDoubles)
+{
+    loadtest::BundleDevice bundle;
+    ASSERT_TRUE(bundle.open(false));
+    const std::vector<std::string> common = {"UnloadSpritesInMenu",
+                                             "LoadSpritesInGame",
+                                             "LoadShadow 1",
+                                             "LoadShadow 2",
+                                             "LoadShadow 3",
+                                             "LoadShadow 4",
+                                             "LoadShadow 5",
+                                             "InitializeScene",
+                                             "VisualKeyboard",
+                                             "LoadCourt",
+                                             "LoadAnimClips",
+                                             "LoadIGM",
+                                             "LoadBall",
+                                             "LoadPlayer 1P",
+                                             "LoadPlayer 2P"};
+    const std::vector<std::string> tail = {"LoadBehaviorSystem", "LoadCommand", "LoadMisc",
+                                           "MatchRuleSystem",    "LoadRuleSet", "LoadSoundBuffer"};
+    for (const bool doubles : {false, true})
+    {
+        config().doublePlay = doubles;
+        main_game game;
+        game.focus();
+        std::vector<std::string> expected = common;
+        if (doubles)
+            expected.insert(expected.end(), {"LoadPlayer 3P", "LoadPlayer 4P"});
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(game.getLoader().stepNames(), expected) << (doubles ? "doubles" : "singles");
+        game.lose_focus();
+    }
+}
+
+struct SettingsCase
+{
+    int games, sets, server;
+    int network;
+    int gamesPerSet, setsPerMatch;
+    matchmodel::PlayerID firstServer;
+    float timeScale;
+};
+
+TEST_F(MatchScreen, MatchSettingsBecomeTheMatchConfiguration)
+{
+    const SettingsCase cases[] = {
+        {2, 1, 0, 0, 3, 3, matchmodel::PLAYER_0, 0.9f},
+        {0, 0, 1, 0, 1, 1, matchmodel::PLAYER_1, 0.9f},
+        {5, 2, 1, 1, 6, 5, matchmodel::PLAYER_0, 0.8f},
+    };
+    main_game game;
+    for (const SettingsCase& c : cases)
+    {
+        setting::CurChoice[1] = c.games;
+        setting::CurChoice[2] = c.sets;
+        setting::CurChoice[3] = c.server;
+        Environment::GameMode = c.network;
+        Environment::MatchState = 1;
+        EXPECT_TRUE(game.LoadMisc(nullptr));
+        EXPECT_EQ(config().gamesPerSet, c.gamesPerSet);
+        EXPECT_EQ(config().setsPerMatch, c.setsPerMatch);
+        EXPECT_EQ(config().matchInitServerID, c.firstServer);
+        EXPECT_EQ(Environment::MatchState, 0);
+        EXPECT_FLOAT_EQ(Physics::getInstance().getTimeScale(), c.timeScale);
+    }
+    // Choice 2 draws the first server anew for every match.
+    setting::CurChoice[3] = 2;
+    Environment::GameMode = 0;
+    bool drew[2] = {false, false};
+    std::srand(11);
+    for (int match = 0; match < 32; ++match)
+    {
+        game.LoadMisc(nullptr);
+        drew[config().matchInitServerID == matchmodel::PLAYER_1 ? 1 : 0] = true;
+    }
+    EXPECT_TRUE(drew[0] && drew[1]);
+    setting::CurChoice[1] = 2;
+    setting::CurChoice[2] = 1;
+    setting::CurChoice[3] = 0;
+}
+
+struct LeaveCase
+{
+    const char* name;
+    int gameType;
+    bool ended, won;
+    int treeLevel;
+    int lastEventStatus;
+    const char* next;
+    int treeLevelAfter;
+};
+
+class MatchLeaves : public MatchScreen, public testing::WithParamInterface<LeaveCase>
+{
+};
+
+TEST_P(MatchLeaves, QuitGoesWhereTheGameTypeAndResultLead)
+{
+    const LeaveCase& c = GetParam();
+    const unsigned short name[] = {'A', 'd', 'a', 0};
+    ASSERT_GE(saved().selectProfile(saved().createProfile(name)), 0);
+    main_menu::EnterGameType = c.gameType;
+    ShowMatch::Match_Tree_Level = c.treeLevel;
+    worldtour::MatchStatus[14] = c.lastEventStatus;
+    matchResult(c.ended, c.won);
+    main_game* game = queued();
+    game->need_quit();
+    game->updateQuit();
+    EXPECT_TRUE(game->cond_exit());
+    EXPECT_EQ(g_made, std::vector<std::string>{c.next});
+    EXPECT_EQ(ShowMatch::Match_Tree_Level, c.treeLevelAfter);
+    if (c.gameType == 2 && c.won && c.treeLevelAfter == ShowMatch::kFinalLevel)
+    {
+        record::userSetting profile;
+        ASSERT_TRUE(saved().load(-1, profile));
+        EXPECT_EQ(profile.tourment.TournamentNeedSelectPlayer, 1);
+    }
+    ShowMatch::Match_Tree_Level = 0;
+    worldtour::MatchStatus[14] = 0;
+}
+
+const LeaveCase kLeaveCases[] = {
+    {"SingleMatch", 0, true, true, 0, 0, "main_menu", 0},
+    {"TourNotEnded", 1, false, false, 1, 0, "main_menu", 1},
+    {"TourWonRound", 1, true, true, 1, 0, "ShowMatch", 2},
+    {"TourWonEvent", 1, true, true, 2, 0, "worldtour", 3},
+    {"TourWonLastEvent", 1, true, true, 2, 3, "world_tour_finish", 3},
+    {"TourLost", 1, true, false, 1, 0, "worldtour", 1},
+    {"TournamentNotEnded", 2, false, false, 1, 0, "main_menu", 1},
+    {"TournamentWonRound", 2, true, true, 0, 0, "ShowMatch", 1},
+    {"TournamentWonFinal", 2, true, true, 2, 0, "main_menu", 3},
+    {"TournamentLost", 2, true, false, 1, 0, "main_menu", 1},
+    {"Multiplayer", 3, true, true, 1, 0, "main_menu", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(GameTypes, MatchLeaves, testing::ValuesIn(kLeaveCases),
+                         [](const testing::TestParamInfo<LeaveCase>& info)
+                         { return info.param.name; });
+
+TEST_F(MatchScreen, QuitCodesOtherThanQuit)
+{
+    main_game* game = queued();
+    game->need_quitToSelectPlayer();
+    game->updateQuit();
+    EXPECT_TRUE(game->cond_exit());
+    EXPECT_EQ(g_made, std::vector<std::string>{"select_palyer"});
+
+    g_made.clear();
+    game = queued();
+    Environment::EnterTutorialFromInfo = true;
+    game->need_restart();
+    game->updateQuit();
+    EXPECT_FALSE(game->cond_exit()) << "a restart keeps the screen";
+    EXPECT_EQ(game->getQuitCode(), 0);
+    EXPECT_TRUE(Environment::EnterTutorialFromInfo);
+
+    game->need_quit_to_help();
+    game->updateQuit();
+    EXPECT_TRUE(game->cond_exit());
+    EXPECT_FALSE(Environment::EnterTutorialFromInfo);
+    EXPECT_EQ(g_made, std::vector<std::string>{"helpmenu"});
+}
+
+TEST_F(MatchScreen, MultiplayerQuitActsOneUpdateAfterQuit)
+{
+    main_game* game = queued();
+    game->need_quitMultiplayer();
+    game->updateQuit();
+    EXPECT_FALSE(game->cond_exit());
+    EXPECT_EQ(game->getQuitCode(), main_game::kQuit);
+    EXPECT_TRUE(g_made.empty());
+    game->updateQuit();
+    EXPECT_TRUE(game->cond_exit());
+    EXPECT_EQ(g_made, std::vector<std::string>{"main_menu"});
+}
+
+TEST_F(MatchScreen, SummaryLetsTheMatchRunAndThePauseMenuFreezesIt)
+{
+    loadtest::BundleDevice bundle;
+    ASSERT_TRUE(bundle.open(false));
+    main_game game;
+    game.focus();
+    EXPECT_FALSE(game.updateIGM(0.1f)) << "no overlay";
+    game.getOverlays()->push(new sumary(&game), false);
+    EXPECT_FALSE(game.updateIGM(0.1f));
+    EXPECT_FALSE(game.updateIGM(0.1f));
+    game.getOverlays()->destroy();
+    game.getOverlays()->push(new PlaceholderScreen("igm", irr::video::SColor(0)), false);
+    EXPECT_TRUE(game.updateIGM(0.1f));
+    game.lose_focus();
+}
+
+TEST_F(MatchScreen, CourtThatCannotBeLoadedLeavesForTheMainMenu)
+{
+    loadtest::BundleDevice bundle;
+    ASSERT_TRUE(bundle.open(false));
+    Environment::Court = 9;
+    main_game* game = queued();
+    machine.update(0.0f);
+    for (int frame = 0; frame < 40 && !game->cond_exit(); ++frame)
+        game->update(1.0f / 30.0f);
+    Environment::Court = 0;
+    EXPECT_TRUE(game->cond_exit());
+    EXPECT_FALSE(game->isLoaded());
+    EXPECT_EQ(g_made, std::vector<std::string>{"main_menu"});
+    EXPECT_TRUE(bundle.log.contains("No such court"));
+    machine.destroy();
+}
+
+} // namespace

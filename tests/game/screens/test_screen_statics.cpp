@@ -1,0 +1,65 @@
+// The career statics of the screens before any profile is loaded, and their
+// being the save record's own values.
+#include "screens/ShowMatch.h"
+#include "screens/sumary.h"
+#include "screens/worldtour.h"
+#include "shell/record.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+
+TEST(ScreenStatics, CareerStartsWithNothingPlayed)
+{
+    EXPECT_TRUE(std::all_of(std::begin(worldtour::MatchStatus), std::end(worldtour::MatchStatus),
+                            [](int status) { return status == 0; }));
+    EXPECT_FALSE(worldtour::NeedSelectPlayer);
+    EXPECT_EQ(worldtour::CurOrder, 0);
+    EXPECT_EQ(ShowMatch::Match_Tree_Level, 0);
+    EXPECT_EQ(sumary::OtherScore, 3);
+    EXPECT_EQ(sumary::CurPlayer[1], 1);
+    EXPECT_EQ(worldtour::MatchCourt[7], 6);
+    EXPECT_EQ(worldtour::MatchPos[11].X, 205);
+    EXPECT_EQ(worldtour::MatchPos[11].Y, 116);
+}
+
+// One value per setting: what the save record loads is what the screens
+// read, and what a screen changes is what the record saves.
+TEST(ScreenStatics, CareerStaticsAreTheSaveRecordsValues)
+{
+    CareerState& career = record::getInstance().career();
+    const CareerState before = career;
+    career.MatchStatus[14] = 3;
+    career.Match_Tree_Level = 2;
+    career.RankBone[1] = 70;
+    EXPECT_EQ(worldtour::MatchStatus[14], 3);
+    EXPECT_EQ(ShowMatch::Match_Tree_Level, 2);
+    EXPECT_EQ(sumary::RankBone[1], 70);
+    worldtour::LastOffset[0] = -40;
+    ShowMatch::PlayerHasExit[3] = true;
+    EXPECT_EQ(career.LastOffset[0], -40);
+    EXPECT_TRUE(career.PlayerHasExit[3]);
+    career = before;
+}
+
+TEST(ScreenStatics, DrawStandInMovesTheUserOnOrOut)
+{
+    const CareerState before = gameCareer();
+    std::fill(std::begin(ShowMatch::PlayerHasExit), std::end(ShowMatch::PlayerHasExit), false);
+    ShowMatch::Match_Tree_Level = 2;
+    ShowMatch::OurPlayerIndex = 5;
+    ShowMatch::Win();
+    EXPECT_EQ(ShowMatch::Match_Tree_Level, ShowMatch::kFinalLevel);
+    ShowMatch::Win();
+    EXPECT_EQ(ShowMatch::Match_Tree_Level, ShowMatch::kFinalLevel) << "never past the final";
+    ShowMatch::Lost();
+    EXPECT_TRUE(ShowMatch::PlayerHasExit[5]);
+    EXPECT_FALSE(ShowMatch::PlayerHasExit_OLD[5]);
+    gameCareer() = before;
+}
+
+} // namespace

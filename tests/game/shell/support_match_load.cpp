@@ -1,0 +1,75 @@
+#include "support_match_load.h"
+
+#include "TestSupport.h"
+
+#include "match/CameraManager.h"
+#include "match/Environment.h"
+#include "match/FlashLight.h"
+#include "match/Physics.h"
+#include "shell/BallLoadStep.h"
+#include "shell/DataArchives.h"
+#include "shell/EAGLView.h"
+#include "shell/SceneLoadSteps.h"
+
+#include "IFileSystem.h"
+#include "SIrrCreationParameters.h"
+
+#include <iterator>
+#include <vector>
+
+namespace loadtest
+{
+
+bool BundleDevice::open(bool gl, std::initializer_list<const char*> archives)
+{
+    irr::SIrrlichtCreationParameters parameters;
+    parameters.DriverType = irr::video::EDT_NULL;
+    if (gl)
+    {
+        context = platform::HeadlessContext::open();
+        if (!context || !screen.create())
+            return false;
+        parameters.DriverType = irr::video::EDT_OGLES1;
+    }
+    parameters.WindowWidth = 320;
+    parameters.WindowHeight = 480;
+    parameters.EventReceiver = &log;
+    device = irr::createDeviceEx(parameters);
+    if (device == nullptr)
+        return false;
+    global_device = device;
+    auto mount = [this](const char* archive)
+    {
+        return device->getFileSystem()->addZipFileArchive((testsupport::binDir() / archive).c_str(),
+                                                          true, true);
+    };
+    std::vector<const char*> names(archives);
+    if (names.empty())
+        names.assign(std::begin(kDataArchives), std::end(kDataArchives));
+    for (const char* archive : names)
+        if (!mount(archive))
+            return false;
+    return true;
+}
+
+BundleDevice::~BundleDevice()
+{
+    resetMatchWorld();
+    global_device = nullptr;
+    if (device != nullptr)
+        device->drop();
+    if (context)
+        screen.destroy();
+}
+
+void resetMatchWorld()
+{
+    Environment::destroy();
+    flashlight::clearFlashLights();
+    CameraManager::getInstance().deinitialize();
+    tutStrokeAreas.set_used(0);
+    clearMatchLoadFailure();
+    Environment::GameMode = 0;
+}
+
+} // namespace loadtest
