@@ -6,7 +6,6 @@
 
 #include "match/Environment.h"
 #include "shell/GameLink.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/SpriteLoadSteps.h"
 #include "shell/StateMachine.h"
 #include "shell/record.h"
@@ -68,11 +67,6 @@ int select_language::nameTextOfButton(int id)
 int select_language::flagFrameOfButton(int id)
 {
     return rowOf(id).flagFrame;
-}
-
-static State* standIn(const char* name)
-{
-    return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
 }
 
 select_language::select_language() : MenuScreen("select_language", WidgetCount) {}

@@ -2,6 +2,7 @@
 
 #include "MultiplayerSetupLink.h"
 #include "TitlePanel.h"
+#include "main_game.h"
 #include "main_menu.h"
 #include "select_player.h"
 
@@ -378,7 +379,7 @@ bool setting::_m_quit(const Event& event)
             for (int i = 0; i < (doubles ? 4 : 2); ++i)
                 Environment::PlayerNameTextID[i] =
                     roster::isSlot(ids[i]) ? show_player::PlayerNameID[ids[i]] : 95;
-            next = new PlaceholderScreen("main_game", irr::video::SColor(kIdlePlaceholderColour));
+            next = new main_game();
         }
         leave(next, kSoundConfirm);
         return true;

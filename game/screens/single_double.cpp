@@ -1,6 +1,7 @@
 #include "single_double.h"
 
 #include "TitlePanel.h"
+#include "main_game.h"
 #include "main_menu.h"
 #include "select_player.h"
 #include "setting.h"
@@ -8,7 +9,6 @@
 #include "match/Environment.h"
 #include "rules/MRConfigManager.h"
 #include "shell/GameLink.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/Renderable.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
@@ -169,7 +169,7 @@ bool single_double::_m_quit(const Event& event)
     else if (main_menu::EnterGameType == 0)
     {
         prepareDirectMatch(doubles);
-        next = new PlaceholderScreen("main_game", irr::video::SColor(kIdlePlaceholderColour));
+        next = new main_game();
     }
     leave(next, kSoundConfirm);
     return true;

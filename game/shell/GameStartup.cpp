@@ -104,15 +104,9 @@ void Game::loadProfile()
     save.inititalize();
     save.initDataByGameSetting();
     save.initDataByUserSetting();
-    // The options the match, the sound and the controls read.
+    // The header's options reached the game's statics as the record read
+    // them; the set-up screens' last choices are the profile's.
     const CareerState& settings = save.career();
-    Environment::MusicVolume = static_cast<irr::f32>(settings.MusicVolume);
-    Environment::SoundVolume = static_cast<irr::f32>(settings.SoundVolume);
-    Environment::GameHardEsayType = settings.GameHardEsayType;
-    Environment::ServUnitType = settings.ServUnitType;
-    Environment::ControlType = settings.ControlType;
-    Environment::HandType = settings.HandType;
-    Environment::ReorientationType = settings.ReorientationType;
     for (int choice = 0; choice < 4; ++choice)
     {
         Environment::LastInstantSettingChoice[choice] = settings.LastInstantSettingChoice[choice];

@@ -13,8 +13,12 @@ void applySavedSettings(const record::gameSetting& header)
     career.ControlType = header.controlType;
     career.HandType = header.handType;
     career.ReorientationType = header.reorientationType;
-    Environment::MusicVolume = static_cast<irr::f32>(header.musicVolume);
-    Environment::SoundVolume = static_cast<irr::f32>(header.soundVolume);
+    // The options screen holds a slider's finer value (42.7 for a saved 42):
+    // a save of the same whole volume keeps it.
+    if (static_cast<int>(Environment::MusicVolume) != header.musicVolume)
+        Environment::MusicVolume = static_cast<irr::f32>(header.musicVolume);
+    if (static_cast<int>(Environment::SoundVolume) != header.soundVolume)
+        Environment::SoundVolume = static_cast<irr::f32>(header.soundVolume);
     Environment::GameHardEsayType = header.difficulty;
     Environment::ServUnitType = header.servUnitType;
     Environment::ControlType = header.controlType;

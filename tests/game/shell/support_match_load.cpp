@@ -10,6 +10,8 @@
 #include "shell/DataArchives.h"
 #include "shell/EAGLView.h"
 #include "shell/SceneLoadSteps.h"
+#include "ui/ASpriteFontManager.h"
+#include "ui/ASpriteManager.h"
 
 #include "IFileSystem.h"
 #include "SIrrCreationParameters.h"
@@ -55,6 +57,10 @@ bool BundleDevice::open(bool gl, std::initializer_list<const char*> archives)
 BundleDevice::~BundleDevice()
 {
     resetMatchWorld();
+    // Sprites hold their textures until they are unloaded, which needs the
+    // device still there.
+    ASpriteFontManager::getInstance().UnloadAll();
+    ASpriteManager::getInstance().UnloadAll();
     global_device = nullptr;
     if (device != nullptr)
         device->drop();
