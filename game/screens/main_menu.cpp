@@ -7,6 +7,7 @@
 #include "option.h"
 #include "single_double.h"
 #include "splash.h"
+#include "worldtour.h"
 
 #include "match/Environment.h"
 #include "rules/MRConfigManager.h"
@@ -49,9 +50,6 @@ static constexpr int kCentredAnchor = 3;
 static constexpr float kLabelInset = 12.0f;
 static constexpr float kTickerTextStartX = 118.0f;
 static constexpr float kTickerTextEndX = -512.0f;
-
-// The Tournament is played on the court of the World Tour's last event.
-static constexpr int kTournamentCourt = 4;
 
 // Sprites and the font that the promotion module needs the memory of.
 static constexpr int kPromotionFreedSprites[] = {13, 19, 52, 54, 56, 15};
@@ -471,7 +469,8 @@ bool main_menu::_m_quit(const Event& event)
         break;
     case Widget_Tournament:
         EnterGameType = 2;
-        Environment::Court = kTournamentCourt;
+        // The Tournament is played on the court of the World Tour's last event.
+        Environment::Court = worldtour::MatchCourt[14];
         Environment::GameMode = 0;
         config.doublePlay = false;
         next = standIn("new_continu");
