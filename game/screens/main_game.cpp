@@ -3,6 +3,7 @@
 #include "MatchScreenFlags.h"
 #include "ShowMatch.h"
 #include "ig_hud.h"
+#include "helpmenu.h"
 #include "main_menu.h"
 #include "setting.h"
 #include "sumary.h"
@@ -108,6 +109,8 @@ State* gameScreen(const char* name)
         return new main_menu();
     if (std::strcmp(name, "igm") == 0)
         return new PauseMenuStandIn();
+    if (std::strcmp(name, "helpmenu") == 0)
+        return new helpmenu();
     return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
 }
 
