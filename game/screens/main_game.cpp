@@ -2,8 +2,8 @@
 
 #include "MatchScreenFlags.h"
 #include "ShowMatch.h"
-#include "ig_hud.h"
 #include "helpmenu.h"
+#include "ig_hud.h"
 #include "main_menu.h"
 #include "setting.h"
 #include "sumary.h"
