@@ -26,8 +26,6 @@ static constexpr int kBoardSprite = 13;
 static constexpr int kBoardFrame = 13;
 static constexpr int kHelpSprite = 52;
 static constexpr int kTitleFont = 45;
-static constexpr int kLabelChannel = 1;
-static constexpr int kCentredAnchor = 3;
 static constexpr int kTitleAlign = 17;
 static constexpr int kTitleText = 249;
 static constexpr int kBackText = 2;
@@ -218,8 +216,7 @@ UIWidgetAnimator* help::initalizeButton(const char*, helpWidget index, int sprit
     UIWidgetAnimator* animator =
         MenuScreen::initalizeButton("", index, sprite, frame1, frame2, frame3);
     if (index == Widget_back)
-        forEachClip(animator, [](int, CAnimation2D& clip)
-                    { clip.m_texts.emplace_back(kTitleFont, kBackText); });
+        menuclip::addText(animator, kTitleFont, kBackText);
     return animator;
 }
 
@@ -229,14 +226,7 @@ UIWidgetAnimator* help::initalizePanel(const char*, helpWidget index, int sprite
     UIWidgetAnimator* animator =
         MenuScreen::initalizePanel("", index, sprite, frame1, frame2, frame3);
     if (index == Widget_title)
-        forEachClip(animator,
-                    [](int, CAnimation2D& clip)
-                    {
-                        clip.SetChildChanleLocation(kLabelChannel, -135.0f, 15.0f);
-                        clip.SetChildChanleAnchor(kLabelChannel, kCentredAnchor);
-                        clip.m_texts.emplace_back(kTitleFont, kTitleText);
-                        moveChannelLast(clip, kLabelChannel);
-                    });
+        menuclip::addTitle(animator, -135.0f, kTitleFont, kTitleText);
     return animator;
 }
 

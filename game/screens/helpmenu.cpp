@@ -150,8 +150,7 @@ UIWidgetAnimator* helpmenu::initalizeButton(const char*, int index, int sprite, 
     UIWidgetAnimator* animator =
         MenuScreen::initalizeButton("", index, sprite, frame1, frame2, frame3);
     if (index == Widget_back)
-        forEachClip(animator, [](int, CAnimation2D& clip)
-                    { clip.m_texts.emplace_back(kTitleFont, kBackText); });
+        menuclip::addText(animator, kTitleFont, kBackText);
     return animator;
 }
 
@@ -161,14 +160,7 @@ UIWidgetAnimator* helpmenu::initalizePanel(const char*, int index, int sprite, i
     UIWidgetAnimator* animator =
         MenuScreen::initalizePanel("", index, sprite, frame1, frame2, frame3);
     if (index == Widget_title)
-        forEachClip(animator,
-                    [](int, CAnimation2D& clip)
-                    {
-                        clip.SetChildChanleLocation(kLabelChannel, -135.0f, 15.0f);
-                        clip.SetChildChanleAnchor(kLabelChannel, kCentredAnchor);
-                        clip.m_texts.emplace_back(kTitleFont, kTitleText);
-                        moveChannelLast(clip, kLabelChannel);
-                    });
+        menuclip::addTitle(animator, -135.0f, kTitleFont, kTitleText);
     return animator;
 }
 

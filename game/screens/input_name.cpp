@@ -30,7 +30,6 @@ constexpr int kBigFont = 43;
 constexpr int kTitleText = 432;
 constexpr int kFirstProfileTitleText = 231;
 constexpr int kDefaultNameText = 157;
-constexpr int kLabelChannel = 1;
 constexpr int kTitleAlign = 17;
 constexpr const char* kMenuTable = "STR_Menu_FULL";
 // The label colour: 98, 120, 145 of 255.
@@ -244,14 +243,7 @@ void input_name::initializeUI()
                           { clip.m_texts.emplace_back(kLabelFont, 1); });
     UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 30, 30);
     const int titleText = InputUsage == 2 ? kFirstProfileTitleText : kTitleText;
-    menuclip::forEachClip(titleAnimator,
-                          [titleText](int, CAnimation2D& clip)
-                          {
-                              clip.SetChildChanleLocation(kLabelChannel, -140.0f, 15.0f);
-                              clip.SetChildChanleAnchor(kLabelChannel, 3);
-                              clip.m_texts.emplace_back(kLabelFont, titleText);
-                              menuclip::moveChannelLast(clip, kLabelChannel);
-                          });
+    menuclip::addTitle(titleAnimator, -140.0f, kLabelFont, titleText);
     titleAnimator->m_align = kTitleAlign;
     m_pausing = false;
     finishBuild();

@@ -44,7 +44,6 @@ static constexpr int kOverlayChannel = 2;
 static constexpr int kTitleAlign = 17;
 static constexpr int kLabelAnchor = 72;
 static constexpr int kLeftAnchor = 10;
-static constexpr int kCentredAnchor = 3;
 // Where a mode button's label may start at the earliest, from the left of
 // its face.
 static constexpr float kLabelInset = 12.0f;
@@ -360,14 +359,7 @@ bool main_menu::LoadA2DScript(void*)
     initalizeEffect("", Widget_OptionButton, kInterface2, -1, 32, 32, 0.0f);
 
     UIWidgetAnimator* title = initalizePanel("", Widget_Title, kMenuSprite, -1, 30, 30);
-    forEachClip(title,
-                [](int, CAnimation2D& clip)
-                {
-                    clip.SetChildChanleLocation(kLabelChannel, -135.0f, 15.0f);
-                    clip.SetChildChanleAnchor(kLabelChannel, kCentredAnchor);
-                    clip.m_texts.emplace_back(kTitleFont, 33);
-                    moveChannelLast(clip, kLabelChannel);
-                });
+    menuclip::addTitle(title, -135.0f, kTitleFont, 33);
     title->m_align = kTitleAlign;
     return true;
 }

@@ -62,8 +62,7 @@ UIWidgetAnimator* option::initalizeButton(const char*, int index, int sprite, in
     UIWidgetAnimator* animator =
         buildAnimator(menuclips::kOptionButton, index, sprite, frame1, frame2, frame3);
     if (index == Widget_back)
-        forEachClip(animator, [](int, CAnimation2D& clip)
-                    { clip.m_texts.emplace_back(kTitleFont, kBackText); });
+        menuclip::addText(animator, kTitleFont, kBackText);
     return animator;
 }
 
@@ -73,14 +72,7 @@ UIWidgetAnimator* option::initalizePanel(const char*, int index, int sprite, int
     UIWidgetAnimator* animator =
         buildAnimator(menuclips::kPanel, index, sprite, frame1, frame2, frame3);
     if (index == Widget_title)
-        forEachClip(animator,
-                    [](int, CAnimation2D& clip)
-                    {
-                        clip.SetChildChanleLocation(1, 135.0f, 15.0f);
-                        clip.SetChildChanleAnchor(1, 3);
-                        clip.m_texts.emplace_back(kTitleFont, kTitleText);
-                        menuclip::moveChannelLast(clip, 1);
-                    });
+        menuclip::addTitle(animator, 135.0f, kTitleFont, kTitleText);
     return animator;
 }
 

@@ -131,14 +131,7 @@ void select_language::initializeUI()
         animator->ChangeState(UIWidgetAnimator::FadeIn);
     }
     UIWidgetAnimator* title = initalizePanel("", Widget_title, kTitleSprite, -1, 31, 31);
-    menuclip::forEachClip(title,
-                          [](int, CAnimation2D& clip)
-                          {
-                              clip.SetChildChanleLocation(kLabelChannel, 135.0f, 15.0f);
-                              clip.SetChildChanleAnchor(kLabelChannel, 3);
-                              clip.m_texts.emplace_back(kTitleFont, kTitleText);
-                              menuclip::moveChannelLast(clip, kLabelChannel);
-                          });
+    menuclip::addTitle(title, 135.0f, kTitleFont, kTitleText);
     title->m_align = 17;
     finishBuild();
 }
