@@ -104,18 +104,14 @@ void Game::loadProfile()
     save.inititalize();
     save.initDataByGameSetting();
     save.initDataByUserSetting();
-    // The header's options reached the game's statics as the record read
-    // them; the set-up screens' last choices are the profile's.
+    // The header's options reached the game's statics and the sound manager
+    // as the record read them; the set-up screens' last choices are the
+    // profile's.
     const CareerState& settings = save.career();
     for (int choice = 0; choice < 4; ++choice)
     {
         Environment::LastInstantSettingChoice[choice] = settings.LastInstantSettingChoice[choice];
         Environment::LastMultiSettingChoice[choice] = settings.LastMultiSettingChoice[choice];
-    }
-    if (m_soundManager != nullptr)
-    {
-        m_soundManager->SetSfxVolume(settings.SoundVolume);
-        m_soundManager->SetMusicVolume(settings.MusicVolume);
     }
 }
 
