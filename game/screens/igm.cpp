@@ -52,7 +52,7 @@ static constexpr int kLabelChannel = 1;
 static constexpr int kOverlayChannel = 2;
 static constexpr float kTitleY = -92.0f;
 static constexpr float kQuestionY = -28.0f;
-static constexpr int kQuestionWrap = 230;
+static constexpr int kQuestionWrap = 240;
 
 using menuclip::blankCopy;
 using menuclip::childChannel;
