@@ -3,10 +3,10 @@
 #include "HelpPagePainters.h"
 #include "MenuClipEdit.h"
 #include "helpmenu.h"
+#include "igm.h"
 
 #include "match/Environment.h"
 #include "shell/Game.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/utils.h"
 #include "ui/ASpriteManager.h"
 #include "ui/Anim2DData.h"
@@ -294,9 +294,7 @@ bool help::_m_quit(const Event& event)
         return true;
     State* next = nullptr;
     if (m_match != nullptr)
-        next = NewPauseMenu != nullptr
-                   ? NewPauseMenu(m_match)
-                   : new PlaceholderScreen("igm", irr::video::SColor(kIdlePlaceholderColour));
+        next = NewPauseMenu != nullptr ? NewPauseMenu(m_match) : new igm(m_match, false, true);
     else
     {
         playMenuSound(kSoundBack);

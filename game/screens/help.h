@@ -58,7 +58,7 @@ public:
     bool _m_quit(const Event& event);
 
     // Makes the pause menu the screen returns to from a match, entered by
-    // going back; the match screen hands it over when it is built.
+    // going back; tests record it. Null: a returning pause menu.
     static inline State* (*NewPauseMenu)(main_game* match) = nullptr;
 
 private:

@@ -4,6 +4,7 @@
 #include "ShowMatch.h"
 #include "helpmenu.h"
 #include "ig_hud.h"
+#include "igm.h"
 #include "main_menu.h"
 #include "setting.h"
 #include "sumary.h"
@@ -75,19 +76,6 @@ bool matchHasEnded()
            matchmodel::workingMRInstance->isMatchEnded();
 }
 
-// Stand-in for the pause menu until it exists: it gives the match back at
-// once, so a pause never freezes the match for good.
-class PauseMenuStandIn : public State
-{
-public:
-    PauseMenuStandIn() : State("igm") {}
-    void update(float) override { m_done = true; }
-    bool cond_exit() const override { return m_done; }
-
-private:
-    bool m_done = false;
-};
-
 // The Tournament's last round won: the next Tournament starts with a player choice.
 void markTournamentDone()
 {
@@ -107,8 +95,6 @@ State* gameScreen(const char* name)
 {
     if (std::strcmp(name, "main_menu") == 0)
         return new main_menu();
-    if (std::strcmp(name, "igm") == 0)
-        return new PauseMenuStandIn();
     if (std::strcmp(name, "helpmenu") == 0)
         return new helpmenu();
     return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
@@ -300,8 +286,8 @@ bool main_game::updateIGM(float dt)
 
 void main_game::openPauseMenu(bool byPeer)
 {
-    (void)byPeer;
-    m_overlays->push(makeScreen("igm"), false);
+    State* menu = s_factory != nullptr ? s_factory("igm") : new igm(this, byPeer);
+    m_overlays->push(menu, false);
 }
 
 void main_game::openSummary()

@@ -1,15 +1,13 @@
 #include "option.h"
 
 #include "MenuClipEdit.h"
+#include "OptionRows.h"
 #include "main_menu.h"
 #include "profile.h"
 #include "select_language.h"
 
 #include "match/Environment.h"
-#include "shell/Game.h"
 #include "shell/StateMachine.h"
-#include "shell/record.h"
-#include "sound/SoundManager.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Panel.h"
@@ -18,12 +16,10 @@
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
 #include "ui/VScrollPanel.h"
-#include "ui/ValueSteps.h"
 
-#include "os.h"
+#include "irrTypes.h"
 
 #include <cstdio>
-#include <string>
 
 static constexpr int kMenuSprite = 7;
 static constexpr int kInterfaceSprite = 9;
@@ -131,26 +127,30 @@ void option::initializeUI()
 
 void option::buildScroll(ui::Widget* root)
 {
-    auto* panel = new ui::VScrollPanel("Widget_Option_VScroll", {100, 36}, {330, 230});
-    panel->m_clipRect = {0, 41, 480, 266};
-    panel->m_step = static_cast<float>(kRowStep);
-    panel->m_dragScale = static_cast<float>(kRowStep);
-    panel->SetMin(0.0f);
-    panel->SetMax(kScrollRange);
-    panel->SetValue(0.0f);
-    root->addChild(panel);
+    // The whole travel of the bar's 175 points covers the two steps.
+    const optionrows::ScrollLayout layout = {100,
+                                             36,
+                                             330,
+                                             230,
+                                             0,
+                                             41,
+                                             480,
+                                             266,
+                                             440,
+                                             36,
+                                             40,
+                                             230,
+                                             static_cast<float>(kRowStep),
+                                             kScrollRange,
+                                             static_cast<float>(kRowStep),
+                                             175.0f /
+                                                 (kScrollRange / static_cast<float>(kRowStep))};
+    ui::VScrollPanel* panel = nullptr;
+    ui::VScroll* bar = nullptr;
+    optionrows::makeScroll(root, layout, panel, bar);
     AddWidget(Widget_Option_VScroll, panel);
     panel->make_event(kEventMove, *this, &option::onscroll, Widget_Option_VScroll);
     panel->make_event(kEventDragRelease, *this, &option::onscroll, Widget_Option_VScroll);
-
-    auto* bar = new ui::VScroll("Widget_VScrollBar", {440, 36}, {40, 230});
-    bar->m_step = static_cast<float>(kRowStep);
-    // The whole travel of 175 points covers the two steps.
-    bar->m_dragScale = 175.0f / (kScrollRange / static_cast<float>(kRowStep));
-    bar->SetMin(0.0f);
-    bar->SetMax(kScrollRange);
-    bar->SetValue(0.0f);
-    root->addChild(bar);
     AddWidget(Widget_VScrollBar, bar);
     bar->make_event(kEventMove, *this, &option::onscroll, Widget_VScrollBar);
     bar->make_event(kEventDragRelease, *this, &option::onscroll, Widget_VScrollBar);
@@ -204,13 +204,8 @@ void option::buildRow(int index, int centre)
     {
         const int k = index - Widget_Button;
         std::snprintf(name, sizeof(name), "Widget_Slide%d", k);
-        auto* slide = new ui::AdjustableSlide(name, {290, centre - 37}, {125, 74});
-        slide->m_min = 0.0f;
-        slide->m_max = 100.0f;
-        slide->m_step = 1.0f;
-        slide->m_dragScale = 1.0f;
-        slide->m_value = CurSlideValue[k];
-        slide->m_enabled = true;
+        ui::AdjustableSlide* slide =
+            optionrows::makeVolumeSlide(name, 290, centre - 37, 125, 74, CurSlideValue[k]);
         row->addChild(slide);
         AddWidget(Widget_Slide + k, slide);
         slide->make_event(kEventDragRelease, *this, &option::_valueChanged, k);
@@ -314,15 +309,7 @@ void option::InitChildEffect(int index)
             if (state == UIWidgetAnimator::Change)
             {
                 // The new value pops to 105 % and back within a fifth of a second.
-                value->Keys.resize(1);
-                for (const float tick : {3.0f, 6.0f})
-                {
-                    auto key = std::make_unique<Anim2DKey>(*value->Keys[0]);
-                    key->KeyTime = tick;
-                    value->Keys.push_back(std::move(key));
-                }
-                value->Keys[1]->ScaleX *= 1.05f;
-                value->Keys[1]->ScaleY *= 1.05f;
+                optionrows::addPulse(*value);
             }
             insertChannel(clip, kValueChannel, std::move(value));
             clip.m_texts.emplace_back(kValueFont, ChoiceTextID[n][CurChoice[n]]);
@@ -461,13 +448,7 @@ void option::stepSelector(int selector, int direction)
         return;
     CurChoice[selector] = stepped(selector, CurChoice[selector], direction);
     UIWidgetAnimator* row = GetAnimator(ChoiceWidgetID[selector]);
-    forEachClip(row,
-                [selector](int, CAnimation2D& clip)
-                {
-                    if (clip.m_texts.size() > kValueEntry)
-                        clip.m_texts[kValueEntry] = {kValueFont,
-                                                     ChoiceTextID[selector][CurChoice[selector]]};
-                });
+    optionrows::setText(row, kValueEntry, kValueFont, ChoiceTextID[selector][CurChoice[selector]]);
     OnChangeSelector(selector);
     if (row != nullptr)
         row->ChangeState(UIWidgetAnimator::Change);
@@ -485,68 +466,10 @@ bool option::_m_right(const Event& event)
     return true;
 }
 
-static void logSaveFailure(const char* what, const record& save)
-{
-    irr::os::Printer::log(
-        ("The options cannot " + std::string(what) + " the save file " + save.filePath()).c_str(),
-        irr::ELL_ERROR);
-}
-
 void option::OnChangeSelector(int selector)
 {
-    record& save = record::getInstance();
-    CareerState& career = save.career();
-    const int value = CurChoice[selector];
-    switch (selector)
-    {
-    case Difficulty:
-        Environment::GameHardEsayType = career.GameHardEsayType = value;
-        // The difficulty also sets the computer's level of the quick and
-        // multiplayer matches.
-        Environment::LastInstantSettingChoice[0] = career.LastInstantSettingChoice[0] = value;
-        Environment::LastMultiSettingChoice[0] = career.LastMultiSettingChoice[0] = value;
-        break;
-    case Serve:
-        Environment::ServUnitType = career.ServUnitType = value;
-        break;
-    case Control:
-        Environment::ControlType = career.ControlType = value;
-        break;
-    case Hand:
-        Environment::HandType = career.HandType = value;
-        break;
-    default:
-        Environment::ReorientationType = career.ReorientationType = value;
-        break;
-    }
-
-    // Writing back a header or block that failed to read would store zeros
-    // over the player's other settings: only what was read is written.
-    record::gameSetting header;
-    if (!save.load(header))
-    {
-        logSaveFailure("read", save);
-        return;
-    }
-    header.difficulty = Environment::GameHardEsayType;
-    header.servUnitType = Environment::ServUnitType;
-    header.controlType = Environment::ControlType;
-    header.handType = Environment::HandType;
-    header.reorientationType = Environment::ReorientationType;
-    record::userSetting profile;
-    if (save.load(header.curUserId, profile))
-    {
-        profile.lastInstantSettingChoice[0] = Environment::LastInstantSettingChoice[0];
-        profile.lastMultiSettingChoice[0] = Environment::LastMultiSettingChoice[0];
-        if (!save.save(profile))
-            logSaveFailure("write", save);
-    }
-    else
-    {
-        logSaveFailure("read the profile of", save);
-    }
-    if (!save.save(header))
-        logSaveFailure("write", save);
+    optionrows::storeSelector(selector, CurChoice[selector]);
+    optionrows::saveSelectors();
 }
 
 bool option::_valueChanged(const Event& event)
@@ -562,34 +485,11 @@ bool option::_valueChanged(const Event& event)
 
 void option::OnChangeSlider(int slider)
 {
-    SoundManager* sound = g_pGame != nullptr ? g_pGame->m_soundManager : nullptr;
-    record& save = record::getInstance();
+    optionrows::storeVolume(slider, CurSlideValue[slider]);
+    // Heard at the new volume, also when it did not change.
     if (slider == 0)
-    {
-        Environment::SoundVolume = CurSlideValue[0];
-        save.career().SoundVolume = static_cast<irr::s32>(Environment::SoundVolume);
-        if (sound != nullptr)
-            sound->SetSfxVolume(static_cast<irr::s32>(Environment::SoundVolume));
-        // Heard at the new volume, also when it did not change.
         playMenuSound(kSoundConfirm);
-    }
-    else
-    {
-        Environment::MusicVolume = CurSlideValue[1];
-        save.career().MusicVolume = static_cast<irr::s32>(Environment::MusicVolume);
-        if (sound != nullptr)
-            sound->SetMusicVolume(static_cast<irr::s32>(Environment::MusicVolume));
-    }
-    record::gameSetting header;
-    if (!save.load(header))
-    {
-        logSaveFailure("read", save);
-        return;
-    }
-    header.musicVolume = static_cast<irr::s32>(Environment::MusicVolume);
-    header.soundVolume = static_cast<irr::s32>(Environment::SoundVolume);
-    if (!save.save(header))
-        logSaveFailure("write", save);
+    optionrows::saveVolumes();
 }
 
 bool option::onscroll(const Event& event)
@@ -598,14 +498,6 @@ bool option::onscroll(const Event& event)
     auto* bar = static_cast<ui::VScroll*>(GetWidget(Widget_VScrollBar));
     if (panel == nullptr || bar == nullptr)
         return true;
-    if (event.handlerId == Widget_VScrollBar)
-    {
-        panel->SetValueWithoutStep(bar->GetValue());
-        panel->m_offset = {0, ui::scrollOffset(bar->GetValue())};
-    }
-    else
-    {
-        bar->SetValueWithoutStep(panel->GetValue());
-    }
+    optionrows::syncScroll(*panel, *bar, event.handlerId == Widget_VScrollBar);
     return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "MenuScreen.h"
+#include "OptionRows.h"
 
 class option : public MenuScreen
 {
@@ -88,8 +89,7 @@ public:
     // wrapping at both ends.
     static constexpr int stepped(int selector, int current, int direction)
     {
-        const int count = ChoiceCount[selector];
-        return ((current + count + direction) % count + count) % count;
+        return optionrows::stepped(current, ChoiceCount[selector], direction);
     }
     // The hand row cannot be changed while the match is played by tilting.
     void applyHandRowRule();

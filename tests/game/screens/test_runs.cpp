@@ -417,4 +417,38 @@ TEST(HelpRuns, TheTutorialEntryStartsTheMatch)
     EXPECT_TRUE(isPlaceholder(run("tutorial", true)));
 }
 
+// The pause menu's button plates are light under the board's dark glass.
+bool isPlate(Picture::Colour c)
+{
+    return c.r > 190 && c.g > 200 && c.b > 180;
+}
+
+TEST(MatchRuns, AQuickMatchPausesIntoFiveButtons)
+{
+    const Picture pause = run("pause_quick_match", true);
+    ASSERT_EQ(pause.rgba.size(), 480u * 320u * 4u);
+    // Five buttons 34 points apart from y 96, none below them.
+    for (int k = 0; k < 5; ++k)
+    {
+        const int centre = 96 + 34 * k + 16;
+        EXPECT_GT(pause.count(100, centre - 5, 380, centre + 5, isPlate), 1500) << k;
+    }
+    EXPECT_LT(pause.count(100, 268, 380, 278, isPlate), 100);
+}
+
+TEST(MatchRuns, ThePauseMenusOptionsShowTheirFourRows)
+{
+    const Picture options = run("pause_options", true);
+    ASSERT_EQ(options.rgba.size(), 480u * 320u * 4u);
+    for (int k = 0; k < 4; ++k)
+    {
+        const int centre = 100 + 41 * k + 20;
+        EXPECT_GT(options.count(380, centre - 5, 405, centre + 5, isPlate), 150) << k;
+    }
+    // The hand selector's arrows are orange.
+    const auto orange = [](Picture::Colour c) { return c.r > 200 && c.g > 90 && c.b < 110; };
+    EXPECT_GT(options.count(205, 190, 236, 216, orange), 150);
+    EXPECT_GT(options.count(345, 190, 376, 216, orange), 150);
+}
+
 } // namespace

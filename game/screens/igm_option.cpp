@@ -1,0 +1,597 @@
+#include "igm_option.h"
+
+#include "MenuClipEdit.h"
+#include "OptionRows.h"
+#include "igm.h"
+
+#include "match/Environment.h"
+#include "shell/GameLink.h"
+#include "shell/StateMachine.h"
+#include "ui/Anim2DData.h"
+#include "ui/CAnimation2D.h"
+#include "ui/DefaultDrawer.h"
+#include "ui/Panel.h"
+#include "ui/Slide.h"
+#include "ui/SlidePainters.h"
+#include "ui/UIAnimationPlayer.h"
+#include "ui/UIAnimator.h"
+#include "ui/VScrollPanel.h"
+#include "ui/VisualKeyboard.h"
+
+#include "irrTypes.h"
+
+#include <cstdio>
+#include <memory>
+
+static constexpr int kSprite = 27;
+static constexpr int kFont = 45;
+static constexpr int kTitleText = 251;
+static constexpr int kBoardFrame = 6;
+static constexpr int kBoardFgFrame = 5;
+static constexpr int kPlateFrame = 14;
+static constexpr int kPressedFrame = 15;
+static constexpr int kBoardX = 45, kBoardY = 37, kBoardWidth = 390, kBoardHeight = 246;
+// Text alignment: 3 centred, 10 left-aligned and centred vertically.
+static constexpr int kCentred = 3;
+static constexpr int kLeftAligned = 10;
+// The arrows' pictures: enabled left and right, disabled left and right.
+static constexpr int kLeftFrame = 17;
+static constexpr int kRightFrame = 19;
+static constexpr int kLeftGreyFrame = 16;
+static constexpr int kRightGreyFrame = 18;
+
+using menuclip::blankCopy;
+using menuclip::childChannel;
+using menuclip::forEachClip;
+using menuclip::insertChannel;
+
+static constexpr std::pair<int, const char*> kBoardClips[] = {
+    {UIWidgetAnimator::FadeIn, "A2D_Igm_Option_FadeIn.json"},
+    {UIWidgetAnimator::FadeOut, "A2D_Igm_Option_FadeOut.json"},
+    {UIWidgetAnimator::Default, "A2D_Igm_Option_Default.json"}};
+static constexpr std::pair<int, const char*> kScrollClips[] = {
+    {UIWidgetAnimator::FadeIn, "A2D_Igm_Option_VS_FadeIn.json"},
+    {UIWidgetAnimator::Default, "A2D_Igm_Option_VS_Default.json"},
+    {UIWidgetAnimator::FadeOut, "A2D_Igm_Option_VS_FadeOut.json"}};
+static constexpr std::pair<int, const char*> kBackClips[] = {
+    {UIWidgetAnimator::FadeIn, "A2D_Igm_Option_VS_Button_FadeIn.json"},
+    {UIWidgetAnimator::FadeOut, "A2D_Igm_Option_VS_Button_FadeOut.json"},
+    {UIWidgetAnimator::Default, "A2D_Igm_Option_VS_Button_Default.json"},
+    {UIWidgetAnimator::Touch, "A2D_Igm_Option_VS_Button_Touch.json"},
+    {UIWidgetAnimator::TouchIn, "A2D_Igm_Option_VS_Button_TouchIn.json"},
+    {UIWidgetAnimator::TouchOut, "A2D_Igm_Option_VS_Button_TouchOut.json"}};
+static constexpr std::pair<int, const char*> kRowClips[] = {
+    {UIWidgetAnimator::FadeIn, "A2D_Igm_Option_VS_Button_FadeIn.json"},
+    {UIWidgetAnimator::FadeOut, "A2D_Igm_Option_VS_Button_FadeOut.json"},
+    {UIWidgetAnimator::Default, "A2D_Igm_Option_VS_Button_Default.json"},
+    {UIWidgetAnimator::Change, "A2D_Igm_Option_VS_Button_Default.json"}};
+
+static void addRenderable(Renderable* drawable)
+{
+    if (std::vector<Renderable*>* renderables = frameRenderables())
+        renderables->push_back(drawable);
+}
+
+static void colour(Anim2DKey& key, const float (&rgb)[3])
+{
+    key.ColorR = rgb[0];
+    key.ColorG = rgb[1];
+    key.ColorB = rgb[2];
+}
+
+igm_option::igm_option(main_game* match) : MenuScreen("igm_option", WidgetCount), m_match(match) {}
+
+void igm_option::focus()
+{
+    VisualKeyboard::getInstance().setEnable(false);
+    initializeUI();
+    registerListener();
+    Environment::GameState = 2;
+}
+
+void igm_option::initializeUI()
+{
+    CurChoice[0] = Environment::GameHardEsayType;
+    CurChoice[1] = Environment::ServUnitType;
+    CurChoice[2] = Environment::ControlType;
+    CurChoice[3] = Environment::HandType;
+    // A setting outside its values (a damaged save) shows and steps from the
+    // first value instead of indexing past the text table.
+    for (int n = 0; n < kSelectors; ++n)
+        if (CurChoice[n] < 0 || CurChoice[n] >= ChoiceCount[n])
+            CurChoice[n] = 0;
+    CurSlideValue[0] = Environment::SoundVolume;
+    CurSlideValue[1] = Environment::MusicVolume;
+
+    createRootFrame(0);
+    buildBoard();
+    buildScroll();
+    int y = kFirstRowY;
+    for (const int index : kRows)
+    {
+        buildRow(index, y);
+        y += kRowStep;
+    }
+    const bool handFree = Environment::ControlType != optionrows::kTiltControl;
+    SetButtonEnable(Widget_Left, handFree, true);
+    SetButtonEnable(Widget_Right, handFree, false);
+    SetItemGray(Widget_Hand, !handFree);
+    buildForeground();
+    // The list and the foreground draw over the rows.
+    std::vector<UIAnimator*>& list = UIAnimationPlayer::GetInstance().m_animators;
+    list.push_back(GetAnimator(Widget_Option_VScroll));
+    list.push_back(GetAnimator(Widget_Option_FGboard));
+    finishBuild();
+}
+
+void igm_option::buildBoard()
+{
+    auto* board =
+        new ui::Panel("Widget_Option_BGboard", {kBoardX, kBoardY}, {kBoardWidth, kBoardHeight});
+    m_root->addChild(board);
+    AddWidget(Widget_Option_BGboard, board);
+    auto* animator = new UIPanelAnimator;
+    m_animators[Widget_Option_BGboard] = animator;
+    animator->Bind(board);
+    for (const auto& [state, file] : kBoardClips)
+    {
+        animator->InitStateAnimation2D(state, file);
+        CAnimation2D& clip = *animator->GetStateAnimation2D(state);
+        if (Anim2DChanle* picture = childChannel(&clip, 0))
+            for (auto& key : picture->Keys)
+                key->AFrameIndex = 1;
+        if (Anim2DChanle* overlay = childChannel(&clip, 2))
+            for (auto& key : overlay->Keys)
+                key->AFrameIndex = -1;
+        if (Anim2DChanle* title = childChannel(&clip, 1))
+        {
+            title->AnchorFlags = kLeftAligned;
+            for (auto& key : title->Keys)
+            {
+                key->AFrameIndex = -1;
+                key->TextIndex = 0;
+                key->X = -150.0f;
+                key->Y = -90.0f;
+                key->ScaleX = key->ScaleY = 1.0f;
+            }
+            // A black shadow one point right of and below the title.
+            std::unique_ptr<Anim2DChanle> shadow(title->Clone());
+            for (auto& key : shadow->Keys)
+            {
+                key->X = -149.0f;
+                key->Y = -89.0f;
+                key->ColorR = key->ColorG = key->ColorB = 0.0f;
+            }
+            insertChannel(clip, 1, std::move(shadow));
+        }
+        clip.m_texts = {{kFont, kTitleText}};
+        clip.m_frames = {{-1, -1}, {kSprite, kBoardFrame}};
+        clip.m_painters.clear();
+    }
+    animator->ChangeState(UIWidgetAnimator::FadeIn);
+    UIAnimationPlayer::GetInstance().m_animators.push_back(animator);
+}
+
+void igm_option::buildScroll()
+{
+    // All rows fit: an empty range leaves the list still and the bar undrawn.
+    const optionrows::ScrollLayout layout = {45,
+                                             37,
+                                             329,
+                                             246,
+                                             0,
+                                             100,
+                                             480,
+                                             261,
+                                             374,
+                                             37,
+                                             80,
+                                             246,
+                                             static_cast<float>(kRowStep),
+                                             0.0f,
+                                             static_cast<float>(kRowStep),
+                                             static_cast<float>(kRowStep)};
+    ui::Widget* board = GetWidget(Widget_Option_BGboard);
+    ui::VScrollPanel* panel = nullptr;
+    ui::VScroll* bar = nullptr;
+    optionrows::makeScroll(board, layout, panel, bar);
+    AddWidget(Widget_Option_VScroll, panel);
+    AddWidget(Widget_VScrollBar, bar);
+    for (const int type : {kEventMove, kEventDragRelease})
+    {
+        bar->make_event(type, *this, &igm_option::onscroll, Widget_VScrollBar);
+        panel->make_event(type, *this, &igm_option::onscroll, Widget_Option_VScroll);
+    }
+    auto* barPainter = new VScrollPainter(bar);
+    barPainter->m_thumbLength = 34;
+    barPainter->m_trackLength = 128;
+    barPainter->m_margin = 1;
+    barPainter->m_sprite = kSprite;
+    barPainter->m_trackFrame = 7;
+    barPainter->m_thumbFrame = 8;
+    setPainter(Widget_VScrollBar, barPainter);
+
+    auto* animator = new UIPanelAnimator;
+    m_animators[Widget_Option_VScroll] = animator;
+    animator->Bind(panel);
+    for (const auto& [state, file] : kScrollClips)
+    {
+        animator->InitStateAnimation2D(state, file);
+        CAnimation2D& clip = *animator->GetStateAnimation2D(state);
+        clip.m_frames.clear();
+        clip.m_texts.clear();
+        if (Anim2DChanle* channel = childChannel(&clip, 0))
+            for (auto& key : channel->Keys)
+            {
+                key->ISelfPainterIndex = 0;
+                key->X = 185.0f;
+                key->Y = 20.0f;
+            }
+        clip.m_painters = {barPainter};
+    }
+    animator->ChangeState(UIWidgetAnimator::FadeIn);
+}
+
+void igm_option::buildRow(int index, int y)
+{
+    char name[24];
+    std::snprintf(name, sizeof(name), "Widget_Button%d", index);
+    ui::Widget* scroll = GetWidget(Widget_Option_VScroll);
+    ui::Widget* row = nullptr;
+    if (index == Widget_Back)
+    {
+        ui::Button* back = createButton(name, 68, y, 344, kRowStep);
+        bindTap(back, *this, &igm_option::HandleButtonBig, index);
+        back->make_event(EVENT_TOUCH_DOWN, *this, &igm_option::HandleButtonBig, index);
+        row = back;
+    }
+    else
+    {
+        row = new ui::Panel(name, {68, y}, {344, kRowStep});
+        // The list behind the row also takes the touch down: it scrolls.
+        row->m_passPress = true;
+        row->make_event(EVENT_TOUCH_DOWN, *this, &igm_option::HandleButtonBig, index);
+        bindTap(row, *this, &igm_option::HandleButtonBig, index);
+    }
+    scroll->addChild(row);
+    AddWidget(index, row);
+
+    if (index == Widget_Effects || index == Widget_Music)
+    {
+        const int k = index - Widget_Effects;
+        std::snprintf(name, sizeof(name), "Widget_Slide%d", k);
+        ui::AdjustableSlide* slide = optionrows::makeVolumeSlide(name, 245, y, 125, 30, 100.0f);
+        slide->SetValue(CurSlideValue[k]);
+        row->addChild(slide);
+        AddWidget(Widget_Slide + k, slide);
+        slide->make_event(kEventDragRelease, *this, &igm_option::_valueChanged, k);
+        auto* painter = new AdjustableSlidePainter(slide);
+        painter->m_sprite = kSprite;
+        painter->m_barFrameActive = 23;
+        painter->m_barFrameInactive = 22;
+        painter->m_knobFrameActive = 21;
+        painter->m_knobFrameInactive = 20;
+        painter->m_activeWhileTouched = 0;
+        setPainter(Widget_Slide + k, painter);
+    }
+    InitChildEffect(index);
+    UIAnimationPlayer::GetInstance().m_animators.push_back(GetAnimator(index));
+    if (index != Widget_Hand)
+        return;
+
+    const int selector = index - ChoiceWidgetID[0];
+    for (int side = 0; side < 2; ++side)
+    {
+        const int slot = side == 0 ? Widget_Left : Widget_Right;
+        std::snprintf(name, sizeof(name), side == 0 ? "Widget_Left_%d" : "Widget_Right_%d",
+                      selector);
+        ui::Button* arrow = createButton(name, side == 0 ? 185 : 325, y + 1, 71, kRowStep);
+        row->addChild(arrow);
+        AddWidget(slot, arrow);
+        bindTap(arrow, *this, side == 0 ? &igm_option::_m_left : &igm_option::_m_right, selector);
+        const int frame = side == 0 ? kLeftFrame : kRightFrame;
+        initalizeButton(name, slot, kSprite, -1, frame, frame);
+    }
+}
+
+UIWidgetAnimator* igm_option::initalizeButton(const char*, int index, int sprite, int f0, int f1,
+                                              int f2)
+{
+    return buildAnimator(menuclips::kOptionButton, index, sprite, f0, f1, f2);
+}
+
+void igm_option::InitChildEffect(int index)
+{
+    ui::Widget* row = GetWidget(index);
+    IRR_ASSERT(row);
+    if (row == nullptr)
+        return;
+    const bool back = index == Widget_Back;
+    const bool selector = index >= ChoiceWidgetID[0] && index < Widget_Back;
+    const int s = index - ChoiceWidgetID[0];
+    UIWidgetAnimator* animator =
+        back ? static_cast<UIWidgetAnimator*>(new UIButtonAnimator) : new UIChangeImageAnimator;
+    UIWidgetAnimator*& slot = m_animators[static_cast<std::size_t>(index)];
+    delete slot;
+    slot = animator;
+    animator->Bind(row);
+    const auto* first = back ? std::begin(kBackClips) : std::begin(kRowClips);
+    const auto* last = back ? std::end(kBackClips) : std::end(kRowClips);
+    for (const auto* entry = first; entry != last; ++entry)
+    {
+        const int state = entry->first;
+        animator->InitStateAnimation2D(state, entry->second);
+        CAnimation2D& clip = *animator->GetStateAnimation2D(state);
+        auto& channels = clip.m_data->ChildChanles;
+        if (channels.empty())
+            channels.push_back(blankCopy(clip, 0));
+        // The row draws only what is built here: its plate, its pressed
+        // look, its caption and its value or slider.
+        channels.resize(1);
+        Anim2DChanle& picture = *channels[0];
+        for (auto& key : picture.Keys)
+        {
+            key->ColorA = 1.0f;
+            key->TextIndex = -1;
+            key->ISelfPainterIndex = -1;
+        }
+        for (std::size_t k = 0; k < picture.Keys.size() && k < 2; ++k)
+            picture.Keys[k]->AFrameIndex = state == UIWidgetAnimator::Touch ? 1 : 0;
+        // The plate goes under the picture, so that a touched back row shows
+        // its pressed look over it.
+        std::unique_ptr<Anim2DChanle> plate(picture.Clone());
+        for (auto& key : plate->Keys)
+            key->AFrameIndex = 2;
+        insertChannel(clip, 0, std::move(plate));
+        if (state == UIWidgetAnimator::TouchIn || state == UIWidgetAnimator::TouchOut)
+            clip.m_data->TimeRange = 0.000001f;
+        clip.m_frames = {
+            {-1, -1}, {kSprite, back ? kPressedFrame : kPlateFrame}, {kSprite, kPlateFrame}};
+        clip.m_texts.clear();
+        clip.m_painters.clear();
+
+        std::unique_ptr<Anim2DChanle> caption = blankCopy(clip, 1);
+        caption->AnchorFlags = kLeftAligned;
+        for (auto& key : caption->Keys)
+        {
+            key->TextIndex = 0;
+            key->X = -150.0f;
+            key->Y = 0.0f;
+            colour(*key, kCaptionColour);
+        }
+        insertChannel(clip, kCaptionChannel, std::move(caption));
+        clip.m_texts.emplace_back(kFont, CaptionTextID[index - Widget_Effects]);
+
+        if (selector)
+        {
+            std::unique_ptr<Anim2DChanle> value = blankCopy(clip, 1);
+            value->AnchorFlags = kCentred;
+            for (auto& key : value->Keys)
+            {
+                key->TextIndex = 1;
+                key->X = s == 1 ? 75.0f : 50.0f;
+                key->Y = 0.0f;
+                key->ScaleX = key->ScaleY = 1.0f;
+                colour(*key, kValueColour);
+            }
+            if (state == UIWidgetAnimator::Change)
+            {
+                clip.m_data->IsLoop = false;
+                optionrows::addPulse(*value);
+            }
+            insertChannel(clip, kValueChannel, std::move(value));
+            clip.m_texts.emplace_back(kFont, ChoiceTextID[s][CurChoice[s]]);
+        }
+        else if (!back)
+        {
+            std::unique_ptr<Anim2DChanle> bar = blankCopy(clip, 1);
+            bar->AnchorFlags = kCentred;
+            for (auto& key : bar->Keys)
+            {
+                key->ISelfPainterIndex = 0;
+                key->ColorR = key->ColorG = key->ColorB = 1.0f;
+                key->ScaleX = key->ScaleY = 1.0f;
+                key->X = 60.0f;
+                key->Y = -4.0f;
+            }
+            insertChannel(clip, kValueChannel, std::move(bar));
+            clip.m_painters.push_back(GetPainter(Widget_Slide + index - Widget_Effects));
+        }
+    }
+    animator->ChangeState(UIWidgetAnimator::FadeIn);
+}
+
+void igm_option::buildForeground()
+{
+    auto* foreground =
+        new ui::Panel("Widget_Option_FGboard", {kBoardX, kBoardY}, {kBoardWidth, kBoardHeight});
+    m_root->addChild(foreground);
+    AddWidget(Widget_Option_FGboard, foreground);
+    auto* animator = new UIPanelAnimator;
+    m_animators[Widget_Option_FGboard] = animator;
+    // It moves with the board, whose rectangle it shares.
+    animator->Bind(GetWidget(Widget_Option_BGboard));
+    for (const auto& [state, file] : kBoardClips)
+    {
+        animator->InitStateAnimation2D(state, file);
+        CAnimation2D& clip = *animator->GetStateAnimation2D(state);
+        for (std::size_t n = 1; n < clip.m_data->ChildChanles.size(); ++n)
+            for (auto& key : clip.m_data->ChildChanles[n]->Keys)
+            {
+                key->AFrameIndex = -1;
+                key->TextIndex = -1;
+            }
+        clip.m_frames = {{kSprite, kBoardFgFrame}, {-1, -1}};
+        clip.m_texts.clear();
+        clip.m_painters.clear();
+    }
+    animator->ChangeState(UIWidgetAnimator::FadeIn);
+}
+
+void igm_option::SetButtonEnable(int index, bool enabled, bool left)
+{
+    if (ui::Widget* arrow = GetWidget(index))
+        arrow->m_enabled = enabled;
+    const int frame =
+        enabled ? (left ? kLeftFrame : kRightFrame) : (left ? kLeftGreyFrame : kRightGreyFrame);
+    const float nudge = left ? -3.0f : 3.0f;
+    forEachClip(GetAnimator(index),
+                [=](int state, CAnimation2D& clip)
+                {
+                    clip.m_frames = {{kSprite, -1}, {kSprite, frame}, {kSprite, frame}};
+                    Anim2DChanle* picture = childChannel(&clip, 0);
+                    if (picture == nullptr)
+                        return;
+                    // An enabled arrow leans outward while it rests or is touched.
+                    const bool rests =
+                        state >= UIWidgetAnimator::Default && state <= UIWidgetAnimator::TouchOut;
+                    if (enabled && !rests)
+                        return;
+                    for (std::size_t k = 0; k < picture->Keys.size() && k < 2; ++k)
+                        picture->Keys[k]->X = enabled && k == 0 ? nudge : 0.0f;
+                });
+}
+
+void igm_option::SetItemGray(int index, bool grey)
+{
+    forEachClip(GetAnimator(index),
+                [grey](int, CAnimation2D& clip)
+                {
+                    const float normal[2][3] = {
+                        {kCaptionColour[0], kCaptionColour[1], kCaptionColour[2]},
+                        {kValueColour[0], kValueColour[1], kValueColour[2]}};
+                    const int channels[2] = {kCaptionChannel, kValueChannel};
+                    for (int n = 0; n < 2; ++n)
+                        if (Anim2DChanle* text = childChannel(&clip, channels[n]))
+                            for (auto& key : text->Keys)
+                            {
+                                key->ColorR = grey ? kGrey : normal[n][0];
+                                key->ColorG = grey ? kGrey : normal[n][1];
+                                key->ColorB = grey ? kGrey : normal[n][2];
+                            }
+                });
+}
+
+void igm_option::update(float)
+{
+    VisualKeyboard::getInstance().setEnable(false);
+    if (m_rootDrawer != nullptr)
+        addRenderable(m_rootDrawer);
+    UIAnimationPlayer& player = UIAnimationPlayer::GetInstance();
+    addRenderable(&player);
+    player.Update();
+    if (!m_quitting)
+        return;
+    // Animators without a FadeOut clip are not waited for.
+    for (const UIWidgetAnimator* animator : m_animators)
+    {
+        if (animator == nullptr)
+            continue;
+        const CAnimation2D* fadeOut = animator->GetStateAnimation2D(UIWidgetAnimator::FadeOut);
+        if (fadeOut == nullptr)
+            continue;
+        if (animator->m_state != UIWidgetAnimator::FadeOut || !fadeOut->IsAnimEnd())
+            return;
+    }
+    m_exit = true;
+}
+
+void igm_option::ClearUI()
+{
+    teardown();
+}
+
+void igm_option::lose_focus()
+{
+    ClearUI();
+    VisualKeyboard::getInstance().setEnable(true);
+}
+
+bool igm_option::HandleButtonBig(const Event& event)
+{
+    if (event.handlerId == Widget_Back && !m_quitting &&
+        (event.type == kEventTapRelease || event.type == kEventDragRelease))
+        _m_quit(event);
+    return true;
+}
+
+bool igm_option::_m_quit(const Event&)
+{
+    if (m_quitting)
+        return true;
+    State* menu =
+        s_newPauseMenu != nullptr ? s_newPauseMenu(m_match) : new igm(m_match, false, true);
+    if (m_owner != nullptr)
+        m_owner->push(menu, false);
+    else
+        menu->drop();
+    m_quitting = true;
+    for (UIWidgetAnimator* animator : m_animators)
+        if (animator != nullptr)
+            animator->ChangeState(UIWidgetAnimator::FadeOut);
+    return true;
+}
+
+void igm_option::stepSelector(int selector, int direction)
+{
+    if (selector < 0 || selector >= kSelectors)
+        return;
+    CurChoice[selector] =
+        optionrows::stepped(CurChoice[selector], ChoiceCount[selector], direction);
+    UIWidgetAnimator* row = GetAnimator(ChoiceWidgetID[selector]);
+    optionrows::setText(row, 1, kFont, ChoiceTextID[selector][CurChoice[selector]]);
+    OnChangeSelector(selector);
+    if (row != nullptr)
+        row->ChangeState(UIWidgetAnimator::Change);
+}
+
+bool igm_option::_m_left(const Event& event)
+{
+    stepSelector(event.handlerId, -1);
+    return true;
+}
+
+bool igm_option::_m_right(const Event& event)
+{
+    stepSelector(event.handlerId, 1);
+    return true;
+}
+
+void igm_option::OnChangeSelector(int selector)
+{
+    playMenuSound(kSoundSelect);
+    optionrows::storeSelector(selector, CurChoice[selector]);
+    if (selector == optionrows::kHand)
+        VisualKeyboard::getInstance().onChangeHandType();
+    optionrows::saveSelectors();
+}
+
+bool igm_option::_valueChanged(const Event& event)
+{
+    const int k = event.handlerId;
+    if (k < 0 || k >= kSliders)
+        return true;
+    if (const auto* slide = static_cast<const ui::AdjustableSlide*>(GetWidget(Widget_Slide + k)))
+        CurSlideValue[k] = slide->GetValue();
+    OnChangeSlider(k);
+    return true;
+}
+
+void igm_option::OnChangeSlider(int slider)
+{
+    optionrows::storeVolume(slider, CurSlideValue[slider]);
+    // Heard at once, also when the value did not change. The confirm sound
+    // is an effect, which the music stream cannot play: a music change is
+    // confirmed with it too.
+    playMenuSound(kSoundConfirm);
+    optionrows::saveVolumes();
+}
+
+bool igm_option::onscroll(const Event& event)
+{
+    auto* panel = static_cast<ui::VScrollPanel*>(GetWidget(Widget_Option_VScroll));
+    auto* bar = static_cast<ui::VScroll*>(GetWidget(Widget_VScrollBar));
+    if (panel != nullptr && bar != nullptr)
+        optionrows::syncScroll(*panel, *bar, event.handlerId == Widget_VScrollBar);
+    return true;
+}
