@@ -157,6 +157,18 @@ MPwrapper::MPwrapper(int multiType) : MultiType(multiType)
     initGameData(false);
 }
 
+MPwrapper::MPwrapper(const wifi::Settings& settings, std::unique_ptr<MPMatchWorld> world)
+    : MultiType(MULTI_TYPE_WIFI), m_world(std::move(world))
+{
+    m_wifi = std::make_unique<WIFIPlayer>(settings);
+    m_link = std::make_unique<WifiLink>(*m_wifi);
+    if (!m_world)
+        m_world = MPMatchWorld::makeGameWorld();
+    for (float& sample : m_latencySamples)
+        sample = kWifiLatency;
+    initGameData(false);
+}
+
 MPwrapper::MPwrapper(int multiType, std::unique_ptr<MPGameLink> link,
                      std::unique_ptr<MPMatchWorld> world)
     : MultiType(multiType), m_link(std::move(link)), m_world(std::move(world))

@@ -10,6 +10,7 @@
 #include "MPInput.h"
 #include "MPMatchWorld.h"
 #include "net/wifi/Announcement.h"
+#include "net/wifi/WifiSettings.h"
 
 #include <memory>
 
@@ -48,6 +49,8 @@ public:
 
     // A facade with its own client for the transport.
     explicit MPwrapper(int multiType);
+    // A WiFi facade whose client announces, listens and links as given.
+    MPwrapper(const wifi::Settings& settings, std::unique_ptr<MPMatchWorld> world = nullptr);
     // A facade without a client that plays over the given link and match
     // world (the game's when null); the menu's requests are not available,
     // an online one keeps its score in memory.
