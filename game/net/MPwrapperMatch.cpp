@@ -73,8 +73,9 @@ void MPwrapper::initGameData(bool keepStake)
     m_introReady = false;
     m_peerPaused = 0;
     m_paused = false;
-    // Forgotten, not deleted: the match world owns it by now.
-    m_remoteInput = nullptr;
+    // The match world owns an input it was given; one that never reached
+    // it (a load that failed) would otherwise be lost.
+    dropRemoteInput();
     m_rejectedKinds = 0;
     MPInter = false;
     if (!keepStake)

@@ -488,3 +488,18 @@ TEST(InMatchFacade, TheMatchResetKeepsOrDropsTheStake)
         EXPECT_EQ(facade.GetScore(), keep ? 1000 : 950) << "the stake comes back only when kept";
     }
 }
+
+TEST(InMatchFacade, AnInputTheMatchWorldNeverTookIsDeletedByTheFacade)
+{
+    FakeLinkState link;
+    MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, FakeGameLink::make(link));
+    facade.initializePlayerWith(1, nullptr);
+    ASSERT_NE(facade.m_remoteInput, nullptr);
+    EXPECT_EQ(facade.m_remoteInput->getSlot(), 1);
+    facade.initializePlayerWith(0, nullptr);
+    EXPECT_EQ(facade.m_remoteInput->getSlot(), 0);
+    // The leak checker sees whether the two inputs are gone.
+    facade.initGameData(true);
+    EXPECT_EQ(facade.m_remoteInput, nullptr);
+    facade.initializePlayerWith(1, nullptr);
+}
