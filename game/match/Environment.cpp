@@ -35,14 +35,29 @@ void Environment::setBall(Ball* matchBall)
     ball = matchBall;
 }
 
-void Environment::setPlayer(irr::s32 slot, Player* player, Input* input)
+void Environment::setPlayer(irr::s32 slot, Player* player, Input* input, bool ownsInput)
 {
     IRR_ASSERT(isSlot(slot) && player != nullptr);
     player->grab();
     if (players[slot] != nullptr)
         players[slot]->drop();
     players[slot] = player;
+    if (inputs[slot] != input)
+        releaseInput(slot);
     inputs[slot] = input;
+    ownedInputs[slot] = ownsInput && input != nullptr;
+}
+
+void Environment::releaseInput(irr::s32 slot)
+{
+    if (ownedInputs[slot])
+    {
+        if (MPwrapper* facade = MPwrapper::GetInstance())
+            facade->forgetRemoteInput(inputs[slot]);
+        delete inputs[slot];
+    }
+    ownedInputs[slot] = false;
+    inputs[slot] = nullptr;
 }
 
 irr::s32 Environment::getPlayerSlot(const Player* player)
@@ -182,7 +197,7 @@ void Environment::destroy()
         if (players[slot] != nullptr)
             players[slot]->drop();
         players[slot] = nullptr;
-        inputs[slot] = nullptr;
+        releaseInput(slot);
     }
     setPlayerAnimClipLibrary(nullptr);
     Player::deinitializeShadow();

@@ -46,8 +46,9 @@ public:
     // The player of slot 0 to 3, or null.
     static Player* getPlayer(irr::s32 slot) { return isSlot(slot) ? players[slot] : nullptr; }
     static Input* getInput(irr::s32 slot) { return isSlot(slot) ? inputs[slot] : nullptr; }
-    // Holds a reference on the player (not null); the input is not owned.
-    static void setPlayer(irr::s32 slot, Player* player, Input* input);
+    // Holds a reference on the player (not null); the input is deleted with
+    // the slot when `ownsInput` (the network player's input).
+    static void setPlayer(irr::s32 slot, Player* player, Input* input, bool ownsInput = false);
     // The slot that holds the player, -1 when none does.
     static irr::s32 getPlayerSlot(const Player* player);
     // The player of this device: slot 0, but slot 1 on the device of a
@@ -146,5 +147,7 @@ private:
     static inline Ball* ball = nullptr;
     static inline Player* players[kPlayerSlots] = {};
     static inline Input* inputs[kPlayerSlots] = {};
+    static inline bool ownedInputs[kPlayerSlots] = {};
+    static void releaseInput(irr::s32 slot);
     static inline MyCLibraryAnimationClips* AnimationClips = nullptr;
 };

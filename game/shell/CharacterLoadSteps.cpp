@@ -249,7 +249,7 @@ bool LoadCharacter(void* argument)
     else if (kind == Player::PT_NETWORK && MPwrapper::GetInstance() != nullptr)
         MPwrapper::GetInstance()->initializePlayerWith(slot, player);
     player->setModelId(kFirstPlayerNameText + model);
-    Environment::setPlayer(slot, player, inputForSlot(slot, kind));
+    Environment::setPlayer(slot, player, inputForSlot(slot, kind), kind == Player::PT_NETWORK);
 
     addShadow(scene, timeline);
     fnSetMaterialFlag(scene, irr::video::EMF_LIGHTING, false);

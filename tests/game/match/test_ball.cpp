@@ -1,5 +1,6 @@
 #include "support_match.h"
 
+#include "FakeGameLink.h"
 #include "match/BallArea.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
 using irr::core::vector3df;
@@ -22,6 +25,15 @@ namespace
 {
 
 constexpr float kStep = 0.0333f;
+
+// The dead types the facade told the peer, in order.
+std::vector<int> deadSent(const testsupport::FakeLinkState& link)
+{
+    std::vector<int> types;
+    for (const testsupport::SentMessage& message : link.sentWithTag(MPwrapper::MSG_BALL_DEAD))
+        types.push_back(message.body.size() > 1 ? message.body[1] : -1);
+    return types;
+}
 
 class BallTest : public ::testing::Test
 {
@@ -218,7 +230,8 @@ TEST_F(BallTest, StrikeSetsUpTheShot)
 
 TEST_F(BallTest, NetworkRalliesPassThroughTheNetFromTheSecondHit)
 {
-    MPwrapper facade;
+    testsupport::FakeLinkState link;
+    MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
     MPwrapper::g_MPwrapper = &facade;
     Environment::GameMode = 1;
     world.players[0]->setTurn(true);
@@ -234,7 +247,8 @@ TEST_F(BallTest, NetworkRalliesPassThroughTheNetFromTheSecondHit)
 
 TEST_F(BallTest, InANetworkMatchOnlyTheDeviceWhoseTurnItIsDecides)
 {
-    MPwrapper facade;
+    testsupport::FakeLinkState link;
+    MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
     MPwrapper::g_MPwrapper = &facade;
     Environment::GameMode = 1;
     const CollisionEvent ground{{-1, 3, 0}, {0, 0, 1}};
@@ -246,14 +260,14 @@ TEST_F(BallTest, InANetworkMatchOnlyTheDeviceWhoseTurnItIsDecides)
     EXPECT_EQ(world.ball->getDeadType(), EBDT_ALIVE) << "the other device decides";
     world.ball->invalidate();
     EXPECT_EQ(world.ball->getDeadType(), EBDT_ALIVE);
-    EXPECT_EQ(facade.m_ballDeadSent, 0);
+    EXPECT_EQ(deadSent(link).size(), 0u);
 
     world.players[0]->setTurn(true);
     shoot(0, {1, -12, 2.5f}, {-2, 4, 0}, 1.5f);
     world.ball->onCollision(outside);
     EXPECT_EQ(world.ball->getDeadType(), EBDT_OUT);
-    EXPECT_EQ(facade.m_ballDeadSent, 1);
-    EXPECT_EQ(facade.m_lastBallDead, EBDT_OUT);
+    EXPECT_EQ(deadSent(link).size(), 1u);
+    EXPECT_EQ(deadSent(link).back(), EBDT_OUT);
 
     // A stroke about to meet the ball keeps it alive past its second bounce.
     shoot(0, {1, -12, 2.5f}, {-2, 4, 0}, 1.5f);
@@ -263,12 +277,12 @@ TEST_F(BallTest, InANetworkMatchOnlyTheDeviceWhoseTurnItIsDecides)
     EXPECT_EQ(world.ball->getDeadType(), EBDT_ALIVE);
     world.ball->onCollision(ground);
     EXPECT_EQ(world.ball->getDeadType(), EBDT_STRIKER_WINS);
-    EXPECT_EQ(facade.m_ballDeadSent, 2);
+    EXPECT_EQ(deadSent(link).size(), 2u);
 
     shoot(0, {1, -12, 2.5f}, {-2, 4, 0}, 1.5f);
     world.ball->invalidate();
-    EXPECT_EQ(facade.m_lastBallDead, EBDT_OUT) << "out of reach, no bounce";
-    EXPECT_EQ(facade.m_ballDeadSent, 3);
+    EXPECT_EQ(deadSent(link).back(), EBDT_OUT) << "out of reach, no bounce";
+    EXPECT_EQ(deadSent(link).size(), 3u);
     MPwrapper::g_MPwrapper = nullptr;
 }
 

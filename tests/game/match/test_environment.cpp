@@ -1,5 +1,6 @@
 #include "support_match.h"
 
+#include "FakeGameLink.h"
 #include "match/Environment.h"
 #include "match/Player.h"
 #include "net/MPwrapper.h"
@@ -85,7 +86,8 @@ TEST(MatchWorld, LocalAndNetworkPlayersFollowTheDevicesRole)
         Environment::setPlayer(slot, players[slot], nullptr);
         players[slot]->drop();
     }
-    MPwrapper facade;
+    testsupport::FakeLinkState link;
+    MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
     struct Case
     {
         int gameMode;
@@ -100,7 +102,7 @@ TEST(MatchWorld, LocalAndNetworkPlayersFollowTheDevicesRole)
     for (const Case& c : cases)
     {
         Environment::GameMode = c.gameMode;
-        facade.m_isMaster = c.master;
+        link.master = c.master;
         MPwrapper::g_MPwrapper = c.withFacade ? &facade : nullptr;
         SCOPED_TRACE(testing::Message() << "mode " << c.gameMode << " master " << c.master);
         EXPECT_EQ(Environment::getLocalPlayer(), players[c.local]);

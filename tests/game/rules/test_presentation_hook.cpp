@@ -9,6 +9,7 @@
 #include "rules/XRuleSetForPlayer.h"
 #include "rules/mrutil.h"
 
+#include "FakeGameLink.h"
 #include "match/AnimPlayer.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
@@ -103,13 +104,24 @@ protected:
         Side::AWAY.sets = awaySets;
     }
 
+    // An online facade starts with a stake against an equal opponent.
     void network(bool master, int multiType)
     {
         Environment::GameMode = 1;
-        MPwrapper::g_MPwrapper = new MPwrapper();
-        MPwrapper::g_MPwrapper->m_isMaster = master;
-        MPwrapper::g_MPwrapper->MultiType = multiType;
+        link.master = master;
+        delete MPwrapper::g_MPwrapper;
+        MPwrapper::g_MPwrapper = new MPwrapper(multiType, testsupport::FakeGameLink::make(link));
+        if (multiType == MPwrapper::MULTI_TYPE_ONLINE)
+        {
+            MPwrapper::g_MPwrapper->SetScore(kScore);
+            MPwrapper::g_MPwrapper->beforeGame(kScore);
+        }
     }
+
+    // The score after the match settled (an equal level-2 opponent: +100
+    // for a win, -50 for a loss), or the stake still held.
+    static constexpr int kScore = 1000;
+    testsupport::FakeLinkState link;
 
     std::unique_ptr<MPI> registry;
     XRuleSetForPlayer* ruleSet = nullptr;
@@ -258,8 +270,7 @@ TEST_F(HookTest, ANetworkMatchQueuesNoReplayEmotionOrCutScene)
     hook->matchEnded(*rule, Side::AWAY);
     EXPECT_EQ(take(), (Names{"Delay", "ShowWinAnimation", "WaitingForWinAnimationEnd",
                              "ShowStatics", "WaitingForChoice"}));
-    EXPECT_EQ(MPwrapper::g_MPwrapper->m_afterGameCalls, 1);
-    EXPECT_FALSE(MPwrapper::g_MPwrapper->m_lastGameWon);
+    EXPECT_EQ(MPwrapper::g_MPwrapper->GetScore(), kScore - 50) << "a counted loss";
 }
 
 TEST_F(HookTest, BothDevicesOfANetworkMatchAnnounceTheirOwnResult)
@@ -270,13 +281,13 @@ TEST_F(HookTest, BothDevicesOfANetworkMatchAnnounceTheirOwnResult)
         int multiType;
         Side* winner;
         bool won;
-        int settled;
+        int score;
     };
     const Case cases[] = {
-        {true, 0, &Side::HOME, true, 1},
-        {false, 0, &Side::HOME, false, 1},
-        {false, 0, &Side::AWAY, true, 1},
-        // Local WiFi play has no stake to settle.
+        {true, 0, &Side::HOME, true, kScore + 100},
+        {false, 0, &Side::HOME, false, kScore - 50},
+        {false, 0, &Side::AWAY, true, kScore + 100},
+        // Local WiFi play has no score.
         {false, 1, &Side::AWAY, true, 0},
     };
     for (const Case& c : cases)
@@ -284,15 +295,14 @@ TEST_F(HookTest, BothDevicesOfANetworkMatchAnnounceTheirOwnResult)
         SCOPED_TRACE(testing::Message() << "master " << c.master << " winner " << c.winner->name);
         network(c.master, c.multiType);
         addPlayers(2);
+        games(1, 0);
         hook->matchEnded(*rule, *c.winner);
         const auto& queue = SeqMPIProcessing::getInst()->getQueue();
         ASSERT_GE(queue.size(), 2u);
         const auto* caption = dynamic_cast<const seqmpip::ShowWinAnimation*>(queue[1]);
         ASSERT_NE(caption, nullptr);
         EXPECT_EQ(caption->userWon, c.won);
-        EXPECT_EQ(MPwrapper::g_MPwrapper->m_afterGameCalls, c.settled);
-        if (c.settled != 0)
-            EXPECT_EQ(MPwrapper::g_MPwrapper->m_lastGameWon, c.won);
+        EXPECT_EQ(MPwrapper::g_MPwrapper->GetScore(), c.score);
         take();
         delete MPwrapper::g_MPwrapper;
         MPwrapper::g_MPwrapper = nullptr;

@@ -4,6 +4,7 @@
 // and featured camera points; and a player scene that cannot be built.
 #include "support_match_load.h"
 
+#include "FakeGameLink.h"
 #include "match/BladeNode.h"
 #include "match/Brain.h"
 #include "match/BrainInput.h"
@@ -167,20 +168,20 @@ protected:
     }
     void TearDown() override
     {
+        // The match world owns the network input it was given.
         MPwrapper::g_MPwrapper = nullptr;
-        delete Facade.m_remoteInput;
-        Facade.m_remoteInput = nullptr;
     }
 
     loadtest::BundleDevice Bundle;
-    MPwrapper Facade;
+    testsupport::FakeLinkState Link;
+    MPwrapper Facade{MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(Link)};
 };
 
 TEST_P(PlayerStep, SlotGetsItsPlaceKindReachAndInput)
 {
     const SlotCase& c = GetParam();
     Environment::GameMode = c.gameMode;
-    Facade.m_isMaster = c.master;
+    Link.master = c.master;
     MPwrapper::g_MPwrapper = c.gameMode == 1 ? &Facade : nullptr;
     ASSERT_TRUE(LoadCharacter(playerArgument(c.model, c.slot)));
     EXPECT_FALSE(matchLoadFailed());

@@ -4,6 +4,7 @@
 #include "DataFolderDevice.h"
 #include "PngWriter.h"
 
+#include "FakeGameLink.h"
 #include "match/CourtRecord.h"
 #include "match/Environment.h"
 #include "net/MPwrapper.h"
@@ -162,8 +163,9 @@ TEST_F(Aiming, ServeSteeringGlidesAndStopsPerAxisAtTheEdges)
 
 TEST_F(Aiming, TheDeviceThatIsNotMasterSteersMirrored)
 {
-    MPwrapper facade;
-    facade.m_isMaster = false;
+    testsupport::FakeLinkState link;
+    link.master = false;
+    MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
     MPwrapper::g_MPwrapper = &facade;
     Environment::GameMode = 1;
     kb.setAimTargetArea({-4.0f, 0.0f, 0.0f, -6.0f});
@@ -172,7 +174,7 @@ TEST_F(Aiming, TheDeviceThatIsNotMasterSteersMirrored)
     tilt(0.2f, 0.0f);
     frame(0.1f);
     EXPECT_NEAR(position().X, start.X - 0.6f, 1e-4f);
-    facade.m_isMaster = true;
+    link.master = true;
     frame(0.1f);
     EXPECT_NEAR(position().X, start.X, 1e-4f);
 }
