@@ -6,6 +6,8 @@
 #include "../ui/WidgetEvents.h"
 
 #include "A2DWriter.h"
+#include "FakeGameLink.h"
+#include "FakeMatchWorld.h"
 #include "LogCapture.h"
 #include "match/Environment.h"
 #include "net/MPwrapper.h"
@@ -71,6 +73,33 @@ bool loops(const std::string& name)
     return name.find("Default") != std::string::npos ||
            name.find("Touch.json") != std::string::npos;
 }
+
+// A network match's facade over a test link: the peer's pause arrives as
+// its message, and what this device sends is kept.
+struct NetworkFacade
+{
+    NetworkFacade() { world.present[0] = world.present[1] = false; }
+
+    void peerPauses(bool paused)
+    {
+        link.queue({MPwrapper::MSG_PAUSE, static_cast<unsigned char>(paused ? 1 : 0)});
+        facade->udpateGame(0.0f);
+    }
+    std::size_t pausesSent(unsigned char value) const
+    {
+        std::size_t count = 0;
+        for (const testsupport::SentMessage& message : link.sentWithTag(MPwrapper::MSG_PAUSE))
+            count += message.body.size() == 2 && message.body[1] == value ? 1 : 0;
+        return count;
+    }
+    MPwrapper* get() const { return facade.get(); }
+
+    testsupport::FakeLinkState link;
+    testsupport::FakeWorldState world;
+    std::unique_ptr<MPwrapper> facade = std::make_unique<MPwrapper>(
+        MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link),
+        testsupport::FakeMatchWorld::make(world));
+};
 
 class PauseMenuTest : public testing::Test
 {
@@ -224,13 +253,13 @@ TEST_F(PauseMenuTest, TheButtonsDependOnTheModeAndOnWhoPaused)
                  {2, false, false, {2, 4, 5, 6}, 41},
                  {3, true, false, {2, 4, 5, 6}, 41},
                  {3, true, true, {6}, 41}};
-    MPwrapper facade;
-    facade.m_peerPaused = 1;
+    NetworkFacade facade;
+    facade.peerPauses(true);
     for (const auto& c : cases)
     {
         main_menu::EnterGameType = c.gameType;
         Environment::GameMode = c.network ? 1 : 0;
-        MPwrapper::g_MPwrapper = c.network ? &facade : nullptr;
+        MPwrapper::g_MPwrapper = c.network ? facade.get() : nullptr;
         open(c.byPeer);
         EXPECT_EQ(menu->shownButtons(), c.buttons) << c.gameType;
         EXPECT_EQ(igm::buttonPitch(), c.pitch);
@@ -296,7 +325,7 @@ TEST_F(PauseMenuTest, RestartIsConfirmedAndLeavesTheControlsOff)
 
 TEST_F(PauseMenuTest, QuitAsksByModeAndSetsTheMatchsQuitCode)
 {
-    MPwrapper facade;
+    NetworkFacade facade;
     const struct
     {
         int gameType;
@@ -310,7 +339,7 @@ TEST_F(PauseMenuTest, QuitAsksByModeAndSetsTheMatchsQuitCode)
     {
         main_menu::EnterGameType = c.gameType;
         Environment::GameMode = c.network ? 1 : 0;
-        MPwrapper::g_MPwrapper = c.network ? &facade : nullptr;
+        MPwrapper::g_MPwrapper = c.network ? facade.get() : nullptr;
         match.need_quitToSelectPlayer();
         open();
         frames(20);
@@ -355,40 +384,43 @@ TEST_F(PauseMenuTest, HelpAndOptionsOpenOnlyOnceTheMenuHasFadedOut)
 
 TEST_F(PauseMenuTest, OpenedByThePeerItClosesWhenThePeerResumes)
 {
-    MPwrapper facade;
-    facade.m_peerPaused = 1;
-    MPwrapper::g_MPwrapper = &facade;
+    NetworkFacade facade;
+    facade.peerPauses(true);
+    MPwrapper::g_MPwrapper = facade.get();
     main_menu::EnterGameType = 3;
     Environment::GameMode = 1;
     open(true);
     frames(60);
     EXPECT_FALSE(menu->isClosing());
     EXPECT_EQ(menu->shownButtons(), std::vector<int>{igm::Widget_Quit});
-    facade.m_peerPaused = 0;
+    facade.peerPauses(false);
     frames(1);
     EXPECT_TRUE(menu->isClosing());
     EXPECT_EQ(menu->getPendingAction(), igm::ActionCloseOnly);
     frames(30);
     EXPECT_TRUE(machine.isIdle());
     EXPECT_EQ(match.getQuitCode(), 0);
-    EXPECT_EQ(facade.m_pausedSent, 0) << "this device never paused";
+    EXPECT_TRUE(facade.link.sentWithTag(MPwrapper::MSG_PAUSE).empty())
+        << "this device never paused";
 }
 
-TEST_F(PauseMenuTest, ResumeInANetworkMatchSaysNotPausedUntilTheMenuIsGone)
+TEST_F(PauseMenuTest, ResumeInANetworkMatchTellsThePeerItResumed)
 {
-    MPwrapper facade;
-    MPwrapper::g_MPwrapper = &facade;
+    NetworkFacade facade;
+    MPwrapper::g_MPwrapper = facade.get();
     main_menu::EnterGameType = 3;
     Environment::GameMode = 1;
+    // The match said it paused when it opened the menu.
+    facade.get()->SendPaused(true);
     open();
     frames(20);
+    EXPECT_EQ(facade.pausesSent(0), 0u);
     tap(menu, igm::Widget_Resume);
     frames(4);
-    EXPECT_EQ(facade.m_pausedSent, 4);
-    EXPECT_FALSE(facade.m_paused);
+    EXPECT_EQ(facade.pausesSent(0), 1u);
     frames(30);
     EXPECT_TRUE(machine.isIdle());
-    EXPECT_GT(facade.m_pausedSent, 4);
+    EXPECT_EQ(facade.pausesSent(0), 1u) << "the peer hears it once";
     EXPECT_TRUE(VisualKeyboard::getInstance().isEnable());
 }
 
