@@ -209,6 +209,22 @@ void sanitizePeerParams(int (&params)[PARAM_COUNT])
     keepIn(PARAM_CHOICE_SETS, kSetsChoices);
 }
 
+std::string formatText(const int (&params)[PARAM_COUNT])
+{
+    const int games = params[PARAM_CHOICE_GAMES];
+    const int sets = params[PARAM_CHOICE_SETS];
+    if (games < 0 || games >= kGamesChoices || sets < 0 || sets >= kSetsChoices)
+        return "-";
+    return std::to_string(games + 1) + "/" + std::to_string(sets * 2 + 1);
+}
+
+int hostLevel(int score)
+{
+    // Scores near the lowest integer would overflow the offset.
+    const long long level = (static_cast<long long>(score) + 700) / 700;
+    return static_cast<int>(level);
+}
+
 void copyWholeChars(char* out, int size, const char* text)
 {
     if (size <= 0)

@@ -3,6 +3,8 @@
 // index, and the texts of error codes and screen titles.
 #pragma once
 
+#include <string>
+
 namespace mpmenu
 {
 
@@ -53,6 +55,12 @@ inline constexpr int kSetsChoices = 3;
 // A peer's parameters with every value the menu cannot use read as -1:
 // the court (0-6), the players (the roster), the two setting choices.
 void sanitizePeerParams(int (&params)[PARAM_COUNT]);
+
+// The match format a session row shows, "games/sets", or "-" when either
+// choice is not one the menu knows.
+std::string formatText(const int (&params)[PARAM_COUNT]);
+// A host's level from its online score.
+int hostLevel(int score);
 
 // Cuts a UTF-8 text into `size` bytes at a whole character, closed by NUL.
 void copyWholeChars(char* out, int size, const char* text);

@@ -28,7 +28,8 @@ constexpr const char* kTable = "STR_Menu_FULL";
 constexpr const char* kButtonClips[6] = {
     "A2D_Multiplayer_FadeIn.json", "A2D_Multiplayer_FadeOut.json", "A2D_Multiplayer_Default.json",
     "A2D_Multiplayer_Touch.json",  "A2D_Multiplayer_TouchIn.json", "A2D_Multiplayer_TouchOut.json"};
-constexpr int kLabelChannel = 2;
+// The bundle's button clips draw text entry 0 with child 1.
+constexpr int kLabelChannel = 1;
 constexpr int kLabelFont = 45;
 constexpr int kNameLength = 25;
 constexpr int kWideNameLength = 50;
@@ -127,6 +128,16 @@ void multiple_menu::initalizeEffect(const char*, int id, int sprite, int f0, int
         else
             frames = {{sprite, f0}, {sprite2, f1}};
         clip->m_frames = frames;
+        // One sprite, four frames: the second frame of each pair is the
+        // button's face and the first the picture on it.
+        if (f3 != -1 && sprite2 == -1 && !clip->m_data->ChildChanles.empty())
+        {
+            const bool touch = isTouchState(state);
+            for (auto& key : clip->m_data->ChildChanles[0]->Keys)
+                key->AFrameIndex = touch ? 3 : 1;
+            for (auto& key : ensureChannel(*clip, 2).Keys)
+                key->AFrameIndex = touch ? 2 : 0;
+        }
         if (id == 0)
             clip->m_texts.push_back({kLabelFont, 1});
         else if (id == 1)
@@ -303,7 +314,7 @@ void multiple_menu::initialize_ONLINE_MENU_UI()
     initButton(11, 5, 123, 120, 233, 80, 11, 21, 10, 20, -1);
     SetMenuButtonText(5, 50, 149, -98, 29, 72);
     // The online service's road: the same look one row lower.
-    initButton(11, 6, 123, 196, 233, 80, 11, 21, 10, 20, -1);
+    initButton(11, 6, 123, 204, 233, 80, 11, 21, 10, 20, -1);
     SetMenuButtonText(6, 50, 150, -98, 29, 72);
 }
 

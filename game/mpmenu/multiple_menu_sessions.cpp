@@ -57,18 +57,6 @@ template <class Change> void eachClip(UIWidgetAnimator* animator, Change change)
     menuclip::forEachClip(animator, [&](int state, CAnimation2D& clip) { change(state, clip); });
 }
 
-// A player's parameters as the session cards and rows read them.
-std::string formatText(const int* params)
-{
-    const int games = params[mpmenu::PARAM_CHOICE_GAMES];
-    const int sets = params[mpmenu::PARAM_CHOICE_SETS];
-    if (games < 0 || sets < 0)
-        return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", games + 1, sets * 2 + 1);
-    return text;
-}
-
 int portraitFrame(int player)
 {
     return player >= 0 && player < roster::kPlayers ? player + kFirstPortrait
@@ -316,10 +304,11 @@ void multiple_menu::fillSessionRow(int row, int sessions, bool wifi)
         mpmenu::copyWholeChars(name, kNameBuffer, room != nullptr ? room->GetName() : "");
         setText(column, processName(name));
         char level[16];
-        std::snprintf(level, sizeof level, "%d", (params[mpmenu::PARAM_HOST_SCORE] + 700) / 700);
+        std::snprintf(level, sizeof level, "%d",
+                      mpmenu::hostLevel(params[mpmenu::PARAM_HOST_SCORE]));
         setText(column + 1, level);
     }
-    setText(column + 2, formatText(params).c_str());
+    setText(column + 2, mpmenu::formatText(params).c_str());
 }
 
 void multiple_menu::Update_MP_Sessionlist()

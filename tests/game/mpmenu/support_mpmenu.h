@@ -287,8 +287,9 @@ protected:
             {
                 writers::A2DChannel channel;
                 writers::A2DKey a = first, b = last;
-                a.AFrameIndex = b.AFrameIndex = child == 0 ? 0 : -1;
-                a.TextIndex = b.TextIndex = child == 2 ? 0 : -1;
+                // The bundle's layout: the picture, the label, the overlay.
+                a.AFrameIndex = b.AFrameIndex = child == 0 ? 0 : child == 2 ? 1 : -1;
+                a.TextIndex = b.TextIndex = child == 1 ? 0 : -1;
                 channel.keys = {a, b};
                 clip.children.push_back(channel);
             }

@@ -99,7 +99,7 @@ TEST_F(KitTest, LabelsAndTitleFollowTheButtonsId)
         ASSERT_NE(title, nullptr);
         ASSERT_FALSE(title->m_texts.empty());
         EXPECT_EQ(title->m_texts[0], (std::pair<int, int>{45, 149}));
-        const auto& label = *title->m_data->ChildChanles[2];
+        const auto& label = *title->m_data->ChildChanles[1];
         EXPECT_EQ(label.AnchorFlags, 3);
         EXPECT_EQ(label.Keys[0]->X, -135.0f);
         EXPECT_EQ(label.Keys[0]->Y, 15.0f);
@@ -107,8 +107,8 @@ TEST_F(KitTest, LabelsAndTitleFollowTheButtonsId)
         // The create button's label: its text, its offset and its anchor.
         CAnimation2D* create = clip(6, state);
         EXPECT_EQ(create->m_texts.back(), (std::pair<int, int>{50, 154}));
-        EXPECT_EQ(create->m_data->ChildChanles[2]->Keys[0]->X, -83.0f);
-        EXPECT_EQ(create->m_data->ChildChanles[2]->AnchorFlags, 72);
+        EXPECT_EQ(create->m_data->ChildChanles[1]->Keys[0]->X, -83.0f);
+        EXPECT_EQ(create->m_data->ChildChanles[1]->AnchorFlags, 72);
     }
 }
 
@@ -159,6 +159,13 @@ TEST_F(KitTest, ImageTablesByCase)
         EXPECT_EQ(clip(id, UIWidgetAnimator::TouchIn)->m_frames, c.touchInOut);
         EXPECT_EQ(clip(id, UIWidgetAnimator::TouchOut)->m_frames, c.touchInOut);
         EXPECT_EQ(menu->GetAnimator(id)->m_state, UIWidgetAnimator::FadeIn);
+        // One sprite and four frames: the face (second entry) under the picture.
+        const bool faced = c.f3 != -1 && c.sprite2 == -1;
+        EXPECT_EQ(
+            clip(id, UIWidgetAnimator::Default)->m_data->ChildChanles[0]->Keys[0]->AFrameIndex,
+            faced ? 1 : 0);
+        EXPECT_EQ(clip(id, UIWidgetAnimator::Touch)->m_data->ChildChanles[0]->Keys[0]->AFrameIndex,
+                  faced ? 3 : 0);
         ++id;
     }
 }
