@@ -117,7 +117,8 @@ multiple_menu::~multiple_menu()
         m_SubMachine->destroy();
         delete m_SubMachine;
     }
-    Unload_UI();
+    // The screen went with the focus; what is left goes with the base, which
+    // leaves the next screen's animators alone.
 }
 
 MenuFacade* multiple_menu::facade() const
