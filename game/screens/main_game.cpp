@@ -15,6 +15,7 @@
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "match/Player.h"
+#include "mpmenu/multiple_menu.h"
 #include "net/MPwrapper.h"
 #include "rules/MRConfigManager.h"
 #include "rules/MatchRule.h"
@@ -337,8 +338,10 @@ void main_game::updateMP(float dt)
         return;
     if (facade->MultiType == kOnlineMultiType)
         facade->afterGame(true, false);
-    // The multiplayer menu's error screen (peer left, 2004) until that menu exists.
-    pushNext(makeScreen("multiple_menu"));
+    // The multiplayer menu's error screen: the peer left (2004).
+    pushNext(s_factory != nullptr ? s_factory("multiple_menu")
+                                  : new multiple_menu(multiple_menu::ONLINE_ERROR_UI,
+                                                      multiple_menu::kMatchBrokenOff));
     facade->mpSendLeaveSession();
     facade->ResetReady();
     m_exit = true;
@@ -389,7 +392,9 @@ void main_game::leaveNetworkMatch()
     // The multiplayer menu opens on its own menu (WiFi) or its login (online).
     if (facade->MultiType == kOnlineMultiType)
         facade->afterGame(false, true);
-    pushNext(makeScreen("multiple_menu"));
+    const int resume = facade->MultiType == kOnlineMultiType ? multiple_menu::ONLINE_LOGIN
+                                                             : multiple_menu::ONLINE_MP_MENU_UI;
+    pushNext(s_factory != nullptr ? s_factory("multiple_menu") : new multiple_menu(resume, -1));
     facade->mpSendLeaveSession();
     facade->ResetReady();
 }

@@ -10,6 +10,7 @@
 #include "worldtour.h"
 
 #include "match/Environment.h"
+#include "mpmenu/multiple_menu.h"
 #include "rules/MRConfigManager.h"
 #include "shell/DataFileList.h"
 #include "shell/EAGLView.h"
@@ -472,7 +473,7 @@ bool main_menu::_m_quit(const Event& event)
         break;
     case Widget_MultiPlayer:
         EnterGameType = 3;
-        next = standIn("multiple_menu");
+        next = new multiple_menu(multiple_menu::ONLINE_MENU_UI, -1);
         break;
     default:
         playMenuSound(kSoundConfirm);

@@ -1,0 +1,263 @@
+// The multiplayer menu: one screen of the game's machine that runs its own
+// machine of 32 online states. Screen states wait for the player; request
+// states run one facade request over several frames under the waiting
+// animation; the two selection states push the player selection onto the
+// menu's nested machine. Every change of online state tears the screen down
+// and builds the new state's screen.
+#pragma once
+
+#include "MenuTables.h"
+
+#include "screens/MenuScreen.h"
+#include "screens/MultiplayerSetupLink.h"
+#include "ui/UTF16String.h"
+
+class MenuFacade;
+class StateMachine;
+namespace ui
+{
+class DynamicText;
+} // namespace ui
+
+class multiple_menu : public MenuScreen, public MultiplayerSetupLink
+{
+public:
+    enum OnlineState
+    {
+        ONLINE_MENU_UI = 0,
+        ONLINE_MP_LOGIN = 1,
+        ONLINE_LOGIN = 2,
+        ONLINE_REGISTER_INPUT = 3,
+        ONLINE_REGISTER = 4,
+        ONLINE_UPLOAD_SCORE = 5,
+        ONLINE_GET_RANKING = 6,
+        ONLINE_GET_MY_RANKING = 7,
+        ONLINE_RANKING_UI = 8,
+        ONLINE_MY_RANKING_UI = 9,
+        ONLINE_LOGIN_RANKING = 10,
+        ONLINE_GET_COUNTRY = 11,
+        ONLINE_MP_CONNECT = 12,
+        ONLINE_MP_SERVER_LOGIN = 13,
+        ONLINE_MP_MENU_UI = 14,
+        ONLINE_MP_CREATE_SELECT_PLAYER = 15,
+        ONLINE_MP_JOIN_SELECT_PLAYER = 16,
+        ONLINE_MP_LIST_SESSION = 17,
+        ONLINE_MP_CREATE_SESSION = 18,
+        ONLINE_MP_JOIN_SESSION = 19,
+        ONLINE_MP_LEAVE_SESSION = 20,
+        ONLINE_MP_START_GAME = 21,
+        ONLINE_MP_FINISH_GAME = 22,
+        ONLINE_MP_UI_SESSIONLIST_UI = 23,
+        ONLINE_MP_UI_SESSION_UI = 24,
+        ONLINE_MP_UI_MY_SESSION_UI = 25,
+        ONLINE_MP_KICKOUT_PLAYER = 26,
+        ONLINE_MP_DISCONNECT = 27,
+        ONLINE_MP_UPNP_TEST = 28,
+        ONLINE_MP_UI_UPNP_FAIL_UI = 29,
+        ONLINE_MP_LOGOUT_PROMPT_UI = 30,
+        ONLINE_ERROR_UI = 31,
+        ONLINE_STATE_COUNT = 32
+    };
+
+    // What a state is, what it shows on entry and what runs each frame.
+    enum class Kind
+    {
+        Screen,
+        Request,
+        Selection
+    };
+    enum class Entry
+    {
+        Builder,    // the state's own screen
+        Waiting,    // the waiting animation
+        LayoutOnly, // the title bar and the back button alone
+        Selection   // the player selection on the nested machine
+    };
+    struct StateInfo
+    {
+        Kind kind;
+        Entry entry;
+        // Runs each frame while the state is current; null for none.
+        void (multiple_menu::*step)();
+        // Answers the state's buttons; null for none.
+        bool (multiple_menu::*handler)(int id);
+    };
+    static const StateInfo& stateInfo(int state);
+
+    static constexpr int kSlots = 255;
+    static constexpr int kWifiUnavailable = 2003;
+    static constexpr int kMatchBrokenOff = 2004;
+
+    // The creators' initial state and error code.
+    explicit multiple_menu(int initialState = ONLINE_MENU_UI, int initialError = -1);
+    ~multiple_menu() override;
+
+    void update(float dt) override;
+    void lose_focus() override;
+    void focus() override;
+    bool cond_exit() const override { return m_ExitReady; }
+    bool CheckQuitCond() const { return true; }
+
+    void SetOnlineState(int state, int line = 0);
+    void SetOnlineSubstate(int subState) { m_OnlineSubState = subState; }
+    int GetOnlineState() const { return m_OnlineState; }
+    int GetOnlineSubState() const { return m_OnlineSubState; }
+    bool handleEvent(const Event& event);
+    // The handler of the current state with a button id; false without one.
+    bool dispatch(int id);
+
+    // MultiplayerSetupLink.
+    int onlineState() const override { return m_OnlineState; }
+    StateMachine& setupMachine() override { return *m_SubMachine; }
+    void HandleEvent_Join_Session_Option_Next() override;
+    void HandleEvent_Create_Session_Option_Next() override;
+    void HandleEvent_Create_Join_Session_Option_Back() override;
+
+    // Match parameters.
+    int GetParam(int index) const;
+    void SetParam(int index, int value);
+    const char* GenParam() const { return mpmenu::GenParam(m_Params); }
+    static const int* parseParam(const char* text) { return mpmenu::parseParam(text); }
+    void SetGameSetting();
+
+    void SetErrorString();
+    int GetTitleString() const;
+
+    // The screen kit.
+    void initButton(int sprite, int id, int x, int y, int w, int h, int f0, int f1, int f2, int f3,
+                    int sprite2);
+    void initalizeEffect(const char* name, int id, int sprite, int f0, int f1, int f2, int f3,
+                         int sprite2);
+    void SetMenuButtonText(int id, int font, int textId, int dx, int dy, int align);
+    void initButtonText(int id, int x1, int y1, int x2, int y2, int channel1, int channel2,
+                        int font1, int font2, int text1, int text2, int colour1, int colour2,
+                        int align1, int align2, int wrap1, int wrap2);
+    void Init_UI();
+    void Unload_UI();
+    void initialize_ONLINE_WAITING_UI();
+    void initialize_ONLINE_ERROR_UI();
+    void initialize_ONLINE_MP_UI_UPNP_FAIL_UI();
+
+    // The screens.
+    void initialize_ONLINE_MENU_UI();
+    void initialize_ONLINE_MP_MENU_UI();
+    void initialize_ONLINE_MP_LOGOUT_PROMPT_UI();
+    void initialize_ONLINE_MP_UI_SESSIONLIST_UI();
+    void initialize_ONLINE_MP_UI_SESSION_UI();
+    // The screens of the sign-in forms and the leaderboards: the common
+    // layout until their own builders exist.
+    void initialize_LAYOUT_ONLY_UI() {}
+
+    bool HandleEvent_Menu(int id);
+    bool HandleEvent_MPMenu(int id);
+    bool HandleEvent_Logout_Propmt(int id);
+    bool HandleEvent_UpnpTestFailed(int id);
+    bool HandleEvent_Error(int id);
+    bool HandleEvent_Network(int id);
+    bool HandleEvent_Session_List(int id);
+    bool HandleEvent_Session(int id);
+    bool HandleEvent_MySession(int id);
+    // The back buttons of the sign-in forms and the leaderboards.
+    bool HandleEvent_FormBack(int id);
+    bool onscroll(const Event& event);
+
+    // The request steps.
+    void Update_Login();
+    void Update_Register();
+    void Update_UploadScore();
+    void Update_GetRanking();
+    void Update_GetMyRanking();
+    void Update_LoginRanking();
+    void Update_GetCountry();
+    void Update_MP_Connect();
+    void Update_MP_Login();
+    void Update_MP_List_Session();
+    void Update_MP_Create_Session();
+    void Update_MP_Join_Session();
+    void Update_MP_Leave_Session();
+    void Update_MP_Start_Game();
+    void Update_MP_Finish_Game();
+    void Update_MP_Kickout_Player();
+    void Update_MP_Disconnect();
+    void Update_MP_UPnPTest();
+    void Update_MP_Sessionlist();
+    void Update_MP_Update_Session();
+    void Update_Pump();
+
+    // Texts.
+    static void ustring2char(const UTF16String& text, char* buffer, int length);
+    static void char2ustring(const char* text, UTF16String& out);
+
+    // Test and inspection access.
+    bool isQuittingMenu() const { return m_IsQuitting; }
+    bool stateChangePending() const { return m_StateChangePending; }
+    int errorCode() const { return m_ErrorCode; }
+    void setErrorCode(int code) { m_ErrorCode = code; }
+    int selectedSession() const { return m_SelectedSession; }
+    const UTF16String& userName() const { return m_UserName; }
+    const UTF16String& password() const { return m_Password; }
+    const UTF16String& email() const { return m_Email; }
+    const char* country() const { return m_Country; }
+    void setAccount(const UTF16String& name, const UTF16String& password, const UTF16String& email,
+                    bool optIn);
+    StateMachine* subMachine() const { return m_SubMachine; }
+    ui::DynamicText* dynamicText(int id) const;
+
+    // Where the menu asks whether WiFi is there; null: the platform's answer.
+    static inline bool (*s_wifiProbe)() = nullptr;
+    // How the menu makes the screens it pushes, by name; null: the game's.
+    using ScreenFactory = State* (*)(const char* name);
+    static inline ScreenFactory s_screenFactory = nullptr;
+    // The password re-mask deadline in real-time milliseconds; -1 none.
+    static inline long long pwdPressTimer = -1;
+    // Step of the session screen's waiting dots.
+    static inline int CurWaitingPointCount = 0;
+
+    static constexpr int kPasswordLine = 60;
+
+private:
+    void MPUpdate();
+    void doChangeState();
+    void runStep();
+    bool wifiAvailable() const;
+    bool isWifi() const;
+    MenuFacade* facade() const;
+    State* makeScreen(const char* name) const;
+    void pushToOwner(State* screen);
+    void clearAccount();
+    // The common request pattern: send at sub-state 0, poll at 1, read at 2,
+    // decide at 3.
+    template <class Send, class Handle, class Success>
+    void requestStep(Send send, Handle handle, Success success);
+    void startMatch();
+
+    // Screen helpers.
+    ui::DynamicText* addText(int id, const char* name, int parent, int font, int channel, float x,
+                             float y, int anchor);
+    void setText(int id, const char* utf8);
+    void setText(int id, const UTF16String& text);
+    void refreshScoreTexts();
+    void setJoinButton(bool shown);
+    void fillSessionRow(int row, int sessions, bool wifi);
+    void waitingTextStep();
+    void updateSessionCards();
+
+    StateMachine* m_SubMachine = nullptr;
+    bool m_IsQuitting = false;
+    bool m_ExitReady = false;
+    bool m_StateChangePending = false;
+    int m_InitialError;
+    int m_InitialState;
+    int m_OnlineState = ONLINE_MENU_UI;
+    int m_OnlineSubState = 0;
+    int m_SelectedSession = -1;
+    UTF16String m_UserName;
+    UTF16String m_Password;
+    char m_Country[3] = {'-', '-', '\0'};
+    UTF16String m_Email;
+    bool m_EmailOptIn = false;
+    int m_ErrorCode = -1;
+    int m_Params[mpmenu::PARAM_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    // The score known before the login-ranking request: missing or not.
+    bool m_ScoreWasMissing = false;
+};

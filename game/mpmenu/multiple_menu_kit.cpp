@@ -1,0 +1,579 @@
+// The screen kit of the multiplayer menu and its simple screens: the button
+// factory, the labels, the common layout, the overlay screens, the choice
+// screen, the multiplayer menu, the logout prompt and their handlers.
+#include "multiple_menu.h"
+
+#include "LoadingBar.h"
+#include "MenuFacade.h"
+
+#include "screens/MenuClipEdit.h"
+#include "shell/DebugInfo.h"
+#include "shell/record.h"
+#include "shell/utils.h"
+#include "ui/CAnimation2D.h"
+#include "ui/DefaultDrawer.h"
+#include "ui/DynamicText.h"
+#include "ui/Painters.h"
+#include "ui/Text.h"
+#include "ui/UIAnimationPlayer.h"
+#include "ui/UICheckButtonAnimator.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+constexpr const char* kTable = "STR_Menu_FULL";
+constexpr const char* kButtonClips[6] = {
+    "A2D_Multiplayer_FadeIn.json", "A2D_Multiplayer_FadeOut.json", "A2D_Multiplayer_Default.json",
+    "A2D_Multiplayer_Touch.json",  "A2D_Multiplayer_TouchIn.json", "A2D_Multiplayer_TouchOut.json"};
+// The bundle's button clips draw text entry 0 with child 1.
+constexpr int kLabelChannel = 1;
+constexpr int kLabelFont = 45;
+constexpr int kNameLength = 25;
+constexpr int kWideNameLength = 50;
+
+bool isTouchState(int state)
+{
+    return state >= UIWidgetAnimator::Touch && state <= UIWidgetAnimator::TouchOut;
+}
+
+// Channels the clip file lacks are added blank, so a label still has one.
+Anim2DChanle& ensureChannel(CAnimation2D& clip, int index)
+{
+    while (static_cast<int>(clip.m_data->ChildChanles.size()) <= index)
+        clip.m_data->ChildChanles.push_back(menuclip::blankCopy(clip, -1));
+    return *clip.m_data->ChildChanles[static_cast<std::size_t>(index)];
+}
+
+void placeKeys(Anim2DChanle& channel, float x, float y)
+{
+    for (auto& key : channel.Keys)
+    {
+        key->X = x;
+        key->Y = y;
+    }
+}
+
+} // namespace
+
+void multiple_menu::initButton(int sprite, int id, int x, int y, int w, int h, int f0, int f1,
+                               int f2, int f3, int sprite2)
+{
+    IRR_ASSERT(id < kSlots && "ID < 255");
+    if (id < 0 || id >= kSlots || m_root == nullptr)
+        return;
+    char name[32];
+    std::snprintf(name, sizeof name, "Widget_%d", id);
+    ui::Button* button = createButton(name, 0, 0, 0, 0);
+    button->m_pos = irr::core::position2d<irr::s32>(x, y);
+    button->m_size = irr::core::dimension2d<irr::s32>(w, h);
+    AddWidget(id, button);
+    m_root->addChild(button);
+    // Large rows and cards are not raised over their neighbours while pressed.
+    button->m_bringToFront = !(id == 6 || id == 7 || id == 8 || id == 12 || id == 16);
+    bindTap(button, *this, &multiple_menu::handleEvent, id);
+    initalizeEffect("", id, sprite, f0, f1, f2, f3, sprite2);
+}
+
+void multiple_menu::initalizeEffect(const char*, int id, int sprite, int f0, int f1, int f2, int f3,
+                                    int sprite2)
+{
+    ui::Widget* widget = GetWidget(id);
+    IRR_ASSERT(widget && "widget");
+    if (widget == nullptr)
+        return;
+    UIWidgetAnimator*& slot = m_animators[static_cast<std::size_t>(id)];
+    UIAnimationPlayer& player = UIAnimationPlayer::GetInstance();
+    if (slot != nullptr)
+    {
+        player.m_animators.erase(
+            std::remove(player.m_animators.begin(), player.m_animators.end(), slot),
+            player.m_animators.end());
+        delete slot;
+    }
+    UIWidgetAnimator* animator = f0 == 40
+                                     ? static_cast<UIWidgetAnimator*>(new UICheckButtonAnimator)
+                                     : static_cast<UIWidgetAnimator*>(new UIButtonAnimator);
+    slot = animator;
+    animator->Bind(widget);
+    const bool steadyRow = sprite == 11 && (f0 == 40 || f0 == 42 || f0 == 44);
+    for (int state = 0; state < 6; ++state)
+    {
+        const char* file = steadyRow && isTouchState(state)
+                               ? kButtonClips[UIWidgetAnimator::Default]
+                               : kButtonClips[state];
+        animator->InitStateAnimation2D(state, file);
+        CAnimation2D* clip = animator->GetStateAnimation2D(state);
+        if (clip == nullptr)
+            continue;
+        if (steadyRow &&
+            (state == UIWidgetAnimator::TouchIn || state == UIWidgetAnimator::TouchOut))
+            clip->m_data->IsLoop = false;
+        using Frames = std::vector<std::pair<int, int>>;
+        Frames frames;
+        if (f2 == -1 && f3 == -1 && sprite2 != -1)
+            frames = {{sprite, f0}, {sprite2, f1}, {sprite, -1}, {sprite, -1}};
+        else if (f3 == -1)
+            frames = {{sprite, f0}, {sprite, f1}, {sprite, f2}, {sprite, -1}};
+        else if (sprite2 == -1)
+            frames = isTouchState(state)
+                         ? Frames{{sprite, f0}, {sprite, f1}, {sprite, f2}, {sprite, f3}}
+                         : Frames{{sprite, f0}, {sprite, f1}};
+        else if (state == UIWidgetAnimator::Touch)
+            frames = {{sprite, f2}, {sprite2, f3}};
+        else if (isTouchState(state))
+            frames = {{sprite, f0}, {sprite2, f1}, {sprite2, f2}, {sprite, f3}};
+        else
+            frames = {{sprite, f0}, {sprite2, f1}};
+        clip->m_frames = frames;
+        // One sprite, four frames: the second frame of each pair is the
+        // button's face and the first the picture on it.
+        if (f3 != -1 && sprite2 == -1 && !clip->m_data->ChildChanles.empty())
+        {
+            const bool touch = isTouchState(state);
+            for (auto& key : clip->m_data->ChildChanles[0]->Keys)
+                key->AFrameIndex = touch ? 3 : 1;
+            for (auto& key : ensureChannel(*clip, 2).Keys)
+                key->AFrameIndex = touch ? 2 : 0;
+        }
+        if (id == 0)
+            clip->m_texts.push_back({kLabelFont, 1});
+        else if (id == 1)
+            clip->m_texts.push_back({kLabelFont, 2});
+        else if (id == 2)
+        {
+            clip->m_texts.push_back({kLabelFont, GetTitleString()});
+            Anim2DChanle& label = ensureChannel(*clip, kLabelChannel);
+            placeKeys(label, -135.0f, 15.0f);
+            label.AnchorFlags = 3;
+        }
+        if (sprite == 11 && f0 == 40 &&
+            (state == UIWidgetAnimator::Touch || state == UIWidgetAnimator::TouchIn))
+            clip->m_frames[0] = {11, 41};
+    }
+    animator->ChangeState(UIWidgetAnimator::FadeIn);
+    player.m_animators.push_back(animator);
+}
+
+void multiple_menu::SetMenuButtonText(int id, int font, int textId, int dx, int dy, int align)
+{
+    menuclip::forEachClip(GetAnimator(id),
+                          [&](int, CAnimation2D& clip)
+                          {
+                              clip.m_texts.push_back({font, textId});
+                              Anim2DChanle& label = ensureChannel(clip, kLabelChannel);
+                              for (auto& key : label.Keys)
+                              {
+                                  key->X = static_cast<float>(dx) * key->ScaleX;
+                                  key->Y = static_cast<float>(dy) * key->ScaleY;
+                              }
+                              label.AnchorFlags = align;
+                          });
+}
+
+void multiple_menu::initButtonText(int id, int x1, int y1, int x2, int y2, int channel1,
+                                   int channel2, int font1, int font2, int text1, int text2,
+                                   int colour1, int colour2, int align1, int align2, int wrap1,
+                                   int wrap2)
+{
+    menuclip::forEachClip(GetAnimator(id),
+                          [&](int, CAnimation2D& clip)
+                          {
+                              const int channels[2] = {channel1, channel2};
+                              const int fonts[2] = {font1, font2};
+                              const int texts[2] = {text1, text2};
+                              const int colours[2] = {colour1, colour2};
+                              const int xs[2] = {x1, x2};
+                              const int ys[2] = {y1, y2};
+                              const int aligns[2] = {align1, align2};
+                              const int wraps[2] = {wrap1, wrap2};
+                              for (int i = 0; i < 2; ++i)
+                              {
+                                  clip.m_texts.push_back({fonts[i], texts[i]});
+                                  Anim2DChanle& channel = ensureChannel(clip, channels[i]);
+                                  for (auto& key : channel.Keys)
+                                  {
+                                      key->ColorR = static_cast<float>(colours[i] & 0xFF) / 255.0f;
+                                      key->ColorG =
+                                          static_cast<float>((colours[i] >> 8) & 0xFF) / 255.0f;
+                                      key->ColorB =
+                                          static_cast<float>((colours[i] >> 16) & 0xFF) / 255.0f;
+                                      key->X = static_cast<float>(xs[i]);
+                                      key->Y = static_cast<float>(ys[i]);
+                                  }
+                                  channel.AnchorFlags = aligns[i];
+                                  channel.WrapWidth = wraps[i];
+                              }
+                          });
+}
+
+void multiple_menu::Init_UI()
+{
+    std::fill(m_widgets.begin(), m_widgets.end(), nullptr);
+    int layout[3];
+    readMainMenuLayout(layout);
+    createRootFrame(layout[2]);
+    registerListener();
+    initButton(7, 2, 0, 0, 480, 0, -1, 30, -1, 30, -1);
+    // A rectangle of no height still holds its top edge: the title bar
+    // would take a touch on the screen's first row.
+    if (ui::Widget* title = GetWidget(2))
+        title->m_enabled = false;
+    initButton(7, 1, 9, 273, 82, 44, 34, 33, 34, 33, -1);
+}
+
+void multiple_menu::Unload_UI()
+{
+    teardown();
+    LoadingBar::GetInstance().mode = LoadingBar::kOff;
+}
+
+void multiple_menu::initialize_ONLINE_WAITING_UI()
+{
+    LoadingBar::GetInstance().mode = LoadingBar::kWaiting;
+}
+
+void multiple_menu::initialize_ONLINE_ERROR_UI()
+{
+    LoadingBar::GetInstance().mode = LoadingBar::kMessage;
+    SetErrorString();
+}
+
+void multiple_menu::initialize_ONLINE_MP_UI_UPNP_FAIL_UI()
+{
+    initialize_ONLINE_ERROR_UI();
+}
+
+void multiple_menu::SetErrorString()
+{
+    int code = m_ErrorCode;
+    if (code == -1)
+        code = facade() != nullptr ? facade()->getLastError() : 0;
+    LoadingBar::GetInstance().message =
+        Text::getInstance()->getText(kTable, mpmenu::errorTextId(code));
+}
+
+int multiple_menu::GetTitleString() const
+{
+    return mpmenu::titleTextId(m_OnlineState, isWifi());
+}
+
+ui::DynamicText* multiple_menu::dynamicText(int id) const
+{
+    return dynamic_cast<ui::DynamicText*>(GetWidget(id));
+}
+
+ui::DynamicText* multiple_menu::addText(int id, const char* name, int parent, int font, int channel,
+                                        float x, float y, int anchor)
+{
+    ui::Widget* holder = GetWidget(parent);
+    if (holder == nullptr || id < 0 || id >= kSlots)
+        return nullptr;
+    auto* text = new ui::DynamicText(name, irr::core::position2d<irr::s32>(0, 0));
+    holder->addChild(text);
+    AddWidget(id, text);
+    auto* painter = new DynamicTextPainter;
+    painter->m_font = font;
+    painter->m_widget = text;
+    setPainter(id, painter);
+    menuclip::forEachClip(GetAnimator(parent),
+                          [&](int, CAnimation2D& clip)
+                          {
+                              const int index = static_cast<int>(clip.m_painters.size());
+                              clip.m_painters.push_back(painter);
+                              Anim2DChanle& drawn = ensureChannel(clip, channel);
+                              for (auto& key : drawn.Keys)
+                              {
+                                  key->ISelfPainterIndex = index;
+                                  key->X = x;
+                                  key->Y = y;
+                              }
+                              drawn.AnchorFlags = anchor;
+                          });
+    return text;
+}
+
+void multiple_menu::setText(int id, const char* utf8)
+{
+    if (ui::DynamicText* text = dynamicText(id))
+        char2ustring(utf8, text->m_text);
+}
+
+void multiple_menu::setText(int id, const UTF16String& value)
+{
+    if (ui::DynamicText* text = dynamicText(id))
+        text->m_text = value;
+}
+
+// ---- Choice screen ----
+
+void multiple_menu::initialize_ONLINE_MENU_UI()
+{
+    initButton(11, 5, 123, 120, 233, 80, 11, 21, 10, 20, -1);
+    SetMenuButtonText(5, 50, 149, -98, 29, 72);
+    // The online service's road: the same look one row lower.
+    initButton(11, 6, 123, 204, 233, 80, 11, 21, 10, 20, -1);
+    SetMenuButtonText(6, 50, 150, -98, 29, 72);
+}
+
+bool multiple_menu::HandleEvent_Menu(int id)
+{
+    if (id != 1 && !wifiAvailable())
+    {
+        m_ErrorCode = kWifiUnavailable;
+        SetOnlineState(ONLINE_ERROR_UI, __LINE__);
+        return true;
+    }
+    switch (id)
+    {
+    case 1:
+        if (m_IsQuitting)
+            return true;
+        playMenuSound(kSoundBack);
+        pushToOwner(makeScreen("main_menu"));
+        m_IsQuitting = true;
+        return true;
+    case 5:
+    case 7:
+    {
+        playMenuSound(kSoundConfirm);
+        SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
+        MenuFacade* net = MenuFacade::CreateInstance(MenuFacade::kWifi);
+        record::userSetting profile;
+        if (record::getInstance().load(-1, profile))
+        {
+            char name[sizeof profile.name + 1] = {};
+            std::copy(std::begin(profile.name), std::end(profile.name), name);
+            net->SetUsername(name);
+        }
+        char2ustring(net->GetUsername(), m_UserName);
+        return true;
+    }
+    case 6:
+    {
+        playMenuSound(kSoundConfirm);
+        MenuFacade* net = MenuFacade::CreateInstance(MenuFacade::kOnline);
+        if (net->IsProfileStored())
+            SetOnlineState(ONLINE_LOGIN, __LINE__);
+        else
+        {
+            SetOnlineState(ONLINE_MP_LOGIN, __LINE__);
+            m_UserName.clear();
+            m_Password.clear();
+            m_Email.clear();
+            m_EmailOptIn = false;
+        }
+        pwdPressTimer = -1;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- Multiplayer menu ----
+
+void multiple_menu::refreshScoreTexts()
+{
+    MenuFacade* net = facade();
+    if (net == nullptr)
+        return;
+    char number[32];
+    Text* text = Text::getInstance();
+    text->FormatNumber(static_cast<float>(net->GetScore()), number, sizeof number, 0);
+    UTF16String score = text->getText(kTable, 158);
+    UTF16String tail;
+    char2ustring(text->language == Text::FRENCH ? " : " : ": ", tail);
+    score += tail;
+    char2ustring(number, tail);
+    score += tail;
+    setText(11, score);
+    setText(12, score);
+}
+
+void multiple_menu::initialize_ONLINE_MP_MENU_UI()
+{
+    initButton(11, 6, 35, 80, 233, 80, 17, 21, 16, 20, -1);
+    SetMenuButtonText(6, 50, 154, -83, 27, 72);
+    initButton(11, 5, 220, 168, 233, 80, 15, 21, 14, 20, -1);
+    SetMenuButtonText(5, 50, 155, -83, 27, 72);
+    MenuFacade* net = facade();
+    if (net == nullptr || net->MultiType() == MenuFacade::kWifi)
+        return;
+    initButton(7, 13, 308, 271, 162, 46, 40, 39, 40, 39, -1);
+    SetMenuButtonText(13, 45, 536, 0, 0, 3);
+    const int flag = mpmenu::getCountry(net->GetCountry());
+    initButton(19, 8, 277, 90, 58, 40, flag, flag, flag, flag, -1);
+    initButton(9, 10, 270, 133, 144, 2, 82, 82, 82, 82, -1);
+    initButton(11, 7, 45, 170, 155, 63, 19, 23, 18, 22, -1);
+    SetMenuButtonText(7, 50, 156, -69, 21, 72);
+    if (DebugInfo::getInstance().m_enabled)
+    {
+        initButton(7, 14, 240, 20, 82, 44, 34, 33, 34, 33, -1);
+        initButton(7, 15, 340, 20, 82, 44, 34, 33, 34, 33, -1);
+    }
+    addText(9, "Widget_Creater_Name", 8, 50, 4, 32.0f, 8.0f, 10);
+    char name[kNameLength];
+    mpmenu::copyWholeChars(name, kNameLength, net->GetUsername());
+    char shown[kNameLength];
+    mpmenu::copyWholeChars(shown, kNameLength, processName(name));
+    UTF16String wide;
+    char2ustring(shown, wide);
+    wide.resize(std::min<std::size_t>(wide.size(), kWideNameLength));
+    setText(9, wide);
+    addText(11, "Widget_Creater_Score", 10, 45, 4, -67.0f, 13.0f, 10);
+    menuclip::forEachClip(GetAnimator(10),
+                          [](int, CAnimation2D& clip)
+                          {
+                              for (auto& key : ensureChannel(clip, 4).Keys)
+                                  key->ColorR = key->ColorG = key->ColorB = 0.3f;
+                          });
+    addText(12, "Widget_Creater_Score2", 10, 45, 5, -69.0f, 11.0f, 10);
+    refreshScoreTexts();
+}
+
+bool multiple_menu::HandleEvent_MPMenu(int id)
+{
+    switch (id)
+    {
+    case 1:
+        playMenuSound(kSoundBack);
+        SetOnlineState(isWifi() ? ONLINE_MENU_UI : ONLINE_MP_DISCONNECT, __LINE__);
+        return true;
+    case 5:
+        playMenuSound(kSoundConfirm);
+        SetOnlineState(ONLINE_MP_JOIN_SELECT_PLAYER, __LINE__);
+        return true;
+    case 6:
+        playMenuSound(kSoundConfirm);
+        SetOnlineState(ONLINE_MP_CREATE_SELECT_PLAYER, __LINE__);
+        return true;
+    case 7:
+        playMenuSound(kSoundConfirm);
+        SetOnlineState(ONLINE_UPLOAD_SCORE, __LINE__);
+        return true;
+    case 13:
+        playMenuSound(kSoundBack);
+        SetOnlineState(ONLINE_MP_LOGOUT_PROMPT_UI, __LINE__);
+        return true;
+    default:
+        if (DebugInfo::getInstance().m_enabled && facade() != nullptr && !isWifi())
+        {
+            if (id == 14)
+                facade()->SetScore(facade()->GetScore() - 50);
+            else if (id == 15)
+                facade()->SetScore(facade()->GetScore() + 50);
+            refreshScoreTexts();
+        }
+        return false;
+    }
+}
+
+// ---- Logout prompt, UPnP failure, error, waiting ----
+
+void multiple_menu::initialize_ONLINE_MP_LOGOUT_PROMPT_UI()
+{
+    LoadingBar& bar = LoadingBar::GetInstance();
+    bar.mode = LoadingBar::kMessage;
+    bar.message = Text::getInstance()->getText(kTable, 541);
+    initButton(7, 0, 387, 273, 82, 44, 34, 33, 34, 33, -1);
+}
+
+bool multiple_menu::HandleEvent_Logout_Propmt(int id)
+{
+    if (id == 1)
+    {
+        SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
+        return true;
+    }
+    if (id == 0)
+    {
+        if (facade() != nullptr)
+            facade()->EraseProfile();
+        SetOnlineState(ONLINE_MP_DISCONNECT, __LINE__);
+        return true;
+    }
+    return false;
+}
+
+bool multiple_menu::HandleEvent_UpnpTestFailed(int id)
+{
+    if (id != 1)
+        return false;
+    SetOnlineState(ONLINE_MENU_UI, __LINE__);
+    return true;
+}
+
+bool multiple_menu::HandleEvent_Error(int id)
+{
+    if (id != 1)
+        return false;
+    MenuFacade* net = facade();
+    if (net == nullptr)
+        SetOnlineState(ONLINE_MENU_UI, __LINE__);
+    else
+    {
+        const int last = net->getLastError();
+        const int stored = m_ErrorCode;
+        if (last == 48)
+        {
+            m_UserName.clear();
+            m_Password.clear();
+            SetOnlineState(ONLINE_REGISTER_INPUT, __LINE__);
+        }
+        else if (last == 504)
+            SetOnlineState(ONLINE_MP_LIST_SESSION, __LINE__);
+        else if (last == 1 || last == 55 || stored == 55 || stored == 47 || stored == 2001 ||
+                 stored == 2002)
+        {
+            m_Password.clear();
+            SetOnlineState(ONLINE_REGISTER_INPUT, __LINE__);
+        }
+        else if (stored == kMatchBrokenOff)
+            SetOnlineState(isWifi() ? ONLINE_MP_MENU_UI : ONLINE_LOGIN, __LINE__);
+        else
+            SetOnlineState(ONLINE_MENU_UI, __LINE__);
+    }
+    m_ErrorCode = -1;
+    return true;
+}
+
+bool multiple_menu::HandleEvent_Network(int id)
+{
+    if (id != 1)
+        return false;
+    switch (m_OnlineState)
+    {
+    case ONLINE_LOGIN:
+    case ONLINE_REGISTER:
+    case ONLINE_LOGIN_RANKING:
+    case ONLINE_GET_COUNTRY:
+    case ONLINE_MP_CONNECT:
+    case ONLINE_MP_SERVER_LOGIN:
+        SetOnlineState(ONLINE_MENU_UI, __LINE__);
+        break;
+    case ONLINE_MP_KICKOUT_PLAYER:
+        SetOnlineState(ONLINE_MP_UI_MY_SESSION_UI, __LINE__);
+        break;
+    default:
+        SetOnlineState(isWifi() ? ONLINE_MP_MENU_UI : ONLINE_MP_CONNECT, __LINE__);
+        break;
+    }
+    return true;
+}
+
+bool multiple_menu::HandleEvent_FormBack(int id)
+{
+    if (id != 1)
+        return false;
+    playMenuSound(kSoundBack);
+    if (m_OnlineState == ONLINE_MP_LOGIN)
+        SetOnlineState(ONLINE_MENU_UI, __LINE__);
+    else if (m_OnlineState == ONLINE_REGISTER_INPUT)
+        SetOnlineState(ONLINE_MP_LOGIN, __LINE__);
+    else
+        SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
+    return true;
+}

@@ -1,0 +1,417 @@
+// The screen kit and the session screens over a scripted facade: slots and
+// animators, the button looks, the labels, the session list's rows and
+// selection, the scroll pair, and the session screen's cards and start.
+#include "support_mpmenu.h"
+
+#include "ui/CheckButton.h"
+#include "ui/DynamicText.h"
+#include "ui/UICheckButtonAnimator.h"
+#include "ui/VScrollPanel.h"
+
+#include <algorithm>
+#include <set>
+
+using M = multiple_menu;
+
+namespace
+{
+
+std::string shown(const ui::DynamicText* text)
+{
+    return text == nullptr ? "<none>" : std::string(text->m_text.begin(), text->m_text.end());
+}
+
+} // namespace
+
+class KitTest : public MenuFixture
+{
+protected:
+    static constexpr int kJoin = 7;
+    CAnimation2D* clip(int id, int state) const
+    {
+        UIWidgetAnimator* animator = menu->GetAnimator(id);
+        return animator != nullptr ? animator->GetStateAnimation2D(state) : nullptr;
+    }
+    std::string column(int id) const { return shown(menu->dynamicText(id)); }
+};
+
+TEST_F(KitTest, RebuildingAScreenLeavesOneAnimatorPerId)
+{
+    start(M::ONLINE_MP_MENU_UI, MenuFacade::kOnline);
+    for (int round = 0; round < 2; ++round)
+    {
+        const auto& list = UIAnimationPlayer::GetInstance().m_animators;
+        std::set<UIAnimator*> unique(list.begin(), list.end());
+        EXPECT_EQ(unique.size(), list.size());
+        int slots = 0;
+        for (int id = 0; id < M::kSlots; ++id)
+            if (UIWidgetAnimator* animator = menu->GetAnimator(id))
+            {
+                ++slots;
+                EXPECT_EQ(std::count(list.begin(), list.end(), animator), 1) << id;
+            }
+        EXPECT_EQ(static_cast<std::size_t>(slots), list.size());
+        EXPECT_GE(slots, 8);
+        menu->SetOnlineState(M::ONLINE_MP_MENU_UI);
+        settle();
+    }
+}
+
+TEST_F(KitTest, TitleBarTakesNoTouchAndADragReleaseActsAsATap)
+{
+    // On the choice screen without WiFi any button but back leads to the
+    // error screen: a touch the title bar took would show.
+    start(M::ONLINE_MENU_UI, -1);
+    wifi = false;
+    ui::Widget* title = menu->GetWidget(2);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->m_size.Height, 0);
+    for (int x : {0, 240, 479})
+    {
+        Event down;
+        down.type = EVENT_TOUCH_DOWN;
+        down.x = x;
+        Event up = down;
+        up.type = kEventTapRelease;
+        title->onEvent(down);
+        title->onEvent(up);
+    }
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MENU_UI);
+    EXPECT_FALSE(menu->stateChangePending());
+    ui::Widget* back = menu->GetWidget(1);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->m_events.count(kEventTapRelease), 1u);
+    ASSERT_EQ(back->m_events.count(kEventDragRelease), 1u);
+    Event drag;
+    drag.type = kEventDragRelease;
+    EXPECT_TRUE(back->m_events[kEventDragRelease]->process(drag));
+    EXPECT_EQ(pushed, (std::vector<std::string>{"main_menu"}));
+    EXPECT_TRUE(static_cast<ui::Button*>(back)->m_bringToFront);
+    EXPECT_FALSE(static_cast<ui::Button*>(menu->GetWidget(6))->m_bringToFront);
+}
+
+TEST_F(KitTest, LabelsAndTitleFollowTheButtonsId)
+{
+    start(M::ONLINE_MP_MENU_UI, MenuFacade::kWifi);
+    for (int state = 0; state < 6; ++state)
+    {
+        CAnimation2D* title = clip(2, state);
+        ASSERT_NE(title, nullptr);
+        ASSERT_FALSE(title->m_texts.empty());
+        EXPECT_EQ(title->m_texts[0], (std::pair<int, int>{45, 149}));
+        const auto& label = *title->m_data->ChildChanles[1];
+        EXPECT_EQ(label.AnchorFlags, 3);
+        EXPECT_EQ(label.Keys[0]->X, -135.0f);
+        EXPECT_EQ(label.Keys[0]->Y, 15.0f);
+        EXPECT_EQ(clip(1, state)->m_texts[0], (std::pair<int, int>{45, 2}));
+        // The create button's label: its text, its offset and its anchor.
+        CAnimation2D* create = clip(6, state);
+        EXPECT_EQ(create->m_texts.back(), (std::pair<int, int>{50, 154}));
+        EXPECT_EQ(create->m_data->ChildChanles[1]->Keys[0]->X, -83.0f);
+        EXPECT_EQ(create->m_data->ChildChanles[1]->AnchorFlags, 72);
+    }
+}
+
+TEST_F(KitTest, ImageTablesByCase)
+{
+    start(M::ONLINE_MP_MENU_UI, MenuFacade::kWifi);
+    using Table = std::vector<std::pair<int, int>>;
+    struct Case
+    {
+        int f0, f1, f2, f3, sprite2;
+        Table other, touch, touchInOut;
+    };
+    const Case cases[] = {
+        {1,
+         2,
+         -1,
+         -1,
+         19,
+         {{7, 1}, {19, 2}, {7, -1}, {7, -1}},
+         {{7, 1}, {19, 2}, {7, -1}, {7, -1}},
+         {{7, 1}, {19, 2}, {7, -1}, {7, -1}}},
+        {1,
+         2,
+         3,
+         -1,
+         19,
+         {{7, 1}, {7, 2}, {7, 3}, {7, -1}},
+         {{7, 1}, {7, 2}, {7, 3}, {7, -1}},
+         {{7, 1}, {7, 2}, {7, 3}, {7, -1}}},
+        {1,
+         2,
+         3,
+         4,
+         -1,
+         {{7, 1}, {7, 2}},
+         {{7, 1}, {7, 2}, {7, 3}, {7, 4}},
+         {{7, 1}, {7, 2}, {7, 3}, {7, 4}}},
+        {1, 2, 3, 4, 19, {{7, 1}, {19, 2}}, {{7, 3}, {19, 4}}, {{7, 1}, {19, 2}, {19, 3}, {7, 4}}},
+    };
+    int id = 30;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(id);
+        menu->initButton(7, id, 0, 0, 10, 10, c.f0, c.f1, c.f2, c.f3, c.sprite2);
+        EXPECT_EQ(clip(id, UIWidgetAnimator::FadeIn)->m_frames, c.other);
+        EXPECT_EQ(clip(id, UIWidgetAnimator::Default)->m_frames, c.other);
+        EXPECT_EQ(clip(id, UIWidgetAnimator::Touch)->m_frames, c.touch);
+        EXPECT_EQ(clip(id, UIWidgetAnimator::TouchIn)->m_frames, c.touchInOut);
+        EXPECT_EQ(clip(id, UIWidgetAnimator::TouchOut)->m_frames, c.touchInOut);
+        EXPECT_EQ(menu->GetAnimator(id)->m_state, UIWidgetAnimator::FadeIn);
+        // One sprite and four frames: the face (second entry) under the picture.
+        const bool faced = c.f3 != -1 && c.sprite2 == -1;
+        EXPECT_EQ(
+            clip(id, UIWidgetAnimator::Default)->m_data->ChildChanles[0]->Keys[0]->AFrameIndex,
+            faced ? 1 : 0);
+        EXPECT_EQ(clip(id, UIWidgetAnimator::Touch)->m_data->ChildChanles[0]->Keys[0]->AFrameIndex,
+                  faced ? 3 : 0);
+        ++id;
+    }
+}
+
+TEST_F(KitTest, RowsAndCardsKeepTheirLookWhenPressed)
+{
+    start(M::ONLINE_MP_UI_SESSIONLIST_UI, MenuFacade::kWifi);
+    for (int state = UIWidgetAnimator::Touch; state <= UIWidgetAnimator::TouchOut; ++state)
+    {
+        // The default clip loops; the touch clips of a button do not.
+        EXPECT_EQ(clip(8, state)->m_data->IsLoop, state == UIWidgetAnimator::Touch);
+        EXPECT_FALSE(clip(kJoin, state)->m_data->IsLoop && state != UIWidgetAnimator::Touch);
+    }
+    EXPECT_EQ(clip(8, UIWidgetAnimator::Default)->m_frames[0], (std::pair<int, int>{11, 40}));
+    EXPECT_EQ(clip(8, UIWidgetAnimator::Touch)->m_frames[0], (std::pair<int, int>{11, 41}));
+    EXPECT_EQ(clip(8, UIWidgetAnimator::TouchIn)->m_frames[0], (std::pair<int, int>{11, 41}));
+    EXPECT_EQ(clip(8, UIWidgetAnimator::TouchOut)->m_frames[0], (std::pair<int, int>{11, 40}));
+    EXPECT_NE(dynamic_cast<UICheckButtonAnimator*>(menu->GetAnimator(8)), nullptr);
+}
+
+class SessionListTest : public KitTest
+{
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        start(M::ONLINE_MP_UI_SESSIONLIST_UI, MenuFacade::kWifi);
+        net()->sessionNames = {"Host", "Odd"};
+        net()->sessionData = {"3|-1|2|1|0|0|0|-1", "9|9|12|9|9|0|0|-1"};
+        frame();
+    }
+    ui::CheckButton* row(int i) const
+    {
+        return dynamic_cast<ui::CheckButton*>(menu->GetWidget(8 + i));
+    }
+    bool joinShown() const
+    {
+        return menu->GetWidget(kJoin)->m_visible && menu->GetWidget(kJoin)->m_enabled;
+    }
+};
+
+TEST_F(SessionListTest, RowsShowTheSessionsAndADashForWhatTheyCannotShow)
+{
+    EXPECT_TRUE(net()->called("ping"));
+    EXPECT_TRUE(net()->called("pump"));
+    EXPECT_TRUE(row(0)->m_enabled);
+    EXPECT_EQ(column(18), "Host");
+    EXPECT_EQ(column(19), "");
+    EXPECT_EQ(column(20), "2/1");
+    EXPECT_EQ(clip(8, 2)->m_texts[0], (std::pair<int, int>{45, 76}));
+    EXPECT_TRUE(row(1)->m_enabled);
+    EXPECT_EQ(column(22), "Odd");
+    EXPECT_EQ(column(23), "-");
+    EXPECT_EQ(column(24), "-");
+    EXPECT_EQ(clip(9, 2)->m_texts[0], (std::pair<int, int>{45, -1}));
+    for (int i = 2; i < 10; ++i)
+    {
+        EXPECT_FALSE(row(i)->m_enabled);
+        EXPECT_EQ(column(18 + 4 * i), "");
+    }
+    EXPECT_FALSE(joinShown());
+}
+
+TEST_F(SessionListTest, OneRowIsSelectedAndAVanishedOneClearsTheSelection)
+{
+    EXPECT_FALSE(menu->dispatch(kJoin));
+    EXPECT_TRUE(menu->dispatch(8));
+    row(0)->m_checkState = 1;
+    EXPECT_EQ(menu->selectedSession(), 0);
+    EXPECT_TRUE(joinShown());
+    EXPECT_TRUE(menu->dispatch(9));
+    EXPECT_EQ(row(0)->m_checkState, 0);
+    EXPECT_EQ(menu->selectedSession(), 1);
+    // That session's match cannot be set up: it is not joined.
+    EXPECT_FALSE(menu->dispatch(kJoin));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_UI_SESSIONLIST_UI);
+    EXPECT_FALSE(menu->dispatch(12));
+    EXPECT_EQ(menu->selectedSession(), -1);
+    EXPECT_FALSE(joinShown());
+    EXPECT_TRUE(menu->dispatch(9));
+    net()->sessionNames.pop_back();
+    frame();
+    EXPECT_EQ(menu->selectedSession(), -1);
+    EXPECT_FALSE(joinShown());
+    EXPECT_FALSE(row(1)->m_enabled);
+    EXPECT_TRUE(menu->dispatch(8));
+    EXPECT_TRUE(menu->dispatch(kJoin));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_JOIN_SESSION);
+}
+
+TEST_F(SessionListTest, BackStopsListeningFirst)
+{
+    EXPECT_TRUE(menu->dispatch(1));
+    EXPECT_TRUE(net()->called("leaveFromSessionList"));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
+}
+
+TEST_F(SessionListTest, TheListAndItsBarFollowEachOther)
+{
+    auto* list = dynamic_cast<ui::VScrollPanel*>(menu->GetWidget(5));
+    auto* bar = dynamic_cast<ui::VScroll*>(menu->GetWidget(6));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(list->GetMax(), 448.0f);
+    EXPECT_EQ(bar->m_dragScale, 25.0f);
+    list->SetValue(64.0f);
+    Event moved;
+    moved.type = kEventMove;
+    EXPECT_TRUE(list->m_events[kEventMove]->process(moved));
+    EXPECT_EQ(bar->GetValue(), 64.0f);
+    bar->SetValueWithoutStep(448.0f);
+    EXPECT_TRUE(bar->m_events[kEventDragRelease]->process(moved));
+    EXPECT_EQ(list->GetValue(), 448.0f);
+    EXPECT_EQ(list->m_offset.Y, -448);
+}
+
+TEST_F(SessionListTest, LongNamesAreCutAtAWholeCharacter)
+{
+    std::string name;
+    for (int i = 0; i < 20; ++i)
+        name += "\xC3\xA9";
+    net()->sessionNames[0] = name;
+    frame();
+    const auto* text = menu->dynamicText(18);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->m_text.size(), 12u);
+    EXPECT_EQ(text->m_text.back(), 0xE9);
+}
+
+class SessionScreenTest : public KitTest
+{
+protected:
+    void host(int players)
+    {
+        MenuFacade::CreateInstance(MenuFacade::kWifi);
+        net()->players = players;
+        net()->master = true;
+        // The room pump is running: no result to read.
+        net()->lastError = -1;
+        start(M::ONLINE_MP_UI_MY_SESSION_UI, -1);
+        menu->SetParam(0, 3);
+        menu->SetParam(3, 2);
+        menu->SetParam(4, 1);
+    }
+    std::pair<int, int> portrait(int id) const { return clip(id, 2)->m_frames[0]; }
+};
+
+TEST_F(SessionScreenTest, WaitingDotsCycleWhileTheHostIsAlone)
+{
+    host(1);
+    EXPECT_NE(menu->GetWidget(0), nullptr);
+    EXPECT_NE(menu->GetWidget(5), nullptr);
+    std::vector<std::string> seen = {column(19)};
+    for (int i = 0; i < 6; ++i)
+    {
+        frame();
+        seen.push_back(column(19));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"T544..", "T544..", "T544...", "T544..", "T544.",
+                                              "T544..", "T544..."}));
+    EXPECT_EQ(column(17), "2");
+    EXPECT_EQ(column(18), "1");
+}
+
+TEST_F(SessionScreenTest, TheJoinerArrivesAndLeaves)
+{
+    host(1);
+    frame();
+    net()->players = 2;
+    net()->joinerInfo = "-1|5|-1|-1|-1|-1|-1|777";
+    frame();
+    EXPECT_EQ(menu->GetParam(1), 5);
+    EXPECT_EQ(menu->GetParam(7), 777);
+    EXPECT_EQ(column(19), " ");
+    EXPECT_EQ(column(12), "Bob");
+    EXPECT_EQ(portrait(15), (std::pair<int, int>{15, 33}));
+    // A player the menu does not know shows the placeholder portrait.
+    net()->joinerInfo = "-1|40|-1|-1|-1|-1|-1|777";
+    frame();
+    EXPECT_EQ(menu->GetParam(1), -1);
+    EXPECT_EQ(portrait(15), (std::pair<int, int>{15, 38}));
+    net()->players = 1;
+    frame();
+    EXPECT_EQ(column(12), "");
+    EXPECT_EQ(column(13), "");
+    EXPECT_EQ(portrait(15), (std::pair<int, int>{15, 38}));
+}
+
+TEST_F(SessionScreenTest, StartAndKickNeedTwoPlayers)
+{
+    host(1);
+    for (int id : {0, 5})
+    {
+        EXPECT_TRUE(menu->dispatch(id));
+        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_UI_MY_SESSION_UI);
+    }
+    EXPECT_FALSE(menu->dispatch(7));
+    net()->players = 2;
+    EXPECT_TRUE(menu->dispatch(5));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_KICKOUT_PLAYER);
+    menu->SetOnlineState(M::ONLINE_MP_UI_MY_SESSION_UI);
+    EXPECT_TRUE(menu->dispatch(0));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_START_GAME);
+    menu->SetOnlineState(M::ONLINE_MP_UI_MY_SESSION_UI);
+    EXPECT_TRUE(menu->dispatch(1));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LEAVE_SESSION);
+}
+
+TEST_F(SessionScreenTest, TheSessionEndsInTheMenuTheErrorScreenOrTheMatch)
+{
+    host(1);
+    frame();
+    net()->inSession = false;
+    frame();
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
+    machine.destroy();
+
+    host(1);
+    frame();
+    net()->lastError = 5;
+    frame();
+    frame();
+    frame();
+    EXPECT_TRUE(net()->called("cleanup"));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
+    machine.destroy();
+
+    host(2);
+    frame();
+    net()->inGame = true;
+    frame();
+    EXPECT_EQ(pushed, (std::vector<std::string>{"main_game"}));
+    frame();
+    frame();
+    EXPECT_EQ(pushed.size(), 1u);
+}
+
+TEST_F(SessionScreenTest, AJoinerHasNoStartOrKick)
+{
+    MenuFacade::CreateInstance(MenuFacade::kWifi);
+    net()->master = false;
+    net()->players = 2;
+    start(M::ONLINE_MP_UI_SESSION_UI, -1);
+    EXPECT_EQ(menu->GetWidget(0), nullptr);
+    EXPECT_EQ(menu->GetWidget(5), nullptr);
+    EXPECT_FALSE(menu->dispatch(0));
+    EXPECT_TRUE(menu->dispatch(1));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LEAVE_SESSION);
+}
