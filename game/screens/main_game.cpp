@@ -5,6 +5,7 @@
 #include "helpmenu.h"
 #include "ig_hud.h"
 #include "main_menu.h"
+#include "select_player.h"
 #include "setting.h"
 #include "sumary.h"
 #include "worldtour.h"
@@ -111,6 +112,8 @@ State* gameScreen(const char* name)
         return new PauseMenuStandIn();
     if (std::strcmp(name, "helpmenu") == 0)
         return new helpmenu();
+    if (std::strcmp(name, "select_palyer") == 0)
+        return new select_player();
     return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
 }
 

@@ -2,6 +2,7 @@
 
 #include "MultiplayerSetupLink.h"
 #include "TitlePanel.h"
+#include "court_select.h"
 #include "main_menu.h"
 #include "single_double.h"
 
@@ -642,12 +643,12 @@ void select_player::complete()
         if (m_link->onlineState() == kOnlineJoinerChoosing)
             m_link->HandleEvent_Join_Session_Option_Next();
         else
-            m_link->setupMachine().push(placeholder("select_palyer"), false);
+            m_link->setupMachine().push(new court_select(m_link), false);
     }
     else if (main_menu::EnterGameType == kGameSingle)
     {
         assignPlayers();
-        next = placeholder("select_palyer");
+        next = new court_select();
     }
     else if (main_menu::EnterGameType == kGameWorldTour)
     {

@@ -73,7 +73,9 @@ protected:
             "A2D_MainMenu_Default.json",  "A2D_Touch.json",          "A2D_MainMenu_TouchIn.json",
             "A2D_MainMenu_TouchOut.json", "A2D_MainMenu_Touch.json", "A2D_MainMenu_FadeIn.json",
             "A2D_MainMenu_FadeOut.json",  "A2D_Info_FadeIn.json",    "A2D_Info_FadeOut.json",
-            "A2D_Info_Default.json",      "A2D_Info_Show.json",      "A2D_Info_Hide.json"};
+            "A2D_Info_Default.json",      "A2D_Info_Show.json",      "A2D_Info_Hide.json",
+            "A2D_Info2_FadeIn.json",      "A2D_Info2_FadeOut.json",  "A2D_Info2_Default.json",
+            "A2D_Info2_Show.json",        "A2D_Info2_Hide.json"};
         for (const char* file : files)
         {
             const std::string name = file;
