@@ -7,7 +7,6 @@
 
 #include "match/Environment.h"
 #include "shell/Game.h"
-#include "shell/GameClock.h"
 #include "shell/StateMachine.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
@@ -38,7 +37,7 @@ static constexpr int kTitleText = 58;
 static constexpr float kCaptionRed = 31.0f / 255.0f;
 static constexpr float kCaptionGreen = 99.0f / 255.0f;
 static constexpr float kCaptionBlue = 75.0f / 255.0f;
-// Within this many degrees of its target the wheel stops easing and snaps.
+// Within an eighth of a court of its target the wheel stops easing and snaps.
 static constexpr float kSnapDegrees = 360.0f / 56.0f;
 static constexpr int kTitleDrawFlags = 17;
 static constexpr int kCentred = 3;
@@ -52,15 +51,9 @@ static constexpr int kSurfaceTextChannel = 6;
 static constexpr int kCapacityChannel = 8;
 static constexpr int kClimateTextChannel = 10;
 
-static float wrapDegrees(float value)
-{
-    while (value < 0.0f)
-        value += 360.0f;
-    return value - 360.0f * std::trunc(value / 360.0f);
-}
-
 court_select::court_select(MultiplayerSetupLink* link)
-    : MenuScreen("select_palyer", Widget_count), m_link(link)
+    : MenuScreen("select_palyer", Widget_count),
+      m_link(link), m_spin{kSpinSpeed, kDegreesPerCourt, kSnapDegrees, kCourts}
 {
     s_instance = this;
 }
@@ -331,13 +324,6 @@ void court_select::followWheel()
     }
 }
 
-void court_select::turnTo(float value)
-{
-    if (ui::WheelChoice* choice = wheel())
-        choice->SetValueWithoutStep(wrapDegrees(value));
-    followWheel();
-}
-
 bool court_select::_m_scroll(const Event&)
 {
     followWheel();
@@ -346,43 +332,10 @@ bool court_select::_m_scroll(const Event&)
 
 bool court_select::_m_autoroll(const Event& event)
 {
-    const bool right = event.x + event.dx > 240;
-    switch (event.type)
+    if (ui::WheelChoice* choice = wheel())
     {
-    case 1:
-        m_pressed = true;
-        m_pressRight = right;
-        break;
-    case kEventMove:
-        if (m_pressed)
-            m_pressRight = right;
-        break;
-    case kEventTapRelease:
-    case kEventDragRelease:
-    {
-        if (!m_pressed)
-            break;
-        m_pressed = false;
-        ui::WheelChoice* choice = wheel();
-        if (choice == nullptr)
-            break;
-        const auto heldMs =
-            static_cast<float>(gameClock().getRealTime() - static_cast<irr::u32>(event.time));
-        const float held = heldMs * m_spinSpeed * 30.0f / 1000.0f;
-        if (held <= kDegreesPerCourt)
-        {
-            m_currentCourt = choice->GetCurChoice();
-            m_targetCourt = (m_currentCourt + (m_pressRight ? 1 : kCourts - 1)) % kCourts;
-        }
-        else
-        {
-            choice->SetValue(choice->GetValue());
-            followWheel();
-        }
-        break;
-    }
-    default:
-        break;
+        m_spin.touch(event, *choice, m_currentCourt);
+        followWheel();
     }
     return true;
 }
@@ -392,46 +345,15 @@ void court_select::update(float)
     updateBackground();
     if (m_quitting)
     {
-        for (int index = 0; index < Widget_count; ++index)
-        {
-            ui::Widget* widget = GetWidget(index);
-            UIWidgetAnimator* animator = GetAnimator(index);
-            if (widget == nullptr || animator == nullptr || !widget->IsVisible())
-                continue;
-            const CAnimation2D* fadeOut = animator->GetStateAnimation2D(UIWidgetAnimator::FadeOut);
-            if (animator->m_state != UIWidgetAnimator::FadeOut || fadeOut == nullptr ||
-                !fadeOut->IsAnimEnd())
-                return;
-        }
-        m_exit = true;
+        checkShownExit();
         return;
     }
-    ui::WheelChoice* choice = wheel();
-    if (choice == nullptr)
-        return;
     // The turn follows the frame's real length, whatever the caller passed.
-    const float ticks = g_frame_dt * 30.0f / 1000.0f;
-    if (m_targetCourt >= 0)
+    if (ui::WheelChoice* choice = wheel())
     {
-        m_pressed = false;
-        const float target = kDegreesPerCourt * static_cast<float>(m_targetCourt);
-        float remaining = target - choice->GetValue();
-        while (remaining > 180.0f)
-            remaining -= 360.0f;
-        while (remaining < -180.0f)
-            remaining += 360.0f;
-        turnTo(choice->GetValue() + ticks * remaining / 5.0f);
-        const float now = choice->GetValue();
-        if (std::fabs(now - target) < kSnapDegrees ||
-            std::fabs(now - (target + 360.0f)) < kSnapDegrees)
-        {
-            choice->SetValue(target);
-            m_targetCourt = -1;
-            followWheel();
-        }
+        m_spin.update(*choice, g_frame_dt * 30.0f / 1000.0f);
+        followWheel();
     }
-    if (m_pressed)
-        turnTo(choice->GetValue() + ticks * (m_pressRight ? m_spinSpeed : -m_spinSpeed));
 }
 
 bool court_select::_m_quit(const Event& event)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MenuScreen.h"
+#include "WheelSpin.h"
 
 #include "ui/UTF16String.h"
 
@@ -71,8 +72,8 @@ public:
     static bool _info_begin_show();
 
     int currentCourt() const { return m_currentCourt; }
-    int targetCourt() const { return m_targetCourt; }
-    bool pressed() const { return m_pressed; }
+    int targetCourt() const { return m_spin.target; }
+    bool pressed() const { return m_spin.pressed; }
     MultiplayerSetupLink* link() const { return m_link; }
     ui::WheelChoice* wheel() const;
     WheelChoicePainter* wheelPainter() const;
@@ -86,15 +87,9 @@ public:
 private:
     void buildInfo();
     void buildWheel();
-    // Turns the wheel to value (degrees, wrapped) without snapping and lets
-    // the current court follow it.
-    void turnTo(float value);
     void followWheel();
 
-    float m_spinSpeed = kSpinSpeed;
     MultiplayerSetupLink* m_link;
     int m_currentCourt = kFirstCourt;
-    bool m_pressRight = false;
-    bool m_pressed = false;
-    int m_targetCourt = -1;
+    WheelSpin m_spin;
 };

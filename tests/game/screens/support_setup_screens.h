@@ -16,6 +16,7 @@
 #include "shell/Event.h"
 #include "shell/EventManager.h"
 #include "shell/Game.h"
+#include "shell/GameClock.h"
 #include "shell/GameLink.h"
 #include "shell/Renderable.h"
 #include "shell/StateMachine.h"
@@ -50,6 +51,15 @@ inline std::basic_string<unsigned short> u16(const std::string& ascii)
 {
     return std::basic_string<unsigned short>(ascii.begin(), ascii.end());
 }
+
+// A clock the test moves by hand.
+class FakeClock : public GameClock
+{
+public:
+    irr::u32 getRealTime() const override { return now; }
+    irr::u32 getTime() const override { return now; }
+    irr::u32 now = 100000;
+};
 
 inline Event handlerEvent(int id)
 {

@@ -26,13 +26,7 @@ namespace
 
 using setuptest::handlerEvent;
 
-class FakeClock : public GameClock
-{
-public:
-    irr::u32 getRealTime() const override { return now; }
-    irr::u32 getTime() const override { return now; }
-    irr::u32 now = 200000;
-};
+using setuptest::FakeClock;
 
 constexpr float kStep = 360.0f / 7.0f;
 
