@@ -37,11 +37,14 @@ protected:
     {
         SetupScreens::SetUp();
         setGameClock(&clock);
+        sounds().clear();
+        menuSoundObserver = [](int sound) { sounds().push_back(sound); };
         Environment::Court = -1;
         Environment::MatchCityTextID = -1;
     }
     void TearDown() override
     {
+        menuSoundObserver = nullptr;
         setGameClock(nullptr);
         Text::getInstance()->clearAllTextRes();
         Text::getInstance()->language = Text::ENGLISH;
@@ -87,6 +90,12 @@ protected:
         std::string error;
         ASSERT_TRUE(writers::encodeStringTable(strings, bytes, error)) << error;
         data.write("STR_Menu_FULL." + code + ".bin", bytes);
+    }
+
+    static std::vector<int>& sounds()
+    {
+        static std::vector<int> played;
+        return played;
     }
 
     FakeClock clock;
@@ -305,6 +314,7 @@ TEST_F(CourtSelection, OkNamesTheCityAndOpensTheSettings)
     auto* screen = start(new court_select());
     screen->_m_quit(handlerEvent(court_select::Widget_ok));
     EXPECT_EQ(Environment::MatchCityTextID, 66);
+    EXPECT_EQ(sounds(), std::vector<int>{62}) << "confirm";
     EXPECT_TRUE(screen->isQuitting());
     // Nothing more happens once leaving.
     screen->_m_quit(handlerEvent(court_select::Widget_back));
@@ -319,6 +329,7 @@ TEST_F(CourtSelection, BackStillKeepsTheCourtInFront)
     auto* screen = start(new court_select());
     dragTo(*screen, 2);
     screen->_m_quit(handlerEvent(court_select::Widget_back));
+    EXPECT_EQ(sounds(), std::vector<int>{61}) << "back";
     EXPECT_EQ(Environment::MatchCityTextID, -1);
     ASSERT_EQ(pushed(machine), 1u);
     EXPECT_EQ(next(machine), "select_palyer");
