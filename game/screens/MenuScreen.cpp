@@ -210,17 +210,32 @@ void MenuScreen::updateBackground()
     player.Update();
 }
 
+static bool fadedOut(const UIWidgetAnimator& animator)
+{
+    const CAnimation2D* fadeOut = animator.GetStateAnimation2D(UIWidgetAnimator::FadeOut);
+    return animator.m_state == UIWidgetAnimator::FadeOut && fadeOut != nullptr &&
+           fadeOut->IsAnimEnd();
+}
+
 void MenuScreen::checkExit()
 {
     if (!m_quitting)
         return;
     for (UIWidgetAnimator* animator : m_animators)
+        if (animator != nullptr && !fadedOut(*animator))
+            return;
+    m_exit = true;
+}
+
+void MenuScreen::checkShownExit()
+{
+    if (!m_quitting)
+        return;
+    for (int index = 0; index < widgetCount(); ++index)
     {
-        if (animator == nullptr)
-            continue;
-        const CAnimation2D* fadeOut = animator->GetStateAnimation2D(UIWidgetAnimator::FadeOut);
-        if (animator->m_state != UIWidgetAnimator::FadeOut || fadeOut == nullptr ||
-            !fadeOut->IsAnimEnd())
+        const ui::Widget* widget = GetWidget(index);
+        const UIWidgetAnimator* animator = GetAnimator(index);
+        if (widget != nullptr && animator != nullptr && widget->IsVisible() && !fadedOut(*animator))
             return;
     }
     m_exit = true;

@@ -134,6 +134,9 @@ protected:
     void updateBackground();
     // Sets the exit flag once every animator is in FadeOut with its clip ended.
     void checkExit();
+    // The same for the animators of the widgets shown (by their own and their
+    // parent's flags): a hidden widget is not waited for.
+    void checkShownExit();
     // The leave protocol; false (and nothing done) while already quitting.
     // A sound below 0 plays none. The next screen is pushed at the back.
     bool leave(State* next, int sound);

@@ -6,6 +6,7 @@
 #include "ig_hud.h"
 #include "igm.h"
 #include "main_menu.h"
+#include "select_player.h"
 #include "setting.h"
 #include "sumary.h"
 #include "worldtour.h"
@@ -98,6 +99,8 @@ State* gameScreen(const char* name)
         return new main_menu();
     if (std::strcmp(name, "helpmenu") == 0)
         return new helpmenu();
+    if (std::strcmp(name, "select_palyer") == 0)
+        return new select_player();
     return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
 }
 

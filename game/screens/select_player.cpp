@@ -2,6 +2,7 @@
 
 #include "MultiplayerSetupLink.h"
 #include "TitlePanel.h"
+#include "court_select.h"
 #include "main_menu.h"
 #include "single_double.h"
 
@@ -39,7 +40,7 @@ static constexpr int kNameFont = 50;
 static constexpr int kRecordFont = 45;
 static constexpr int kStatusFrameBase = 84;
 static constexpr int kMarksPerLanguage = 5;
-static constexpr int kTapTicks = 18;
+static constexpr float kTapTicks = 18.0f;
 static constexpr float kSnapDegrees = 4.5f;
 static constexpr int kGameSingle = 0;
 static constexpr int kGameWorldTour = 1;
@@ -55,15 +56,10 @@ static State* placeholder(const char* name)
     return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
 }
 
-static float wrapDegrees(float value)
-{
-    value = std::fmod(value, 360.0f);
-    return value < 0.0f ? value + 360.0f : value;
-}
-
 select_player::select_player(MultiplayerSetupLink* link, int role)
     : MenuScreen("select_palyer", Widget_count), m_link(link),
-      m_role(link != nullptr ? role : kOnlineHostChoosing)
+      m_role(link != nullptr ? role : kOnlineHostChoosing), m_spin{kSpinSpeed, kTapTicks,
+                                                                   kSnapDegrees, roster::kPlayers}
 {
     s_instance = this;
 }
@@ -500,43 +496,10 @@ bool select_player::_m_scroll(const Event&)
 
 bool select_player::_m_autoroll(const Event& event)
 {
-    const bool right = event.x + event.dx > 240;
-    switch (event.type)
+    if (ui::WheelChoice* choice = wheel())
     {
-    case 1:
-        m_pressed = true;
-        m_pressRight = right;
-        break;
-    case kEventMove:
-        if (m_pressed)
-            m_pressRight = right;
-        break;
-    case kEventTapRelease:
-    case kEventDragRelease:
-    {
-        if (!m_pressed)
-            break;
-        m_pressed = false;
-        const auto held =
-            static_cast<float>(gameClock().getRealTime() - static_cast<irr::u32>(event.time));
-        ui::WheelChoice* choice = wheel();
-        if (choice == nullptr)
-            break;
-        if (held * m_spinSpeed * 30.0f / 1000.0f <= static_cast<float>(kTapTicks))
-        {
-            m_currentSlot = choice->GetCurChoice();
-            m_targetSlot =
-                (m_currentSlot + (m_pressRight ? 1 : roster::kPlayers - 1)) % roster::kPlayers;
-        }
-        else
-        {
-            choice->SetValue(choice->GetValue());
-            followWheel();
-        }
-        break;
-    }
-    default:
-        break;
+        m_spin.touch(event, *choice, m_currentSlot);
+        followWheel();
     }
     return true;
 }
@@ -548,50 +511,13 @@ void select_player::update(float dt)
 
     if (m_quitting)
     {
-        for (int index = 0; index < Widget_count; ++index)
-        {
-            ui::Widget* widget = GetWidget(index);
-            UIWidgetAnimator* animator = GetAnimator(index);
-            if (widget == nullptr || animator == nullptr || !widget->IsVisible())
-                continue;
-            const CAnimation2D* fadeOut = animator->GetStateAnimation2D(UIWidgetAnimator::FadeOut);
-            if (animator->m_state != UIWidgetAnimator::FadeOut || fadeOut == nullptr ||
-                !fadeOut->IsAnimEnd())
-                return;
-        }
-        m_exit = true;
+        checkShownExit();
         return;
     }
-    ui::WheelChoice* choice = wheel();
-    if (choice == nullptr)
-        return;
     // The turn follows the frame's real length, whatever the caller passed.
-    const float ticks = g_frame_dt * 30.0f / 1000.0f;
-    const float value = choice->GetValue();
-    if (m_targetSlot != -1)
+    if (ui::WheelChoice* choice = wheel())
     {
-        m_pressed = false;
-        const float target = kDegreesPerPlayer * static_cast<float>(m_targetSlot);
-        float remaining = target - value;
-        while (remaining > 180.0f)
-            remaining -= 360.0f;
-        while (remaining < -180.0f)
-            remaining += 360.0f;
-        const float next = wrapDegrees(value + ticks * remaining / 5.0f);
-        choice->SetValueWithoutStep(next);
-        followWheel();
-        if (std::fabs(next - target) < kSnapDegrees ||
-            std::fabs(next - (target + 360.0f)) < kSnapDegrees)
-        {
-            choice->SetValue(target);
-            m_targetSlot = -1;
-            followWheel();
-        }
-    }
-    if (m_pressed)
-    {
-        const float speed = m_pressRight ? m_spinSpeed : -m_spinSpeed;
-        choice->SetValueWithoutStep(wrapDegrees(value + speed * ticks));
+        m_spin.update(*choice, g_frame_dt * 30.0f / 1000.0f);
         followWheel();
     }
 }
@@ -628,7 +554,7 @@ void select_player::choose()
     refreshMarks();
     CurPlayer[step] = slot;
     ++SelectPlayerStep;
-    m_targetSlot = (slot + 1) % roster::kPlayers;
+    m_spin.target = (slot + 1) % roster::kPlayers;
     if (SelectPlayerStep >= NeedSelectPlayerCount)
         complete();
 }
@@ -642,12 +568,12 @@ void select_player::complete()
         if (m_link->onlineState() == kOnlineJoinerChoosing)
             m_link->HandleEvent_Join_Session_Option_Next();
         else
-            m_link->setupMachine().push(placeholder("select_palyer"), false);
+            m_link->setupMachine().push(new court_select(m_link), false);
     }
     else if (main_menu::EnterGameType == kGameSingle)
     {
         assignPlayers();
-        next = placeholder("select_palyer");
+        next = new court_select();
     }
     else if (main_menu::EnterGameType == kGameWorldTour)
     {
@@ -756,7 +682,7 @@ void select_player::goBack()
         return;
     }
     --SelectPlayerStep;
-    m_targetSlot = CurPlayer[SelectPlayerStep];
+    m_spin.target = CurPlayer[SelectPlayerStep];
     PlayerStatus[CurPlayer[SelectPlayerStep]] = kFree;
     if (SelectPlayerStep == 0)
         for (int& status : PlayerStatus)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MenuScreen.h"
+#include "WheelSpin.h"
 
 #include "match/PlayerRoster.h"
 #include "ui/UTF16String.h"
@@ -56,8 +57,8 @@ public:
     static bool _info_begin_show();
 
     int currentSlot() const { return m_currentSlot; }
-    int targetSlot() const { return m_targetSlot; }
-    bool pressed() const { return m_pressed; }
+    int targetSlot() const { return m_spin.target; }
+    bool pressed() const { return m_spin.pressed; }
     ui::WheelChoice* wheel() const;
     WheelChoicePainter* wheelPainter() const;
 
@@ -110,10 +111,7 @@ private:
     MultiplayerSetupLink* m_link;
     int m_role;
     int m_currentSlot = 0;
-    float m_spinSpeed = kSpinSpeed;
-    bool m_pressRight = false;
-    bool m_pressed = false;
-    int m_targetSlot = -1;
+    WheelSpin m_spin;
 
 public:
     // Frees every slot taken by an earlier selection and starts a new one.

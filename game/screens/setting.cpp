@@ -2,13 +2,13 @@
 
 #include "MultiplayerSetupLink.h"
 #include "TitlePanel.h"
+#include "court_select.h"
 #include "main_game.h"
 #include "main_menu.h"
 #include "select_player.h"
 
 #include "match/Environment.h"
 #include "rules/MRConfigManager.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/StateMachine.h"
 #include "shell/record.h"
 #include "ui/Anim2DData.h"
@@ -384,8 +384,7 @@ bool setting::_m_quit(const Event& event)
         leave(next, kSoundConfirm);
         return true;
     }
-    State* court =
-        new PlaceholderScreen("select_palyer", irr::video::SColor(kIdlePlaceholderColour));
+    State* court = new court_select(m_owner_link);
     if (m_owner_link != nullptr)
     {
         m_owner_link->setupMachine().push(court, false);

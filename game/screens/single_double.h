@@ -4,6 +4,7 @@
 #pragma once
 
 #include "MenuScreen.h"
+#include "court_select.h"
 
 class single_double : public MenuScreen
 {
@@ -33,7 +34,8 @@ public:
     static void prepareDirectMatch(bool doubles);
 
     // The city text of each court, one past its id.
-    static constexpr int kCourtCountryText[7] = {73, 64, 76, 70, 67, 61, 79};
+    static constexpr const int (&kCourtCountryText)[court_select::kCourts] =
+        court_select::CountryTextID;
 
 private:
     void addMenuButtonLabel(int index, int text);

@@ -16,6 +16,7 @@
 #include "shell/Event.h"
 #include "shell/EventManager.h"
 #include "shell/Game.h"
+#include "shell/GameClock.h"
 #include "shell/GameLink.h"
 #include "shell/Renderable.h"
 #include "shell/StateMachine.h"
@@ -51,6 +52,15 @@ inline std::basic_string<unsigned short> u16(const std::string& ascii)
     return std::basic_string<unsigned short>(ascii.begin(), ascii.end());
 }
 
+// A clock the test moves by hand.
+class FakeClock : public GameClock
+{
+public:
+    irr::u32 getRealTime() const override { return now; }
+    irr::u32 getTime() const override { return now; }
+    irr::u32 now = 100000;
+};
+
 inline Event handlerEvent(int id)
 {
     Event event;
@@ -73,7 +83,9 @@ protected:
             "A2D_MainMenu_Default.json",  "A2D_Touch.json",          "A2D_MainMenu_TouchIn.json",
             "A2D_MainMenu_TouchOut.json", "A2D_MainMenu_Touch.json", "A2D_MainMenu_FadeIn.json",
             "A2D_MainMenu_FadeOut.json",  "A2D_Info_FadeIn.json",    "A2D_Info_FadeOut.json",
-            "A2D_Info_Default.json",      "A2D_Info_Show.json",      "A2D_Info_Hide.json"};
+            "A2D_Info_Default.json",      "A2D_Info_Show.json",      "A2D_Info_Hide.json",
+            "A2D_Info2_FadeIn.json",      "A2D_Info2_FadeOut.json",  "A2D_Info2_Default.json",
+            "A2D_Info2_Show.json",        "A2D_Info2_Hide.json"};
         for (const char* file : files)
         {
             const std::string name = file;

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/Screenshot.h"
 #include "screens/MenuBg_Render.h"
+#include "screens/court_select.h"
 #include "screens/input_name.h"
 #include "screens/profile.h"
 #include "screens/select_profile.h"
@@ -242,6 +243,46 @@ TEST_F(SetupPixels, TheMatchSettingsShowThreeRows)
     machine.destroy();
     machine.push(new setting(&menu), false);
     frames(40, "setting_multiplayer");
+}
+
+TEST_F(SetupPixels, TheCourtWheelShowsTheFrontCourtAndItsPanel)
+{
+    for (const int language : {Text::ENGLISH, Text::JAPANESE})
+    {
+        speak(language);
+        const std::string tag = language == Text::ENGLISH ? "" : "_jp";
+        machine.push(new court_select(), false);
+        frames(40, "court_select" + tag);
+        // Court 4 in front is red clay; France's blue and red in the panel.
+        const auto clay = [](Colour c) { return c.r > c.g + 60 && c.r > c.b + 90; };
+        const auto hard = [](Colour c) { return c.b > c.r + 90 && c.b > c.g + 40; };
+        // The court's ground, under the stands.
+        EXPECT_GT(count(190, 115, 290, 150, clay), 2000) << tag;
+        EXPECT_LT(count(190, 115, 290, 150, hard), 300) << tag;
+        EXPECT_GT(count(15, 178, 73, 216, [](Colour c) { return c.b > c.r + 80; }), 300) << tag;
+        EXPECT_GT(count(15, 178, 73, 216, [](Colour c) { return c.r > c.b + 80; }), 300) << tag;
+        const auto dark = [](Colour c) { return c.r + c.g + c.b < 3 * 120; };
+        EXPECT_GT(count(15, 222, 180, 245, dark), 60) << "the country's name" << tag;
+        EXPECT_GT(count(300, 220, 370, 250, [](Colour c) { return c.g > c.r + 40; }), 40)
+            << "the capacity in green" << tag;
+
+        // A tap on the right half: court 5, a blue hard court, under Britain's flag.
+        auto* screen = static_cast<court_select*>(machine.getCurrentState());
+        Event down;
+        down.type = 1;
+        down.x = 420;
+        down.y = 210;
+        down.time = static_cast<irr::s32>(gameClock().getRealTime());
+        screen->_m_autoroll(down);
+        Event up = down;
+        up.type = 16;
+        screen->_m_autoroll(up);
+        frames(30, "court_select_next" + tag);
+        EXPECT_EQ(screen->currentCourt(), 5);
+        EXPECT_GT(count(190, 115, 290, 150, hard), 2000) << tag;
+        EXPECT_LT(count(190, 115, 290, 150, clay), 300) << tag;
+        machine.destroy();
+    }
 }
 
 // The profile screens over the keyboard sheet: its board and key faces, the

@@ -24,13 +24,7 @@ namespace
 
 using setuptest::handlerEvent;
 
-class FakeClock : public GameClock
-{
-public:
-    irr::u32 getRealTime() const override { return now; }
-    irr::u32 getTime() const override { return now; }
-    irr::u32 now = 100000;
-};
+using setuptest::FakeClock;
 
 class SinglesOrDoubles : public setuptest::SetupScreens
 {

@@ -179,6 +179,13 @@ TEST_F(BundleContent, EverySpriteOfTheAssetListLoadsWithAPowerOfTwoTexture)
         {52, {80, 81, 82, 83, 84}, {}},
         {58, {0, 1, 2}, {}},
         {60, {0}, {}},
+        // The court selection: the attribute icons; the courts' pictures,
+        // the wheel's highlights and the courts' flags.
+        {9, {66, 67, 117, 118, 119, 120, 121, 122}, {}},
+        {19,
+         {9,  11, 13, 16, 21, 29, 31, 63, 64, 65, 66, 67,
+          68, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80},
+         {}},
     };
     int checked = 0;
     for (int spriteIndex = 0; spriteIndex < DATA_H_FILE_COUNT; ++spriteIndex)
@@ -288,6 +295,10 @@ TEST_F(BundleContent, WordsKeepAVisibleGapInEveryFont)
 TEST_F(BundleContent, TheTextsWithARoleExistInAllSixLanguages)
 {
     std::vector<int> menu = {0, 1, 2, 9, 457, 460, 461, 463, 465, 466, 530};
+    // The court selection's title, places, surfaces and attributes.
+    for (int index :
+         {58, 60, 61, 63, 64, 66, 67, 69, 70, 72, 73, 75, 76, 78, 79, 212, 213, 214, 531, 532, 533})
+        menu.push_back(index);
     for (int i = 95; i <= 104; ++i)
         menu.push_back(i);
     Text& text = *Text::getInstance();
