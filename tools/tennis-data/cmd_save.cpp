@@ -35,7 +35,13 @@ TENNIS_DATA_COMMAND(
     "             profile (at most 4, the first becomes current)\n"
     "  edit FILE  set header words and profile fields by the names dump\n"
     "             prints: \"language=2\", \"music volume=40\", \"profile 1 name=Bo\",\n"
-    "             \"profile 0 wins=1 0 0 0 0 0 0 0 0 0\" (underscores stand for spaces)\n"
+    "             \"profile 0 wins=1 0 0 0 0 0 0 0 0 0\" (underscores stand for spaces);\n"
+    "             the career as \"profile 0 career order=6\" (in draw, player,\n"
+    "             tournament player, need select, tournament need select, order,\n"
+    "             offset, last event, events), a draw as \"profile 0 world tour\n"
+    "             draw level=2\" or \"profile 0 tournament draw ...\" (level, our\n"
+    "             player, name text, description text, cup, name texts, players,\n"
+    "             in, in before)\n"
     "  dump FILE  print the records of the save file FILE",
     "write a fresh save file, change one, or print one", runSave);
 
@@ -66,6 +72,8 @@ static void printDraw(const char* mode, const record::showMatchSetting& d)
                 d.CupAnimID, d.unfinished);
     printList("  name texts", d.PlayerNameID);
     printList("  players", d.PlayerID);
+    printList("  in", d.PlayerHasExit);
+    printList("  in before", d.PlayerHasExit_OLD);
     printList("  attributes", d.attributes);
     std::printf("    match: %d games, %d sets, server %d, doubles %d, flag %d; "
                 "home %d/%d/%d, away %d/%d/%d\n",
@@ -300,6 +308,54 @@ struct EditField
     int count; // values of a list; 1 for a single word
     int* (*header)(record::gameSetting&);
     int* (*profile)(record::userSetting&);
+    // A profile field of bytes instead.
+    irr::u8* (*profileBytes)(record::userSetting&) = nullptr;
+};
+
+// The career and draw fields, under the names dump prints; a draw's under
+// "world tour draw " or "tournament draw " and its own name.
+template <int Mode> constexpr record::showMatchSetting& drawOf(record::userSetting& u)
+{
+    return u.showMatch[Mode];
+}
+
+template <int Mode>
+constexpr EditField kDrawFields[] = {
+    {"level", 0, 3, 1, nullptr,
+     [](record::userSetting& u) { return &drawOf<Mode>(u).Match_Tree_Level; }},
+    {"our player", 0, 7, 1, nullptr,
+     [](record::userSetting& u) { return &drawOf<Mode>(u).OurPlayerIndex; }},
+    {"name text", 0, 999, 1, nullptr,
+     [](record::userSetting& u) { return &drawOf<Mode>(u).MatchNameTextID; }},
+    {"description text", 0, 999, 1, nullptr,
+     [](record::userSetting& u) { return &drawOf<Mode>(u).MatchDescTextID; }},
+    {"cup", 0, 7, 1, nullptr, [](record::userSetting& u) { return &drawOf<Mode>(u).CupAnimID; }},
+    {"name texts", 0, 999, 10, nullptr,
+     [](record::userSetting& u) { return drawOf<Mode>(u).PlayerNameID; }},
+    {"players", 0, 9, 8, nullptr, [](record::userSetting& u) { return drawOf<Mode>(u).PlayerID; }},
+    {"in", 0, 1, 8, nullptr, nullptr,
+     [](record::userSetting& u) { return drawOf<Mode>(u).PlayerHasExit; }},
+    {"in before", 0, 1, 8, nullptr, nullptr,
+     [](record::userSetting& u) { return drawOf<Mode>(u).PlayerHasExit_OLD; }},
+};
+
+constexpr EditField kCareerFields[] = {
+    {"in draw", 0, 1, 2, nullptr, nullptr,
+     [](record::userSetting& u) { return u.tourment.inDraw; }},
+    {"player", 0, 9, 1, nullptr, [](record::userSetting& u) { return &u.tourment.ChoosePlayerID; }},
+    {"tournament player", 0, 9, 1, nullptr,
+     [](record::userSetting& u) { return &u.tourment.TournamentChoosePlayerID; }},
+    {"need select", 0, 1, 1, nullptr, nullptr,
+     [](record::userSetting& u) { return &u.tourment.NeedSelectPlayer; }},
+    {"tournament need select", 0, 1, 1, nullptr, nullptr,
+     [](record::userSetting& u) { return &u.tourment.TournamentNeedSelectPlayer; }},
+    {"order", 0, 10, 1, nullptr, [](record::userSetting& u) { return &u.tourment.CurOrder; }},
+    {"offset", -100000, 100000, 2, nullptr,
+     [](record::userSetting& u) { return u.tourment.LastOffset; }},
+    {"last event", 0, 14, 1, nullptr,
+     [](record::userSetting& u) { return &u.tourment.LastActiveID; }},
+    {"events", 0, 3, record::kTourEvents, nullptr,
+     [](record::userSetting& u) { return u.tourment.MatchStatus; }},
 };
 
 constexpr EditField kEditFields[] = {
@@ -387,6 +443,40 @@ static bool applyEdit(const std::string& edit, record::gameSetting& header,
         touched[slot] = true;
         return true;
     }
+    const auto apply = [&](const EditField& field, const std::string& name, bool& done)
+    {
+        const bool ofProfile = field.profile != nullptr || field.profileBytes != nullptr;
+        if (key != name || (slot >= 0) != ofProfile)
+            return true;
+        done = true;
+        std::vector<int> values;
+        if (!parseInts(value, field.count, field.low, field.high, values))
+        {
+            error = "'" + edit + "': " + name + " takes " + std::to_string(field.count) +
+                    " value(s) from " + std::to_string(field.low) + " to " +
+                    std::to_string(field.high);
+            return false;
+        }
+        if (field.profileBytes != nullptr)
+            std::transform(values.begin(), values.end(), field.profileBytes(profiles[slot]),
+                           [](int v) { return static_cast<irr::u8>(v); });
+        else
+            std::copy(values.begin(), values.end(),
+                      slot >= 0 ? field.profile(profiles[slot]) : field.header(header));
+        if (slot >= 0)
+            touched[slot] = true;
+        return true;
+    };
+    bool done = false;
+    for (const EditField& field : kCareerFields)
+        if (!apply(field, std::string("career ") + field.name, done) || done)
+            return done && error.empty();
+    for (const EditField& field : kDrawFields<0>)
+        if (!apply(field, std::string("world tour draw ") + field.name, done) || done)
+            return done && error.empty();
+    for (const EditField& field : kDrawFields<1>)
+        if (!apply(field, std::string("tournament draw ") + field.name, done) || done)
+            return done && error.empty();
     for (const EditField& field : kEditFields)
     {
         if (key != field.name || (slot >= 0) != (field.profile != nullptr))

@@ -465,4 +465,39 @@ TEST(CareerRuns, ANewDrawFliesIn)
     EXPECT_GT(flying.count(225, 40, 256, 110, gilt), 100) << "the cup coming down";
 }
 
+// A Tournament continued at the semi-final: the user (position 2) and the
+// winners of the other pairs move to the middles of their pairs.
+const char* const kSemiFinalDraw =
+    "profile_0_career_tournament_need_select=0 profile_0_career_tournament_player=2 "
+    "'profile_0_career_in_draw=0 1' profile_0_tournament_draw_level=2 "
+    "profile_0_tournament_draw_our_player=2 "
+    "'profile_0_tournament_draw_players=0 1 2 3 4 0 1 3' "
+    "'profile_0_tournament_draw_name_texts=105 106 97 108 109 110 111 112 103 104' "
+    "'profile_0_tournament_draw_in=1 0 1 0 0 1 1 0' "
+    "'profile_0_tournament_draw_in_before=1 1 1 1 1 1 1 1' "
+    "profile_0_tournament_draw_name_text=403 profile_0_tournament_draw_cup=4";
+
+TEST(CareerRuns, AWonFirstRoundMovesTheWinnersInwards)
+{
+    const Picture moving =
+        run("tournament_advance", true, "en_US.UTF-8", "tournament_advance", kSemiFinalDraw);
+    const Picture done = run("tournament_advance_done", true, "en_US.UTF-8",
+                             "tournament_advance_done", kSemiFinalDraw);
+    ASSERT_EQ(moving.rgba.size(), 480u * 320u * 4u);
+    ASSERT_EQ(done.rgba.size(), moving.rgba.size());
+    // Half way: the user's plate between its first-round row (181) and the
+    // middle of its pair (207).
+    EXPECT_GT(moving.count(30, 190, 130, 200, kOrange), 500);
+    EXPECT_EQ(moving.count(30, 220, 130, 230, kOrange), 0);
+    // At rest: four plates at the middles of the pairs, none at the rows.
+    for (const int x : kColumnX)
+    {
+        for (const int y : {103, 207})
+            EXPECT_GT(done.count(x - 50, y - 7, x + 50, y + 7, kPlate), 400) << x << "," << y;
+        for (const int y : kRowY)
+            EXPECT_LT(done.count(x - 50, y - 3, x + 50, y + 3, kPlate), 50) << x << "," << y;
+    }
+    EXPECT_GT(done.count(30, 200, 130, 214, kOrange), 500) << "the user's own plate";
+}
+
 } // namespace
