@@ -3,12 +3,14 @@
 // progress statics are the game's career state, which the save record keeps.
 #pragma once
 
+#include "MenuScreen.h"
+
 #include "shell/CareerState.h"
 
 #include "irrTypes.h"
 #include "position2d.h"
 
-class worldtour
+class worldtour : public MenuScreen
 {
 public:
     static constexpr int kEvents = 15;
@@ -36,4 +38,34 @@ public:
     static inline irr::s32& ChoosePlayerID = gameCareer().ChoosePlayerID;
     // No tour in progress: the next one starts with a player choice.
     static inline bool& NeedSelectPlayer = gameCareer().NeedSelectPlayer;
+
+    // The map screen.
+    enum worldtourWidget
+    {
+        Widget_title,
+        Widget_back,
+        Widget_map,
+        Widget_InfoPanel,
+        Widget_InfoText,
+        // Event e's marker is at Widget_MatchCheckButton + e.
+        Widget_MatchCheckButton,
+        Widget_count = Widget_MatchCheckButton + kEvents
+    };
+
+    worldtour();
+
+    void focus() override;
+    void update(float dt) override;
+    void lose_focus() override;
+
+    void initializeUI();
+    bool ReLoadSprite(void*);
+    bool _m_back(const Event& event);
+    bool _m_quit(const Event& event);
+    bool _m_nextmatch(const Event& event);
+
+private:
+    void buildMarker(int event);
+    void buildInfoPanels();
+    void showSelection();
 };
