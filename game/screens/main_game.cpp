@@ -111,6 +111,8 @@ State* gameScreen(const char* name)
         return new PauseMenuStandIn();
     if (std::strcmp(name, "helpmenu") == 0)
         return new helpmenu();
+    if (std::strcmp(name, "ShowMatch") == 0)
+        return new ShowMatch();
     return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
 }
 

@@ -1,9 +1,12 @@
 #include "select_player.h"
 
 #include "MultiplayerSetupLink.h"
+#include "ShowMatch.h"
 #include "TitlePanel.h"
 #include "main_menu.h"
+#include "new_continu.h"
 #include "single_double.h"
+#include "worldtour.h"
 
 #include "match/Environment.h"
 #include "shell/Game.h"
@@ -657,7 +660,7 @@ void select_player::complete()
     else if (main_menu::EnterGameType == kGameTournament)
     {
         startTournament();
-        next = placeholder("ShowMatch");
+        next = new ShowMatch();
     }
     else
     {
@@ -736,6 +739,9 @@ void select_player::startTournament()
                          profile.tourment.TournamentChoosePlayerID =
                              career.TournamentChoosePlayerID;
                      });
+    const int last = worldtour::kEvents - 1;
+    ShowMatch::OpenTournament(worldtour::MatchNameTextID[last], worldtour::MatchDescTextID[last],
+                              worldtour::CupAnim[last], CurPlayer[0]);
 }
 
 void select_player::goBack()
@@ -750,7 +756,7 @@ void select_player::goBack()
             return;
         }
         State* next = main_menu::EnterGameType == kGameSingle      ? new single_double()
-                      : main_menu::EnterGameType == kGameWorldTour ? placeholder("new_continu")
+                      : main_menu::EnterGameType == kGameWorldTour ? new new_continu()
                                                                    : placeholder("main_menu");
         leave(next, -1);
         return;

@@ -3,10 +3,10 @@
 #include "MapPanel.h"
 #include "MenuClipEdit.h"
 #include "ShowMatch.h"
+#include "new_continu.h"
 
 #include "match/Environment.h"
 #include "shell/GameLink.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/record.h"
 #include "ui/ASpriteManager.h"
 #include "ui/Anim2DData.h"
@@ -39,7 +39,6 @@ static constexpr int kMarqueeEnd = -512;
 static constexpr float kMarqueeTicks = 450.0f;
 static constexpr int kScreenCentreX = 240;
 static constexpr int kScreenCentreY = 160;
-static constexpr unsigned kIdleColour = 0xFF203040;
 
 // Marker frames of the tour sheet.
 static constexpr int kMarkerBase = 12;
@@ -51,11 +50,6 @@ static constexpr int kPlayLabel = 6;
 // The marker clips' entry for the play label: a copy of the first channel
 // shows it.
 static constexpr int kLabelEntry = 3;
-
-static bool isMajor(int event)
-{
-    return event == 4 || event == 8 || event == 11 || event == 14;
-}
 
 static bool onMap(int event)
 {
@@ -325,10 +319,9 @@ bool worldtour::_m_quit(const Event& event)
     if (MatchStatus[chosen] == 1)
         MatchStatus[chosen] = 2;
     Environment::Court = MatchCourt[chosen];
-    ShowMatch::MatchNameTextID = MatchNameTextID[chosen];
-    ShowMatch::MatchDescTextID = MatchDescTextID[chosen];
-    ShowMatch::CupAnimID = CupAnim[chosen];
-    leave(new PlaceholderScreen("ShowMatch", irr::video::SColor(kIdleColour)), kSoundConfirm);
+    ShowMatch::OpenTournament(MatchNameTextID[chosen], MatchDescTextID[chosen], CupAnim[chosen],
+                              ChoosePlayerID);
+    leave(new ShowMatch(), kSoundConfirm);
     return true;
 }
 
@@ -362,6 +355,6 @@ bool worldtour::_m_back(const Event&)
 {
     if (m_quitting)
         return true;
-    leave(new PlaceholderScreen("new_continu", irr::video::SColor(kIdleColour)), kSoundBack);
+    leave(new new_continu(), kSoundBack);
     return true;
 }
