@@ -35,7 +35,10 @@ TENNIS_DATA_COMMAND(
     "             profile (at most 4, the first becomes current)\n"
     "  edit FILE  set header words and profile fields by the names dump\n"
     "             prints: \"language=2\", \"music volume=40\", \"profile 1 name=Bo\",\n"
-    "             \"profile 0 wins=1 0 0 0 0 0 0 0 0 0\" (underscores stand for spaces)\n"
+    "             \"profile 0 wins=1 0 0 0 0 0 0 0 0 0\" (underscores stand for spaces);\n"
+    "             the career: \"profile 0 order=6\", \"profile 0 events=3 1 0 ...\",\n"
+    "             \"profile 0 last event=8\", \"profile 0 offset=115 45\",\n"
+    "             \"profile 0 career players=2 0\", \"profile 0 need select=0 1\"\n"
     "  dump FILE  print the records of the save file FILE",
     "write a fresh save file, change one, or print one", runSave);
 
@@ -300,6 +303,8 @@ struct EditField
     int count; // values of a list; 1 for a single word
     int* (*header)(record::gameSetting&);
     int* (*profile)(record::userSetting&);
+    // A profile's byte flags (0 or 1) in place of `profile`.
+    irr::u8* (*profileByte)(record::userSetting&) = nullptr;
 };
 
 constexpr EditField kEditFields[] = {
@@ -325,6 +330,19 @@ constexpr EditField kEditFields[] = {
      [](record::userSetting& u) { return u.lastInstantSettingChoice; }},
     {"multiplayer settings", 0, 9, 4, nullptr,
      [](record::userSetting& u) { return u.lastMultiSettingChoice; }},
+    // The World Tour career, so that a test can start from any stage.
+    {"order", 1, 10, 1, nullptr, [](record::userSetting& u) { return &u.tourment.CurOrder; }},
+    {"events", 0, 3, record::kTourEvents, nullptr,
+     [](record::userSetting& u) { return u.tourment.MatchStatus; }},
+    {"last event", 0, record::kTourEvents - 1, 1, nullptr,
+     [](record::userSetting& u) { return &u.tourment.LastActiveID; }},
+    {"offset", -2147483647, 2147483647, 2, nullptr,
+     [](record::userSetting& u) { return u.tourment.LastOffset; }},
+    // The World Tour's and the Tournament's chosen players.
+    {"career players", 0, 9, 2, nullptr,
+     [](record::userSetting& u) { return &u.tourment.ChoosePlayerID; }},
+    {"need select", 0, 1, 2, nullptr, nullptr,
+     [](record::userSetting& u) { return &u.tourment.NeedSelectPlayer; }},
 };
 
 static std::string spaced(std::string text)
@@ -389,7 +407,8 @@ static bool applyEdit(const std::string& edit, record::gameSetting& header,
     }
     for (const EditField& field : kEditFields)
     {
-        if (key != field.name || (slot >= 0) != (field.profile != nullptr))
+        const bool ofProfile = field.profile != nullptr || field.profileByte != nullptr;
+        if (key != field.name || (slot >= 0) != ofProfile)
             continue;
         std::vector<int> values;
         if (!parseInts(value, field.count, field.low, field.high, values))
@@ -399,8 +418,11 @@ static bool applyEdit(const std::string& edit, record::gameSetting& header,
                     " to " + std::to_string(field.high);
             return false;
         }
-        int* target = slot >= 0 ? field.profile(profiles[slot]) : field.header(header);
-        std::copy(values.begin(), values.end(), target);
+        if (field.profileByte != nullptr)
+            std::copy(values.begin(), values.end(), field.profileByte(profiles[slot]));
+        else
+            std::copy(values.begin(), values.end(),
+                      slot >= 0 ? field.profile(profiles[slot]) : field.header(header));
         if (slot >= 0)
             touched[slot] = true;
         return true;
