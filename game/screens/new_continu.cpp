@@ -9,7 +9,6 @@
 #include "worldtour.h"
 
 #include "match/Environment.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/record.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Panel.h"
@@ -262,7 +261,7 @@ void new_continu::continueCareer()
         leave(new ShowMatch(), -1);
         return;
     }
-    leave(new PlaceholderScreen("worldtour", irr::video::SColor(kIdlePlaceholderColour)), -1);
+    leave(new worldtour(), -1);
 }
 
 // A new career over the one in progress, written into the profile at once.

@@ -655,7 +655,7 @@ void select_player::complete()
     else if (main_menu::EnterGameType == kGameWorldTour)
     {
         startWorldTour();
-        next = placeholder("worldtour");
+        next = new worldtour();
     }
     else if (main_menu::EnterGameType == kGameTournament)
     {

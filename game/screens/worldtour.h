@@ -3,6 +3,8 @@
 // progress statics are the game's career state, which the save record keeps.
 #pragma once
 
+#include "MenuScreen.h"
+
 #include "shell/CareerRules.h"
 #include "shell/CareerState.h"
 
@@ -20,7 +22,7 @@ constexpr std::array<int, tour::kEvents> tourColumn(int tour::Event::*field)
     return values;
 }
 
-class worldtour
+class worldtour : public MenuScreen
 {
 public:
     static constexpr int kEvents = tour::kEvents;
@@ -67,4 +69,34 @@ public:
     static void Win();
     // Career points for the player after one match of a World Tour draw.
     static void incValue(int playerID, bool won);
+
+    // The map screen.
+    enum worldtourWidget
+    {
+        Widget_title,
+        Widget_back,
+        Widget_map,
+        Widget_InfoPanel,
+        Widget_InfoText,
+        // Event e's marker is at Widget_MatchCheckButton + e.
+        Widget_MatchCheckButton,
+        Widget_count = Widget_MatchCheckButton + kEvents
+    };
+
+    worldtour();
+
+    void focus() override;
+    void update(float dt) override;
+    void lose_focus() override;
+
+    void initializeUI();
+    bool ReLoadSprite(void*);
+    bool _m_back(const Event& event);
+    bool _m_quit(const Event& event);
+    bool _m_nextmatch(const Event& event);
+
+private:
+    void buildMarker(int event);
+    void buildInfoPanels();
+    void showSelection();
 };

@@ -468,8 +468,8 @@ TEST(CareerRuns, ANewDrawFliesIn)
 // A Tournament continued at the semi-final: the user (position 2) and the
 // winners of the other pairs move to the middles of their pairs.
 const char* const kSemiFinalDraw =
-    "profile_0_career_tournament_need_select=0 profile_0_career_tournament_player=2 "
-    "'profile_0_career_in_draw=0 1' profile_0_tournament_draw_level=2 "
+    "'profile_0_need_select=1 0' 'profile_0_career_players=0 2' "
+    "'profile_0_in_draw=0 1' profile_0_tournament_draw_level=2 "
     "profile_0_tournament_draw_our_player=2 "
     "'profile_0_tournament_draw_players=0 1 2 3 4 0 1 3' "
     "'profile_0_tournament_draw_name_texts=105 106 97 108 109 110 111 112 103 104' "
