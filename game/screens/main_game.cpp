@@ -9,6 +9,7 @@
 #include "select_player.h"
 #include "setting.h"
 #include "sumary.h"
+#include "world_tour_finish.h"
 #include "worldtour.h"
 
 #include "match/Ball.h"
@@ -101,6 +102,12 @@ State* gameScreen(const char* name)
         return new helpmenu();
     if (std::strcmp(name, "select_palyer") == 0)
         return new select_player();
+    if (std::strcmp(name, "ShowMatch") == 0)
+        return new ShowMatch();
+    if (std::strcmp(name, "worldtour") == 0)
+        return new worldtour();
+    if (std::strcmp(name, "world_tour_finish") == 0)
+        return new world_tour_finish();
     return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
 }
 

@@ -4,6 +4,7 @@
 #include "MenuClipEdit.h"
 #include "ZEL_Render.h"
 #include "helpmenu.h"
+#include "new_continu.h"
 #include "option.h"
 #include "single_double.h"
 #include "splash.h"
@@ -451,7 +452,7 @@ bool main_menu::_m_quit(const Event& event)
         EnterGameType = 1;
         Environment::GameMode = 0;
         config.doublePlay = false;
-        next = standIn("new_continu");
+        next = new new_continu();
         break;
     case Widget_Instant:
     case Widget_Exhibition:
@@ -466,7 +467,7 @@ bool main_menu::_m_quit(const Event& event)
         Environment::Court = worldtour::MatchCourt[14];
         Environment::GameMode = 0;
         config.doublePlay = false;
-        next = standIn("new_continu");
+        next = new new_continu();
         break;
     case Widget_HelpMenu:
         next = new helpmenu();

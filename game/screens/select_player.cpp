@@ -1,10 +1,13 @@
 #include "select_player.h"
 
 #include "MultiplayerSetupLink.h"
+#include "ShowMatch.h"
 #include "TitlePanel.h"
 #include "court_select.h"
 #include "main_menu.h"
+#include "new_continu.h"
 #include "single_double.h"
+#include "worldtour.h"
 
 #include "match/Environment.h"
 #include "shell/Game.h"
@@ -578,12 +581,12 @@ void select_player::complete()
     else if (main_menu::EnterGameType == kGameWorldTour)
     {
         startWorldTour();
-        next = placeholder("worldtour");
+        next = new worldtour();
     }
     else if (main_menu::EnterGameType == kGameTournament)
     {
         startTournament();
-        next = placeholder("ShowMatch");
+        next = new ShowMatch();
     }
     else
     {
@@ -662,6 +665,9 @@ void select_player::startTournament()
                          profile.tourment.TournamentChoosePlayerID =
                              career.TournamentChoosePlayerID;
                      });
+    const int last = worldtour::kEvents - 1;
+    ShowMatch::OpenTournament(worldtour::MatchNameTextID[last], worldtour::MatchDescTextID[last],
+                              worldtour::CupAnim[last], CurPlayer[0]);
 }
 
 void select_player::goBack()
@@ -676,7 +682,7 @@ void select_player::goBack()
             return;
         }
         State* next = main_menu::EnterGameType == kGameSingle      ? new single_double()
-                      : main_menu::EnterGameType == kGameWorldTour ? placeholder("new_continu")
+                      : main_menu::EnterGameType == kGameWorldTour ? new new_continu()
                                                                    : placeholder("main_menu");
         leave(next, -1);
         return;

@@ -3,31 +3,55 @@
 // progress statics are the game's career state, which the save record keeps.
 #pragma once
 
+#include "MenuScreen.h"
+
+#include "shell/CareerRules.h"
 #include "shell/CareerState.h"
 
 #include "irrTypes.h"
 #include "position2d.h"
 
-class worldtour
+#include <array>
+#include <cstddef>
+
+constexpr std::array<int, tour::kEvents> tourColumn(int tour::Event::*field)
+{
+    std::array<int, tour::kEvents> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = tour::kCalendar[i].*field;
+    return values;
+}
+
+class worldtour : public MenuScreen
 {
 public:
-    static constexpr int kEvents = 15;
+    static constexpr int kEvents = tour::kEvents;
+    static constexpr int kLastOrder = tour::kLastOrder;
+    static constexpr irr::s32 kLocked = tour::kLocked;
+    static constexpr irr::s32 kOpen = tour::kOpen;
+    static constexpr irr::s32 kEntered = tour::kEntered;
+    static constexpr irr::s32 kWon = tour::kWon;
 
-    // Step of the tour at which each event is played.
-    static constexpr int MatchOrder[kEvents] = {1, 2, 3, 3, 4, 5, 5, 6, 6, 7, 8, 8, 9, 9, 10};
-    static constexpr int MatchCourt[kEvents] = {3, 2, 5, 2, 0, 3, 2, 6, 5, 2, 5, 1, 2, 5, 4};
-    static constexpr int CupAnim[kEvents] = {3, 5, 2, 4, 2, 0, 5, 3, 0, 1, 6, 1, 7, 4, 4};
-    static constexpr int MatchNameTextID[kEvents] = {404, 406, 411, 413, 402, 409, 414, 412,
-                                                     400, 410, 407, 401, 408, 405, 403};
-    static constexpr int MatchDescTextID[kEvents] = {419, 421, 426, 429, 417, 424, 430, 428,
-                                                     415, 425, 422, 416, 423, 420, 418};
-    // Each event's marker on the map.
-    static inline const irr::core::position2di MatchPos[kEvents] = {
-        {86, 2},     {-3, -39},  {-120, -64}, {-117, 101}, {-12, -63},
-        {-187, -64}, {142, 54},  {199, 59},   {-115, -45}, {-21, -29},
-        {7, -31},    {205, 116}, {8, -60},    {163, -18},  {-2, -46}};
+    // The calendar: per event its stage, court, cup, texts, marker and
+    // whether it is a major event (more career points, a larger marker).
+    static constexpr const tour::Event (&Events)[kEvents] = tour::kCalendar;
+    static bool isMajor(int event) { return event >= 0 && event < kEvents && Events[event].major; }
 
-    // Per event: 0 locked, 1 open, 3 won.
+    // The table's columns under the names the screens use.
+    static constexpr std::array<int, kEvents> MatchOrder = tourColumn(&tour::Event::order);
+    static constexpr std::array<int, kEvents> MatchCourt = tourColumn(&tour::Event::court);
+    static constexpr std::array<int, kEvents> CupAnim = tourColumn(&tour::Event::cup);
+    static constexpr std::array<int, kEvents> MatchNameTextID = tourColumn(&tour::Event::nameText);
+    static constexpr std::array<int, kEvents> MatchDescTextID = tourColumn(&tour::Event::descText);
+    static inline const std::array<irr::core::position2di, kEvents> MatchPos = []
+    {
+        std::array<irr::core::position2di, kEvents> places{};
+        for (std::size_t i = 0; i < places.size(); ++i)
+            places[i] = {tour::kCalendar[i].x, tour::kCalendar[i].y};
+        return places;
+    }();
+
+    // Per event: 0 locked, 1 open, 2 entered, 3 won.
     static inline irr::s32 (&MatchStatus)[kEvents] = gameCareer().MatchStatus;
     static inline irr::s32& CurOrder = gameCareer().CurOrder;
     static inline irr::s32& LastActiveID = gameCareer().LastActiveID;
@@ -36,4 +60,43 @@ public:
     static inline irr::s32& ChoosePlayerID = gameCareer().ChoosePlayerID;
     // No tour in progress: the next one starts with a player choice.
     static inline bool& NeedSelectPlayer = gameCareer().NeedSelectPlayer;
+
+    // Starts a new career at stage 1 and saves it with no draw in progress.
+    static void ResetWordTour();
+    // The final of the selected event was won: the event is won and the
+    // career moves on to the next event of the stage or the next stage.
+    // Does not save; the caller does.
+    static void Win();
+    // Career points for the player after one match of a World Tour draw.
+    static void incValue(int playerID, bool won);
+
+    // The map screen.
+    enum worldtourWidget
+    {
+        Widget_title,
+        Widget_back,
+        Widget_map,
+        Widget_InfoPanel,
+        Widget_InfoText,
+        // Event e's marker is at Widget_MatchCheckButton + e.
+        Widget_MatchCheckButton,
+        Widget_count = Widget_MatchCheckButton + kEvents
+    };
+
+    worldtour();
+
+    void focus() override;
+    void update(float dt) override;
+    void lose_focus() override;
+
+    void initializeUI();
+    bool ReLoadSprite(void*);
+    bool _m_back(const Event& event);
+    bool _m_quit(const Event& event);
+    bool _m_nextmatch(const Event& event);
+
+private:
+    void buildMarker(int event);
+    void buildInfoPanels();
+    void showSelection();
 };

@@ -1,5 +1,6 @@
 #include "record.h"
 
+#include "CareerRules.h"
 #include "PlatformServices.h"
 #include "RecordLayout.h"
 #include "SavedSettings.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,32 +287,87 @@ bool record::save(const gameSetting& setting)
     return true;
 }
 
+static bool normaliseFlag(irr::u8& flag)
+{
+    const bool changed = flag > 1;
+    flag = flag != 0 ? 1 : 0;
+    return changed;
+}
+
+// A career whose stage, selection or statuses break the tour's rules would
+// index the calendar out of range or never open the next stage: it starts
+// anew, with the player kept.
+static bool repairCareer(record::tourmentSetting& career)
+{
+    if (tour::careerIsSound(career))
+        return false;
+    tour::openStage(career, 1);
+    career.LastActiveID = 0;
+    career.LastOffset[0] = -tour::kCalendar[0].x;
+    career.LastOffset[1] = -tour::kCalendar[0].y;
+    career.inDraw[0] = 0;
+    irr::os::Printer::log("A World Tour career of the save file was broken and starts anew",
+                          irr::ELL_WARNING);
+    return true;
+}
+
+static bool isEventText(irr::s32 text, int tour::Event::*field)
+{
+    for (const tour::Event& event : tour::kCalendar)
+        if (event.*field == text)
+            return true;
+    return false;
+}
+
+// A draw whose indices or flags are out of range would leave the draw screen
+// without an opponent or index its tables out of range: it becomes a new
+// draw for the mode's player, with its own texts and cup where they are the
+// tour's, else those of the mode's event.
+static bool repairDraw(record::showMatchSetting& d, bool inDraw, int player, int event)
+{
+    if (draw::isSound(d) && (!inDraw || d.PlayerID[d.OurPlayerIndex] == player))
+        return false;
+    const tour::Event& row = tour::kCalendar[event];
+    if (!isEventText(d.MatchNameTextID, &tour::Event::nameText))
+        d.MatchNameTextID = row.nameText;
+    if (!isEventText(d.MatchDescTextID, &tour::Event::descText))
+        d.MatchDescTextID = row.descText;
+    if (d.CupAnimID < 0 || d.CupAnimID > 7)
+        d.CupAnimID = row.cup;
+    d.Match_Tree_Level = draw::kFirstRound;
+    std::fill(std::begin(d.PlayerHasExit), std::end(d.PlayerHasExit), 1);
+    std::fill(std::begin(d.PlayerHasExit_OLD), std::end(d.PlayerHasExit_OLD), 1);
+    for (int i = draw::kPlayers; i < 10; ++i)
+        d.PlayerNameID[i] = draw::kRosterNameText + i;
+    draw::seed(d, player);
+    irr::os::Printer::log("A tournament draw of the save file was broken and was drawn anew",
+                          irr::ELL_WARNING);
+    return true;
+}
+
 // The career screens index their tables with these values.
 static void validate(record::userSetting& s, int slot)
 {
-    record::userSetting fresh;
-    record::initTourment(fresh.tourment);
-    record::initShowMatch(fresh.showMatch[0]);
     const int lastModel = record::kPlayerModels - 1;
     bool reset = s.slot != slot || s.name[sizeof(s.name) - 1] != 0;
     s.slot = slot;
     s.name[sizeof(s.name) - 1] = 0;
     reset |= resetOutOfRange(s.lastMatchWon, 0, 1, 0);
     reset |= resetOutOfRange(s.enterGameType, 0, 2, 0);
-    reset |= resetOutOfRange(s.tourment.ChoosePlayerID, 0, lastModel, 0);
-    reset |= resetOutOfRange(s.tourment.TournamentChoosePlayerID, 0, lastModel, 0);
-    reset |= resetOutOfRange(s.tourment.LastActiveID, 0, record::kTourEvents - 1, 0);
-    for (record::showMatchSetting& draw : s.showMatch)
-    {
-        const record::showMatchSetting& freshDraw = fresh.showMatch[0];
-        reset |= resetOutOfRange(draw.PlayerNameID, 95, 95 + lastModel, freshDraw.PlayerNameID);
-        reset |= resetOutOfRange(draw.PlayerID, 0, lastModel, freshDraw.PlayerID);
-        reset |= resetOutOfRange(draw.OurPlayerIndex, 0, 7, 0);
-        reset |= resetOutOfRange(draw.Match_Tree_Level, 0, 3, freshDraw.Match_Tree_Level);
-    }
+    record::tourmentSetting& career = s.tourment;
+    reset |= resetOutOfRange(career.ChoosePlayerID, 0, lastModel, 0);
+    reset |= resetOutOfRange(career.TournamentChoosePlayerID, 0, lastModel, 0);
+    reset |= normaliseFlag(career.NeedSelectPlayer);
+    reset |= normaliseFlag(career.TournamentNeedSelectPlayer);
+    for (irr::u8& flag : career.inDraw)
+        reset |= normaliseFlag(flag);
     if (reset)
         irr::os::Printer::log("A profile of the save file was out of range and was reset",
                               irr::ELL_WARNING);
+    repairCareer(career);
+    repairDraw(s.showMatch[0], career.inDraw[0] != 0, career.ChoosePlayerID, career.LastActiveID);
+    repairDraw(s.showMatch[1], career.inDraw[1] != 0, career.TournamentChoosePlayerID,
+               tour::kEvents - 1);
 }
 
 bool record::load(int slot, userSetting& setting)

@@ -196,3 +196,104 @@ TEST_F(BundleSources, ClipsOfAnUnknownFamilyAreRefused)
 }
 
 } // namespace
+
+// The world map's painter, on a small outline and on the tour's own map.
+class WorldMapSheet : public ::testing::Test
+{
+protected:
+    struct Pixel
+    {
+        int r, g, b;
+        bool sea() const { return b > r && b > g; }
+    };
+    // Makes the sheet; the map module's pixels are read from the texture.
+    bool make(const std::string& description)
+    {
+        std::ofstream(dir.file("map.json")) << description;
+        if (run("sprite make " + dir.file("map.json") + " " + dir.file("map.bsprite") + " 2>" +
+                dir.file("error.txt")) != 0)
+            return false;
+        bmp = readText(dir.file("map.bmp"));
+        return true;
+    }
+    Pixel at(int x, int y) const
+    {
+        const std::uint32_t argb = bmpPixel(bmp, x, y);
+        return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF),
+                static_cast<int>(argb & 0xFF)};
+    }
+    testsupport::TempDir dir;
+    std::string bmp;
+};
+
+TEST_F(WorldMapSheet, ALandAcrossTheDateLineShowsAtBothEdges)
+{
+    // An island from 170 to 190 degrees east, the map centred on 0: it lies
+    // half at the right edge and half at the left.
+    ASSERT_TRUE(make(R"({"sheet": {"width": 128}, "modules": [{"size": [120, 60], "draw": [
+        {"op": "worldmap", "rect": [0, 0, 120, 60], "centre": 0, "equator": 0,
+         "land": [[170, 20, 190, 20, 190, -20, 170, -20]],
+         "lakes": [[178, 5, 182, 5, 182, -5, 178, -5]]}]}], "frames": [[[0, 0, 0, 0]]]})"))
+        << readText(dir.file("error.txt"));
+    EXPECT_FALSE(at(1, 30).sea()) << "the island's western half";
+    EXPECT_FALSE(at(118, 30).sea()) << "its eastern half";
+    EXPECT_TRUE(at(60, 30).sea()) << "the ocean at the map's middle";
+    EXPECT_TRUE(at(119, 30).sea() || at(0, 30).sea()) << "the lake on the seam";
+    EXPECT_TRUE(at(5, 5).sea()) << "north of the island";
+}
+
+TEST_F(WorldMapSheet, TheTourMapRepeatsAcrossAndItsEventsLieOnLand)
+{
+    const std::string sheet =
+        readText(std::string(TENNIS_SOURCE_DIR) + "/data/sheets/selection_4.json");
+    ASSERT_TRUE(make(sheet)) << readText(dir.file("error.txt"));
+    const std::string first = bmp;
+    ASSERT_TRUE(make(sheet));
+    EXPECT_EQ(first, bmp) << "the same description draws the same pixels";
+    // The map is the tallest module, packed at the texture's corner.
+    ASSERT_EQ(run("sprite dump map.bsprite --mount " + dir.path().string() + " > " +
+                  dir.file("dump.txt") + " 2>/dev/null"),
+              0);
+    const std::string dump = readText(dir.file("dump.txt"));
+    ASSERT_NE(dump.find("  module 0: x 0 y 0 w 558 h 480\n"), std::string::npos) << dump;
+    ASSERT_NE(dump.find("  frame 0: 1 frame-modules"), std::string::npos);
+
+    // Event places relative to the map's middle.
+    const int events[15][2] = {{86, 2},     {-3, -39},  {-120, -64}, {-117, 101}, {-12, -63},
+                               {-187, -64}, {142, 54},  {199, 59},   {-115, -45}, {-21, -29},
+                               {7, -31},    {205, 116}, {8, -60},    {163, -18},  {-2, -46}};
+    for (const auto& event : events)
+        EXPECT_FALSE(at(279 + event[0], 240 + event[1]).sea())
+            << "event at " << event[0] << ", " << event[1];
+
+    // Across the seam the right edge continues into the left one.
+    int same = 0, landRows = 0;
+    for (int y = 0; y < 480; ++y)
+    {
+        const Pixel left = at(0, y), right = at(557, y);
+        same += left.sea() == right.sea() ? 1 : 0;
+        landRows += left.sea() ? 0 : 1;
+    }
+    EXPECT_GE(same, 470);
+    EXPECT_GT(landRows, 0) << "the seam crosses the Bering Strait's land";
+    int sea = 0;
+    for (int y = 0; y < 480; y += 4)
+        for (int x = 0; x < 558; x += 4)
+            sea += at(x, y).sea() ? 1 : 0;
+    EXPECT_GT(sea, 120 * 140 * 55 / 100) << "mostly ocean";
+    EXPECT_LT(sea, 120 * 140 * 85 / 100) << "with continents";
+}
+
+TEST_F(WorldMapSheet, ABadOutlineFailsWithAMessage)
+{
+    for (const char* land : {R"("land": [[1, 2, 3]])", R"("land": [[0, 0, 10, 0]])",
+                             R"("land": [1, 2])", R"("lakes": [["a", 0, 1, 1, 2, 2]])"})
+    {
+        EXPECT_FALSE(make(std::string(R"({"sheet": {"width": 64}, "modules": [{"size": [8, 8],
+            "draw": [{"op": "worldmap", "rect": [0, 0, 8, 8], )") +
+                          land + "}]}], \"frames\": [[]]}"))
+            << land;
+        EXPECT_NE(readText(dir.file("error.txt")).find("map outline"), std::string::npos)
+            << readText(dir.file("error.txt"));
+    }
+}

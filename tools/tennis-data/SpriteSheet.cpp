@@ -3,6 +3,7 @@
 #include "FreeTypeFace.h"
 #include "JsonText.h"
 #include "Utf8Text.h"
+#include "WorldMap.h"
 
 #include "shell/DynamicJson.h"
 #include "shell/JsonReader.h"
@@ -418,6 +419,60 @@ void drawText(Reader& in, const JObject& op, Canvas& canvas, Faces& faces)
             canvas.blend(left + x, top + y, fill.at(static_cast<float>(top + y)), coverAt(x, y));
 }
 
+// A world map from an outline of the continents: "land" and "lakes" list
+// polygons of longitude, latitude pairs; "centre" is the longitude at the
+// middle column and "equator" the equator's row below the middle row.
+void drawWorldMap(Reader& in, const JObject& op, Canvas& canvas)
+{
+    const std::vector<float> r = in.numbers(op, "rect", 4);
+    WorldMapOutline outline;
+    outline.centreLongitude = in.number(op, "centre", 0);
+    outline.equatorOffset = in.number(op, "equator", 0);
+    for (const char* key : {"land", "lakes"})
+    {
+        const auto it = op.find(key);
+        if (it == op.end())
+            continue;
+        const auto* shapes = any_cast<std::vector<any>>(&it->second);
+        if (shapes == nullptr)
+        {
+            in.fail(std::string("\"") + key + "\" must list polygons");
+            return;
+        }
+        for (const any& item : *shapes)
+        {
+            const auto* points = any_cast<std::vector<any>>(&item);
+            WorldMapOutline::Shape shape;
+            shape.lake = std::string(key) == "lakes";
+            if (points != nullptr)
+                for (const any& value : *points)
+                    if (const float* v = any_cast<float>(&value); v && std::isfinite(*v))
+                        shape.lonLat.push_back(*v);
+            if (points == nullptr || shape.lonLat.size() != points->size() ||
+                shape.lonLat.size() < 6 || shape.lonLat.size() % 2 != 0)
+            {
+                in.fail("a map outline must list at least three longitude, latitude pairs");
+                return;
+            }
+            outline.shapes.push_back(std::move(shape));
+        }
+    }
+    const int w = static_cast<int>(r[2]), h = static_cast<int>(r[3]);
+    if (w < 1 || h < 1 || w > MaxSheetSide || h > MaxSheetSide)
+    {
+        in.fail("a map's size must be from 1 to 4096 pixels");
+        return;
+    }
+    const WorldMapPixels pixels = paintWorldMap(outline, w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto& p = pixels[static_cast<std::size_t>(y) * w + x];
+            canvas.blend(static_cast<int>(r[0]) + x, static_cast<int>(r[1]) + y,
+                         {p[0], p[1], p[2], p[3]}, 1.0f);
+        }
+}
+
 void drawOperation(Reader& in, const JObject& op, Canvas& canvas, Faces& faces)
 {
     const std::string kind = in.text(op, "op", "");
@@ -435,6 +490,8 @@ void drawOperation(Reader& in, const JObject& op, Canvas& canvas, Faces& faces)
         drawLine(in, op, canvas);
     else if (kind == "text")
         drawText(in, op, canvas, faces);
+    else if (kind == "worldmap")
+        drawWorldMap(in, op, canvas);
     else
         in.fail("unknown drawing \"" + kind + "\"");
 }

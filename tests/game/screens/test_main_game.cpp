@@ -173,7 +173,7 @@ struct LeaveCase
     int gameType;
     bool ended, won;
     int treeLevel;
-    int lastEventStatus;
+    bool lastEvent; // the draw is the tour's last event's
     const char* next;
     int treeLevelAfter;
 };
@@ -188,8 +188,16 @@ TEST_P(MatchLeaves, QuitGoesWhereTheGameTypeAndResultLead)
     const unsigned short name[] = {'A', 'd', 'a', 0};
     ASSERT_GE(saved().selectProfile(saved().createProfile(name)), 0);
     main_menu::EnterGameType = c.gameType;
+    saved().career().EnterGameType = c.gameType;
     ShowMatch::Match_Tree_Level = c.treeLevel;
-    worldtour::MatchStatus[14] = c.lastEventStatus;
+    if (c.lastEvent)
+    {
+        for (irr::s32& status : worldtour::MatchStatus)
+            status = worldtour::kWon;
+        worldtour::MatchStatus[14] = worldtour::kEntered;
+        worldtour::CurOrder = 10;
+        worldtour::LastActiveID = 14;
+    }
     matchResult(c.ended, c.won);
     main_game* game = queued();
     game->need_quit();
@@ -204,21 +212,23 @@ TEST_P(MatchLeaves, QuitGoesWhereTheGameTypeAndResultLead)
         EXPECT_EQ(profile.tourment.TournamentNeedSelectPlayer, 1);
     }
     ShowMatch::Match_Tree_Level = 0;
-    worldtour::MatchStatus[14] = 0;
 }
 
+// Rounds count down: 3 the first round, 2 the semi-final, 1 the final; a
+// won final leaves the draw at 3 again.
 const LeaveCase kLeaveCases[] = {
-    {"SingleMatch", 0, true, true, 0, 0, "main_menu", 0},
-    {"TourNotEnded", 1, false, false, 1, 0, "main_menu", 1},
-    {"TourWonRound", 1, true, true, 1, 0, "ShowMatch", 2},
-    {"TourWonEvent", 1, true, true, 2, 0, "worldtour", 3},
-    {"TourWonLastEvent", 1, true, true, 2, 3, "world_tour_finish", 3},
-    {"TourLost", 1, true, false, 1, 0, "worldtour", 1},
-    {"TournamentNotEnded", 2, false, false, 1, 0, "main_menu", 1},
-    {"TournamentWonRound", 2, true, true, 0, 0, "ShowMatch", 1},
-    {"TournamentWonFinal", 2, true, true, 2, 0, "main_menu", 3},
-    {"TournamentLost", 2, true, false, 1, 0, "main_menu", 1},
-    {"Multiplayer", 3, true, true, 1, 0, "main_menu", 1},
+    {"SingleMatch", 0, true, true, 0, false, "main_menu", 0},
+    {"TourNotEnded", 1, false, false, 1, false, "main_menu", 1},
+    {"TourWonFirstRound", 1, true, true, 3, false, "ShowMatch", 2},
+    {"TourWonSemiFinal", 1, true, true, 2, false, "ShowMatch", 1},
+    {"TourWonEvent", 1, true, true, 1, false, "worldtour", 3},
+    {"TourWonLastEvent", 1, true, true, 1, true, "world_tour_finish", 3},
+    {"TourLost", 1, true, false, 2, false, "worldtour", 2},
+    {"TournamentNotEnded", 2, false, false, 1, false, "main_menu", 1},
+    {"TournamentWonRound", 2, true, true, 3, false, "ShowMatch", 2},
+    {"TournamentWonFinal", 2, true, true, 1, false, "main_menu", 3},
+    {"TournamentLost", 2, true, false, 2, false, "main_menu", 3},
+    {"Multiplayer", 3, true, true, 1, false, "main_menu", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(GameTypes, MatchLeaves, testing::ValuesIn(kLeaveCases),

@@ -46,20 +46,4 @@ TEST(ScreenStatics, CareerStaticsAreTheSaveRecordsValues)
     career = before;
 }
 
-TEST(ScreenStatics, DrawStandInMovesTheUserOnOrOut)
-{
-    const CareerState before = gameCareer();
-    std::fill(std::begin(ShowMatch::PlayerHasExit), std::end(ShowMatch::PlayerHasExit), false);
-    ShowMatch::Match_Tree_Level = 2;
-    ShowMatch::OurPlayerIndex = 5;
-    ShowMatch::Win();
-    EXPECT_EQ(ShowMatch::Match_Tree_Level, ShowMatch::kFinalLevel);
-    ShowMatch::Win();
-    EXPECT_EQ(ShowMatch::Match_Tree_Level, ShowMatch::kFinalLevel) << "never past the final";
-    ShowMatch::Lost();
-    EXPECT_TRUE(ShowMatch::PlayerHasExit[5]);
-    EXPECT_FALSE(ShowMatch::PlayerHasExit_OLD[5]);
-    gameCareer() = before;
-}
-
 } // namespace

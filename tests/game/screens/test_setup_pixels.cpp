@@ -13,6 +13,8 @@
 #include "screens/profile.h"
 #include "screens/select_profile.h"
 #include "screens/single_double.h"
+#include "screens/world_tour_finish.h"
+#include "screens/worldtour.h"
 #include "shell/EAGLView.h"
 #include "shell/GameClock.h"
 #include "shell/ShellGlobals.h"
@@ -21,6 +23,7 @@
 #include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
+#include "ui/CheckButton.h"
 #include "ui/Text.h"
 #include "ui/WheelChoice.h"
 
@@ -384,6 +387,98 @@ TEST_F(ProfilePixels, TheProfileListAndTheEraseQuestion)
     screen->_m_quit2(setuptest::handlerEvent(select_profile::Widget_ConfirmYes));
     frames(40, "select_profile_refused");
     EXPECT_GT(count(204, 188, 276, 222, kBlue), 1000) << "the refusal's OK";
+}
+
+// The World Tour map and the end of the tour, over the tour's sheet.
+class WorldTourPixels : public SetupPixels
+{
+protected:
+    void SetUp() override
+    {
+        SetupPixels::SetUp();
+        if (device == nullptr)
+            return;
+        main_menu::EnterGameType = 1;
+        for (int sprite : {13, 23})
+            ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sprite), nullptr) << sprite;
+    }
+    void TearDown() override
+    {
+        main_menu::EnterGameType = 0;
+        SetupPixels::TearDown();
+    }
+    // Stage `stage` entered with `selected` chosen and the map at `offset`.
+    static void career(int stage, int selected, int offsetX, int offsetY)
+    {
+        worldtour::CurOrder = stage;
+        for (int e = 0; e < worldtour::kEvents; ++e)
+        {
+            const int order = worldtour::MatchOrder[e];
+            worldtour::MatchStatus[e] = order < stage ? 3 : order > stage ? 0 : 1;
+        }
+        worldtour::LastActiveID = selected;
+        worldtour::LastOffset[0] = offsetX;
+        worldtour::LastOffset[1] = offsetY;
+    }
+    static bool ball(Colour c) { return c.g > 150 && c.r > 110 && c.b < 120 && c.g > c.b + 60; }
+    static bool gold(Colour c) { return c.r > 200 && c.r > c.g + 30 && c.g > 110 && c.b < 110; }
+    static bool sea(Colour c) { return c.b > c.r + 40 && c.b > c.g; }
+    static bool land(Colour c) { return c.g > c.b + 15 || (c.r > c.b + 30 && c.g > c.b); }
+};
+
+TEST_F(WorldTourPixels, ANewCareerCentresTheFirstEventOnTheMap)
+{
+    career(1, 0, -86, -2);
+    auto* map = new worldtour();
+    machine.push(map, false);
+    frames(45, "worldtour_new_career");
+    EXPECT_EQ(map->getLoader().pendingSteps(), 0u) << "the sheets were there: no loading";
+    EXPECT_GT(count(228, 148, 252, 172, [](Colour c) { return ball(c); }), 150)
+        << "the open event's ball at the middle";
+    EXPECT_GT(count(205, 112, 275, 136, [](Colour c) { return c.r > 190 && c.b < 90; }), 150)
+        << "its play label above it";
+    EXPECT_GT(count(141, 109, 161, 129, [](Colour c) { return c.r < 140 && c.b > 60; }), 80)
+        << "the next event's locked marker";
+    EXPECT_GT(count(0, 40, 480, 250, [](Colour c) { return sea(c); }), 30000) << "the oceans";
+    EXPECT_GT(count(0, 40, 480, 250, [](Colour c) { return land(c); }), 15000) << "the continents";
+    EXPECT_GT(count(130, 258, 350, 276, [](Colour c) { return c.r < 90 && c.g < 90; }), 60)
+        << "the event's name in the panel";
+    EXPECT_GT(count(122, 282, 357, 297, kLight), 40) << "its description running";
+    EXPECT_EQ(count(95, 282, 112, 297, kLight), 0) << "the description is cut to its box";
+    EXPECT_GT(count(240, 0, 480, 35, kLight), 80) << "the title at the right";
+}
+
+TEST_F(WorldTourPixels, TheSixthStageMovesTheMapThroughTheRepeat)
+{
+    career(6, 8, 115, 45);
+    auto* map = new worldtour();
+    machine.push(map, false);
+    frames(30, "worldtour_stage6");
+    EXPECT_GT(count(222, 142, 258, 178, [](Colour c) { return gold(c); }), 120)
+        << "the major event's gold ring at the middle";
+    auto* marker =
+        static_cast<ui::CheckButton*>(map->GetWidget(worldtour::Widget_MatchCheckButton + 7));
+    marker->m_checkState = 1;
+    map->_m_quit(setuptest::handlerEvent(worldtour::Widget_MatchCheckButton + 7));
+    frames(8, "worldtour_stage6_moving");
+    frames(25, "worldtour_stage6_event7");
+    EXPECT_EQ(worldtour::LastActiveID, 7);
+    EXPECT_GT(count(228, 148, 252, 172, [](Colour c) { return ball(c); }), 150)
+        << "event 7's ball now at the middle";
+    EXPECT_LT(count(222, 142, 258, 178, [](Colour c) { return gold(c); }), 60);
+}
+
+TEST_F(WorldTourPixels, TheEndOfTheTourShowsTheCupAndTheCongratulation)
+{
+    career(10, 14, 2, 46);
+    worldtour::MatchStatus[14] = 3;
+    machine.push(new world_tour_finish(), false);
+    frames(40, "world_tour_finish");
+    EXPECT_GT(count(200, 90, 280, 170, [](Colour c) { return gold(c); }), 300) << "the cup";
+    EXPECT_GT(count(40, 190, 440, 220, kLight), 150) << "the congratulation";
+    EXPECT_GT(count(387, 273, 469, 317, [](Colour c) { return c.b > c.r + 40; }), 1000)
+        << "the OK button";
+    EXPECT_GT(count(0, 0, 240, 35, kLight), 80) << "the title at the left";
 }
 
 } // namespace

@@ -164,7 +164,9 @@ TEST_F(SaveFileTest, LayoutRBecomesACurrentFileWithItsProfilesMoved)
     ASSERT_TRUE(saved().load(2, block));
     EXPECT_STREQ(block.name, "player2");
     EXPECT_EQ(block.totalScore, 102);
-    EXPECT_EQ(block.tourment.CurOrder, 7);
+    // The fixture's career has a stage and no statuses: loading starts it
+    // anew, the file keeps it.
+    EXPECT_EQ(wordAt(upgraded, 44 + 628 * 2 + 204), 7);
 }
 
 TEST_F(SaveFileTest, LayoutRBlocksAreCheckedWhereTheyLie)
@@ -486,7 +488,9 @@ TEST_F(SaveFileTest, OutOfRangeValuesAreResetOnLoad)
     EXPECT_STREQ(block.name, "abcdefghijklmno");
     EXPECT_EQ(block.lastMatchWon, 0);
     EXPECT_EQ(block.tourment.LastActiveID, 0);
-    EXPECT_EQ(block.showMatch[0].OurPlayerIndex, 0);
+    // A broken draw is drawn anew.
+    EXPECT_GE(block.showMatch[0].OurPlayerIndex, 0);
+    EXPECT_LT(block.showMatch[0].OurPlayerIndex, 8);
 }
 
 TEST_F(SaveFileTest, SlotsOutsideTheFileAreRefused)
@@ -510,6 +514,6 @@ TEST_F(SaveFileTest, AProfileBeyondTheEndOfTheFileReadsAsZeros)
     record::userSetting block;
     ASSERT_TRUE(saved().load(1, block));
     EXPECT_EQ(block.slot, 1);
-    EXPECT_EQ(block.tourment.CurOrder, 0);
+    EXPECT_EQ(block.tourment.CurOrder, 1) << "a career of zeros starts anew";
     EXPECT_EQ(block.isFirstEnterGame, 0);
 }

@@ -2,6 +2,8 @@
 // the rank points after a match.
 #include "support_save.h"
 
+#include "shell/CareerRules.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -203,7 +205,7 @@ TEST_F(SaveOperationsTest, AttributeIncrementsSurviveTheDraw)
     career.EnterGameType = 2;
     for (int i = 0; i < 10; ++i)
         career.incAttributes[i] = static_cast<irr::u16>(60000 + i);
-    career.CurOrder = 6;
+    tour::openStage(career, 6);
     career.PlayerID[3] = 9;
     ASSERT_TRUE(saved().saveShowMatch(true));
     for (int i = 0; i < 10; ++i)

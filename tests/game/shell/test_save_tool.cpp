@@ -145,3 +145,29 @@ TEST(SaveTool, EditSetsFieldsByTheirDumpNamesAndRefusesTheRest)
                          " language=1 > /dev/null 2>&1"),
               1);
 }
+
+TEST(SaveTool, EditSetsACareerToStartFromAnyStage)
+{
+    testsupport::TempDir folder;
+    const std::string save = folder.file("career.sav");
+    const std::string out = folder.file("dump.txt");
+    ASSERT_EQ(runCommand(tool() + " save new " + save + " --profile Ada"), 0);
+    ASSERT_EQ(runCommand(tool() + " save edit " + save +
+                         " profile_0_order=6 'profile 0 events=3 3 3 3 3 3 3 1 1 0 0 0 0 0 0'"
+                         " 'profile 0 last event=8' 'profile 0 offset=115 45'"
+                         " 'profile 0 career players=2 7' 'profile 0 need select=0 1'"),
+              0);
+    ASSERT_EQ(runCommand(tool() + " save dump " + save + " > " + out), 0);
+    const std::string dump = readText(out);
+    for (const char* line : {"  career: in draw 0/0, players 2/7, need select 0/1, order 6, "
+                             "offset 115 45, last event 8\n",
+                             "  events: 3 3 3 3 3 3 3 1 1 0 0 0 0 0 0\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    for (const char* refused :
+         {"'profile 0 order=11'", "'profile 0 events=4 0 0 0 0 0 0 0 0 0 0 0 0 0 0'",
+          "'profile 0 last event=15'", "'profile 0 need select=2 0'",
+          "'profile 0 career players=10 0'", "order=3"})
+        EXPECT_EQ(runCommand(tool() + " save edit " + save + " " + refused + " > /dev/null 2>&1"),
+                  2)
+            << refused;
+}

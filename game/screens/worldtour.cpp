@@ -1,0 +1,360 @@
+#include "worldtour.h"
+
+#include "MapPanel.h"
+#include "MenuClipEdit.h"
+#include "ShowMatch.h"
+#include "new_continu.h"
+
+#include "match/Environment.h"
+#include "shell/GameLink.h"
+#include "shell/record.h"
+#include "ui/ASpriteManager.h"
+#include "ui/Anim2DData.h"
+#include "ui/CAnimation2D.h"
+#include "ui/CheckButton.h"
+#include "ui/Panel.h"
+#include "ui/Text.h"
+#include "ui/UIAnimationPlayer.h"
+#include "ui/UICheckButtonAnimator.h"
+
+#include "MenuBg_Render.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+static constexpr int kMenuSprite = 7;
+static constexpr int kInterfaceSprites[] = {9, 11, 17, 19, 23};
+static constexpr int kWheelSprite = 17;
+static constexpr int kTourSprite = 23;
+static constexpr int kTitleFont = 45;
+static constexpr int kNameFont = 47;
+static constexpr int kTitleText = 36;
+static constexpr int kBackText = 2;
+static constexpr int kMapFrame = 0;
+static constexpr int kMarkerSize = 40;
+static constexpr int kLabelChannel = 1;
+static constexpr int kOverlayChannel = 2;
+static constexpr int kMarqueeStart = 118;
+static constexpr int kMarqueeEnd = -512;
+static constexpr float kMarqueeTicks = 450.0f;
+static constexpr int kScreenCentreX = 240;
+static constexpr int kScreenCentreY = 160;
+
+// Marker frames of the tour sheet.
+static constexpr int kMarkerBase = 12;
+static constexpr int kMarkerLocked = 1;
+static constexpr int kMarkerOpen = 2;
+static constexpr int kMarkerMajor = 3;
+static constexpr int kMarkerWon = 5;
+static constexpr int kPlayLabel = 6;
+// The marker clips' entry for the play label: a copy of the first channel
+// shows it.
+static constexpr int kLabelEntry = 3;
+
+static bool onMap(int event)
+{
+    const int stage = worldtour::MatchOrder[event];
+    return stage == worldtour::CurOrder || stage == worldtour::CurOrder + 1;
+}
+
+worldtour::worldtour() : MenuScreen("worldtour", Widget_count) {}
+
+void worldtour::focus()
+{
+    record::getInstance().saveShowMatch(false);
+    initializeUI();
+    registerListener();
+    Environment::GameState = 0;
+}
+
+bool worldtour::ReLoadSprite(void*)
+{
+    for (int sprite : kInterfaceSprites)
+        ASpriteManager::getInstance().LoadASprite(sprite);
+    return true;
+}
+
+void worldtour::initializeUI()
+{
+    m_loader.initialize();
+    if (ASpriteManager::getInstance()[kWheelSprite] == nullptr)
+        m_loader.append("ReLoadSprite", this, &worldtour::ReLoadSprite, nullptr);
+
+    int layout[3] = {};
+    readMainMenuLayout(layout);
+    ui::Frame* root = createRootFrame(layout[2]);
+
+    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
+    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
+    auto* map = new ui::MapPanel("Widget_map", {0, 0}, {480, 320});
+    ui::Widget* widgets[] = {title, back, map};
+    for (int index = 0; index < 3; ++index)
+    {
+        AddWidget(index, widgets[index]);
+        root->addChild(widgets[index]);
+    }
+    bindTap(back, *this, &worldtour::_m_back, Widget_back);
+
+    map->m_moveStep = -1;
+    setPainter(Widget_map, new MapPanelPainter(map, kTourSprite, kMapFrame));
+    map->make_event(kEventDragRelease, *this, &worldtour::_m_nextmatch, 0);
+    map->setOffset(LastOffset[0], LastOffset[1]);
+
+    for (int event = 0; event < kEvents; ++event)
+        if (onMap(event))
+            buildMarker(event);
+
+    buildInfoPanels();
+
+    UIWidgetAnimator* backAnimator = initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34);
+    menuclip::addText(backAnimator, kTitleFont, kBackText);
+
+    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 31, 31);
+    menuclip::addTitle(titleAnimator, 135.0f, kTitleFont, kTitleText);
+    titleAnimator->m_align = 17;
+    finishBuild();
+}
+
+void worldtour::buildMarker(int event)
+{
+    const irr::core::position2di at = MatchPos[event];
+    char name[40];
+    std::snprintf(name, sizeof name, "Widget_MatchCheckButton_%d", event);
+    auto* marker = new ui::CheckButton(name, {at.X + 220, at.Y + 140}, {kMarkerSize, kMarkerSize});
+    marker->m_checkState = event == LastActiveID ? 1 : 0;
+    marker->m_repeatSpacing = static_cast<ui::MapPanel*>(GetWidget(Widget_map))->period();
+    // A selected marker keeps its place among the others.
+    marker->m_bringToFront = false;
+    marker->m_passEvents = true;
+    const int index = Widget_MatchCheckButton + event;
+    AddWidget(index, marker);
+    GetWidget(Widget_map)->addChild(marker);
+    bindTap(marker, *this, &worldtour::_m_quit, index);
+
+    auto* animator = new UICheckButtonAnimator;
+    m_animators[static_cast<std::size_t>(index)] = animator;
+    animator->Bind(marker);
+    const char* clips[] = {"A2D_Key_FadeIn.json",       "A2D_Key_FadeOut.json",
+                           "A2D_Key_Default.json",      "A2D_Touch.json",
+                           "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json"};
+    for (int state = 0; state < 6; ++state)
+        animator->InitStateAnimation2D(state, clips[state]);
+    animator->ChangeState(UIWidgetAnimator::FadeIn);
+    UIAnimationPlayer::GetInstance().m_animators.push_back(animator);
+
+    const int status = MatchStatus[event];
+    const int face = isMajor(event) ? kMarkerMajor : kMarkerOpen;
+    const int language = Text::getInstance() != nullptr ? Text::getInstance()->language : 0;
+    int frames[4] = {kMarkerBase, kMarkerLocked, -1, -1};
+    if (status == 1 || status == 2)
+    {
+        frames[1] = frames[2] = face;
+        frames[3] = status == 1 ? kPlayLabel + language : -1;
+    }
+    else if (status == 3)
+    {
+        frames[1] = frames[2] = kMarkerWon;
+    }
+    menuclip::forEachClip(animator,
+                          [&](int, CAnimation2D& clip)
+                          {
+                              std::unique_ptr<Anim2DChanle> label;
+                              if (!clip.m_data->ChildChanles.empty())
+                                  label.reset(clip.m_data->ChildChanles.front()->Clone());
+                              else
+                                  label = std::make_unique<Anim2DChanle>();
+                              for (auto& key : label->Keys)
+                                  key->AFrameIndex = kLabelEntry;
+                              clip.m_data->ChildChanles.push_back(std::move(label));
+                              clip.m_frames.clear();
+                              for (int frame : frames)
+                                  clip.m_frames.emplace_back(kTourSprite, frame);
+                          });
+    marker->m_enabled = status == 1 || status == 2;
+}
+
+void worldtour::buildInfoPanels()
+{
+    auto* panel = new ui::Panel("Widget_InfoPanel", {113, 255}, {254, 50});
+    AddWidget(Widget_InfoPanel, panel);
+    m_root->addChild(panel);
+    auto* text = new ui::Panel("Widget_InfoText", {122, 280}, {235, 18});
+    AddWidget(Widget_InfoText, text);
+    panel->addChild(text);
+
+    UIWidgetAnimator* name = initalizePanel("", Widget_InfoPanel, kTourSprite, 14, 15, 15);
+    menuclip::forEachClip(name,
+                          [&](int, CAnimation2D& clip)
+                          {
+                              if (Anim2DChanle* overlay =
+                                      menuclip::childChannel(&clip, kOverlayChannel))
+                                  for (auto& key : overlay->Keys)
+                                      key->AFrameIndex = -1;
+                              if (Anim2DChanle* label = menuclip::childChannel(&clip, 1))
+                                  for (auto& key : label->Keys)
+                                  {
+                                      key->TextIndex = 0;
+                                      key->X = 0.0f;
+                                      key->Y = -11.0f;
+                                      key->ColorR = key->ColorG = key->ColorB = 0.1f;
+                                  }
+                              clip.SetChildChanleAnchor(kLabelChannel, 3);
+                              clip.m_texts = {{kNameFont, MatchNameTextID[LastActiveID]}};
+                          });
+    // The description runs inside the panel's lower band only.
+    panel->m_clipRect = irr::core::rect<irr::s32>(122, 280, 357, 298);
+
+    UIWidgetAnimator* marquee = initalizePanel("", Widget_InfoText, -1, -1, -1, -1);
+    menuclip::forEachClip(marquee,
+                          [&](int state, CAnimation2D& clip)
+                          {
+                              Anim2DChanle* label = menuclip::childChannel(&clip, kLabelChannel);
+                              if (label != nullptr)
+                              {
+                                  for (auto& key : label->Keys)
+                                  {
+                                      key->X = 0.0f;
+                                      key->Y = 0.0f;
+                                      key->ColorR = key->ColorG = key->ColorB = 1.0f;
+                                      if (state != UIWidgetAnimator::Default)
+                                          key->TextIndex = -1;
+                                  }
+                                  clip.SetChildChanleAnchor(kLabelChannel, 10);
+                                  if (state == UIWidgetAnimator::Default && label->Keys.size() >= 2)
+                                  {
+                                      clip.m_data->TimeRange = kMarqueeTicks;
+                                      label->Keys[0]->KeyTime = 0.0f;
+                                      label->Keys[0]->X = kMarqueeStart;
+                                      label->Keys[1]->KeyTime = kMarqueeTicks;
+                                      label->Keys[1]->X = kMarqueeEnd;
+                                  }
+                              }
+                              clip.m_texts = {{kTitleFont, MatchDescTextID[LastActiveID]}};
+                          });
+}
+
+void worldtour::update(float dt)
+{
+    std::vector<Renderable*>* drawn = frameRenderables();
+    if (!m_loader.update(dt))
+    {
+        if (drawn != nullptr)
+            drawn->push_back(&m_loader);
+        return;
+    }
+    UIAnimationPlayer& player = UIAnimationPlayer::GetInstance();
+    if (drawn != nullptr)
+    {
+        drawn->push_back(MenuBg_Render::getInstance());
+        if (auto* map = dynamic_cast<MapPanelPainter*>(GetPainter(Widget_map)))
+            drawn->push_back(map);
+        drawn->push_back(&player);
+    }
+    player.Update();
+    checkExit();
+}
+
+void worldtour::lose_focus()
+{
+    if (ui::Widget* map = GetWidget(Widget_map))
+    {
+        LastOffset[0] = map->m_offset.X;
+        LastOffset[1] = map->m_offset.Y;
+    }
+    teardown();
+}
+
+void worldtour::showSelection()
+{
+    UIWidgetAnimator* name = GetAnimator(Widget_InfoPanel);
+    UIWidgetAnimator* marquee = GetAnimator(Widget_InfoText);
+    for (int state = 0; state <= 8; ++state)
+    {
+        CAnimation2D* nameClip = name != nullptr ? name->GetStateAnimation2D(state) : nullptr;
+        if (nameClip == nullptr)
+            continue;
+        nameClip->m_texts = {{kNameFont, MatchNameTextID[LastActiveID]}};
+        CAnimation2D* textClip = marquee != nullptr ? marquee->GetStateAnimation2D(state) : nullptr;
+        if (textClip == nullptr)
+            continue;
+        textClip->m_texts = {{kTitleFont, MatchDescTextID[LastActiveID]}};
+        if (state == UIWidgetAnimator::Default)
+            textClip->m_time = 0.0f;
+    }
+}
+
+bool worldtour::_m_quit(const Event& event)
+{
+    const int id = event.handlerId;
+    if (id < Widget_MatchCheckButton || id >= Widget_count)
+        return true;
+    const int chosen = id - Widget_MatchCheckButton;
+    LastActiveID = chosen;
+    showSelection();
+    auto* marker = dynamic_cast<ui::CheckButton*>(GetWidget(id));
+    auto* map = static_cast<ui::MapPanel*>(GetWidget(Widget_map));
+    if (marker == nullptr || map == nullptr)
+        return true;
+    if (marker->m_checkState < 2)
+    {
+        playMenuSound(kSoundSelect);
+        const irr::core::rect<irr::s32> box(marker->m_pos, marker->m_size);
+        const int centreX = (box.UpperLeftCorner.X + box.LowerRightCorner.X) / 2 + map->m_offset.X;
+        const int centreY = (box.UpperLeftCorner.Y + box.LowerRightCorner.Y) / 2 + map->m_offset.Y;
+        // Of the marker's three copies, the one nearest the middle moves
+        // there: across the repeat when that is the shorter way.
+        int nearest = centreX;
+        for (int copy : {centreX - map->period(), centreX + map->period()})
+            if (std::abs(copy - kScreenCentreX) < std::abs(nearest - kScreenCentreX))
+                nearest = copy;
+        map->startMove(kScreenCentreX - nearest, kScreenCentreY - centreY);
+        for (int other = Widget_MatchCheckButton; other < Widget_count; ++other)
+            if (other != id)
+                if (auto* button = dynamic_cast<ui::CheckButton*>(GetWidget(other)))
+                    button->m_checkState = 0;
+        return true;
+    }
+    if (m_quitting)
+        return true;
+    if (MatchStatus[chosen] == 1)
+        MatchStatus[chosen] = 2;
+    Environment::Court = MatchCourt[chosen];
+    ShowMatch::OpenTournament(MatchNameTextID[chosen], MatchDescTextID[chosen], CupAnim[chosen],
+                              ChoosePlayerID);
+    leave(new ShowMatch(), kSoundConfirm);
+    return true;
+}
+
+bool worldtour::_m_nextmatch(const Event& event)
+{
+    constexpr int kSwipe = 100;
+    if (std::abs(event.dx) <= kSwipe && std::abs(event.dy) <= kSwipe)
+        return true;
+    int ids[kEvents] = {};
+    int count = 0, at = 0;
+    for (int e = 0; e < kEvents; ++e)
+    {
+        if (MatchOrder[e] != CurOrder || MatchStatus[e] == 3)
+            continue;
+        if (e == LastActiveID)
+            at = count;
+        ids[count++] = Widget_MatchCheckButton + e;
+    }
+    if (count < 2)
+        return true;
+    const int next = ids[(at + 1) % count];
+    if (auto* marker = dynamic_cast<ui::CheckButton*>(GetWidget(next)))
+        marker->m_checkState = 1;
+    Event select = event;
+    select.handlerId = next;
+    _m_quit(select);
+    return true;
+}
+
+bool worldtour::_m_back(const Event&)
+{
+    if (m_quitting)
+        return true;
+    leave(new new_continu(), kSoundBack);
+    return true;
+}
