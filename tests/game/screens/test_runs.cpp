@@ -417,4 +417,21 @@ TEST(HelpRuns, TheTutorialEntryStartsTheMatch)
     EXPECT_TRUE(isPlaceholder(run("tutorial", true)));
 }
 
+TEST(CareerRuns, ANewWorldTourOpensTheMapOnItsFirstEvent)
+{
+    const Picture map = run("worldtour_new_career", true);
+    ASSERT_EQ(map.rgba.size(), 480u * 320u * 4u);
+    EXPECT_FALSE(isPlaceholder(map));
+    const auto ball = [](Picture::Colour c)
+    { return c.g > 150 && c.r > 110 && c.b < 120 && c.g > c.b + 60; };
+    EXPECT_GT(map.count(228, 148, 252, 172, ball), 150) << "event 0's marker at the middle";
+    EXPECT_GT(
+        map.count(205, 112, 275, 136, [](Picture::Colour c) { return c.r > 190 && c.b < 90; }), 150)
+        << "its play label";
+    EXPECT_GT(map.count(0, 40, 480, 250, [](Picture::Colour c) { return c.bluish(); }), 20000)
+        << "the oceans";
+    EXPECT_GT(map.count(240, 0, 480, 35, [](Picture::Colour c) { return c.bright(); }), 80)
+        << "the title at the right";
+}
+
 } // namespace
