@@ -1,5 +1,7 @@
-// links: game_shell engine_core engine_io
+// links: game_screens game_ui game_shell engine_core engine_io
 // The save record's start-up check and loads over arbitrary file contents.
+#include "screens/ShowMatch.h"
+#include "shell/CareerRules.h"
 #include "shell/record.h"
 
 #include <cstddef>
@@ -64,8 +66,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     }
     saved.initDataByGameSetting();
-    saved.initDataByUserSetting();
+    // What a profile brings back is what the career screens index with.
+    if (saved.initDataByUserSetting() >= 0 && !tour::careerIsSound(gameCareer()))
+        __builtin_trap();
     saved.getCurProfileNums();
+    record::userSetting current;
+    if (saved.load(-1, current))
+        for (int mode = 1; mode >= 0; --mode)
+        {
+            saved.loadShowMatch(mode);
+            if (!draw::isSound(gameCareer()))
+                __builtin_trap();
+            const int opponent =
+                ShowMatch::GetOpponent(ShowMatch::Match_Tree_Level, ShowMatch::OurPlayerIndex);
+            if (opponent < 0 || opponent >= ShowMatch::kDrawPlayers)
+                __builtin_trap();
+            for (int state = 0; state < 3; ++state)
+                ShowMatch::bracketClip(state);
+        }
     saved.loadShowMatch(0);
     saved.incPlayerRank(true, 3, true);
     return 0;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -432,6 +433,88 @@ TEST(CareerRuns, ANewWorldTourOpensTheMapOnItsFirstEvent)
         << "the oceans";
     EXPECT_GT(map.count(240, 0, 480, 35, [](Picture::Colour c) { return c.bright(); }), 80)
         << "the title at the right";
+}
+
+// The draw of a new Tournament: main menu, Tournament, New, the player in
+// front, OK. The user's place in the draw is drawn at random.
+const auto kBluePlate = [](Picture::Colour c) { return c.b > c.r + 30 && c.r + c.g + c.b < 600; };
+const auto kOrange = [](Picture::Colour c) { return c.r > c.b + 80 && c.g > c.b + 20; };
+const auto kPlate = [](Picture::Colour c) { return kBluePlate(c) || kOrange(c); };
+constexpr int kColumnX[2] = {82, 398};
+constexpr int kRowY[4] = {77, 129, 181, 233};
+
+TEST(CareerRuns, ANewTournamentsDrawShowsEightNamesTheCupAndTheEvent)
+{
+    const Picture draw = run("tournament_draw", true);
+    ASSERT_EQ(draw.rgba.size(), 480u * 320u * 4u);
+    int ownPlates = 0;
+    for (const int x : kColumnX)
+        for (const int y : kRowY)
+        {
+            EXPECT_GT(draw.count(x - 50, y - 7, x + 50, y + 7, kPlate), 400) << x << "," << y;
+            EXPECT_GT(draw.count(x - 50, y - 7, x + 50, y + 7, kBright), 30) << "the name";
+            ownPlates += kOrange(draw.at(x - 60, y)) ? 1 : 0;
+        }
+    EXPECT_EQ(ownPlates, 1) << "the user's own plate";
+    const auto gilt = [](Picture::Colour c) { return c.r > 150 && c.g > 120; };
+    EXPECT_GT(draw.count(225, 110, 256, 190, gilt), 300) << "the cup in the middle";
+    EXPECT_GT(draw.count(30, 5, 150, 25, kBright), 80) << "the title at the left";
+    const auto dark = [](Picture::Colour c) { return c.r + c.g + c.b < 300; };
+    EXPECT_GT(draw.count(150, 262, 330, 276, dark), 40) << "the event's name in the panel";
+}
+
+TEST(CareerRuns, ANewDrawFliesIn)
+{
+    const Picture flying = run("tournament_draw_flying", true);
+    ASSERT_EQ(flying.rgba.size(), 480u * 320u * 4u);
+    int atPlace = 0;
+    int atEdges = 0;
+    for (const int y : kRowY)
+    {
+        atPlace += flying.count(60, y - 7, 125, y + 7, kBluePlate) +
+                   flying.count(355, y - 7, 420, y + 7, kBluePlate);
+        atEdges += flying.count(0, y - 7, 50, y + 7, kBluePlate) +
+                   flying.count(430, y - 7, 480, y + 7, kBluePlate);
+    }
+    EXPECT_EQ(atPlace, 0) << "the names not yet at their places";
+    EXPECT_GT(atEdges, 1000) << "the names coming in from the sides";
+    const auto gilt = [](Picture::Colour c) { return c.r > 150 && c.g > 120; };
+    EXPECT_GT(flying.count(225, 40, 256, 110, gilt), 100) << "the cup coming down";
+}
+
+// A Tournament continued at the semi-final: the user (position 2) and the
+// winners of the other pairs move to the middles of their pairs.
+const char* const kSemiFinalDraw =
+    "profile_0_career_tournament_need_select=0 profile_0_career_tournament_player=2 "
+    "'profile_0_career_in_draw=0 1' profile_0_tournament_draw_level=2 "
+    "profile_0_tournament_draw_our_player=2 "
+    "'profile_0_tournament_draw_players=0 1 2 3 4 0 1 3' "
+    "'profile_0_tournament_draw_name_texts=105 106 97 108 109 110 111 112 103 104' "
+    "'profile_0_tournament_draw_in=1 0 1 0 0 1 1 0' "
+    "'profile_0_tournament_draw_in_before=1 1 1 1 1 1 1 1' "
+    "profile_0_tournament_draw_name_text=403 profile_0_tournament_draw_cup=4";
+
+TEST(CareerRuns, AWonFirstRoundMovesTheWinnersInwards)
+{
+    const Picture moving =
+        run("tournament_advance", true, "en_US.UTF-8", "tournament_advance", kSemiFinalDraw);
+    const Picture done = run("tournament_advance_done", true, "en_US.UTF-8",
+                             "tournament_advance_done", kSemiFinalDraw);
+    ASSERT_EQ(moving.rgba.size(), 480u * 320u * 4u);
+    ASSERT_EQ(done.rgba.size(), moving.rgba.size());
+    // Half way: the user's plate between its first-round row (181) and the
+    // middle of its pair (207).
+    EXPECT_GT(moving.count(30, 190, 130, 200, kOrange), 500);
+    EXPECT_EQ(moving.count(30, 220, 130, 230, kOrange), 0);
+    // At rest: four plates at the middles of the pairs, none at the rows.
+    for (const int x : kColumnX)
+    {
+        for (const int y : {103, 207})
+            EXPECT_GT(done.count(x - 50, y - 7, x + 50, y + 7, kPlate), 400) << x << "," << y;
+        for (const int y : kRowY)
+            EXPECT_LT(done.count(x - 50, y - 3, x + 50, y + 3, kPlate), 50) << x << "," << y;
+    }
+    EXPECT_GT(done.count(30, 200, 130, 214, kOrange), 500) << "the user's own plate";
 }
 
 } // namespace
