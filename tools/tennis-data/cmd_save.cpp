@@ -16,10 +16,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <system_error>
-#include <tuple>
 #include <unistd.h>
 
 namespace tennisdata
@@ -38,13 +36,12 @@ TENNIS_DATA_COMMAND(
     "  edit FILE  set header words and profile fields by the names dump\n"
     "             prints: \"language=2\", \"music volume=40\", \"profile 1 name=Bo\",\n"
     "             \"profile 0 wins=1 0 0 0 0 0 0 0 0 0\" (underscores stand for spaces);\n"
-    "             the career: \"profile 0 order=6\", \"profile 0 events=3 1 0 ...\",\n"
-    "             \"profile 0 last event=8\", \"profile 0 offset=115 45\",\n"
-    "             \"profile 0 career players=2 0\", \"profile 0 need select=0 1\",\n"
-    "             \"profile 0 in draw=0 1\"; a draw as \"profile 0 world tour draw\n"
-    "             level=2\" or \"profile 0 tournament draw ...\" (level, our player,\n"
-    "             name text, description text, cup, name texts, players, in,\n"
-    "             in before)\n"
+    "             the career as \"profile 0 career order=6\" (in draw, player,\n"
+    "             tournament player, need select, tournament need select, order,\n"
+    "             offset, last event, events), a draw as \"profile 0 world tour\n"
+    "             draw level=2\" or \"profile 0 tournament draw ...\" (level, our\n"
+    "             player, name text, description text, cup, name texts, players,\n"
+    "             in, in before)\n"
     "  dump FILE  print the records of the save file FILE",
     "write a fresh save file, change one, or print one", runSave);
 
@@ -311,8 +308,54 @@ struct EditField
     int count; // values of a list; 1 for a single word
     int* (*header)(record::gameSetting&);
     int* (*profile)(record::userSetting&);
-    // A profile's byte flags (0 or 1) in place of `profile`.
-    irr::u8* (*profileByte)(record::userSetting&) = nullptr;
+    // A profile field of bytes instead.
+    irr::u8* (*profileBytes)(record::userSetting&) = nullptr;
+};
+
+// The career and draw fields, under the names dump prints; a draw's under
+// "world tour draw " or "tournament draw " and its own name.
+template <int Mode> constexpr record::showMatchSetting& drawOf(record::userSetting& u)
+{
+    return u.showMatch[Mode];
+}
+
+template <int Mode>
+constexpr EditField kDrawFields[] = {
+    {"level", 0, 3, 1, nullptr,
+     [](record::userSetting& u) { return &drawOf<Mode>(u).Match_Tree_Level; }},
+    {"our player", 0, 7, 1, nullptr,
+     [](record::userSetting& u) { return &drawOf<Mode>(u).OurPlayerIndex; }},
+    {"name text", 0, 999, 1, nullptr,
+     [](record::userSetting& u) { return &drawOf<Mode>(u).MatchNameTextID; }},
+    {"description text", 0, 999, 1, nullptr,
+     [](record::userSetting& u) { return &drawOf<Mode>(u).MatchDescTextID; }},
+    {"cup", 0, 7, 1, nullptr, [](record::userSetting& u) { return &drawOf<Mode>(u).CupAnimID; }},
+    {"name texts", 0, 999, 10, nullptr,
+     [](record::userSetting& u) { return drawOf<Mode>(u).PlayerNameID; }},
+    {"players", 0, 9, 8, nullptr, [](record::userSetting& u) { return drawOf<Mode>(u).PlayerID; }},
+    {"in", 0, 1, 8, nullptr, nullptr,
+     [](record::userSetting& u) { return drawOf<Mode>(u).PlayerHasExit; }},
+    {"in before", 0, 1, 8, nullptr, nullptr,
+     [](record::userSetting& u) { return drawOf<Mode>(u).PlayerHasExit_OLD; }},
+};
+
+constexpr EditField kCareerFields[] = {
+    {"in draw", 0, 1, 2, nullptr, nullptr,
+     [](record::userSetting& u) { return u.tourment.inDraw; }},
+    {"player", 0, 9, 1, nullptr, [](record::userSetting& u) { return &u.tourment.ChoosePlayerID; }},
+    {"tournament player", 0, 9, 1, nullptr,
+     [](record::userSetting& u) { return &u.tourment.TournamentChoosePlayerID; }},
+    {"need select", 0, 1, 1, nullptr, nullptr,
+     [](record::userSetting& u) { return &u.tourment.NeedSelectPlayer; }},
+    {"tournament need select", 0, 1, 1, nullptr, nullptr,
+     [](record::userSetting& u) { return &u.tourment.TournamentNeedSelectPlayer; }},
+    {"order", 0, 10, 1, nullptr, [](record::userSetting& u) { return &u.tourment.CurOrder; }},
+    {"offset", -100000, 100000, 2, nullptr,
+     [](record::userSetting& u) { return u.tourment.LastOffset; }},
+    {"last event", 0, 14, 1, nullptr,
+     [](record::userSetting& u) { return &u.tourment.LastActiveID; }},
+    {"events", 0, 3, record::kTourEvents, nullptr,
+     [](record::userSetting& u) { return u.tourment.MatchStatus; }},
 };
 
 constexpr EditField kEditFields[] = {
@@ -338,49 +381,6 @@ constexpr EditField kEditFields[] = {
      [](record::userSetting& u) { return u.lastInstantSettingChoice; }},
     {"multiplayer settings", 0, 9, 4, nullptr,
      [](record::userSetting& u) { return u.lastMultiSettingChoice; }},
-    // The World Tour career, so that a test can start from any stage.
-    {"order", 1, 10, 1, nullptr, [](record::userSetting& u) { return &u.tourment.CurOrder; }},
-    {"events", 0, 3, record::kTourEvents, nullptr,
-     [](record::userSetting& u) { return u.tourment.MatchStatus; }},
-    {"last event", 0, record::kTourEvents - 1, 1, nullptr,
-     [](record::userSetting& u) { return &u.tourment.LastActiveID; }},
-    {"offset", -2147483647, 2147483647, 2, nullptr,
-     [](record::userSetting& u) { return u.tourment.LastOffset; }},
-    // The World Tour's and the Tournament's chosen players.
-    {"career players", 0, 9, 2, nullptr,
-     [](record::userSetting& u) { return &u.tourment.ChoosePlayerID; }},
-    {"need select", 0, 1, 2, nullptr, nullptr,
-     [](record::userSetting& u) { return &u.tourment.NeedSelectPlayer; }},
-    // Whether each mode's draw is in progress.
-    {"in draw", 0, 1, 2, nullptr, nullptr,
-     [](record::userSetting& u) { return u.tourment.inDraw; }},
-};
-
-// A draw's fields, under "world tour draw " or "tournament draw " and the
-// names dump prints.
-template <int Mode> constexpr record::showMatchSetting& drawOf(record::userSetting& u)
-{
-    return u.showMatch[Mode];
-}
-
-template <int Mode>
-constexpr EditField kDrawFields[] = {
-    {"level", 0, 3, 1, nullptr,
-     [](record::userSetting& u) { return &drawOf<Mode>(u).Match_Tree_Level; }},
-    {"our player", 0, 7, 1, nullptr,
-     [](record::userSetting& u) { return &drawOf<Mode>(u).OurPlayerIndex; }},
-    {"name text", 0, 999, 1, nullptr,
-     [](record::userSetting& u) { return &drawOf<Mode>(u).MatchNameTextID; }},
-    {"description text", 0, 999, 1, nullptr,
-     [](record::userSetting& u) { return &drawOf<Mode>(u).MatchDescTextID; }},
-    {"cup", 0, 7, 1, nullptr, [](record::userSetting& u) { return &drawOf<Mode>(u).CupAnimID; }},
-    {"name texts", 0, 999, 10, nullptr,
-     [](record::userSetting& u) { return drawOf<Mode>(u).PlayerNameID; }},
-    {"players", 0, 9, 8, nullptr, [](record::userSetting& u) { return drawOf<Mode>(u).PlayerID; }},
-    {"in", 0, 1, 8, nullptr, nullptr,
-     [](record::userSetting& u) { return drawOf<Mode>(u).PlayerHasExit; }},
-    {"in before", 0, 1, 8, nullptr, nullptr,
-     [](record::userSetting& u) { return drawOf<Mode>(u).PlayerHasExit_OLD; }},
 };
 
 static std::string spaced(std::string text)
@@ -443,25 +443,43 @@ static bool applyEdit(const std::string& edit, record::gameSetting& header,
         touched[slot] = true;
         return true;
     }
-    // A draw's field: its name after the draw's.
-    std::string drawKey;
-    const EditField* fields = kEditFields;
-    std::size_t fieldCount = std::size(kEditFields);
-    for (const auto& [prefix, table, count] :
-         {std::tuple{"world tour draw ", kDrawFields<0>, std::size(kDrawFields<0>)},
-          std::tuple{"tournament draw ", kDrawFields<1>, std::size(kDrawFields<1>)}})
-        if (slot >= 0 && key.rfind(prefix, 0) == 0)
-        {
-            drawKey = key.substr(std::string(prefix).size());
-            fields = table;
-            fieldCount = count;
-        }
-    if (!drawKey.empty())
-        key = drawKey;
-    for (const EditField& field : std::span(fields, fieldCount))
+    const auto apply = [&](const EditField& field, const std::string& name, bool& done)
     {
-        const bool ofProfile = field.profile != nullptr || field.profileByte != nullptr;
-        if (key != field.name || (slot >= 0) != ofProfile)
+        const bool ofProfile = field.profile != nullptr || field.profileBytes != nullptr;
+        if (key != name || (slot >= 0) != ofProfile)
+            return true;
+        done = true;
+        std::vector<int> values;
+        if (!parseInts(value, field.count, field.low, field.high, values))
+        {
+            error = "'" + edit + "': " + name + " takes " + std::to_string(field.count) +
+                    " value(s) from " + std::to_string(field.low) + " to " +
+                    std::to_string(field.high);
+            return false;
+        }
+        if (field.profileBytes != nullptr)
+            std::transform(values.begin(), values.end(), field.profileBytes(profiles[slot]),
+                           [](int v) { return static_cast<irr::u8>(v); });
+        else
+            std::copy(values.begin(), values.end(),
+                      slot >= 0 ? field.profile(profiles[slot]) : field.header(header));
+        if (slot >= 0)
+            touched[slot] = true;
+        return true;
+    };
+    bool done = false;
+    for (const EditField& field : kCareerFields)
+        if (!apply(field, std::string("career ") + field.name, done) || done)
+            return done && error.empty();
+    for (const EditField& field : kDrawFields<0>)
+        if (!apply(field, std::string("world tour draw ") + field.name, done) || done)
+            return done && error.empty();
+    for (const EditField& field : kDrawFields<1>)
+        if (!apply(field, std::string("tournament draw ") + field.name, done) || done)
+            return done && error.empty();
+    for (const EditField& field : kEditFields)
+    {
+        if (key != field.name || (slot >= 0) != (field.profile != nullptr))
             continue;
         std::vector<int> values;
         if (!parseInts(value, field.count, field.low, field.high, values))
@@ -471,11 +489,8 @@ static bool applyEdit(const std::string& edit, record::gameSetting& header,
                     " to " + std::to_string(field.high);
             return false;
         }
-        if (field.profileByte != nullptr)
-            std::copy(values.begin(), values.end(), field.profileByte(profiles[slot]));
-        else
-            std::copy(values.begin(), values.end(),
-                      slot >= 0 ? field.profile(profiles[slot]) : field.header(header));
+        int* target = slot >= 0 ? field.profile(profiles[slot]) : field.header(header);
+        std::copy(values.begin(), values.end(), target);
         if (slot >= 0)
             touched[slot] = true;
         return true;

@@ -450,6 +450,25 @@ TEST(MatchRuns, ThePauseMenusOptionsShowTheirFourRows)
     const auto orange = [](Picture::Colour c) { return c.r > 200 && c.g > 90 && c.b < 110; };
     EXPECT_GT(options.count(205, 190, 236, 216, orange), 150);
     EXPECT_GT(options.count(345, 190, 376, 216, orange), 150);
+}
+
+TEST(CareerRuns, ANewWorldTourOpensTheMapOnItsFirstEvent)
+{
+    const Picture map = run("worldtour_new_career", true);
+    ASSERT_EQ(map.rgba.size(), 480u * 320u * 4u);
+    EXPECT_FALSE(isPlaceholder(map));
+    const auto ball = [](Picture::Colour c)
+    { return c.g > 150 && c.r > 110 && c.b < 120 && c.g > c.b + 60; };
+    EXPECT_GT(map.count(228, 148, 252, 172, ball), 150) << "event 0's marker at the middle";
+    EXPECT_GT(
+        map.count(205, 112, 275, 136, [](Picture::Colour c) { return c.r > 190 && c.b < 90; }), 150)
+        << "its play label";
+    EXPECT_GT(map.count(0, 40, 480, 250, [](Picture::Colour c) { return c.bluish(); }), 20000)
+        << "the oceans";
+    EXPECT_GT(map.count(240, 0, 480, 35, [](Picture::Colour c) { return c.bright(); }), 80)
+        << "the title at the right";
+}
+
 // The draw of a new Tournament: main menu, Tournament, New, the player in
 // front, OK. The user's place in the draw is drawn at random.
 const auto kBluePlate = [](Picture::Colour c) { return c.b > c.r + 30 && c.r + c.g + c.b < 600; };
@@ -500,8 +519,9 @@ TEST(CareerRuns, ANewDrawFliesIn)
 // A Tournament continued at the semi-final: the user (position 2) and the
 // winners of the other pairs move to the middles of their pairs.
 const char* const kSemiFinalDraw =
-    "'profile_0_need_select=1 0' 'profile_0_career_players=0 2' "
-    "'profile_0_in_draw=0 1' profile_0_tournament_draw_level=2 "
+    "profile_0_career_need_select=1 profile_0_career_tournament_need_select=0 "
+    "profile_0_career_player=0 profile_0_career_tournament_player=2 "
+    "'profile_0_career_in_draw=0 1' profile_0_tournament_draw_level=2 "
     "profile_0_tournament_draw_our_player=2 "
     "'profile_0_tournament_draw_players=0 1 2 3 4 0 1 3' "
     "'profile_0_tournament_draw_name_texts=105 106 97 108 109 110 111 112 103 104' "

@@ -153,9 +153,11 @@ TEST(SaveTool, EditSetsACareerToStartFromAnyStage)
     const std::string out = folder.file("dump.txt");
     ASSERT_EQ(runCommand(tool() + " save new " + save + " --profile Ada"), 0);
     ASSERT_EQ(runCommand(tool() + " save edit " + save +
-                         " profile_0_order=6 'profile 0 events=3 3 3 3 3 3 3 1 1 0 0 0 0 0 0'"
-                         " 'profile 0 last event=8' 'profile 0 offset=115 45'"
-                         " 'profile 0 career players=2 7' 'profile 0 need select=0 1'"),
+                         " profile_0_career_order=6"
+                         " 'profile 0 career events=3 3 3 3 3 3 3 1 1 0 0 0 0 0 0'"
+                         " 'profile 0 career last event=8' 'profile 0 career offset=115 45'"
+                         " 'profile 0 career player=2' 'profile 0 career tournament player=7'"
+                         " 'profile 0 career need select=0'"),
               0);
     ASSERT_EQ(runCommand(tool() + " save dump " + save + " > " + out), 0);
     const std::string dump = readText(out);
@@ -164,9 +166,9 @@ TEST(SaveTool, EditSetsACareerToStartFromAnyStage)
                              "  events: 3 3 3 3 3 3 3 1 1 0 0 0 0 0 0\n"})
         EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
     for (const char* refused :
-         {"'profile 0 order=11'", "'profile 0 events=4 0 0 0 0 0 0 0 0 0 0 0 0 0 0'",
-          "'profile 0 last event=15'", "'profile 0 need select=2 0'",
-          "'profile 0 career players=10 0'", "order=3"})
+         {"'profile 0 career order=11'", "'profile 0 career events=4 0 0 0 0 0 0 0 0 0 0 0 0 0 0'",
+          "'profile 0 career last event=15'", "'profile 0 career need select=2'",
+          "'profile 0 career player=10'", "career_order=3"})
         EXPECT_EQ(runCommand(tool() + " save edit " + save + " " + refused + " > /dev/null 2>&1"),
                   2)
             << refused;
