@@ -4,6 +4,8 @@
 
 #include "MPInput.h"
 
+#include <string>
+
 class Player;
 
 class MPwrapper
@@ -91,4 +93,16 @@ public:
     bool m_lastGameWon = false;
     bool m_lastGameCounted = false;
     int m_afterGameCalls = 0;
+
+    // The user's name on the link and the online score before and after the
+    // last match, for the match summary. Stand-ins until the link exists.
+    const char* GetUsername() const { return m_username.c_str(); }
+    void getScoreChange(int& before, int& after) const
+    {
+        before = m_scoreBefore;
+        after = m_scoreAfter;
+    }
+    std::string m_username;
+    int m_scoreBefore = 0;
+    int m_scoreAfter = 0;
 };
