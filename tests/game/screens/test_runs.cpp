@@ -417,4 +417,18 @@ TEST(HelpRuns, TheTutorialEntryStartsTheMatch)
     EXPECT_TRUE(isPlaceholder(run("tutorial", true)));
 }
 
+TEST(MatchRuns, AWonQuickMatchEndsOnTheSummaryWithOnlyOk)
+{
+    // The debug build's overlay profile ends the match from the top strip.
+    const Picture card =
+        run("quick_match_summary", true, "en_US.UTF-8", "", "profile_0_name=brivex@k");
+    const auto cream = [](Picture::Colour c) { return c.r > 200 && c.g > 200 && c.b > 190; };
+    EXPECT_GT(card.count(20, 110, 210, 230, cream), 12000) << "the information board";
+    EXPECT_GT(card.count(300, 65, 435, 95, cream), 2500) << "the score board";
+    EXPECT_GT(card.count(388, 268, 468, 302, [](Picture::Colour c) { return c.bluish(); }), 1500)
+        << "go on";
+    const auto button = [](Picture::Colour c) { return c.b > c.r + 60 && c.b > 150; };
+    EXPECT_LT(card.count(215, 272, 335, 298, button), 400) << "no play again after a win";
+}
+
 } // namespace

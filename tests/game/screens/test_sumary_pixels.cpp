@@ -223,7 +223,7 @@ TEST_F(SumaryPixels, TheBarsFillingIsCutAtItsShare)
     EXPECT_EQ(count(118, 220, 166, 230, kOrange), 0);
 }
 
-TEST_F(SumaryPixels, TheTimeAndSetsInGermanAndFrench)
+TEST_F(SumaryPixels, TheTimeAndSetsInEachLanguage)
 {
     const auto light = [](Colour c) { return c.r + c.g + c.b > 3 * 200; };
     struct Case
@@ -233,7 +233,8 @@ TEST_F(SumaryPixels, TheTimeAndSetsInGermanAndFrench)
     };
     int widest = 0;
     for (const Case test : {Case{Text::ENGLISH, "sumary_en_time"}, Case{Text::GERMAN, "sumary_de"},
-                            Case{Text::FRENCH, "sumary_fr"}})
+                            Case{Text::SPANISH, "sumary_sp"}, Case{Text::ITALIAN, "sumary_it"},
+                            Case{Text::JAPANESE, "sumary_jp"}, Case{Text::FRENCH, "sumary_fr"}})
     {
         speak(test.language);
         show(45, test.shot);
