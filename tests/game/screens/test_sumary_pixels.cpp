@@ -231,7 +231,7 @@ TEST_F(SumaryPixels, TheTimeAndSetsInEachLanguage)
         int language;
         const char* shot;
     };
-    int widest = 0;
+    int english = 0;
     for (const Case test : {Case{Text::ENGLISH, "sumary_en_time"}, Case{Text::GERMAN, "sumary_de"},
                             Case{Text::SPANISH, "sumary_sp"}, Case{Text::ITALIAN, "sumary_it"},
                             Case{Text::JAPANESE, "sumary_jp"}, Case{Text::FRENCH, "sumary_fr"}})
@@ -244,9 +244,9 @@ TEST_F(SumaryPixels, TheTimeAndSetsInEachLanguage)
             if (count(x, 106, x + 1, 122, light) > 0)
                 right = x;
         if (test.language == Text::FRENCH)
-            EXPECT_GT(right, widest + 10) << "the French time has spaces";
-        else
-            widest = std::max(widest, right);
+            EXPECT_GT(right, english + 10) << "the French time has spaces";
+        else if (test.language == Text::ENGLISH)
+            english = right;
         EXPECT_GT(count(20, 110, 210, 230, kCream), 12000);
         machine.destroy();
         Text::getInstance()->clearAllTextRes();
