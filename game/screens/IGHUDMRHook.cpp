@@ -2,6 +2,7 @@
 
 #include "ScorePainter.h"
 #include "ig_hud.h"
+#include "sumary.h"
 
 #include "match/Ball.h"
 #include "match/Environment.h"
@@ -104,4 +105,12 @@ void IGHUDMRHook::matchEnded(MatchRule& rule, Side&)
     matchmodel::MatchStat& stat = rule.getStatistics();
     scores.WINS[0] = scores.WINS[1] = stat.getTotalScoreFor(ours);
     scores.LOSE[0] = scores.LOSE[1] = stat.getTotalScoreFor(theirs);
+    // The summary that the end sequence opens shows them.
+    sumary::OurScore = scores.OurScore;
+    sumary::OtherScore = scores.OtherScore;
+    for (int i = 0; i < 2; ++i)
+    {
+        sumary::WINS[i] = scores.WINS[i];
+        sumary::LOSE[i] = scores.LOSE[i];
+    }
 }

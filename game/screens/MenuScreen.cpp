@@ -205,6 +205,11 @@ bool MenuScreen::updateLoaderAndBackground(float dt)
 void MenuScreen::updateBackground()
 {
     appendDrawable(MenuBg_Render::getInstance());
+    updateAnimationPlayer();
+}
+
+void MenuScreen::updateAnimationPlayer()
+{
     UIAnimationPlayer& player = UIAnimationPlayer::GetInstance();
     appendDrawable(&player);
     player.Update();

@@ -132,6 +132,8 @@ protected:
     // The same without a loader: the menu background and the animation
     // player, drawn and updated.
     void updateBackground();
+    // The animation player alone, drawn and updated: a screen over the match.
+    void updateAnimationPlayer();
     // Sets the exit flag once every animator is in FadeOut with its clip ended.
     void checkExit();
     // The same for the animators of the widgets shown (by their own and their

@@ -413,12 +413,14 @@ struct ClipParameters
     float fromX = 0, fromY = 0;
     float scale = 1;
     bool bubble = false;
+    // -1: as the family has it; 0 or 1: a still or a looping clip.
+    int loop = -1;
     // A clip whose owner binds its channels its own way lists what each child
     // draws (an image entry, a text entry or a painter) and where it stands.
     struct ChildUse
     {
         int frame = -1, text = -1, painter = -1;
-        float x = 0, y = 0;
+        float x = 0, y = 0, scale = 1;
     };
     std::vector<ChildUse> uses;
 };
@@ -511,7 +513,7 @@ writers::A2DChannel shapedChannel(const ClipParameters& p, int frame, int text, 
 writers::A2DClip buildClip(const ClipParameters& p)
 {
     writers::A2DClip clip;
-    clip.IsLoop = p.family == "default" || p.family == "touch";
+    clip.IsLoop = p.loop >= 0 ? p.loop != 0 : p.family == "default" || p.family == "touch";
     clip.TimeRange = p.ticks;
     clip.root = shapedChannel(p, -1, -1, true);
     const bool pressed = p.family == "touch" || p.family == "touchIn" || p.family == "touchOut";
@@ -532,6 +534,7 @@ writers::A2DClip buildClip(const ClipParameters& p)
                 k.ISelfPainterIndex = use.painter;
                 k.X = use.x;
                 k.Y = use.y;
+                k.ScaleX = k.ScaleY = use.scale;
             }
             clip.children.push_back(std::move(channel));
         }
@@ -808,6 +811,7 @@ bool generateClipContent(const fs::path& dataDir, Entries& entries, std::string&
             p.fromY = numberOr(*object, "fromY", 0);
             p.scale = numberOr(*object, "scale", 1);
             p.bubble = numberOr(*object, "bubble", 0) != 0;
+            p.loop = object->count("loop") != 0 ? (numberOr(*object, "loop", 0) != 0 ? 1 : 0) : -1;
             if (const auto it = object->find("channels"); it != object->end())
                 if (const auto* uses = any_cast<std::vector<any>>(&it->second))
                     for (const any& item : *uses)
@@ -821,6 +825,7 @@ bool generateClipContent(const fs::path& dataDir, Entries& entries, std::string&
                         child.painter = static_cast<int>(numberOr(*use, "painter", -1));
                         child.x = numberOr(*use, "x", 0);
                         child.y = numberOr(*use, "y", 0);
+                        child.scale = numberOr(*use, "scale", 1);
                         p.uses.push_back(child);
                     }
             const std::string form = textOr(*object, "form", "binary");

@@ -18,6 +18,7 @@
 #include "screens/InGameHelpPainter.h"
 #include "screens/ScorePainter.h"
 #include "screens/ig_hud.h"
+#include "screens/sumary.h"
 #include "shell/DataFileList.h"
 #include "shell/Game.h"
 #include "ui/CAnimation2D.h"
@@ -430,6 +431,14 @@ TEST_F(HudTest, TheEndOfAMatchLeavesTheSummaryTheLocalSidesSetsAndPoints)
     EXPECT_EQ(scores.WINS[1], 4);
     EXPECT_EQ(scores.LOSE[0], 1);
     EXPECT_EQ(scores.LOSE[1], 1);
+    EXPECT_EQ(sumary::OurScore, 1) << "the summary's own";
+    EXPECT_EQ(sumary::OtherScore, 0);
+    EXPECT_EQ(sumary::WINS[1], 4);
+    EXPECT_EQ(sumary::LOSE[0], 1);
+    sumary::OurScore = 0;
+    sumary::OtherScore = 3;
+    for (int i = 0; i < 2; ++i)
+        sumary::WINS[i] = sumary::LOSE[i] = 0;
 }
 
 TEST_F(HudTest, TheTextsOfTheCommandsPutTheServersSideFirst)

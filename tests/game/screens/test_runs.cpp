@@ -552,4 +552,19 @@ TEST(CareerRuns, AWonFirstRoundMovesTheWinnersInwards)
     EXPECT_GT(done.count(30, 200, 130, 214, kOrange), 500) << "the user's own plate";
 }
 
+TEST(MatchRuns, AWonQuickMatchEndsOnTheSummaryWithOnlyOk)
+{
+    // The debug build's overlay profile ends the match from the top strip.
+    const Picture card =
+        run("quick_match_summary", true, "en_US.UTF-8", "", "profile_0_name=brivex@k");
+    const auto cream = [](Picture::Colour c) { return c.r > 200 && c.g > 200 && c.b > 190; };
+    EXPECT_GT(card.count(20, 110, 210, 230, cream), 12000) << "the information board";
+    EXPECT_GT(card.count(300, 65, 435, 95, cream), 2500) << "the score board";
+    EXPECT_GT(card.count(388, 268, 468, 302, [](Picture::Colour c) { return c.bluish(); }), 1500)
+        << "go on";
+    // The court behind is drawn at random; the time strip is the card's green.
+    const auto green = [](Picture::Colour c) { return c.g > c.r + 40 && c.g > c.b + 20; };
+    EXPECT_GT(card.count(340, 104, 425, 124, green), 800) << "the time strip";
+}
+
 } // namespace

@@ -1,0 +1,269 @@
+// The match summary drawn by the real driver over the built bundle on the
+// headless context, over a black frame as a harness shows it: the board
+// with its portrait, counts and rank bar, the score board, the buttons, the
+// languages' time and sets, the doubles card after it turned, and the rank
+// bar's filling cut at its share. The PNGs are kept in the build's
+// screenshots folder.
+#include "TestSupport.h"
+#include "match/Environment.h"
+#include "platform/Platform.h"
+#include "platform/Screenshot.h"
+#include "screens/main_game.h"
+#include "screens/main_menu.h"
+#include "screens/sumary.h"
+#include "shell/EAGLView.h"
+#include "shell/EventManager.h"
+#include "shell/GameLink.h"
+#include "shell/ShellGlobals.h"
+#include "shell/SpriteLoadSteps.h"
+#include "shell/StateMachine.h"
+#include "ui/ASprite.h"
+#include "ui/ASpriteFont.h"
+#include "ui/ASpriteFontManager.h"
+#include "ui/ASpriteManager.h"
+#include "ui/CAnimation2D.h"
+#include "ui/Text.h"
+#include "ui/UIAnimationPlayer.h"
+
+#include "IFileSystem.h"
+#include "IVideoDriver.h"
+#include "IrrlichtDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr const char* kArchives[] = {"texture.pak", "sprites.pak", "a2d.pak", "strings.pak"};
+
+class SumaryPixels : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::PlatformOptions options;
+        options.headless = true;
+        if (!phone.open(options) || !phone.makeCurrent())
+            GTEST_SKIP() << "no headless OpenGL ES";
+        savedRotation = SCREEN_ROT;
+        SCREEN_ROT = 90.0f;
+        phone.setRotation(platform::rotationFromDegrees(SCREEN_ROT));
+        phone.screen().bind();
+        device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
+        ASSERT_NE(device, nullptr);
+        for (const char* archive : kArchives)
+            device->getFileSystem()->addZipFileArchive((testsupport::binDir() / archive).c_str(),
+                                                       true, true);
+        previousDevice = global_device;
+        global_device = device;
+        driver = device->getVideoDriver();
+        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
+        ASprite::initStatic(driver);
+        ASpriteManager::getInstance().SetWorldMatrix();
+        for (int sprite : {7, sumary::kSprite})
+            ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sprite), nullptr) << sprite;
+        LoadFonts(nullptr);
+        savedFrameDt = g_frame_dt;
+        g_frame_dt = 1000.0f / 30.0f;
+        setFrameRenderables(&drawn);
+        // A lost set-up singles match.
+        main_menu::EnterGameType = 0;
+        main_menu::IsInstant = false;
+        Environment::GameMode = 0;
+        Environment::PlayerNameTextID[0] = 95;
+        Environment::PlayerNameTextID[2] = 100;
+        sumary::ShowSumaryPlayerCount = 1;
+        sumary::CurPlayer[0] = 0;
+        sumary::CurPlayer[1] = 5;
+        sumary::SmashPoint[0] = 3;
+        sumary::ErrorsCount[0] = 12;
+        sumary::ACES[0] = 2.0f;
+        sumary::WINS[0] = sumary::WINS[1] = 40;
+        sumary::LOSE[0] = sumary::LOSE[1] = 52;
+        sumary::OurScore = 1;
+        sumary::OtherScore = 2;
+        sumary::Hour = 0;
+        sumary::Minute = 12;
+        sumary::Second = 5;
+        setPoints(0, 55, 59);
+        setPoints(1, 300, 320);
+    }
+    void TearDown() override
+    {
+        if (device == nullptr)
+            return;
+        machine.destroy();
+        EventManager::list_.clear();
+        setFrameRenderables(nullptr);
+        UIAnimationPlayer::GetInstance().m_animators.clear();
+        CAnimation2D::QuickCatch.clear();
+        g_frame_dt = savedFrameDt;
+        setPoints(0, 0, 0);
+        setPoints(1, 0, 0);
+        ASpriteFontManager::getInstance().UnloadAll();
+        ASpriteManager::getInstance().UnloadAll();
+        ASpriteFont::m_CharIndexTable.clear();
+        Text::getInstance()->clearAllTextRes();
+        speak(Text::ENGLISH);
+        ASprite::initStatic(nullptr);
+        global_device = previousDevice;
+        device->drop();
+        SCREEN_ROT = savedRotation;
+    }
+
+    static void setPoints(int player, int before, int after)
+    {
+        sumary::OldRankBone[player] = before;
+        sumary::RankBone[player] = after;
+    }
+    static void speak(int language)
+    {
+        Text::getInstance()->language = language;
+        Environment::languageID = language;
+    }
+    // Frames of the card over black; the last one read back and kept.
+    void frames(int count, const std::string& shot)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            drawn.clear();
+            machine.update(1.0f / 30.0f);
+            phone.screen().bind();
+            driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0), nullptr, nullptr);
+            ASprite::Begin2D();
+            for (std::size_t d = 0; d < drawn.size(); ++d)
+                drawn[d]->render(driver);
+            ASprite::End2D();
+            driver->endScene();
+        }
+        pixels = platform::readLandscape(phone.screen(), phone.rotation());
+        const fs::path shots = testsupport::binDir().parent_path() / "screenshots";
+        fs::create_directories(shots);
+        platform::writePng((shots / (shot + ".png")).string(), pixels, platform::LandscapeWidth,
+                           platform::LandscapeHeight);
+    }
+    void show(int count, const std::string& shot)
+    {
+        machine.push(new sumary(&match), false);
+        frames(count, shot);
+    }
+    struct Colour
+    {
+        int r, g, b;
+    };
+    Colour at(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * platform::LandscapeWidth + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(Colour)>& test) const
+    {
+        int found = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                found += test(at(x, y)) ? 1 : 0;
+        return found;
+    }
+
+    platform::Platform phone;
+    irr::IrrlichtDevice* device = nullptr;
+    irr::IrrlichtDevice* previousDevice = nullptr;
+    irr::video::IVideoDriver* driver = nullptr;
+    float savedRotation = 0.0f;
+    float savedFrameDt = 0.0f;
+    main_game match;
+    StateMachine machine;
+    std::vector<Renderable*> drawn;
+    std::vector<irr::u8> pixels;
+};
+
+const auto kCream = [](auto c) { return c.r > 200 && c.g > 200 && c.b > 190; };
+const auto kBoardGreen = [](auto c) { return c.g > c.r + 40 && c.g > c.b + 20 && c.g < 140; };
+const auto kButtonBlue = [](auto c) { return c.b > c.r + 60; };
+const auto kOrange = [](auto c) { return c.r > 200 && c.g > 80 && c.r > c.b + 100; };
+const auto kBlack = [](auto c) { return c.r + c.g + c.b < 30; };
+
+TEST_F(SumaryPixels, TheCardShowsTheBoardTheScoreAndTheThreeButtons)
+{
+    show(45, "sumary_en");
+    EXPECT_GT(count(20, 110, 210, 230, kCream), 12000) << "the board's light face";
+    EXPECT_GT(count(20, 40, 210, 95, kBoardGreen), 4000) << "its header";
+    const auto sky = [](Colour c) { return c.b > c.r + 50 && c.b > 120; };
+    EXPECT_GT(count(20, 40, 76, 96, sky), 500) << "player 0's portrait";
+    const auto red = [](Colour c) { return c.r > c.g + 90 && c.r > c.b + 90; };
+    EXPECT_GT(count(20, 40, 76, 96, red), 40) << "in his red shirt";
+    EXPECT_GT(count(300, 65, 435, 95, kCream), 2500) << "the score board";
+    EXPECT_GT(count(210, 268, 340, 302, kButtonBlue), 2500) << "play again";
+    EXPECT_GT(count(310, 213, 440, 247, kButtonBlue), 2500) << "another player";
+    EXPECT_GT(count(388, 268, 468, 302, kButtonBlue), 1500) << "go on";
+    EXPECT_EQ(count(225, 40, 290, 200, [](Colour c) { return !kBlack(c); }), 0)
+        << "black between the boards";
+    // 59 points of the level from 10 to 60: the filling runs nearly the
+    // whole bar from x 64 to 166.
+    int right = 0;
+    for (int x = 60; x < 200; ++x)
+        right = kOrange(at(x, 226)) ? x : right;
+    EXPECT_GT(right, 160);
+    EXPECT_LT(right, 167);
+}
+
+TEST_F(SumaryPixels, TheBarsFillingIsCutAtItsShare)
+{
+    setPoints(0, 35, 35);
+    show(45, "sumary_half_bar");
+    // 35 of 10 to 60: half of the bar, which runs from x 64 to 166.
+    EXPECT_GT(count(66, 222, 112, 228, kOrange), 200);
+    EXPECT_EQ(count(118, 220, 166, 230, kOrange), 0);
+}
+
+TEST_F(SumaryPixels, TheTimeAndSetsInEachLanguage)
+{
+    const auto light = [](Colour c) { return c.r + c.g + c.b > 3 * 200; };
+    struct Case
+    {
+        int language;
+        const char* shot;
+    };
+    int english = 0;
+    for (const Case test : {Case{Text::ENGLISH, "sumary_en_time"}, Case{Text::GERMAN, "sumary_de"},
+                            Case{Text::SPANISH, "sumary_sp"}, Case{Text::ITALIAN, "sumary_it"},
+                            Case{Text::JAPANESE, "sumary_jp"}, Case{Text::FRENCH, "sumary_fr"}})
+    {
+        speak(test.language);
+        show(45, test.shot);
+        // The time is drawn in white on the board's green strip.
+        int right = 0;
+        for (int x = 330; x < 430; ++x)
+            if (count(x, 106, x + 1, 122, light) > 0)
+                right = x;
+        if (test.language == Text::FRENCH)
+            EXPECT_GT(right, english + 10) << "the French time has spaces";
+        else if (test.language == Text::ENGLISH)
+            english = right;
+        EXPECT_GT(count(20, 110, 210, 230, kCream), 12000);
+        machine.destroy();
+        Text::getInstance()->clearAllTextRes();
+    }
+}
+
+TEST_F(SumaryPixels, TheDoublesCardTurnsToThePartner)
+{
+    sumary::ShowSumaryPlayerCount = 2;
+    // FadeIn, Default, Hide and Show, and a second more.
+    show(10 + 150 + 8 + 12 + 30, "sumary_doubles");
+    EXPECT_EQ(sumary::CurStep, 1);
+    // Player 5 wears black with a yellow band, not player 0's red.
+    const auto yellow = [](Colour c) { return c.r > 200 && c.g > 170 && c.b < 80; };
+    const auto red = [](Colour c) { return c.r > c.g + 90 && c.r > c.b + 90; };
+    EXPECT_GT(count(20, 40, 76, 96, yellow), 40);
+    EXPECT_LT(count(20, 40, 76, 96, red), 10);
+}
+
+} // namespace
