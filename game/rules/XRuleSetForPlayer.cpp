@@ -13,6 +13,7 @@
 #include "ServeRule.h"
 #include "StrikeRule.h"
 #include "Tutorial.h"
+#include "TutorialScript.h"
 #include "mrutil.h"
 
 #include "match/AnimPlayer.h"
@@ -41,11 +42,11 @@ using irr::core::vector3df;
 using matchmodel::MatchRule;
 using matchmodel::Side;
 
-// Halt flags of the tutorial.
-static constexpr irr::s32 kHaltStopLocal = 1;
-static constexpr irr::s32 kHaltAllMotion = 0x10;
-static constexpr irr::s32 kHaltComputer = 0x80;
-static constexpr irr::s32 kHaltPhysics = 0x100;
+using tut::kHaltAllMotion;
+using tut::kHaltComputer;
+using tut::kHaltPhysics;
+using tut::kHaltStopLocal;
+
 static constexpr irr::u8 kPadTutorialDone = 0x1;
 static constexpr irr::u8 kTiltTutorialDone = 0x2;
 static constexpr irr::s32 kTiltControl = 2;
@@ -72,8 +73,6 @@ template <typename Visit> static void forEachPresentPlayer(Visit visit)
 
 bool isTutorialDue()
 {
-    if (!tut::kTutorialAvailable)
-        return false;
     record::userSetting profile;
     if (!record::getInstance().load(-1, profile))
         return false;
@@ -233,7 +232,7 @@ irr::s32 XRuleSetForPlayer::stepTutorial(irr::f32 ms)
         return 0;
     }
     tutorial->process(ms);
-    const irr::s32 halt = tut::Tutorial::haltGame();
+    const irr::s32 halt = tutorial->haltGame();
     if (halt != kHaltStopLocal)
         return halt;
     if (Player* local = Environment::getLocalPlayer())

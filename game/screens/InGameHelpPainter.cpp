@@ -49,15 +49,18 @@ public:
                         flags);
     }
 
-    // A button: its back frame, its label, its front frame.
+    // A button: its back frame, its front frame, its label. The label goes
+    // last: the yes and no buttons' front frame is the menus' opaque button
+    // face, which would hide a label drawn under it.
     void button(int back, int label, int front, float x, float y, float scale) const
     {
         ASprite* sprite = ASpriteManager::getInstance().LoadASprite(kButtonSprite);
         if (sprite != nullptr)
+        {
             sprite->PaintFrame(back, x, y, 0.0f, scale, scale, colour, 0);
-        text(label, x, y, kCentred, scale);
-        if (sprite != nullptr)
             sprite->PaintFrame(front, x, y, 0.0f, scale, scale, colour, 0);
+        }
+        text(label, x, y, kCentred, scale);
     }
 
     void animation(int spriteIndex, int anim, float x, float y) const

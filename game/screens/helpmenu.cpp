@@ -3,6 +3,7 @@
 #include "MenuClipEdit.h"
 #include "about.h"
 #include "help.h"
+#include "main_game.h"
 #include "main_menu.h"
 #include "select_player.h"
 #include "single_double.h"
@@ -10,7 +11,6 @@
 #include "match/Environment.h"
 #include "match/PlayerRoster.h"
 #include "rules/MRConfigManager.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/PlatformServices.h"
 #include "ui/ASpriteManager.h"
 #include "ui/Anim2DData.h"
@@ -221,7 +221,7 @@ bool helpmenu::_m_quit(const Event& event)
     {
     case Widget_tutorial:
         prepareTutorial();
-        leave(new PlaceholderScreen("main_game", irr::video::SColor(kIdlePlaceholderColour)), -1);
+        leave(new main_game(), -1);
         break;
     case Widget_help:
         leave(new help(), -1);

@@ -13,6 +13,7 @@
 #include "match/Physics.h"
 #include "match/ShadowNode.h"
 #include "match/ShakeAnimator.h"
+#include "rules/Tutorial.h"
 
 #include "CColladaDatabase.h"
 #include "IDummyTransformationSceneNode.h"
@@ -25,7 +26,7 @@
 using irr::core::vector3df;
 using irr::scene::ISceneNode;
 
-irr::core::array<ISceneNode*> tutStrokeAreas;
+using tut::tutStrokeAreas;
 
 namespace
 {

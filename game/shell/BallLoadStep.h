@@ -2,16 +2,7 @@
 // cross, the movement markers, and the tutorial's arrow and stroke areas.
 #pragma once
 
-#include "irrArray.h"
-
-namespace irr::scene
-{
-class ISceneNode;
-} // namespace irr::scene
-
-// The tutorial's stroke-area meshes, filled by "LoadBall".
-extern irr::core::array<irr::scene::ISceneNode*> tutStrokeAreas;
-
-// "LoadBall": always true. A stroke-area file that cannot be built is
-// logged and leaves an empty "tutStrokeAreaRoot".
+// "LoadBall": always true. It fills the tutorial's stroke areas
+// (`tut::tutStrokeAreas`) with the meshes of "area.bdae". A stroke-area file that cannot be built
+// is logged and leaves an empty "tutStrokeAreaRoot".
 bool LoadBall(void*);

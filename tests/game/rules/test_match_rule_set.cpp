@@ -41,6 +41,17 @@ public:
     int steps = 0;
 };
 
+// A tutorial unit that keeps the halt flags it is given and counts its steps.
+class HaltingUnit : public tut::TutorialUnit
+{
+public:
+    using TutorialUnit::TutorialUnit;
+    void beginTutorial() override {}
+    void processTutorial(float) override { ++steps; }
+    void endTutorial() override {}
+    int steps = 0;
+};
+
 class RuleSetTest : public CommandWorld
 {
 protected:
@@ -64,7 +75,6 @@ protected:
         Physics::getInstance().deinitialize();
         Environment::TutorialMode = false;
         Environment::GameMode = 0;
-        tut::Tutorial::halt = 0;
         delete MPwrapper::g_MPwrapper;
         MPwrapper::g_MPwrapper = nullptr;
         CommandWorld::TearDown();
@@ -130,8 +140,9 @@ TEST_F(RuleSetTest, HaltFlagsStopTheMatchButNotTheSequences)
     finishSequences();
     Environment::TutorialMode = true;
     ruleSet->tutorial = std::make_unique<tut::Tutorial>();
-    StepCounter lesson;
-    ruleSet->tutorial->appendProcessing(&lesson);
+    auto* lesson = new HaltingUnit(ruleSet->tutorial.get());
+    ruleSet->tutorial->getSequences()->appendProcessUnit(lesson);
+    ruleSet->tutorial->getSequences()->startProcess();
     StepCounter sequence;
     ruleSet->sequences->appendProcessing(&sequence);
 
@@ -146,21 +157,21 @@ TEST_F(RuleSetTest, HaltFlagsStopTheMatchButNotTheSequences)
     for (const Case c : {Case{0x90, false}, Case{0, true}})
     {
         SCOPED_TRACE(c.halt);
-        tut::Tutorial::halt = c.halt;
+        lesson->haltFlags = c.halt;
         ball->strike(player(0), 0, {0.0f, -10.0f, 1.0f}, {0.0f, 20.0f, 4.0f}, 0.0f);
         const irr::core::vector3df ballBefore = ball->getPosition();
         const float behaviourTime = still->getTime();
-        const int lessons = lesson.steps;
+        const int lessons = lesson->steps;
         const int sequences = sequence.steps;
         ruleSet->leftoverTime = 0.0f;
         ruleSet->applyWith(XRuleSetForPlayer::kStep * 1.5f);
-        EXPECT_EQ(lesson.steps, lessons + 1);
+        EXPECT_EQ(lesson->steps, lessons + 1);
         EXPECT_EQ(sequence.steps, sequences + 1);
         EXPECT_EQ(ball->getPosition() != ballBefore, c.moves);
         EXPECT_EQ(still->getTime() != behaviourTime, c.moves);
     }
     ruleSet->sequences->removeProcessing(&sequence);
-    ruleSet->tutorial->removeProcessing(&lesson);
+    lesson->drop();
 }
 
 TEST_F(RuleSetTest, AServeOutIsAFaultAndAWinningServeAnAceCountedOnce)

@@ -51,9 +51,11 @@ struct Picture
 // Runs a script of runs/ on a fresh writable folder; fixture A is a save
 // file in English with one profile, "Ada".
 // edit: "KEY=VALUE" changes of the fixture's save file, as `tennis-data save
-// edit` takes them.
+// edit` takes them. options: more of the game's options; saveDump, when
+// given, gets `tennis-data save dump` of the save file after the run.
 Picture run(const std::string& script, bool fixtureA, const std::string& lang = "en_US.UTF-8",
-            const std::string& shotName = "", const std::string& edit = "")
+            const std::string& shotName = "", const std::string& edit = "",
+            const std::string& options = "", std::string* saveDump = nullptr)
 {
     testsupport::TempDir home;
     const fs::path bin = testsupport::binDir();
@@ -80,10 +82,18 @@ Picture run(const std::string& script, bool fixtureA, const std::string& lang = 
         "env -u LC_ALL -u LC_MESSAGES -u DISPLAY -u WAYLAND_DISPLAY LANG=" + lang +
         " TENNIS_DATA_HOME=" + home.path().string() + " " + (bin / "tennis").string() +
         " --headless --fixed-dt 0.0166667 --script " + source.string() + " --screenshot " + png +
-        " > " + home.file("log.txt") + " 2>&1";
+        " " + options + " > " + home.file("log.txt") + " 2>&1";
     EXPECT_EQ(testsupport::runCommand(command), 0)
         << command << "\n"
         << testsupport::readTextFile(home.file("log.txt"));
+    if (saveDump != nullptr)
+    {
+        const std::string dump = (bin / "tennis-data").string() + " save dump " +
+                                 home.file("tennis_iphone_record.sav") + " > " +
+                                 home.file("dump.txt");
+        EXPECT_EQ(testsupport::runCommand(dump), 0) << dump;
+        *saveDump = testsupport::readTextFile(home.file("dump.txt"));
+    }
     Picture picture;
     EXPECT_TRUE(testsupport::readRgbaPng(png, picture.rgba, picture.width, picture.height)) << png;
     EXPECT_EQ(picture.width, 480);
@@ -412,10 +422,69 @@ TEST(HelpRuns, TheCreditsRollUpUnderTheTitleBar)
     EXPECT_GT(later.count(100, 40, 380, 270, kBright), 200);
 }
 
-TEST(HelpRuns, TheTutorialEntryStartsTheMatch)
+// ---- the tutorial ----
+
+// The seed fixes the court, and with it how long the match takes to load.
+const std::string kTutorialSeed = "--seed 7";
+
+// The hint panel up, on the page given (its dot lit yellow, the others not).
+bool tutorialPanelOnPage(const Picture& p, int page)
 {
-    // The match screen stands in until it is built.
-    EXPECT_TRUE(isPlaceholder(run("tutorial", true)));
+    const auto yellow = [](Picture::Colour c) { return c.r > 200 && c.g > 150 && c.b < 110; };
+    for (int dot = 0; dot < 4; ++dot)
+    {
+        const int x = (dot == 0 ? 193 : dot == 1 ? 223 : dot == 2 ? 252 : 282) + 3;
+        const bool lit = p.count(x - 8, 71 - 8, x + 8, 71 + 8, yellow) > 40;
+        if (lit != (dot == page))
+            return false;
+    }
+    return true;
+}
+
+// The skip button's orange face at the top right.
+bool skipButtonShown(const Picture& p)
+{
+    return p.count(380, 55, 460, 85, [](Picture::Colour c) { return c.r > 200 && c.b < 100; }) >
+           1000;
+}
+
+TEST(HelpRuns, TheTutorialEntryStartsTheTutorialMatch)
+{
+    const Picture first = run("tutorial", true, "en_US.UTF-8", "", "", kTutorialSeed);
+    ASSERT_EQ(first.rgba.size(), 480u * 320u * 4u);
+    EXPECT_FALSE(isPlaceholder(first));
+    EXPECT_TRUE(tutorialPanelOnPage(first, 0));
+    EXPECT_GT(first.count(50, 120, 430, 200, kBright), 1500) << "the welcome text";
+}
+
+TEST(TutorialRuns, AFreshProfilesFirstQuickMatchIsTheTutorialAndJudgesTheServe)
+{
+    const Picture verdict = run("tutorial_serve", true, "en_US.UTF-8", "", "", kTutorialSeed);
+    ASSERT_EQ(verdict.rgba.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(tutorialPanelOnPage(verdict, 0));
+    EXPECT_GT(verdict.count(190, 150, 290, 170, kBright), 150) << "Well done!";
+    EXPECT_EQ(verdict.count(60, 100, 180, 140, kBright), 0) << "one short line";
+    EXPECT_FALSE(skipButtonShown(verdict)) << "no skip while a panel is up";
+}
+
+TEST(TutorialRuns, ALiftOffTheSkipButtonKeepsTheTutorialAndALiftOnItEndsIt)
+{
+    const Picture kept = run("tutorial_no_skip", true, "en_US.UTF-8", "", "", kTutorialSeed);
+    ASSERT_EQ(kept.rgba.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(skipButtonShown(kept));
+    EXPECT_FALSE(tutorialPanelOnPage(kept, 1)) << "the running page's marks, no panel";
+
+    std::string save;
+    const Picture match = run("tutorial_skip", true, "en_US.UTF-8", "", "", kTutorialSeed, &save);
+    ASSERT_EQ(match.rgba.size(), 480u * 320u * 4u);
+    EXPECT_FALSE(skipButtonShown(match)) << "a normal match";
+    for (int page = 0; page < 4; ++page)
+        EXPECT_FALSE(tutorialPanelOnPage(match, page));
+    // The pad scheme's bit in the current profile, the others untouched.
+    const std::size_t first = save.find("tutorial flags: ");
+    ASSERT_NE(first, std::string::npos) << save;
+    EXPECT_EQ(save.substr(first, 17), "tutorial flags: 1");
+    EXPECT_EQ(save.find("tutorial flags: 1", first + 1), std::string::npos);
 }
 
 // The pause menu's button plates are light under the board's dark glass.

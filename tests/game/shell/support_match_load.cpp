@@ -6,6 +6,7 @@
 #include "match/Environment.h"
 #include "match/FlashLight.h"
 #include "match/Physics.h"
+#include "rules/Tutorial.h"
 #include "shell/BallLoadStep.h"
 #include "shell/DataArchives.h"
 #include "shell/EAGLView.h"
@@ -73,7 +74,7 @@ void resetMatchWorld()
     Environment::destroy();
     flashlight::clearFlashLights();
     CameraManager::getInstance().deinitialize();
-    tutStrokeAreas.set_used(0);
+    tut::tutStrokeAreas.set_used(0);
     clearMatchLoadFailure();
     Environment::GameMode = 0;
 }

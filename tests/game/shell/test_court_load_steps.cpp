@@ -11,6 +11,7 @@
 #include "match/FlashLight.h"
 #include "match/Physics.h"
 #include "match/ShakeAnimator.h"
+#include "rules/Tutorial.h"
 #include "shell/BallLoadStep.h"
 #include "shell/CourtLoadSteps.h"
 #include "shell/Loader.h"
@@ -284,13 +285,13 @@ TEST_F(BallStep, BallComesWithItsMarksAndTheTutorialMarkers)
     core::array<scene::ISceneNode*> meshes;
     areas->getSceneNodesFromType(kMesh, meshes);
     ASSERT_GT(meshes.size(), 0u);
-    ASSERT_EQ(tutStrokeAreas.size(), meshes.size());
+    ASSERT_EQ(tut::tutStrokeAreas.size(), meshes.size());
     scene::ISceneNodeAnimator* shared = nullptr;
-    for (u32 k = 0; k < tutStrokeAreas.size(); ++k)
+    for (u32 k = 0; k < tut::tutStrokeAreas.size(); ++k)
     {
-        EXPECT_FALSE(tutStrokeAreas[k]->isVisible());
-        ASSERT_EQ(tutStrokeAreas[k]->getAnimators().size(), 1u);
-        scene::ISceneNodeAnimator* blink = *tutStrokeAreas[k]->getAnimators().begin();
+        EXPECT_FALSE(tut::tutStrokeAreas[k]->isVisible());
+        ASSERT_EQ(tut::tutStrokeAreas[k]->getAnimators().size(), 1u);
+        scene::ISceneNodeAnimator* blink = *tut::tutStrokeAreas[k]->getAnimators().begin();
         if (shared == nullptr)
             shared = blink;
         EXPECT_EQ(blink, shared) << "one blink for every area";
@@ -302,14 +303,14 @@ TEST(BallStepFailures, MissingStrokeAreasLeaveAnEmptyRoot)
     loadtest::BundleDevice bundle;
     ASSERT_TRUE(bundle.open(false, {"texture.pak"}));
     ASSERT_TRUE(initializeSceneManager(nullptr));
-    tutStrokeAreas.push_back(Environment::debug_scene_node);
+    tut::tutStrokeAreas.push_back(Environment::debug_scene_node);
     EXPECT_TRUE(LoadBall(nullptr));
     EXPECT_TRUE(bundle.log.contains("area.bdae", ELL_ERROR));
     scene::ISceneNode* areas =
         bundle.device->getSceneManager()->getSceneNodeFromName("tutStrokeAreaRoot");
     ASSERT_NE(areas, nullptr);
     EXPECT_TRUE(areas->getChildren().empty());
-    EXPECT_EQ(tutStrokeAreas.size(), 0u);
+    EXPECT_EQ(tut::tutStrokeAreas.size(), 0u);
     EXPECT_NE(Environment::getBall(), nullptr);
 }
 
