@@ -17,7 +17,6 @@
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
 #include "shell/GameLink.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/PlatformServices.h"
 #include "shell/SpriteLoadSteps.h"
 #include "shell/StateMachine.h"
@@ -54,12 +53,6 @@ static constexpr float kTickerTextEndX = -512.0f;
 
 // Sprites and the font that the promotion module needs the memory of.
 static constexpr int kPromotionFreedSprites[] = {13, 19, 52, 54, 56, 15};
-
-// A screen of the menu's road that is not built yet.
-static State* standIn(const char* name)
-{
-    return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
-}
 
 static void registerDrawable(Renderable* drawable)
 {
