@@ -381,6 +381,8 @@ constexpr EditField kEditFields[] = {
      [](record::userSetting& u) { return u.lastInstantSettingChoice; }},
     {"multiplayer settings", 0, 9, 4, nullptr,
      [](record::userSetting& u) { return u.lastMultiSettingChoice; }},
+    {"tutorial flags", 0, 3, 1, nullptr, nullptr,
+     [](record::userSetting& u) { return &u.tutorialFlags; }},
 };
 
 static std::string spaced(std::string text)
@@ -478,23 +480,8 @@ static bool applyEdit(const std::string& edit, record::gameSetting& header,
         if (!apply(field, std::string("tournament draw ") + field.name, done) || done)
             return done && error.empty();
     for (const EditField& field : kEditFields)
-    {
-        if (key != field.name || (slot >= 0) != (field.profile != nullptr))
-            continue;
-        std::vector<int> values;
-        if (!parseInts(value, field.count, field.low, field.high, values))
-        {
-            error = "'" + edit + "': " + std::string(field.name) + " takes " +
-                    std::to_string(field.count) + " value(s) from " + std::to_string(field.low) +
-                    " to " + std::to_string(field.high);
-            return false;
-        }
-        int* target = slot >= 0 ? field.profile(profiles[slot]) : field.header(header);
-        std::copy(values.begin(), values.end(), target);
-        if (slot >= 0)
-            touched[slot] = true;
-        return true;
-    }
+        if (!apply(field, field.name, done) || done)
+            return done && error.empty();
     error = "unknown key '" + edit.substr(0, equals) + "'";
     return false;
 }

@@ -422,6 +422,9 @@ TEST(HelpRuns, TheCreditsRollUpUnderTheTitleBar)
     EXPECT_GT(later.count(100, 40, 380, 270, kBright), 200);
 }
 
+// A profile that has done the tutorial: its first match is a normal one.
+const char* const kTutorialDone = "profile_0_tutorial_flags=3";
+
 // ---- the tutorial ----
 
 // The seed fixes the court, and with it how long the match takes to load.
@@ -495,7 +498,7 @@ bool isPlate(Picture::Colour c)
 
 TEST(MatchRuns, AQuickMatchPausesIntoFiveButtons)
 {
-    const Picture pause = run("pause_quick_match", true);
+    const Picture pause = run("pause_quick_match", true, "en_US.UTF-8", "", kTutorialDone);
     ASSERT_EQ(pause.rgba.size(), 480u * 320u * 4u);
     // Five buttons 34 points apart from y 96, none below them.
     for (int k = 0; k < 5; ++k)
@@ -508,7 +511,7 @@ TEST(MatchRuns, AQuickMatchPausesIntoFiveButtons)
 
 TEST(MatchRuns, ThePauseMenusOptionsShowTheirFourRows)
 {
-    const Picture options = run("pause_options", true);
+    const Picture options = run("pause_options", true, "en_US.UTF-8", "", kTutorialDone);
     ASSERT_EQ(options.rgba.size(), 480u * 320u * 4u);
     for (int k = 0; k < 4; ++k)
     {
@@ -624,8 +627,8 @@ TEST(CareerRuns, AWonFirstRoundMovesTheWinnersInwards)
 TEST(MatchRuns, AWonQuickMatchEndsOnTheSummaryWithOnlyOk)
 {
     // The debug build's overlay profile ends the match from the top strip.
-    const Picture card =
-        run("quick_match_summary", true, "en_US.UTF-8", "", "profile_0_name=brivex@k");
+    const Picture card = run("quick_match_summary", true, "en_US.UTF-8", "",
+                             std::string("profile_0_name=brivex@k ") + kTutorialDone);
     const auto cream = [](Picture::Colour c) { return c.r > 200 && c.g > 200 && c.b > 190; };
     EXPECT_GT(card.count(20, 110, 210, 230, cream), 12000) << "the information board";
     EXPECT_GT(card.count(300, 65, 435, 95, cream), 2500) << "the score board";
