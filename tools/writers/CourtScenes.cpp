@@ -274,12 +274,22 @@ int rowsFor(const CourtLook& look)
     return std::clamp(look.capacity / 1000 + 4, 8, 24);
 }
 
+// How far the end walls stand from the net. The players' ground ends at
+// half the ground's length, but the match's opening shot is taken low from
+// behind it (0.5 m up, 19.0 m from the net): walls at the ground's end stood
+// between that camera and the court, and the opening showed only their
+// backs.
+float endWallDistance(const CourtDimensions& d)
+{
+    return std::max(d.groundLength / 2, 19.9f);
+}
+
 std::vector<Stand> standsFor(const CourtDimensions& d, const CourtLook& look, float sideWall,
                              float endWall, float thickness)
 {
     const int rows = rowsFor(look);
     const int endRows = look.light == CourtLight::Indoor ? rows / 2 : rows;
-    const float hw = d.groundWidth / 2 + thickness, hl = d.groundLength / 2 + thickness;
+    const float hw = d.groundWidth / 2 + thickness, hl = endWallDistance(d) + thickness;
     const float endDepth = endRows * Stand::Depth;
     std::vector<Stand> stands;
     // The sides run past the ends so that they close the corners.
@@ -812,7 +822,7 @@ bool buildCourtScenes(const CourtDimensions& d, const CourtLook& look, CourtScen
     CourtPlan plan{d,
                    look,
                    d.groundWidth / 2,
-                   d.groundLength / 2,
+                   endWallDistance(d),
                    sideWall,
                    endWall,
                    thickness,
