@@ -318,7 +318,8 @@ protected:
     }
 };
 
-const auto kBlue = [](auto c) { return c.b > c.r + 60; };
+// A button's face: brighter than the menu's dark blue backdrop.
+const auto kBlue = [](auto c) { return c.b > c.r + 60 && c.b > 150; };
 
 TEST_F(ProfilePixels, TheKeyboardDrawsItsFacesLabelsAndTypedText)
 {
