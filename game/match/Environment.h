@@ -109,6 +109,9 @@ public:
     // The local player's control scheme: 0 fixed pad, 1 floating pad, 2 tilt.
     static inline irr::s32 ControlType = 0;
     static inline bool TutorialMode = false;
+    // False while nobody at this device plays (an automatic match): a profile
+    // that has not done the tutorial then still plays a normal match.
+    static inline bool TutorialOffered = true;
     // Seconds of match time.
     static inline irr::f32 ExecutionTime = 0.0f;
 

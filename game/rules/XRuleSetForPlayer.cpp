@@ -73,6 +73,8 @@ template <typename Visit> static void forEachPresentPlayer(Visit visit)
 
 bool isTutorialDue()
 {
+    if (!Environment::TutorialOffered)
+        return false;
     record::userSetting profile;
     if (!record::getInstance().load(-1, profile))
         return false;

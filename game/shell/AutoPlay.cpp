@@ -96,6 +96,7 @@ State* firstScreen()
             setting::CurChoice[k] = s_options.settings[k];
     matchmodel::MRConfigManager::getDefault().doublePlay = s_options.doubles;
     setComputerPlaysLocalSlot(true);
+    Environment::TutorialOffered = false;
     return new main_game();
 }
 
