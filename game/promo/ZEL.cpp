@@ -551,7 +551,8 @@ void ZEL::updateOpenLink()
         m_stateTime = zel::now();
         showAlert("", zel::utf8(ZELcStr::GetNSString(m_failTextId)));
         if (m_catalogController != nullptr)
-            m_catalogController->stopLoadingAnimation();
+            if (zel::GameInformationPage* info = m_catalogController->infoPage())
+                info->stopLoadingAnimation();
         m_linkIdle = true;
         setSpinnerAlpha(0.0f);
         setWindowInteraction(true);

@@ -7,11 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class ZELGame;
 
 namespace ui
 {
+class Image;
+class NavigationController;
 class View;
 class ViewController;
 } // namespace ui
@@ -45,18 +48,35 @@ public:
     virtual void loadScreenshots();
 };
 
+// The game information page that the catalogue and the cover-flow pages
+// push.
+class GameInformationPage
+{
+public:
+    virtual ~GameInformationPage() = default;
+
+    // The page pushed.
+    virtual ui::ViewController* controller() = 0;
+    // The origin tag of its links: "", "BS&ctg=INFO" or "WN&ctg=INFO".
+    virtual void setFrom(const std::string& tag) = 0;
+    virtual void setGame(ZELGame* game, ui::NavigationController* from, bool isNewPrice) = 0;
+    virtual void stopLoadingAnimation() = 0;
+};
+
 class CatalogPage
 {
 public:
     virtual ~CatalogPage() = default;
+
+    // The information page the catalogue holds; none before it exists.
+    virtual GameInformationPage* infoPage() { return nullptr; }
+    virtual void loadIconList() {}
 
     virtual ui::ViewController* controller() = 0;
     // The catalogue list was rebuilt (`ZEL::m_catalogList`).
     virtual void setGameList() = 0;
     virtual void unhighlightIcons() = 0;
     virtual void removeViews() = 0;
-    // The game information page's link spinner stops (a link failed).
-    virtual void stopLoadingAnimation() = 0;
 };
 
 class ReviewPage
@@ -68,6 +88,9 @@ public:
     virtual void setGameList(ZELGame* const* games, int count) = 0;
     virtual void removeViews() = 0;
 };
+
+// A module image as the toolkit draws it; null for none.
+std::shared_ptr<ui::Image> toUiImage(const ImagePtr& image);
 
 // The page set-up of `ZEL::InitTabs`. Each page's own source defines its
 // maker; until a page exists, a plain stand-in page is made in its place.

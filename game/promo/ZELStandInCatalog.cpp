@@ -1,17 +1,21 @@
 // A plain catalogue page standing in until the catalogue exists.
 #include "ZEL.h"
 
+#include "platform/ui/ViewController.h"
+
 namespace
 {
 
 class StandInCatalogPage final : public zel::CatalogPage
 {
 public:
-    ui::ViewController* controller() override { return nullptr; }
+    ui::ViewController* controller() override { return m_controller.get(); }
     void setGameList() override {}
     void unhighlightIcons() override {}
     void removeViews() override {}
-    void stopLoadingAnimation() override {}
+
+private:
+    std::shared_ptr<ui::ViewController> m_controller = std::make_shared<ui::ViewController>();
 };
 
 } // namespace
