@@ -31,17 +31,17 @@ protected:
     Rgba pixel(float x, float y) const;
     // Framebuffer pixels in a rectangle of window points brighter than the
     // level in any of red, green and blue.
-    int litPixels(const ui::Rect& rect, int level = 96) const;
+    int litPixels(const toolkit::Rect& rect, int level = 96) const;
     // The leftmost and rightmost lit columns (points) in a band, -1 if none.
-    std::pair<int, int> litColumns(const ui::Rect& band, int level = 96) const;
+    std::pair<int, int> litColumns(const toolkit::Rect& band, int level = 96) const;
     // For looking at a frame while writing a test.
     void savePortrait(const std::string& path) const;
 
     HeadlessGL* gl_ = nullptr;
-    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<toolkit::Window> window_;
 };
 
 // A solid image.
-ui::ImagePtr solidImage(int width, int height, Rgba colour);
+toolkit::ImagePtr solidImage(int width, int height, Rgba colour);
 
 } // namespace testsupport

@@ -20,19 +20,19 @@ void UiFixture::SetUp()
     ASSERT_NE(gl_, nullptr);
     ASSERT_TRUE(gl_->screenCreated);
     gl_->screen.bind();
-    ui::RunLoop::main().reset(0);
+    toolkit::RunLoop::main().reset(0);
     const std::string fonts = (binDir() / "fonts").string();
-    if (ui::TextEngine::shared().fontFolder() != fonts)
-        ui::TextEngine::shared().setFontFolder(fonts);
-    ASSERT_TRUE(ui::TextEngine::shared().ready()) << "fonts missing in " << fonts;
-    window_ = std::make_shared<ui::Window>();
+    if (toolkit::TextEngine::shared().fontFolder() != fonts)
+        toolkit::TextEngine::shared().setFontFolder(fonts);
+    ASSERT_TRUE(toolkit::TextEngine::shared().ready()) << "fonts missing in " << fonts;
+    window_ = std::make_shared<toolkit::Window>();
     window_->makeKey();
 }
 
 void UiFixture::TearDown()
 {
-    ui::Alert::setObserver({});
-    ui::RunLoop::main().reset(0);
+    toolkit::Alert::setObserver({});
+    toolkit::RunLoop::main().reset(0);
     window_.reset();
 }
 
@@ -56,7 +56,7 @@ Rgba UiFixture::pixel(float x, float y) const
 namespace
 {
 
-std::vector<std::uint8_t> readBand(const ui::Rect& rect, int& x0, int& y0, int& w, int& h)
+std::vector<std::uint8_t> readBand(const toolkit::Rect& rect, int& x0, int& y0, int& w, int& h)
 {
     x0 = static_cast<int>(rect.x);
     y0 = static_cast<int>(rect.y);
@@ -76,7 +76,7 @@ bool lit(const std::uint8_t* p, int level)
 
 } // namespace
 
-int UiFixture::litPixels(const ui::Rect& rect, int level) const
+int UiFixture::litPixels(const toolkit::Rect& rect, int level) const
 {
     int x0, y0, w, h;
     const auto rgba = readBand(rect, x0, y0, w, h);
@@ -86,7 +86,7 @@ int UiFixture::litPixels(const ui::Rect& rect, int level) const
     return count;
 }
 
-std::pair<int, int> UiFixture::litColumns(const ui::Rect& band, int level) const
+std::pair<int, int> UiFixture::litColumns(const toolkit::Rect& band, int level) const
 {
     int x0, y0, w, h;
     const auto rgba = readBand(band, x0, y0, w, h);
@@ -114,12 +114,12 @@ void UiFixture::savePortrait(const std::string& path) const
     platform::writePng(path, flipped, w, h);
 }
 
-ui::ImagePtr solidImage(int width, int height, Rgba colour)
+toolkit::ImagePtr solidImage(int width, int height, Rgba colour)
 {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
     for (std::size_t i = 0; i < rgba.size(); i += 4)
         std::copy(colour.begin(), colour.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i));
-    return ui::Image::fromRgba(width, height, std::move(rgba));
+    return toolkit::Image::fromRgba(width, height, std::move(rgba));
 }
 
 } // namespace testsupport

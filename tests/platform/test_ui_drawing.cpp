@@ -11,8 +11,8 @@
 
 using testsupport::Rgba;
 using testsupport::solidImage;
-using ui::Color;
-using ui::Rect;
+using toolkit::Color;
+using toolkit::Rect;
 
 namespace
 {
@@ -37,9 +37,9 @@ TEST_F(UiDrawing, ImageViewStretchesItsImageToTheFrame)
         255, 0,   0, 255, 0, 255, 0,   255, 0,   0,   255, 255, // red green blue
         255, 255, 0, 255, 0, 255, 255, 255, 255, 255, 255, 255, // yellow cyan white
     };
-    auto image = ui::Image::fromRgba(3, 2, rgba);
+    auto image = toolkit::Image::fromRgba(3, 2, rgba);
     ASSERT_NE(image, nullptr);
-    auto view = std::make_shared<ui::ImageView>(image);
+    auto view = std::make_shared<toolkit::ImageView>(image);
     EXPECT_EQ(view->frame(), (Rect{0, 0, 3, 2}));
     view->setFrame({20, 100, 300, 200});
     window_->addSubview(view);
@@ -57,8 +57,8 @@ TEST_F(UiDrawing, ImageViewStretchesItsImageToTheFrame)
 
 TEST_F(UiDrawing, AlphaMultipliesDownTheTreeAndHiddenDrawsNothing)
 {
-    auto parent = std::make_shared<ui::View>(Rect{0, 0, 200, 200});
-    auto child = std::make_shared<ui::View>(Rect{50, 50, 100, 100});
+    auto parent = std::make_shared<toolkit::View>(Rect{0, 0, 200, 200});
+    auto child = std::make_shared<toolkit::View>(Rect{50, 50, 100, 100});
     child->setBackgroundColor(Color::white());
     parent->addSubview(child);
     window_->addSubview(parent);
@@ -94,8 +94,8 @@ TEST_F(UiDrawing, AlphaMultipliesDownTheTreeAndHiddenDrawsNothing)
 
 TEST_F(UiDrawing, ClippingCutsSubviewsToTheBounds)
 {
-    auto box = std::make_shared<ui::View>(Rect{100, 100, 50, 50});
-    auto wide = std::make_shared<ui::View>(Rect{-50, 10, 200, 10});
+    auto box = std::make_shared<toolkit::View>(Rect{100, 100, 50, 50});
+    auto wide = std::make_shared<toolkit::View>(Rect{-50, 10, 200, 10});
     wide->setBackgroundColor(Color::white());
     box->addSubview(wide);
     window_->addSubview(box);
@@ -110,23 +110,23 @@ TEST_F(UiDrawing, ClippingCutsSubviewsToTheBounds)
 
 TEST_F(UiDrawing, LabelsDrawGlyphsWhereTheirAlignmentPutsThem)
 {
-    auto label = std::make_shared<ui::Label>(Rect{20, 40, 280, 30});
+    auto label = std::make_shared<toolkit::Label>(Rect{20, 40, 280, 30});
     label->setText("HELLO");
-    label->setFont(ui::Font::boldSystem(22));
+    label->setFont(toolkit::Font::boldSystem(22));
     label->setTextColor(Color::rgb8(242, 62, 32));
     label->setBackgroundColor(Color::clear());
     window_->addSubview(label);
-    const float width = ui::TextEngine::shared().measureWidth("HELLO", label->font());
+    const float width = toolkit::TextEngine::shared().measureWidth("HELLO", label->font());
     ASSERT_GT(width, 60);
     struct Case
     {
-        ui::TextAlignment alignment;
+        toolkit::TextAlignment alignment;
         float left;
     };
     const Case cases[] = {
-        {ui::TextAlignment::Left, 20},
-        {ui::TextAlignment::Center, 20 + (280 - width) / 2},
-        {ui::TextAlignment::Right, 300 - width},
+        {toolkit::TextAlignment::Left, 20},
+        {toolkit::TextAlignment::Center, 20 + (280 - width) / 2},
+        {toolkit::TextAlignment::Right, 300 - width},
     };
     for (const Case& c : cases)
     {
@@ -149,12 +149,12 @@ TEST_F(UiDrawing, LabelsDrawGlyphsWhereTheirAlignmentPutsThem)
 
 TEST_F(UiDrawing, JapaneseTextFallsBackToTheJapaneseFace)
 {
-    ui::TextEngine& text = ui::TextEngine::shared();
-    const ui::Font font = ui::Font::system(20);
+    toolkit::TextEngine& text = toolkit::TextEngine::shared();
+    const toolkit::Font font = toolkit::Font::system(20);
     // Liberation Sans has no kana: without the fallback these would measure
     // as missing-glyph boxes of one width.
     EXPECT_GT(text.measureWidth("\u3042\u3044\u3046", font), 50);
-    auto label = std::make_shared<ui::Label>(Rect{10, 200, 300, 30});
+    auto label = std::make_shared<toolkit::Label>(Rect{10, 200, 300, 30});
     label->setText("\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8");
     label->setFont(font);
     label->setTextColor(Color::white());
@@ -166,26 +166,26 @@ TEST_F(UiDrawing, JapaneseTextFallsBackToTheJapaneseFace)
 
 TEST_F(UiDrawing, ASteadyFrameRasterisesNoGlyph)
 {
-    auto label = std::make_shared<ui::Label>(Rect{10, 10, 300, 40});
+    auto label = std::make_shared<toolkit::Label>(Rect{10, 10, 300, 40});
     label->setText("Steady frame, Gr\u00fc\u00dfe, \u304a\u77e5\u3089\u305b");
-    label->setFont(ui::Font::named("Arial", 17));
+    label->setFont(toolkit::Font::named("Arial", 17));
     window_->addSubview(label);
     drawFrame();
-    const std::size_t after = ui::TextEngine::shared().rasterisations();
+    const std::size_t after = toolkit::TextEngine::shared().rasterisations();
     drawFrame();
     drawFrame();
-    EXPECT_EQ(ui::TextEngine::shared().rasterisations(), after);
+    EXPECT_EQ(toolkit::TextEngine::shared().rasterisations(), after);
     // A new size is new glyphs.
-    label->setFont(ui::Font::named("Arial", 18));
+    label->setFont(toolkit::Font::named("Arial", 18));
     drawFrame();
-    EXPECT_GT(ui::TextEngine::shared().rasterisations(), after);
+    EXPECT_GT(toolkit::TextEngine::shared().rasterisations(), after);
 }
 
 TEST_F(UiDrawing, LabelsShrinkToTheirWidthDownToTheMinimumThenTruncate)
 {
-    ui::TextEngine& text = ui::TextEngine::shared();
-    ui::Label label(Rect{0, 0, 56, 60});
-    label.setFont(ui::Font::system(17));
+    toolkit::TextEngine& text = toolkit::TextEngine::shared();
+    toolkit::Label label(Rect{0, 0, 56, 60});
+    label.setFont(toolkit::Font::system(17));
     label.setAdjustsFontSizeToFitWidth(true);
     label.setMinimumFontSize(9);
     struct Case
@@ -214,8 +214,8 @@ TEST_F(UiDrawing, LabelsShrinkToTheirWidthDownToTheMinimumThenTruncate)
 
 TEST_F(UiDrawing, ActivityIndicatorTurnsWithTheClock)
 {
-    auto spinner = std::make_shared<ui::ActivityIndicator>(ui::ActivityStyle::LargeWhite,
-                                                           Rect{140, 260, 40, 40});
+    auto spinner = std::make_shared<toolkit::ActivityIndicator>(toolkit::ActivityStyle::LargeWhite,
+                                                                Rect{140, 260, 40, 40});
     window_->addSubview(spinner);
     EXPECT_TRUE(spinner->hidden());
     spinner->startAnimating();

@@ -3,9 +3,9 @@
 #include "platform/ui/TextEngine.h"
 #include "platform/ui/Utf8.h"
 
-using ui::decodeUtf8;
-using ui::Font;
-using ui::TextEngine;
+using toolkit::decodeUtf8;
+using toolkit::Font;
+using toolkit::TextEngine;
 
 namespace
 {
@@ -38,7 +38,7 @@ TEST(UiUtf8, DecodesWellFormedTextAndReplacesEveryBadSequence)
     {
         EXPECT_EQ(decodeUtf8(c.bytes), c.code) << c.what;
         if (c.code.find(U'\uFFFD') == std::u32string::npos)
-            EXPECT_EQ(ui::encodeUtf8(c.code), c.bytes) << c.what;
+            EXPECT_EQ(toolkit::encodeUtf8(c.code), c.bytes) << c.what;
     }
 }
 
@@ -50,7 +50,7 @@ TEST_F(UiText, MeasuresWithTheArialCompatibleMetrics)
     EXPECT_NEAR(text.measureWidth("Hello", Font::named("Arial", 12)), 2.278f * 12, 0.05f);
     EXPECT_NEAR(text.measureWidth("Hello", Font::named("Arial-BoldMT", 10)), 2.445f * 10, 0.05f);
     EXPECT_NEAR(text.measureWidth("Hello", Font::boldSystem(10)), 2.445f * 10, 0.05f);
-    const ui::LineMetrics m = text.metrics(Font::system(20));
+    const toolkit::LineMetrics m = text.metrics(Font::system(20));
     EXPECT_NEAR(m.ascender, 0.905f * 20, 0.1f);
     EXPECT_NEAR(m.descender, 0.212f * 20, 0.1f);
     EXPECT_NEAR(m.lineHeight, 1.149f * 20, 0.1f);

@@ -11,8 +11,8 @@
 
 using testsupport::Rgba;
 using testsupport::solidImage;
-using ui::Rect;
-using ui::TouchPhase;
+using toolkit::Rect;
+using toolkit::TouchPhase;
 
 namespace
 {
@@ -26,24 +26,24 @@ protected:
     void SetUp() override
     {
         UiFixture::SetUp();
-        glView = std::make_shared<ui::GLView>(Rect{0, 0, 320, 431});
+        glView = std::make_shared<toolkit::GLView>(Rect{0, 0, 320, 431});
         glView->setTouchHandler(
-            [this](ui::GLView&, const ui::Touch& t)
+            [this](toolkit::GLView&, const toolkit::Touch& t)
             {
                 glTouches.push_back(std::to_string(static_cast<int>(t.phase)) + "@" +
                                     std::to_string(static_cast<int>(t.location.x)) + "," +
                                     std::to_string(static_cast<int>(t.location.y)));
             });
-        button = std::make_shared<ui::Button>(Rect{200, 65, 92, 42});
+        button = std::make_shared<toolkit::Button>(Rect{200, 65, 92, 42});
         button->setImage(solidImage(92, 42, {200, 0, 0, 255}));
-        button->setImage(solidImage(92, 42, {0, 200, 0, 255}), ui::ControlState::Highlighted);
-        button->setAction([this](ui::Button&) { ++taps; });
-        picture = std::make_shared<ui::ImageView>(solidImage(8, 8, {0, 0, 200, 255}));
+        button->setImage(solidImage(92, 42, {0, 200, 0, 255}), toolkit::ControlState::Highlighted);
+        button->setAction([this](toolkit::Button&) { ++taps; });
+        picture = std::make_shared<toolkit::ImageView>(solidImage(8, 8, {0, 0, 200, 255}));
         picture->setFrame({5, 250, 100, 100});
-        panel = std::make_shared<ui::View>(Rect{150, 300, 150, 100});
+        panel = std::make_shared<toolkit::View>(Rect{150, 300, 150, 100});
         panel->setUserInteractionEnabled(false);
-        inner = std::make_shared<ui::Button>(Rect{10, 10, 50, 50});
-        inner->setAction([this](ui::Button&) { ++innerTaps; });
+        inner = std::make_shared<toolkit::Button>(Rect{10, 10, 50, 50});
+        inner->setAction([this](toolkit::Button&) { ++innerTaps; });
         panel->addSubview(inner);
         glView->addSubview(button);
         glView->addSubview(picture);
@@ -51,11 +51,11 @@ protected:
         window_->addSubview(glView);
     }
 
-    std::shared_ptr<ui::GLView> glView;
-    std::shared_ptr<ui::Button> button;
-    std::shared_ptr<ui::ImageView> picture;
-    std::shared_ptr<ui::View> panel;
-    std::shared_ptr<ui::Button> inner;
+    std::shared_ptr<toolkit::GLView> glView;
+    std::shared_ptr<toolkit::Button> button;
+    std::shared_ptr<toolkit::ImageView> picture;
+    std::shared_ptr<toolkit::View> panel;
+    std::shared_ptr<toolkit::Button> inner;
     std::vector<std::string> glTouches;
     int taps = 0;
     int innerTaps = 0;
@@ -178,7 +178,7 @@ TEST_F(UiTouch, TheGLViewDrawsItsCallbackUnderItsSubviews)
 {
     std::vector<int> seen;
     glView->setDrawCallback(
-        [&](ui::GLView&, const ui::DrawContext::PixelRect& px)
+        [&](toolkit::GLView&, const toolkit::DrawContext::PixelRect& px)
         {
             seen = {px.x, px.y, px.width, px.height};
             glEnable(GL_SCISSOR_TEST);

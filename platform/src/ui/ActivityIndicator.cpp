@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace ui
+namespace toolkit
 {
 
 namespace
@@ -82,4 +82,4 @@ void ActivityIndicator::draw(DrawContext& context)
     }
 }
 
-} // namespace ui
+} // namespace toolkit

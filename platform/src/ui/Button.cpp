@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ui
+namespace toolkit
 {
 
 Button::Button(const Rect& frame) : View(frame), titleLabel_(std::make_shared<Label>())
@@ -193,4 +193,4 @@ void Button::drawImageAndTitle(DrawContext& context)
     }
 }
 
-} // namespace ui
+} // namespace toolkit

@@ -1,6 +1,6 @@
 #include "platform/ui/GLView.h"
 
-namespace ui
+namespace toolkit
 {
 
 GLView::GLView(const Rect& frame) : View(frame) {}
@@ -49,4 +49,4 @@ void GLView::touchesCancelled(const Touch& touch)
     deliver(touch);
 }
 
-} // namespace ui
+} // namespace toolkit

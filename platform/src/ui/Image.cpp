@@ -9,7 +9,7 @@
 #include <bit>
 #include <cstring>
 
-namespace ui
+namespace toolkit
 {
 
 ImagePtr Image::fromRgba(int width, int height, std::vector<std::uint8_t> rgba)
@@ -33,7 +33,7 @@ ImagePtr Image::fromPng(const std::uint8_t* bytes, std::size_t length)
 {
     if (!bytes || length == 0)
     {
-        platform::logLine("ui: no PNG bytes");
+        platform::logLine("toolkit: no PNG bytes");
         return nullptr;
     }
     std::vector<irr::u8> rgba;
@@ -43,7 +43,7 @@ ImagePtr Image::fromPng(const std::uint8_t* bytes, std::size_t length)
     if (!platform::decodePng(std::vector<irr::u8>(bytes, bytes + length), rgba, width, height,
                              error))
     {
-        platform::logLine("ui: PNG image does not decode: %s", error.c_str());
+        platform::logLine("toolkit: PNG image does not decode: %s", error.c_str());
         return nullptr;
     }
     return fromRgba(width, height, std::move(rgba));
@@ -109,4 +109,4 @@ unsigned Image::texture() const
     return texture_;
 }
 
-} // namespace ui
+} // namespace toolkit

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ui
+namespace toolkit
 {
 
 namespace
@@ -135,4 +135,4 @@ void Label::draw(DrawContext& context)
         context.restore();
 }
 
-} // namespace ui
+} // namespace toolkit

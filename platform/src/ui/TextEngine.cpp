@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-namespace ui
+namespace toolkit
 {
 
 namespace
@@ -129,7 +129,7 @@ struct TextEngine::Impl
             folder = besideExecutable("fonts");
         if (FT_Init_FreeType(&library) != 0)
         {
-            platform::logLine("ui: FreeType does not start");
+            platform::logLine("toolkit: FreeType does not start");
             library = nullptr;
             return false;
         }
@@ -139,11 +139,11 @@ struct TextEngine::Impl
             if (FT_New_Face(library, path.c_str(), 0, &faces[i]) != 0)
             {
                 faces[i] = nullptr;
-                platform::logLine("ui: no font face %s", path.c_str());
+                platform::logLine("toolkit: no font face %s", path.c_str());
             }
         }
         if (!faces[Bold])
-            platform::logLine("ui: bold text is drawn with the regular face");
+            platform::logLine("toolkit: bold text is drawn with the regular face");
         ok = faces[Regular] != nullptr;
         return ok;
     }
@@ -496,4 +496,4 @@ void TextEngine::dropGL()
     impl_->shelfX = impl_->shelfY = impl_->shelfHeight = 0;
 }
 
-} // namespace ui
+} // namespace toolkit

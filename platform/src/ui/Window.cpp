@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace ui
+namespace toolkit
 {
 
 namespace
@@ -153,4 +153,4 @@ void Window::removeAlert(const Alert& alert)
     std::erase_if(alerts_, [&](const AlertPtr& a) { return a.get() == &alert; });
 }
 
-} // namespace ui
+} // namespace toolkit

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace ui
+namespace toolkit
 {
 
 enum class TextAlignment
@@ -84,4 +84,4 @@ private:
     float minimumSize_ = 0;
 };
 
-} // namespace ui
+} // namespace toolkit
