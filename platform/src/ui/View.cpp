@@ -1,11 +1,12 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/DrawContext.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 
-namespace ui
+namespace toolkit
 {
 
 View::View(const Rect& frame) : frame_(frame) {}
@@ -122,6 +123,8 @@ View* View::viewWithTag(int tag)
 void View::notifyWindowChange()
 {
     didMoveToWindow();
+    if (controller_)
+        controller_->viewMovedWindow();
     // A copy: a view may change its subviews when told.
     const std::vector<ViewPtr> children = subviews_;
     for (const ViewPtr& child : children)
@@ -258,4 +261,4 @@ Point Touch::previousLocationIn(const View& view) const
     return view.convertFrom(previousLocation, nullptr);
 }
 
-} // namespace ui
+} // namespace toolkit

@@ -3,17 +3,50 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
-namespace ui
+namespace toolkit
 {
 
 ViewController::ViewController() = default;
-ViewController::~ViewController() = default;
+ViewController::~ViewController()
+{
+    if (view_)
+        view_->controller_ = nullptr;
+}
 
 const ViewPtr& ViewController::view()
 {
     if (!view_)
-        view_ = loadView();
+        setView(loadView());
     return view_;
+}
+
+void ViewController::setView(ViewPtr view)
+{
+    if (view_)
+        view_->controller_ = nullptr;
+    view_ = std::move(view);
+    if (view_)
+        view_->controller_ = this;
+}
+
+void ViewController::viewMovedWindow()
+{
+    // Only a controller on its own is told this way; a held one hears from
+    // its holder, which knows about slides and tab changes.
+    const bool inWindow = view_ && view_->window() != nullptr;
+    if (parent_ || inWindow == inWindow_)
+        return;
+    inWindow_ = inWindow;
+    if (inWindow)
+    {
+        viewWillAppear(false);
+        viewDidAppear(false);
+    }
+    else
+    {
+        viewWillDisappear(false);
+        viewDidDisappear(false);
+    }
 }
 
 ViewPtr ViewController::loadView()
@@ -42,4 +75,4 @@ void ViewController::viewDidAppear(bool) {}
 void ViewController::viewWillDisappear(bool) {}
 void ViewController::viewDidDisappear(bool) {}
 
-} // namespace ui
+} // namespace toolkit
