@@ -11,24 +11,30 @@ namespace
 class StandInCoverFlowController final : public toolkit::ViewController
 {
 public:
-    explicit StandInCoverFlowController(toolkit::View* glView) : m_glView(glView) {}
+    StandInCoverFlowController(toolkit::View* glView, int viewId)
+        : m_glView(glView), m_viewId(viewId)
+    {
+    }
 
     void viewWillAppear(bool animated) override
     {
         toolkit::ViewController::viewWillAppear(animated);
+        if (ZEL::s_zelInstance != nullptr)
+            ZEL::s_zelInstance->m_viewId = m_viewId;
         if (m_glView != nullptr)
             view()->insertSubview(m_glView->shared_from_this(), 0);
     }
 
 private:
     toolkit::View* m_glView;
+    int m_viewId;
 };
 
 class StandInCoverFlowPage final : public zel::CoverFlowPage
 {
 public:
-    explicit StandInCoverFlowPage(toolkit::View* glView)
-        : m_controller(std::make_shared<StandInCoverFlowController>(glView))
+    StandInCoverFlowPage(toolkit::View* glView, int viewId)
+        : m_controller(std::make_shared<StandInCoverFlowController>(glView, viewId))
     {
     }
 
@@ -47,7 +53,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<zel::CoverFlowPage> zel::makeCoverFlowPage(toolkit::View* glView, int, int)
+std::unique_ptr<zel::CoverFlowPage> zel::makeCoverFlowPage(toolkit::View* glView, int, int viewId)
 {
-    return std::make_unique<StandInCoverFlowPage>(glView);
+    return std::make_unique<StandInCoverFlowPage>(glView, viewId);
 }
