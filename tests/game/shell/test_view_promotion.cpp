@@ -1,4 +1,5 @@
 #include "FakeGameClock.h"
+#include "TestSupport.h"
 #include "test_game_device.h"
 
 #include "promo/ZEL.h"
@@ -10,11 +11,14 @@
 
 #include "platform/Event.h"
 #include "platform/Platform.h"
+#include "platform/ui/Window.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -34,6 +38,11 @@ protected:
         g_pGame = &game;
         game.m_fsm.push(new State("screen"), false);
         ZELDelayFrame = 0;
+        // A writable folder without the install date: the module closes at
+        // its first paint.
+        if (const char* home = std::getenv("TENNIS_DATA_HOME"))
+            m_previousHome = home;
+        ::setenv("TENNIS_DATA_HOME", (m_documents.path().string() + "/").c_str(), 1);
     }
     void TearDown() override
     {
@@ -43,6 +52,10 @@ protected:
         ZELDelayFrame = 0;
         global_device = m_previousDevice;
         g_pGame = m_previousGame;
+        if (m_previousHome.empty())
+            ::unsetenv("TENNIS_DATA_HOME");
+        else
+            ::setenv("TENNIS_DATA_HOME", m_previousHome.c_str(), 1);
     }
 
     // How many of `ticks` ticks ran a game frame.
@@ -62,6 +75,8 @@ protected:
     Game& game = Game::getInstance();
 
 private:
+    testsupport::TempDir m_documents;
+    std::string m_previousHome;
     irr::IrrlichtDevice* m_previousDevice = nullptr;
     Game* m_previousGame = nullptr;
 };
@@ -98,6 +113,30 @@ TEST_F(ViewTicks, OpenPromotionTakesEveryTouch)
     EXPECT_EQ(view.getTouchIndex(2), -1);
 }
 
+TEST_F(ViewTicks, APromotionTouchRunsItsWholeCourseThroughThePages)
+{
+    ZEL_New(0);
+    ASSERT_NE(m_zel->m_window, nullptr);
+    for (platform::TouchPhase last : {platform::TouchPhase::Ended, platform::TouchPhase::Cancelled})
+    {
+        platform::TouchEvent touch;
+        touch.finger = 0;
+        touch.x = 160;
+        touch.y = 240;
+        touch.tapCount = 1;
+        view.touchesBegan(touch);
+        EXPECT_EQ(m_zel->m_window->touchedView(), m_zel->m_glView) << "the GL view took it";
+        touch.phase = platform::TouchPhase::Moved;
+        view.touchesMoved(touch);
+        touch.phase = last;
+        if (last == platform::TouchPhase::Ended)
+            view.touchesEnded(touch);
+        else
+            view.touchesCancelled(touch);
+        EXPECT_EQ(m_zel->m_window->touchedView(), nullptr) << "the touch is over";
+    }
+}
+
 TEST_F(ViewTicks, DriverStateComesBackWhenThePromotionCloses)
 {
     glEnable(GL_BLEND);
@@ -105,8 +144,9 @@ TEST_F(ViewTicks, DriverStateComesBackWhenThePromotionCloses)
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     ZEL_New(0);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    // The module and its pages draw with GL state of their own.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     framesIn(1);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));

@@ -1,0 +1,52 @@
+#include "platform/ui/GLView.h"
+
+namespace toolkit
+{
+
+GLView::GLView(const Rect& frame) : View(frame) {}
+
+void GLView::draw(DrawContext& context)
+{
+    if (!drawCallback_)
+        return;
+    context.flush();
+    const DrawContext::PixelRect pixels = context.toPixels(bounds());
+    // Held for the call: the callback may change the tree.
+    const ViewPtr keep = shared_from_this();
+    const DrawCallback callback = drawCallback_;
+    callback(*this, pixels);
+    context.restoreState();
+}
+
+void GLView::deliver(const Touch& touch)
+{
+    if (!touchHandler_)
+        return;
+    Touch local = touch;
+    local.location = touch.locationIn(*this);
+    local.previousLocation = touch.previousLocationIn(*this);
+    const TouchHandler handler = touchHandler_;
+    handler(*this, local);
+}
+
+void GLView::touchesBegan(const Touch& touch)
+{
+    deliver(touch);
+}
+
+void GLView::touchesMoved(const Touch& touch)
+{
+    deliver(touch);
+}
+
+void GLView::touchesEnded(const Touch& touch)
+{
+    deliver(touch);
+}
+
+void GLView::touchesCancelled(const Touch& touch)
+{
+    deliver(touch);
+}
+
+} // namespace toolkit
