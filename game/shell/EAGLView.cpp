@@ -101,8 +101,8 @@ SavedGLState s_glBeforePromotion;
 
 // The toolkit's window that holds the module's pages, and the GL view the
 // covers are drawn in: they live as long as the module.
-std::shared_ptr<ui::Window> s_promotionWindow;
-std::shared_ptr<ui::GLView> s_promotionGLView;
+std::shared_ptr<toolkit::Window> s_promotionWindow;
+std::shared_ptr<toolkit::GLView> s_promotionGLView;
 
 } // namespace
 
@@ -395,7 +395,7 @@ bool EAGLView::handOverToPromotion(const platform::TouchEvent& touch)
     if (m_zel == nullptr)
         return false;
     if (s_promotionWindow != nullptr)
-        s_promotionWindow->touch(static_cast<ui::TouchPhase>(touch.phase), touch.x, touch.y,
+        s_promotionWindow->touch(static_cast<toolkit::TouchPhase>(touch.phase), touch.x, touch.y,
                                  touch.tapCount);
     return true;
 }
@@ -462,12 +462,12 @@ int ZELLanguage(int language)
     }
 }
 
-static void promotionTouch(ui::GLView& view, const ui::Touch& touch)
+static void promotionTouch(toolkit::GLView& view, const toolkit::Touch& touch)
 {
     if (m_zel == nullptr)
         return;
-    const ui::Point location = touch.locationIn(view);
-    const ui::Point previous = touch.previousLocationIn(view);
+    const toolkit::Point location = touch.locationIn(view);
+    const toolkit::Point previous = touch.previousLocationIn(view);
     zel::Touch handed;
     handed.phase = static_cast<irr::s32>(touch.phase);
     handed.previousX = previous.x;
@@ -480,15 +480,15 @@ static void promotionTouch(ui::GLView& view, const ui::Touch& touch)
 
 static void openPromotionWindow()
 {
-    s_promotionWindow = std::make_shared<ui::Window>();
+    s_promotionWindow = std::make_shared<toolkit::Window>();
     s_promotionWindow->setPixelSize(platform::ViewWidth, platform::ViewHeight);
     s_promotionWindow->makeKey();
-    s_promotionGLView = std::make_shared<ui::GLView>(ui::Rect{
+    s_promotionGLView = std::make_shared<toolkit::GLView>(toolkit::Rect{
         0, 0, static_cast<float>(platform::ViewWidth), static_cast<float>(platform::ViewHeight)});
     s_promotionGLView->setTouchHandler(promotionTouch);
     s_promotionWindow->addSubview(s_promotionGLView);
-    ui::Alert::Observer observer;
-    observer.shown = [](const ui::Alert& alert)
+    toolkit::Alert::Observer observer;
+    observer.shown = [](const toolkit::Alert& alert)
     {
         PlatformAlert& shown = platformState().alert;
         shown.shown = true;
@@ -496,14 +496,14 @@ static void openPromotionWindow()
         shown.message = alert.message();
         shown.button = alert.buttonTitle();
     };
-    observer.dismissed = [](const ui::Alert&) { platformState().alert.shown = false; };
-    ui::Alert::setObserver(observer);
-    ui::applyToolkitGLState(platform::ViewWidth, platform::ViewHeight);
+    observer.dismissed = [](const toolkit::Alert&) { platformState().alert.shown = false; };
+    toolkit::Alert::setObserver(observer);
+    toolkit::applyToolkitGLState(platform::ViewWidth, platform::ViewHeight);
 }
 
 static void closePromotionWindow()
 {
-    ui::Alert::setObserver({});
+    toolkit::Alert::setObserver({});
     s_promotionGLView.reset();
     s_promotionWindow.reset();
 }
@@ -525,7 +525,8 @@ void ZEL_New(int language)
 // The module's GL first, then its pages over it.
 static bool paintPromotion()
 {
-    s_promotionWindow->setClearColor(m_zel->MustRender() ? ui::Color::clear() : ui::Color::black());
+    s_promotionWindow->setClearColor(m_zel->MustRender() ? toolkit::Color::clear()
+                                                         : toolkit::Color::black());
     if (m_zel->PaintZEL() != 0)
         return true;
     if (m_zel != nullptr && s_promotionWindow != nullptr)
