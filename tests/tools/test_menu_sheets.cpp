@@ -1,7 +1,7 @@
 // The multiplayer menu's pictures in the bundle's sheets: flags drawn from
 // their designs, court plans from the courts' colours, and every frame the
 // menu's screens draw present, filled and of the size the screens give it.
-#include "FlagArt.h"
+#include "MenuArt.h"
 #include "TestSupport.h"
 #include "mpmenu/MenuTables.h"
 

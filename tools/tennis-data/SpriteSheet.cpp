@@ -1,8 +1,8 @@
 #include "SpriteSheet.h"
 
-#include "FlagArt.h"
 #include "FreeTypeFace.h"
 #include "JsonText.h"
+#include "MenuArt.h"
 #include "Utf8Text.h"
 #include "WorldMap.h"
 

@@ -1,4 +1,4 @@
-#include "FlagArt.h"
+#include "MenuArt.h"
 
 #include <algorithm>
 #include <cctype>
