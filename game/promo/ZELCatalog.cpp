@@ -22,20 +22,6 @@ char ZEL::s_zelDataLocale[3] = {};
 std::uint8_t ZEL::s_buff[ZEL::kBuffSize];
 std::recursive_mutex ZEL::s_buffLock;
 
-ZEL::ZEL(void* /*application*/, void* /*window*/, void* /*view*/, int language)
-    : m_language(language)
-{
-    for (auto& game : m_games)
-        game = std::make_unique<ZELGame>();
-    s_zelInstance = this;
-}
-
-ZEL::~ZEL()
-{
-    if (s_zelInstance == this)
-        s_zelInstance = nullptr;
-}
-
 std::string ZEL::configFileName() const
 {
     return std::string("ZELCFG_") + s_zelDataLang + "_" + s_zelDataLocale;

@@ -2,6 +2,7 @@
 
 #include "ZEL.h"
 #include "ZELFiles.h"
+#include "ZELTexture.h"
 
 #include "IImage.h"
 #include "IImageLoader.h"

@@ -41,26 +41,7 @@ ImagePtr loadImage(std::FILE* file);
 
 } // namespace zel
 
-// A cover or window texture: the decoded image and how it is to be laid on
-// the GL texture (the drawing uploads it).
-class ZELTexture
-{
-public:
-    ZELTexture(zel::ImagePtr image, bool landscape, int format)
-        : m_image(std::move(image)), m_landscape(landscape), m_format(format)
-    {
-    }
-
-    const zel::ImagePtr& getImage() const { return m_image; }
-    bool isLandscape() const { return m_landscape; }
-    // 0: RGBA, 8 bits per component.
-    int getFormat() const { return m_format; }
-
-private:
-    zel::ImagePtr m_image;
-    bool m_landscape;
-    int m_format;
-};
+class ZELTexture;
 
 namespace zel
 {

@@ -11,20 +11,21 @@ class ZELLinkGrabber
 {
 public:
     ZELLinkGrabber() = default;
-    ~ZELLinkGrabber();
+    virtual ~ZELLinkGrabber();
     ZELLinkGrabber(const ZELLinkGrabber&) = delete;
     ZELLinkGrabber& operator=(const ZELLinkGrabber&) = delete;
 
-    void pokeConnectivity();
-    void getRedirectLink(const std::string& url);
+    // Virtual so that the module's tests can stand in for the network.
+    virtual void pokeConnectivity();
+    virtual void getRedirectLink(const std::string& url);
     void getLink(const std::string& url);
     // Advances the request under way; the module calls it every frame.
-    void poll();
+    virtual void poll();
     int currentStatus() const { return status; }
     const char* getFinalLink() const { return finalLink; }
     // Hands a resolved link to the system's browser; false when the link is
     // no bounded http(s) link.
-    bool openFinalLink() const;
+    virtual bool openFinalLink() const;
 
     // 0 idle (also: poke done), 1 resolving a link, 2 link resolved, 3
     // poking, -1 failed.

@@ -15,15 +15,16 @@ class ZELUpdater
 public:
     ZELUpdater();
     // Aborts a download under way and waits for its thread to end.
-    ~ZELUpdater();
+    virtual ~ZELUpdater();
     ZELUpdater(const ZELUpdater&) = delete;
     ZELUpdater& operator=(const ZELUpdater&) = delete;
 
     static constexpr std::size_t kReceiveBufferSize = 524288;
 
-    void initAndDownloadConfig();
-    void UpdateGame(ZELGame* game);
-    void CancelConnection();
+    // Virtual so that the module's tests can stand in for the network.
+    virtual void initAndDownloadConfig();
+    virtual void UpdateGame(ZELGame* game);
+    virtual void CancelConnection();
     int getState() const { return state.load(); }
     bool iswifiAvailable() const { return wifiAvailable; }
     bool isEDGEAvailable() const { return EDGEAvailable; }

@@ -459,7 +459,7 @@ void ZEL_New(int language)
         return;
     saveAndResetGLForPromotion();
     platformState().statusBarOrientation = kPortraitStatusBar;
-    m_zel = new ZEL(nullptr, nullptr, g_view, ZELLanguage(language));
+    m_zel = new ZEL(nullptr, nullptr, nullptr, ZELLanguage(language));
     if (g_view != nullptr)
         g_view->clearTouchIndex();
     sLAST_ZEL_PAINT_RET = false;

@@ -1,4 +1,5 @@
 #include "FakeGameClock.h"
+#include "TestSupport.h"
 #include "test_game_device.h"
 
 #include "promo/ZEL.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -34,6 +37,11 @@ protected:
         g_pGame = &game;
         game.m_fsm.push(new State("screen"), false);
         ZELDelayFrame = 0;
+        // A writable folder without the install date: the module closes at
+        // its first paint.
+        if (const char* home = std::getenv("TENNIS_DATA_HOME"))
+            m_previousHome = home;
+        ::setenv("TENNIS_DATA_HOME", (m_documents.path().string() + "/").c_str(), 1);
     }
     void TearDown() override
     {
@@ -43,6 +51,10 @@ protected:
         ZELDelayFrame = 0;
         global_device = m_previousDevice;
         g_pGame = m_previousGame;
+        if (m_previousHome.empty())
+            ::unsetenv("TENNIS_DATA_HOME");
+        else
+            ::setenv("TENNIS_DATA_HOME", m_previousHome.c_str(), 1);
     }
 
     // How many of `ticks` ticks ran a game frame.
@@ -62,6 +74,8 @@ protected:
     Game& game = Game::getInstance();
 
 private:
+    testsupport::TempDir m_documents;
+    std::string m_previousHome;
     irr::IrrlichtDevice* m_previousDevice = nullptr;
     Game* m_previousGame = nullptr;
 };

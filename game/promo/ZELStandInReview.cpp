@@ -1,0 +1,25 @@
+// A plain review page standing in until the review page exists.
+#include "ZEL.h"
+
+#include "platform/ui/ViewController.h"
+
+namespace
+{
+
+class StandInReviewPage final : public zel::ReviewPage
+{
+public:
+    ui::ViewController* controller() override { return m_controller.get(); }
+    void setGameList(ZELGame* const*, int) override {}
+    void removeViews() override {}
+
+private:
+    std::shared_ptr<ui::ViewController> m_controller = std::make_shared<ui::ViewController>();
+};
+
+} // namespace
+
+std::unique_ptr<zel::ReviewPage> zel::makeReviewPage(const ImagePtr&)
+{
+    return std::make_unique<StandInReviewPage>();
+}

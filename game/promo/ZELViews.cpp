@@ -1,0 +1,143 @@
+// The module's side of the view toolkit: the spinner, the tab bar and its
+// pages, window interaction, alerts and the closing cover.
+#include "ZEL.h"
+
+#include "ZELcStr.h"
+
+#include "shell/PlatformState.h"
+
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+std::shared_ptr<ui::Image> zel::toUiImage(const ImagePtr& image)
+{
+    if (image == nullptr)
+        return nullptr;
+    return ui::Image::fromRgba(image->width, image->height, image->rgba);
+}
+
+void ZEL::createSpinner()
+{
+    m_activityIndicator = std::make_shared<ui::ActivityIndicator>(ui::ActivityStyle::LargeWhite,
+                                                                  ui::Rect{140, 260, 40, 40});
+    m_activityIndicator->startAnimating();
+    m_activityIndicator->setAlpha(1.0f);
+    if (m_glView != nullptr)
+        m_glView->addSubview(m_activityIndicator);
+}
+
+void ZEL::setSpinnerAlpha(float alpha)
+{
+    if (m_activityIndicator != nullptr)
+        m_activityIndicator->setAlpha(alpha);
+}
+
+void ZEL::setWindowInteraction(bool enabled)
+{
+    if (m_window != nullptr)
+        m_window->setUserInteractionEnabled(enabled);
+    platformState().windowInteraction = enabled;
+}
+
+ui::ViewController* ZEL::selectedTab() const
+{
+    return m_tabBarController != nullptr ? m_tabBarController->selectedViewController() : nullptr;
+}
+
+static ui::ViewController* controllerOf(zel::CoverFlowPage* page)
+{
+    return page != nullptr ? page->controller() : nullptr;
+}
+
+// The four pages in the tab bar's order.
+static std::array<ui::ViewController*, 4> tabPages(const ZEL& module)
+{
+    return {
+        controllerOf(module.m_featuredController.get()),
+        controllerOf(module.m_whatsNewController.get()),
+        module.m_catalogController != nullptr ? module.m_catalogController->controller() : nullptr,
+        module.m_reviewController != nullptr ? module.m_reviewController->controller() : nullptr};
+}
+
+void ZEL::enableTabItems(bool enabled)
+{
+    for (ui::ViewController* page : tabPages(*this))
+        if (page != nullptr)
+            page->tabBarItem().enabled = enabled;
+}
+
+void ZEL::InitTabs(ui::View* glView)
+{
+    m_reviewController = s_pageMakers.review(m_bgImage);
+    m_whatsNewController = s_pageMakers.coverFlow(glView, 0, 1);
+    m_featuredController = s_pageMakers.coverFlow(glView, 1, 0);
+    m_catalogController = s_pageMakers.catalog(m_bgImage);
+    m_tabBarController = std::make_shared<ui::TabBarController>();
+    m_tabBarController->setDelegate(
+        dynamic_cast<ui::TabBarControllerDelegate*>(controllerOf(m_whatsNewController.get())));
+    std::vector<ui::ViewControllerPtr> pages;
+    for (ui::ViewController* page : tabPages(*this))
+        if (page != nullptr)
+            pages.push_back(page->shared_from_this());
+    m_tabBarController->setViewControllers(std::move(pages));
+    enableTabItems(false);
+    if (m_window != nullptr)
+        m_window->addSubview(m_tabBarController->view());
+}
+
+void ZEL::beginClosingViews()
+{
+    m_blackView = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 480});
+    m_blackView->setBackgroundColor(ui::Color::black());
+    if (m_activityIndicator != nullptr)
+        m_activityIndicator->removeFromSuperview();
+}
+
+void ZEL::coverTabBarForClosing()
+{
+    if (m_tabBarController == nullptr)
+        return;
+    const ui::ViewPtr& view = m_tabBarController->view();
+    view->setAlpha(0.0f);
+    for (ui::ViewController* page : tabPages(*this))
+        if (page != nullptr)
+        {
+            page->tabBarItem().enabled = false;
+            page->tabBarItem().title = " ";
+        }
+    view->setNeedsDisplay();
+    view->setNeedsLayout();
+    view->addSubview(m_blackView);
+}
+
+void ZEL::destroyViews()
+{
+    if (m_blackView != nullptr)
+    {
+        m_blackView->removeFromSuperview();
+        m_blackView.reset();
+    }
+    platformState().statusBarOrientation = m_savedStatusBarOrientation;
+    if (m_tabBarController != nullptr && m_tabBarController->isViewLoaded())
+        m_tabBarController->view()->removeFromSuperview();
+    if (m_glView != nullptr && m_window != nullptr)
+    {
+        m_window->addSubview(m_glView->shared_from_this());
+        m_glView->setFrame({0, 0, 320, 480});
+    }
+    if (m_activityIndicator != nullptr)
+    {
+        m_activityIndicator->removeFromSuperview();
+        m_activityIndicator.reset();
+    }
+}
+
+void ZEL::showAlert(const std::string& title, const std::string& message)
+{
+    auto alert = std::make_shared<ui::Alert>(title, message, zel::utf8(ZELcStr::GetNSString(16)));
+    alert->show();
+}
