@@ -1,0 +1,11 @@
+#include "platform/ui/Font.h"
+
+namespace ui
+{
+
+bool Font::isBold() const
+{
+    return bold || name.find("Bold") != std::string::npos || name.find("bold") != std::string::npos;
+}
+
+} // namespace ui

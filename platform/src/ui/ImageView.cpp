@@ -1,0 +1,25 @@
+#include "platform/ui/ImageView.h"
+
+#include "platform/ui/DrawContext.h"
+
+namespace ui
+{
+
+ImageView::ImageView(const Rect& frame) : View(frame)
+{
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(ImagePtr image)
+    : ImageView(image ? Rect{0, 0, image->size().width, image->size().height} : Rect{})
+{
+    image_ = std::move(image);
+}
+
+void ImageView::draw(DrawContext& context)
+{
+    if (image_)
+        context.drawImage(*image_, bounds());
+}
+
+} // namespace ui
