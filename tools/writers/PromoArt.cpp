@@ -334,8 +334,12 @@ bool drawWindowImage(int index, Canvas& canvas, std::string& error)
         canvas.circle(h / 2, h / 2, h * 0.35f, red);
         return canvas.text("Courtside Games", w / 2 + h / 4, h / 2, static_cast<int>(h * 0.45f),
                            w - h - 4, 0xFFFFFFFF, error);
-    case 3:
-        return button("BUY", 0x2E9E3EFF);
+    case 3: // buy: the word on the left, a window on the right for the price over it
+        canvas.roundedRect(1, 1, w - 2, h - 2, h / 3, 0x202020FF);
+        canvas.roundedRect(2, 2, w - 4, h - 4, h / 3 - 1, 0x2E9E3EFF);
+        canvas.roundedRect(4, 3, w - 8, h / 2 - 3, h / 4, 0xFFFFFF40);
+        canvas.roundedRect(33, 6, w - 37, h - 12, h / 4, 0x0F3A18C0);
+        return canvas.text("BUY", 18, h / 2, static_cast<int>(h * 0.32f), 28, 0xFFFFFFFF, error);
     case 4:
         return button("BACK", 0x505A6EFF);
     case 5:
@@ -374,10 +378,11 @@ bool drawWindowImage(int index, Canvas& canvas, std::string& error)
         canvas.roundedRect(w * 0.05f, h * 0.1f, w * 0.9f, h * 0.6f, 6, 0xFFFFFFFF);
         canvas.triangle(w * 0.25f, h * 0.65f, w * 0.5f, h * 0.65f, w * 0.2f, h * 0.95f, 0xFFFFFFFF);
         return true;
-    case 13: // the screenshot frame
-        canvas.roundedRect(0, 0, w, h, 12, 0x101010FF);
-        canvas.roundedRect(3, 3, w - 6, h - 6, 10, 0x303848FF);
-        canvas.roundedRect(10, 10, w - 20, h - 20, 4, 0x000000FF);
+    case 13: // the screenshot frame: a portrait slot on the left, room for the buttons
+        canvas.roundedRect(0, 0, w, h, 12, 0x101010E0);
+        canvas.roundedRect(3, 3, w - 6, h - 6, 10, 0x303848E0);
+        canvas.roundedRect(5, 5, w - 10, h * 0.45f, 8, 0xFFFFFF18);
+        canvas.roundedRect(41, 11, 127, 187, 4, 0x000000FF);
         return true;
     case 14: // background texture: a soft floor gradient
         canvas.verticalGradient(0x3A4A6AFF, 0x05070CFF);
