@@ -12,7 +12,7 @@ endif()
 
 # The bundle as the build lays it out beside the programs.
 install(DIRECTORY ${TENNIS_BIN_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tennis
-        FILES_MATCHING PATTERN "*.pak" PATTERN "icons/*.png")
+        FILES_MATCHING PATTERN "*.pak" PATTERN "icons/*.png" PATTERN "fonts/*.ttf" PATTERN "fonts/*.txt")
 
 foreach(size ${TENNIS_ICON_SIZES})
   install(FILES ${TENNIS_BIN_DIR}/icons/tennis-${size}.png

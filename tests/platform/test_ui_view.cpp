@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-using ui::Point;
-using ui::Rect;
-using ui::View;
+using toolkit::Point;
+using toolkit::Rect;
+using toolkit::View;
 
 namespace
 {

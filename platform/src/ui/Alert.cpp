@@ -2,7 +2,7 @@
 
 #include "platform/ui/Window.h"
 
-namespace ui
+namespace toolkit
 {
 
 namespace
@@ -70,4 +70,4 @@ void Alert::touchesCancelled(const Touch&) {}
 void Alert::draw(DrawContext&) {}
 void Alert::layoutSubviews() {}
 
-} // namespace ui
+} // namespace toolkit

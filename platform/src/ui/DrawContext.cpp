@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ui
+namespace toolkit
 {
 
 void applyToolkitGLState(int pixelWidth, int pixelHeight)
@@ -261,4 +261,4 @@ void DrawContext::flush()
     vertices_.clear();
 }
 
-} // namespace ui
+} // namespace toolkit

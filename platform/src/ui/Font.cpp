@@ -1,6 +1,6 @@
 #include "platform/ui/Font.h"
 
-namespace ui
+namespace toolkit
 {
 
 bool Font::isBold() const
@@ -8,4 +8,4 @@ bool Font::isBold() const
     return bold || name.find("Bold") != std::string::npos || name.find("bold") != std::string::npos;
 }
 
-} // namespace ui
+} // namespace toolkit

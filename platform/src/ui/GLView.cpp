@@ -1,16 +1,32 @@
 #include "platform/ui/GLView.h"
 
-namespace ui
+namespace toolkit
 {
 
 GLView::GLView(const Rect& frame) : View(frame) {}
 
-void GLView::draw(DrawContext&) {}
+void GLView::draw(DrawContext& context)
+{
+    if (!drawCallback_)
+        return;
+    context.flush();
+    const DrawContext::PixelRect pixels = context.toPixels(bounds());
+    // Held for the call: the callback may change the tree.
+    const ViewPtr keep = shared_from_this();
+    const DrawCallback callback = drawCallback_;
+    callback(*this, pixels);
+    context.restoreState();
+}
 
 void GLView::deliver(const Touch& touch)
 {
-    if (touchHandler_)
-        touchHandler_(*this, touch);
+    if (!touchHandler_)
+        return;
+    Touch local = touch;
+    local.location = touch.locationIn(*this);
+    local.previousLocation = touch.previousLocationIn(*this);
+    const TouchHandler handler = touchHandler_;
+    handler(*this, local);
 }
 
 void GLView::touchesBegan(const Touch& touch)
@@ -33,4 +49,4 @@ void GLView::touchesCancelled(const Touch& touch)
     deliver(touch);
 }
 
-} // namespace ui
+} // namespace toolkit

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ui
+namespace toolkit
 {
 
 Rect Rect::intersection(const Rect& other) const
@@ -16,4 +16,4 @@ Rect Rect::intersection(const Rect& other) const
     return {left, top, r - left, b - top};
 }
 
-} // namespace ui
+} // namespace toolkit

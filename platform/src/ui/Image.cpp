@@ -1,15 +1,15 @@
 #include "platform/ui/Image.h"
 
 #include "platform/Log.h"
+#include "platform/Screenshot.h"
 
 #include <GLES/gl.h>
-#include <png.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-namespace ui
+namespace toolkit
 {
 
 ImagePtr Image::fromRgba(int width, int height, std::vector<std::uint8_t> rgba)
@@ -33,35 +33,20 @@ ImagePtr Image::fromPng(const std::uint8_t* bytes, std::size_t length)
 {
     if (!bytes || length == 0)
     {
-        platform::logLine("ui: no PNG bytes");
+        platform::logLine("toolkit: no PNG bytes");
         return nullptr;
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes, length))
+    std::vector<irr::u8> rgba;
+    irr::s32 width = 0;
+    irr::s32 height = 0;
+    std::string error;
+    if (!platform::decodePng(std::vector<irr::u8>(bytes, bytes + length), rgba, width, height,
+                             error))
     {
-        platform::logLine("ui: not a PNG image (%s)", image.message);
+        platform::logLine("toolkit: PNG image does not decode: %s", error.c_str());
         return nullptr;
     }
-    // The toolkit's images are small; refuse sizes that only a broken or
-    // hostile file claims, before allocating for them.
-    constexpr png_uint_32 MaxSide = 8192;
-    if (image.width == 0 || image.height == 0 || image.width > MaxSide || image.height > MaxSide)
-    {
-        platform::logLine("ui: PNG image of %ux%u refused", image.width, image.height);
-        png_image_free(&image);
-        return nullptr;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
-    {
-        platform::logLine("ui: PNG image does not decode (%s)", image.message);
-        png_image_free(&image);
-        return nullptr;
-    }
-    return fromRgba(static_cast<int>(image.width), static_cast<int>(image.height), std::move(rgba));
+    return fromRgba(width, height, std::move(rgba));
 }
 
 Image::Image(int width, int height, std::vector<std::uint8_t> rgba)
@@ -124,4 +109,4 @@ unsigned Image::texture() const
     return texture_;
 }
 
-} // namespace ui
+} // namespace toolkit

@@ -2,7 +2,7 @@
 
 #include "platform/ui/DrawContext.h"
 
-namespace ui
+namespace toolkit
 {
 
 ImageView::ImageView(const Rect& frame) : View(frame)
@@ -22,4 +22,4 @@ void ImageView::draw(DrawContext& context)
         context.drawImage(*image_, bounds());
 }
 
-} // namespace ui
+} // namespace toolkit

@@ -1,9 +1,39 @@
 #include "platform/ui/Label.h"
 
 #include "platform/ui/DrawContext.h"
+#include "platform/ui/TextEngine.h"
+#include "platform/ui/Utf8.h"
 
-namespace ui
+#include <algorithm>
+#include <cmath>
+
+namespace toolkit
 {
+
+namespace
+{
+
+constexpr char32_t Ellipsis = 0x2026;
+
+// The line cut at the end, with an ellipsis, to fit the width.
+std::u32string truncatedTail(std::u32string line, const Font& font, float width, bool always)
+{
+    TextEngine& text = TextEngine::shared();
+    if (!always && text.measureWidth(line, font) <= width)
+        return line;
+    while (!line.empty())
+    {
+        std::u32string candidate = line + Ellipsis;
+        if (text.measureWidth(candidate, font) <= width)
+            return candidate;
+        line.pop_back();
+        while (!line.empty() && line.back() == U' ')
+            line.pop_back();
+    }
+    return std::u32string(1, Ellipsis);
+}
+
+} // namespace
 
 Label::Label(const Rect& frame) : View(frame)
 {
@@ -11,16 +41,98 @@ Label::Label(const Rect& frame) : View(frame)
     setUserInteractionEnabled(false);
 }
 
+const Label::Layout& Label::layout() const
+{
+    const Size size = frame().size();
+    Layout& l = layout_;
+    if (l.text == text_ && l.font == font_ && l.size == size && l.lines == lines_ &&
+        l.shrink == shrink_ && l.minimumSize == minimumSize_ && l.lineBreak == lineBreak_)
+        return l;
+    l.text = text_;
+    l.font = font_;
+    l.size = size;
+    l.lines = lines_;
+    l.shrink = shrink_;
+    l.minimumSize = minimumSize_;
+    l.lineBreak = lineBreak_;
+    l.drawn.clear();
+
+    TextEngine& engine = TextEngine::shared();
+    std::u32string text = decodeUtf8(text_);
+    Font font = font_;
+    if (lines_ == 1)
+    {
+        std::replace(text.begin(), text.end(), U'\n', U' ');
+        if (shrink_)
+        {
+            // Shrinking stops at the minimum; a text still too wide is then
+            // cut as the line break mode says.
+            const float minimum =
+                std::clamp(minimumSize_ > 0 ? minimumSize_ : 1.0f, 1.0f, font.size);
+            font.size = engine.fittingSize(encodeUtf8(text), font, size.width, minimum);
+        }
+        if (lineBreak_ == LineBreak::TailTruncation)
+            text = truncatedTail(std::move(text), font, size.width, false);
+        l.drawn.push_back(std::move(text));
+    }
+    else
+    {
+        std::vector<std::u32string> lines = engine.wrap(text, font, size.width);
+        const float lineHeight = engine.metrics(font).lineHeight;
+        std::size_t most =
+            lines_ > 0 ? static_cast<std::size_t>(lines_)
+                       : static_cast<std::size_t>(std::max(
+                             1.0f, lineHeight > 0 ? std::floor(size.height / lineHeight) : 1.0f));
+        if (lines.size() > most)
+        {
+            lines.resize(most);
+            if (lineBreak_ == LineBreak::TailTruncation)
+                lines.back() = truncatedTail(lines.back(), font, size.width, true);
+        }
+        l.drawn = std::move(lines);
+    }
+    l.fontSize = font.size;
+    return l;
+}
+
 float Label::drawnFontSize() const
 {
-    return font_.size;
+    return layout().fontSize;
 }
 
 std::vector<std::u32string> Label::drawnLines() const
 {
-    return {};
+    return layout().drawn;
 }
 
-void Label::draw(DrawContext&) {}
+void Label::draw(DrawContext& context)
+{
+    if (text_.empty() || color_.isClear())
+        return;
+    const Layout& l = layout();
+    TextEngine& engine = TextEngine::shared();
+    const Font font = font_.withSize(l.fontSize);
+    const float lineHeight = engine.metrics(font).lineHeight;
+    const Rect b = bounds();
+    float y = b.y + (b.height - lineHeight * static_cast<float>(l.drawn.size())) / 2;
+    if (clipsToBounds() || lineBreak_ == LineBreak::Clip)
+    {
+        context.save();
+        context.clip(b);
+    }
+    for (const std::u32string& line : l.drawn)
+    {
+        float x = b.x;
+        if (alignment_ != TextAlignment::Left)
+        {
+            const float width = engine.measureWidth(line, font);
+            x += alignment_ == TextAlignment::Center ? (b.width - width) / 2 : b.width - width;
+        }
+        engine.drawLine(context, line, font, {x, y}, color_);
+        y += lineHeight;
+    }
+    if (clipsToBounds() || lineBreak_ == LineBreak::Clip)
+        context.restore();
+}
 
-} // namespace ui
+} // namespace toolkit

@@ -1,6 +1,6 @@
 #include "platform/ui/NavigationController.h"
 
-namespace ui
+namespace toolkit
 {
 
 NavigationController::NavigationController() = default;
@@ -78,4 +78,4 @@ void NavigationController::viewDidAppear(bool) {}
 void NavigationController::viewWillDisappear(bool) {}
 void NavigationController::viewDidDisappear(bool) {}
 
-} // namespace ui
+} // namespace toolkit

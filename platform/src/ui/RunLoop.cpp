@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ui
+namespace toolkit
 {
 
 RunLoop& RunLoop::main()
@@ -126,4 +126,4 @@ bool Timer::fireIfDue(double now)
     return valid_;
 }
 
-} // namespace ui
+} // namespace toolkit

@@ -1,6 +1,6 @@
 #include "platform/ui/TabBarController.h"
 
-namespace ui
+namespace toolkit
 {
 
 TabBarController::TabBarController() = default;
@@ -59,4 +59,4 @@ void TabBarController::viewDidAppear(bool) {}
 void TabBarController::viewWillDisappear(bool) {}
 void TabBarController::viewDidDisappear(bool) {}
 
-} // namespace ui
+} // namespace toolkit

@@ -1,6 +1,6 @@
 #include "platform/ui/Utf8.h"
 
-namespace ui
+namespace toolkit
 {
 
 namespace
@@ -105,4 +105,4 @@ std::string encodeUtf8(std::u32string_view text)
     return out;
 }
 
-} // namespace ui
+} // namespace toolkit

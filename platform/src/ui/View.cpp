@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace ui
+namespace toolkit
 {
 
 View::View(const Rect& frame) : frame_(frame) {}
@@ -258,4 +258,4 @@ Point Touch::previousLocationIn(const View& view) const
     return view.convertFrom(previousLocation, nullptr);
 }
 
-} // namespace ui
+} // namespace toolkit

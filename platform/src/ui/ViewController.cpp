@@ -3,7 +3,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
-namespace ui
+namespace toolkit
 {
 
 ViewController::ViewController() = default;
@@ -42,4 +42,4 @@ void ViewController::viewDidAppear(bool) {}
 void ViewController::viewWillDisappear(bool) {}
 void ViewController::viewDidDisappear(bool) {}
 
-} // namespace ui
+} // namespace toolkit

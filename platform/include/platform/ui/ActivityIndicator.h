@@ -6,7 +6,7 @@
 
 #include "platform/ui/View.h"
 
-namespace ui
+namespace toolkit
 {
 
 enum class ActivityStyle
@@ -40,4 +40,4 @@ private:
     double startTime_ = 0;
 };
 
-} // namespace ui
+} // namespace toolkit

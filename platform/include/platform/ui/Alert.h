@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace ui
+namespace toolkit
 {
 
 class Alert;
@@ -64,4 +64,4 @@ private:
     bool pressed_ = false;
 };
 
-} // namespace ui
+} // namespace toolkit

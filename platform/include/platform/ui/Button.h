@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-namespace ui
+namespace toolkit
 {
 
 // The states a look is set for; a look missing for a state falls back to the
@@ -89,4 +89,4 @@ private:
     bool selected_ = false;
 };
 
-} // namespace ui
+} // namespace toolkit

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ui
+namespace toolkit
 {
 
 class Image;
@@ -109,4 +109,4 @@ private:
     bool begun_ = false;
 };
 
-} // namespace ui
+} // namespace toolkit

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace ui
+namespace toolkit
 {
 
 struct Font
@@ -25,4 +25,4 @@ struct Font
     friend bool operator==(const Font&, const Font&) = default;
 };
 
-} // namespace ui
+} // namespace toolkit

@@ -25,11 +25,11 @@
 // It binds no framebuffer: it draws into whatever framebuffer is bound.
 #pragma once
 
-namespace ui
+namespace toolkit
 {
 
 // Puts the state above in place: what the toolkit does before drawing, and
 // after a GL view's callback.
 void applyToolkitGLState(int pixelWidth, int pixelHeight);
 
-} // namespace ui
+} // namespace toolkit

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace ui
+namespace toolkit
 {
 
 class GLView : public View
@@ -39,4 +39,4 @@ private:
     TouchHandler touchHandler_;
 };
 
-} // namespace ui
+} // namespace toolkit

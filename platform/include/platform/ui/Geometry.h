@@ -2,7 +2,7 @@
 // the portrait screen's points, origin top left, y growing downwards.
 #pragma once
 
-namespace ui
+namespace toolkit
 {
 
 struct Point
@@ -66,4 +66,4 @@ struct Color
     friend bool operator==(const Color&, const Color&) = default;
 };
 
-} // namespace ui
+} // namespace toolkit

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace ui
+namespace toolkit
 {
 
 class Image;
@@ -57,4 +57,4 @@ private:
     mutable float v1_ = 1;
 };
 
-} // namespace ui
+} // namespace toolkit

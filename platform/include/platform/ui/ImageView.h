@@ -6,7 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
-namespace ui
+namespace toolkit
 {
 
 class ImageView : public View
@@ -24,4 +24,4 @@ private:
     ImagePtr image_;
 };
 
-} // namespace ui
+} // namespace toolkit

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace ui
+namespace toolkit
 {
 
 enum class TextAlignment
@@ -58,6 +58,22 @@ public:
     void draw(DrawContext& context) override;
 
 private:
+    struct Layout
+    {
+        std::string text;
+        Font font;
+        Size size;
+        int lines = -1;
+        bool shrink = false;
+        float minimumSize = 0;
+        LineBreak lineBreak = LineBreak::TailTruncation;
+        float fontSize = 0;
+        std::vector<std::u32string> drawn;
+    };
+    // Laid out again only when something it depends on changed.
+    const Layout& layout() const;
+
+    mutable Layout layout_;
     std::string text_;
     Font font_ = Font::system(17);
     Color color_ = Color::black();
@@ -68,4 +84,4 @@ private:
     float minimumSize_ = 0;
 };
 
-} // namespace ui
+} // namespace toolkit

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ui
+namespace toolkit
 {
 
 class NavigationController : public ViewController
@@ -61,4 +61,4 @@ private:
     bool appeared_ = false;
 };
 
-} // namespace ui
+} // namespace toolkit

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace ui
+namespace toolkit
 {
 
 class Timer;
@@ -58,4 +58,4 @@ private:
 // The smooth step the toolkit's animations use.
 float easeInOut(float t);
 
-} // namespace ui
+} // namespace toolkit

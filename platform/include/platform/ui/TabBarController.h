@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace ui
+namespace toolkit
 {
 
 class TabBarController;
@@ -64,4 +64,4 @@ private:
     bool appeared_ = false;
 };
 
-} // namespace ui
+} // namespace toolkit

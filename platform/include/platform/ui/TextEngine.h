@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ui
+namespace toolkit
 {
 
 class DrawContext;
@@ -76,4 +76,4 @@ private:
     bool kerning_ = true;
 };
 
-} // namespace ui
+} // namespace toolkit

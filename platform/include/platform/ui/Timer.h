@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace ui
+namespace toolkit
 {
 
 class Timer : public std::enable_shared_from_this<Timer>
@@ -36,4 +36,4 @@ private:
     bool valid_ = true;
 };
 
-} // namespace ui
+} // namespace toolkit

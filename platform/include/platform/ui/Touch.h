@@ -4,7 +4,7 @@
 
 #include "platform/ui/Geometry.h"
 
-namespace ui
+namespace toolkit
 {
 
 class View;
@@ -32,4 +32,4 @@ struct Touch
     Point previousLocationIn(const View& view) const;
 };
 
-} // namespace ui
+} // namespace toolkit

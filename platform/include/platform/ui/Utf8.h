@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ui
+namespace toolkit
 {
 
 // Malformed, overlong, surrogate or out-of-range sequences each become one
@@ -13,4 +13,4 @@ std::u32string decodeUtf8(std::string_view text);
 // Code points to UTF-8; invalid code points become U+FFFD.
 std::string encodeUtf8(std::u32string_view text);
 
-} // namespace ui
+} // namespace toolkit

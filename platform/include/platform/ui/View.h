@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace ui
+namespace toolkit
 {
 
 class DrawContext;
@@ -121,4 +121,4 @@ private:
     View* superview_ = nullptr;
 };
 
-} // namespace ui
+} // namespace toolkit

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace ui
+namespace toolkit
 {
 
 class NavigationController;
@@ -70,4 +70,4 @@ private:
     ViewController* parent_ = nullptr;
 };
 
-} // namespace ui
+} // namespace toolkit

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace ui
+namespace toolkit
 {
 
 class Window : public View
@@ -69,4 +69,4 @@ private:
     double touchTime_ = 0;
 };
 
-} // namespace ui
+} // namespace toolkit
