@@ -86,3 +86,32 @@ TEST_F(UiText, WrapsAtWordsAndCutsWhatCannotWrap)
     for (const Case& c : cases)
         EXPECT_EQ(text.wrap(c.text, font, c.width), c.lines) << c.what;
 }
+
+TEST_F(UiText, TruncatesTheTailWithAnEllipsis)
+{
+    TextEngine& text = TextEngine::shared();
+    const Font font = Font::named("Arial", 12);
+    const float word = text.measureWidth("Tennis", font);
+    struct Case
+    {
+        const char* what;
+        std::u32string line;
+        float width;
+        bool always;
+        std::u32string result;
+    };
+    const Case cases[] = {
+        {"fits", U"Tennis", word, false, U"Tennis"},
+        {"text left out after it", U"Tennis", word + 20, true, U"Tennis\u2026"},
+        {"cut, and the space before the ellipsis goes", U"Tennis club", word + 12.5f, false,
+         U"Tennis\u2026"},
+        {"nothing fits", U"Tennis", 2, false, U"\u2026"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::u32string got = text.truncateTail(c.line, font, c.width, c.always);
+        EXPECT_EQ(got, c.result) << c.what;
+        if (got.size() > 1)
+            EXPECT_LE(text.measureWidth(got, font), c.width) << c.what;
+    }
+}

@@ -10,31 +10,6 @@
 namespace toolkit
 {
 
-namespace
-{
-
-constexpr char32_t Ellipsis = 0x2026;
-
-// The line cut at the end, with an ellipsis, to fit the width.
-std::u32string truncatedTail(std::u32string line, const Font& font, float width, bool always)
-{
-    TextEngine& text = TextEngine::shared();
-    if (!always && text.measureWidth(line, font) <= width)
-        return line;
-    while (!line.empty())
-    {
-        std::u32string candidate = line + Ellipsis;
-        if (text.measureWidth(candidate, font) <= width)
-            return candidate;
-        line.pop_back();
-        while (!line.empty() && line.back() == U' ')
-            line.pop_back();
-    }
-    return std::u32string(1, Ellipsis);
-}
-
-} // namespace
-
 Label::Label(const Rect& frame) : View(frame)
 {
     setBackgroundColor(Color::white());
@@ -72,7 +47,7 @@ const Label::Layout& Label::layout() const
             font.size = engine.fittingSize(encodeUtf8(text), font, size.width, minimum);
         }
         if (lineBreak_ == LineBreak::TailTruncation)
-            text = truncatedTail(std::move(text), font, size.width, false);
+            text = engine.truncateTail(std::move(text), font, size.width, false);
         l.drawn.push_back(std::move(text));
     }
     else
@@ -87,7 +62,7 @@ const Label::Layout& Label::layout() const
         {
             lines.resize(most);
             if (lineBreak_ == LineBreak::TailTruncation)
-                lines.back() = truncatedTail(lines.back(), font, size.width, true);
+                lines.back() = engine.truncateTail(lines.back(), font, size.width, true);
         }
         l.drawn = std::move(lines);
     }

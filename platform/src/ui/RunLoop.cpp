@@ -108,6 +108,10 @@ bool Timer::fireIfDue(double now)
 {
     if (!valid_)
         return false;
+    // Frame times are sums of steps: a time a rounding short of the due time
+    // is on time.
+    constexpr double Slack = 1e-9;
+    now += Slack;
     if (now < due_)
         return true;
     if (repeats_ && interval_ > 0)

@@ -443,6 +443,24 @@ std::vector<std::u32string> TextEngine::wrap(std::u32string_view text, const Fon
     return lines;
 }
 
+std::u32string TextEngine::truncateTail(std::u32string line, const Font& font, float width,
+                                        bool always)
+{
+    constexpr char32_t Ellipsis = 0x2026;
+    if (!always && measureWidth(line, font) <= width)
+        return line;
+    while (!line.empty())
+    {
+        std::u32string candidate = line + Ellipsis;
+        if (measureWidth(candidate, font) <= width)
+            return candidate;
+        line.pop_back();
+        while (!line.empty() && line.back() == U' ')
+            line.pop_back();
+    }
+    return std::u32string(1, Ellipsis);
+}
+
 void TextEngine::drawLine(DrawContext& context, std::u32string_view text, const Font& font,
                           Point topLeft, const Color& color)
 {

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/DrawContext.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -122,6 +123,8 @@ View* View::viewWithTag(int tag)
 void View::notifyWindowChange()
 {
     didMoveToWindow();
+    if (controller_)
+        controller_->viewMovedWindow();
     // A copy: a view may change its subviews when told.
     const std::vector<ViewPtr> children = subviews_;
     for (const ViewPtr& child : children)

@@ -7,13 +7,46 @@ namespace toolkit
 {
 
 ViewController::ViewController() = default;
-ViewController::~ViewController() = default;
+ViewController::~ViewController()
+{
+    if (view_)
+        view_->controller_ = nullptr;
+}
 
 const ViewPtr& ViewController::view()
 {
     if (!view_)
-        view_ = loadView();
+        setView(loadView());
     return view_;
+}
+
+void ViewController::setView(ViewPtr view)
+{
+    if (view_)
+        view_->controller_ = nullptr;
+    view_ = std::move(view);
+    if (view_)
+        view_->controller_ = this;
+}
+
+void ViewController::viewMovedWindow()
+{
+    // Only a controller on its own is told this way; a held one hears from
+    // its holder, which knows about slides and tab changes.
+    const bool inWindow = view_ && view_->window() != nullptr;
+    if (parent_ || inWindow == inWindow_)
+        return;
+    inWindow_ = inWindow;
+    if (inWindow)
+    {
+        viewWillAppear(false);
+        viewDidAppear(false);
+    }
+    else
+    {
+        viewWillDisappear(false);
+        viewDidDisappear(false);
+    }
 }
 
 ViewPtr ViewController::loadView()

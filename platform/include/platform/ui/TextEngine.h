@@ -49,6 +49,10 @@ public:
     // Greedy word wrap into lines of at most the width; line breaks in the
     // text always break; a word wider than the width is cut by characters.
     std::vector<std::u32string> wrap(std::u32string_view text, const Font& font, float width);
+    // The line cut at its end to fit the width with an ellipsis (U+2026)
+    // after it; a line that fits is kept whole unless `always` asks for the
+    // ellipsis (text was left out after it). Spaces before the ellipsis go.
+    std::u32string truncateTail(std::u32string line, const Font& font, float width, bool always);
 
     // Draws one line, its line box's top left at the point.
     void drawLine(DrawContext& context, std::u32string_view text, const Font& font, Point topLeft,

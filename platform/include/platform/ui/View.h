@@ -16,6 +16,7 @@ namespace toolkit
 
 class DrawContext;
 class View;
+class ViewController;
 class Window;
 using ViewPtr = std::shared_ptr<View>;
 
@@ -106,6 +107,7 @@ protected:
     virtual void sizeChanged() {}
 
 private:
+    friend class ViewController;
     void notifyWindowChange();
 
     Rect frame_;
@@ -119,6 +121,8 @@ private:
     Color background_ = Color::clear();
     std::vector<ViewPtr> subviews_;
     View* superview_ = nullptr;
+    // The controller whose view this is, if any (it clears this when it goes).
+    ViewController* controller_ = nullptr;
 };
 
 } // namespace toolkit

@@ -38,7 +38,7 @@ public:
     // Made by loadView() on first call.
     const ViewPtr& view();
     bool isViewLoaded() const { return view_ != nullptr; }
-    void setView(ViewPtr view) { view_ = std::move(view); }
+    void setView(ViewPtr view);
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
@@ -51,7 +51,10 @@ public:
     TabBarController* tabBarController() const;
     ViewController* parent() const { return parent_; }
 
-    // Told by the holder around showing and hiding the page.
+    // Told by the holder around showing and hiding the page. A controller
+    // that no other holds is told when its view joins or leaves a window.
+    // Containers pass these on to the page they show: an override calls
+    // the base.
     virtual void viewWillAppear(bool animated);
     virtual void viewDidAppear(bool animated);
     virtual void viewWillDisappear(bool animated);
@@ -64,7 +67,11 @@ protected:
 private:
     friend class NavigationController;
     friend class TabBarController;
+    friend class View;
+    void viewMovedWindow();
+
     ViewPtr view_;
+    bool inWindow_ = false;
     std::string title_;
     TabBarItem tabBarItem_;
     ViewController* parent_ = nullptr;
