@@ -1,10 +1,14 @@
 #include "TypingRecorder.h"
 #include "UiFixture.h"
 
+#include "TestSupport.h"
+
 #include "platform/Keyboard.h"
+#include "platform/Platform.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,4 +262,54 @@ TEST_F(UiTextField, ATextViewTakesLineBreaksAndKeepsItsSelectionInItsText)
     EXPECT_FALSE(readOnly.becomeFirstResponder());
     EXPECT_EQ(readOnly.hitTest({1, 1}), nullptr);
     review->setDelegate(nullptr);
+}
+
+// The whole road: a headless run's scripted tap reaches the field through the
+// window, and the text and keys typed in the same frame reach the field.
+TEST(UiTextFieldScript, AScriptTypesIntoTheFieldItTapped)
+{
+    testsupport::TempDir folder;
+    const std::string path = folder.file("typing.txt");
+    std::ofstream(path) << "0.10 touch 0 began 100 160\n"
+                           "0.10 touch 0 ended 100 160\n"
+                           "0.10 text Ann & Bob = +\n"
+                           "0.20 key backspace\n"
+                           "0.30 key return\n"
+                           "0.40 text lost: the keyboard is hidden\n"
+                           "0.50 quit\n";
+    toolkit::Window window;
+    auto field = std::make_shared<TextField>(toolkit::Rect{10, 150, 300, 25});
+    FieldDelegate delegate;
+    field->setDelegate(&delegate);
+    window.addSubview(field);
+
+    platform::PlatformOptions options;
+    options.headless = true;
+    options.fixedFrameTime = 1.0 / 60.0;
+    options.scriptPath = path;
+    platform::Platform phone;
+    ASSERT_TRUE(phone.open(options));
+    auto phase = [](platform::TouchPhase phase)
+    {
+        switch (phase)
+        {
+        case platform::TouchPhase::Began:
+            return toolkit::TouchPhase::Began;
+        case platform::TouchPhase::Moved:
+            return toolkit::TouchPhase::Moved;
+        case platform::TouchPhase::Ended:
+            return toolkit::TouchPhase::Ended;
+        case platform::TouchPhase::Cancelled:
+            break;
+        }
+        return toolkit::TouchPhase::Cancelled;
+    };
+    while (phone.waitForFrame())
+        for (platform::Event event; phone.pollEvent(event);)
+            if (event.type == platform::EventType::Touch)
+                window.touch(phase(event.touch.phase), event.touch.x, event.touch.y);
+    EXPECT_EQ(field->text(), "Ann & Bob = ");
+    EXPECT_FALSE(field->isFirstResponder()) << "its delegate ended editing at the Return";
+    EXPECT_EQ(delegate.log.back(), "ended");
+    field->setDelegate(nullptr);
 }

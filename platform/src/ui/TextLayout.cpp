@@ -9,30 +9,9 @@
 namespace toolkit
 {
 
-static constexpr char32_t Ellipsis = U'\u2026';
-
-// The longest start of the text that fits the width with an ellipsis after
-// it (spaces before the ellipsis dropped), and the ellipsis.
-static std::u32string endInEllipsis(std::u32string_view text, const Font& font, float width)
-{
-    TextEngine& engine = TextEngine::shared();
-    std::u32string cut(text);
-    for (;;)
-    {
-        while (!cut.empty() && cut.back() == U' ')
-            cut.pop_back();
-        std::u32string shown = cut + Ellipsis;
-        if (cut.empty() || engine.measureWidth(shown, font) <= width)
-            return shown;
-        cut.pop_back();
-    }
-}
-
 std::u32string truncateTail(std::u32string_view line, const Font& font, float width)
 {
-    if (TextEngine::shared().measureWidth(line, font) <= width)
-        return std::u32string(line);
-    return endInEllipsis(line, font, width);
+    return TextEngine::shared().truncateTail(std::u32string(line), font, width, false);
 }
 
 TextBlock layoutText(std::string_view utf8, const Font& font, Size box, LineBreak mode)
@@ -58,12 +37,12 @@ TextBlock layoutText(std::string_view utf8, const Font& font, Size box, LineBrea
         lines.resize(fit);
         // The last kept line goes on into the text left out.
         if (mode == LineBreak::TailTruncation)
-            lines.back() = endInEllipsis(lines.back(), font, box.width);
+            lines.back() = engine.truncateTail(lines.back(), font, box.width, true);
     }
     else if (mode == LineBreak::TailTruncation)
     {
         for (std::u32string& line : lines)
-            line = truncateTail(line, font, box.width);
+            line = engine.truncateTail(line, font, box.width, false);
     }
     float widest = 0;
     for (const std::u32string& line : lines)

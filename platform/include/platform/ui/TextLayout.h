@@ -29,7 +29,8 @@ TextBlock layoutText(std::string_view utf8, const Font& font, Size box, LineBrea
 Size measureText(std::string_view utf8, const Font& font, Size box, LineBreak mode);
 
 // The longest start of the line that, followed by an ellipsis, fits the
-// width, with the ellipsis; the line itself when it fits whole.
+// width, with the ellipsis; the line itself when it fits whole (the text
+// engine's truncateTail).
 std::u32string truncateTail(std::u32string_view line, const Font& font, float width);
 
 } // namespace toolkit
