@@ -63,6 +63,10 @@ public:
     virtual bool queryFeature(E_VIDEO_DRIVER_FEATURE feature) const = 0;
     virtual void disableFeature(E_VIDEO_DRIVER_FEATURE feature, bool flag = true) = 0;
     virtual bool checkDriverReset() = 0;
+    // Other code drew with GL behind the driver: its copies of GL state are
+    // made true to GL again before its next draw. Nothing for a driver that
+    // keeps none.
+    virtual void resyncGLState() {}
 
     virtual void setTransform(E_TRANSFORMATION_STATE state, const core::matrix4& matrix) = 0;
     virtual const core::matrix4& getTransform(E_TRANSFORMATION_STATE state) const = 0;

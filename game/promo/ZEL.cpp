@@ -90,7 +90,7 @@ void CoverFlowPage::loadScreenshots()
 
 // ---------------------------------------------------------------- lifetime
 
-ZEL::ZEL(void* /*application*/, ui::Window* window, ui::View* glView, int language)
+ZEL::ZEL(void* /*application*/, toolkit::Window* window, toolkit::View* glView, int language)
     : m_window(window), m_glView(glView), m_language(language)
 {
     s_zelInstance = this;
@@ -609,7 +609,7 @@ int ZEL::GetCoverIndex()
     return GetGameList() == m_featuredList ? 1 : 0;
 }
 
-zel::CoverFlowPage* ZEL::coverFlowPageOf(ui::ViewController* controller) const
+zel::CoverFlowPage* ZEL::coverFlowPageOf(toolkit::ViewController* controller) const
 {
     if (controller == nullptr)
         return nullptr;

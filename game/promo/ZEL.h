@@ -27,14 +27,14 @@ class ZELGame;
 class ZELLinkGrabber;
 class ZELUpdater;
 
-namespace ui
+namespace toolkit
 {
 class ActivityIndicator;
 class TabBarController;
 class View;
 class ViewController;
 class Window;
-} // namespace ui
+} // namespace toolkit
 
 namespace zel
 {
@@ -84,7 +84,7 @@ class ZEL
 {
 public:
     // The window holds the pages; the GL view is where the covers are drawn.
-    ZEL(void* application, ui::Window* window, ui::View* glView, int language);
+    ZEL(void* application, toolkit::Window* window, toolkit::View* glView, int language);
     // Cancels the downloads and waits for the module's threads before it
     // frees anything, then gives the window and the GL view back.
     ~ZEL();
@@ -120,7 +120,7 @@ public:
     void FreeScreenshots();
     // On the screenshot thread.
     void LoadScreenshots();
-    void InitTabs(ui::View* glView);
+    void InitTabs(toolkit::View* glView);
     // Runs a call on the main thread before the next frame's update; any
     // thread may call it.
     void runOnMainThread(std::function<void()> call);
@@ -193,18 +193,18 @@ public:
     std::unique_ptr<ZELTexture> m_backgroundTexture, m_highlightTexture, m_secondBadgeTexture,
         m_newPriceTexture;
     int m_savedStatusBarOrientation = 1;
-    ui::Window* m_window = nullptr;
-    ui::View* m_glView = nullptr;
+    toolkit::Window* m_window = nullptr;
+    toolkit::View* m_glView = nullptr;
     ZELState m_prevState = STATE_NONE;
     ZELState m_state = STATE_NONE;
     int m_subStep = 0;
     int m_markedCount = 0;
-    std::shared_ptr<ui::TabBarController> m_tabBarController;
+    std::shared_ptr<toolkit::TabBarController> m_tabBarController;
     std::unique_ptr<zel::CoverFlowPage> m_whatsNewController;
     std::unique_ptr<zel::CatalogPage> m_catalogController;
     std::unique_ptr<zel::CoverFlowPage> m_featuredController;
     std::unique_ptr<zel::ReviewPage> m_reviewController;
-    std::shared_ptr<ui::ActivityIndicator> m_activityIndicator;
+    std::shared_ptr<toolkit::ActivityIndicator> m_activityIndicator;
     std::unique_ptr<ZELLinkGrabber> m_linkGrabber;
     std::unique_ptr<ZELUpdater> m_updater;
     // The cover arrays, made when the catalogue is read.
@@ -236,11 +236,11 @@ public:
     int m_dragOffset = 0;
     int m_failTextId = 0;
     bool m_touching = false;
-    std::shared_ptr<ui::View> m_blackView;
+    std::shared_ptr<toolkit::View> m_blackView;
     int m_gameCount = 0;
     int m_selected[2] = {0, 0};
-    ui::ViewController* m_lastTab = nullptr;
-    ui::ViewController* m_currentTab = nullptr;
+    toolkit::ViewController* m_lastTab = nullptr;
+    toolkit::ViewController* m_currentTab = nullptr;
     // The page on show: 0 featured, 1 what's new, 2 catalogue, 3 review;
     // written by the pages when they appear, -1 before the first.
     int m_viewId = -1;
@@ -273,13 +273,13 @@ private:
     void selectCover(int index);
     void startPositionsFromCurrent();
     void runQueuedCalls();
-    zel::CoverFlowPage* coverFlowPageOf(ui::ViewController* controller) const;
+    zel::CoverFlowPage* coverFlowPageOf(toolkit::ViewController* controller) const;
 
     // The toolkit's side (its own source).
     void createSpinner();
     void setSpinnerAlpha(float alpha);
     void setWindowInteraction(bool enabled);
-    ui::ViewController* selectedTab() const;
+    toolkit::ViewController* selectedTab() const;
     void enableTabItems(bool enabled);
     void beginClosingViews();
     void coverTabBarForClosing();

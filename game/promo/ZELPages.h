@@ -11,13 +11,13 @@
 
 class ZELGame;
 
-namespace ui
+namespace toolkit
 {
 class Image;
 class NavigationController;
 class View;
 class ViewController;
-} // namespace ui
+} // namespace toolkit
 
 namespace zel
 {
@@ -30,7 +30,7 @@ public:
     virtual ~CoverFlowPage() = default;
 
     // The controller the tab bar holds.
-    virtual ui::ViewController* controller() = 0;
+    virtual toolkit::ViewController* controller() = 0;
     // Whether the module's GL drawing shows through this frame.
     virtual bool shouldRender() = 0;
     // Screenshots are on their way: the page greys its screenshot area.
@@ -46,6 +46,8 @@ public:
     // Runs on the screenshot thread: `ZEL::LoadScreenshots` unless the
     // module is closing.
     virtual void loadScreenshots();
+    // Another page is sliding in over this one.
+    virtual void setChangingView(bool /*changing*/) {}
 };
 
 // The game information page that the catalogue and the cover-flow pages
@@ -56,10 +58,10 @@ public:
     virtual ~GameInformationPage() = default;
 
     // The page pushed.
-    virtual ui::ViewController* controller() = 0;
+    virtual toolkit::ViewController* controller() = 0;
     // The origin tag of its links: "", "BS&ctg=INFO" or "WN&ctg=INFO".
     virtual void setFrom(const std::string& tag) = 0;
-    virtual void setGame(ZELGame* game, ui::NavigationController* from, bool isNewPrice) = 0;
+    virtual void setGame(ZELGame* game, toolkit::NavigationController* from, bool isNewPrice) = 0;
     virtual void stopLoadingAnimation() = 0;
 };
 
@@ -72,7 +74,7 @@ public:
     virtual GameInformationPage* infoPage() { return nullptr; }
     virtual void loadIconList() {}
 
-    virtual ui::ViewController* controller() = 0;
+    virtual toolkit::ViewController* controller() = 0;
     // The catalogue list was rebuilt (`ZEL::m_catalogList`).
     virtual void setGameList() = 0;
     virtual void unhighlightIcons() = 0;
@@ -84,17 +86,17 @@ class ReviewPage
 public:
     virtual ~ReviewPage() = default;
 
-    virtual ui::ViewController* controller() = 0;
+    virtual toolkit::ViewController* controller() = 0;
     virtual void setGameList(ZELGame* const* games, int count) = 0;
     virtual void removeViews() = 0;
 };
 
 // A module image as the toolkit draws it; null for none.
-std::shared_ptr<ui::Image> toUiImage(const ImagePtr& image);
+std::shared_ptr<toolkit::Image> toUiImage(const ImagePtr& image);
 
 // The page set-up of `ZEL::InitTabs`. Each page's own source defines its
 // maker; until a page exists, a plain stand-in page is made in its place.
-std::unique_ptr<CoverFlowPage> makeCoverFlowPage(ui::View* glView, int coverIndex, int viewId);
+std::unique_ptr<CoverFlowPage> makeCoverFlowPage(toolkit::View* glView, int coverIndex, int viewId);
 std::unique_ptr<CatalogPage> makeCatalogPage(const ImagePtr& background);
 std::unique_ptr<ReviewPage> makeReviewPage(const ImagePtr& background);
 
@@ -102,7 +104,7 @@ std::unique_ptr<ReviewPage> makeReviewPage(const ImagePtr& background);
 // recording pages in.
 struct PageMakers
 {
-    std::function<std::unique_ptr<CoverFlowPage>(ui::View*, int, int)> coverFlow =
+    std::function<std::unique_ptr<CoverFlowPage>(toolkit::View*, int, int)> coverFlow =
         makeCoverFlowPage;
     std::function<std::unique_ptr<CatalogPage>(const ImagePtr&)> catalog = makeCatalogPage;
     std::function<std::unique_ptr<ReviewPage>(const ImagePtr&)> review = makeReviewPage;

@@ -9,13 +9,14 @@ namespace
 class StandInCatalogPage final : public zel::CatalogPage
 {
 public:
-    ui::ViewController* controller() override { return m_controller.get(); }
+    toolkit::ViewController* controller() override { return m_controller.get(); }
     void setGameList() override {}
     void unhighlightIcons() override {}
     void removeViews() override {}
 
 private:
-    std::shared_ptr<ui::ViewController> m_controller = std::make_shared<ui::ViewController>();
+    std::shared_ptr<toolkit::ViewController> m_controller =
+        std::make_shared<toolkit::ViewController>();
 };
 
 } // namespace

@@ -8,31 +8,31 @@
 namespace
 {
 
-class StandInCoverFlowController final : public ui::ViewController
+class StandInCoverFlowController final : public toolkit::ViewController
 {
 public:
-    explicit StandInCoverFlowController(ui::View* glView) : m_glView(glView) {}
+    explicit StandInCoverFlowController(toolkit::View* glView) : m_glView(glView) {}
 
     void viewWillAppear(bool animated) override
     {
-        ui::ViewController::viewWillAppear(animated);
+        toolkit::ViewController::viewWillAppear(animated);
         if (m_glView != nullptr)
             view()->insertSubview(m_glView->shared_from_this(), 0);
     }
 
 private:
-    ui::View* m_glView;
+    toolkit::View* m_glView;
 };
 
 class StandInCoverFlowPage final : public zel::CoverFlowPage
 {
 public:
-    explicit StandInCoverFlowPage(ui::View* glView)
+    explicit StandInCoverFlowPage(toolkit::View* glView)
         : m_controller(std::make_shared<StandInCoverFlowController>(glView))
     {
     }
 
-    ui::ViewController* controller() override { return m_controller.get(); }
+    toolkit::ViewController* controller() override { return m_controller.get(); }
     bool shouldRender() override { return true; }
     void grayScreen() override {}
     void setGame(ZELGame*) override {}
@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<zel::CoverFlowPage> zel::makeCoverFlowPage(ui::View* glView, int, int)
+std::unique_ptr<zel::CoverFlowPage> zel::makeCoverFlowPage(toolkit::View* glView, int, int)
 {
     return std::make_unique<StandInCoverFlowPage>(glView);
 }

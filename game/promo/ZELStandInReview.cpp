@@ -9,12 +9,13 @@ namespace
 class StandInReviewPage final : public zel::ReviewPage
 {
 public:
-    ui::ViewController* controller() override { return m_controller.get(); }
+    toolkit::ViewController* controller() override { return m_controller.get(); }
     void setGameList(ZELGame* const*, int) override {}
     void removeViews() override {}
 
 private:
-    std::shared_ptr<ui::ViewController> m_controller = std::make_shared<ui::ViewController>();
+    std::shared_ptr<toolkit::ViewController> m_controller =
+        std::make_shared<toolkit::ViewController>();
 };
 
 } // namespace

@@ -13,17 +13,17 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-std::shared_ptr<ui::Image> zel::toUiImage(const ImagePtr& image)
+std::shared_ptr<toolkit::Image> zel::toUiImage(const ImagePtr& image)
 {
     if (image == nullptr)
         return nullptr;
-    return ui::Image::fromRgba(image->width, image->height, image->rgba);
+    return toolkit::Image::fromRgba(image->width, image->height, image->rgba);
 }
 
 void ZEL::createSpinner()
 {
-    m_activityIndicator = std::make_shared<ui::ActivityIndicator>(ui::ActivityStyle::LargeWhite,
-                                                                  ui::Rect{140, 260, 40, 40});
+    m_activityIndicator = std::make_shared<toolkit::ActivityIndicator>(
+        toolkit::ActivityStyle::LargeWhite, toolkit::Rect{140, 260, 40, 40});
     m_activityIndicator->startAnimating();
     m_activityIndicator->setAlpha(1.0f);
     if (m_glView != nullptr)
@@ -43,18 +43,18 @@ void ZEL::setWindowInteraction(bool enabled)
     platformState().windowInteraction = enabled;
 }
 
-ui::ViewController* ZEL::selectedTab() const
+toolkit::ViewController* ZEL::selectedTab() const
 {
     return m_tabBarController != nullptr ? m_tabBarController->selectedViewController() : nullptr;
 }
 
-static ui::ViewController* controllerOf(zel::CoverFlowPage* page)
+static toolkit::ViewController* controllerOf(zel::CoverFlowPage* page)
 {
     return page != nullptr ? page->controller() : nullptr;
 }
 
 // The four pages in the tab bar's order.
-static std::array<ui::ViewController*, 4> tabPages(const ZEL& module)
+static std::array<toolkit::ViewController*, 4> tabPages(const ZEL& module)
 {
     return {
         controllerOf(module.m_featuredController.get()),
@@ -65,22 +65,22 @@ static std::array<ui::ViewController*, 4> tabPages(const ZEL& module)
 
 void ZEL::enableTabItems(bool enabled)
 {
-    for (ui::ViewController* page : tabPages(*this))
+    for (toolkit::ViewController* page : tabPages(*this))
         if (page != nullptr)
             page->tabBarItem().enabled = enabled;
 }
 
-void ZEL::InitTabs(ui::View* glView)
+void ZEL::InitTabs(toolkit::View* glView)
 {
     m_reviewController = s_pageMakers.review(m_bgImage);
     m_whatsNewController = s_pageMakers.coverFlow(glView, 0, 1);
     m_featuredController = s_pageMakers.coverFlow(glView, 1, 0);
     m_catalogController = s_pageMakers.catalog(m_bgImage);
-    m_tabBarController = std::make_shared<ui::TabBarController>();
+    m_tabBarController = std::make_shared<toolkit::TabBarController>();
     m_tabBarController->setDelegate(
-        dynamic_cast<ui::TabBarControllerDelegate*>(controllerOf(m_whatsNewController.get())));
-    std::vector<ui::ViewControllerPtr> pages;
-    for (ui::ViewController* page : tabPages(*this))
+        dynamic_cast<toolkit::TabBarControllerDelegate*>(controllerOf(m_whatsNewController.get())));
+    std::vector<toolkit::ViewControllerPtr> pages;
+    for (toolkit::ViewController* page : tabPages(*this))
         if (page != nullptr)
             pages.push_back(page->shared_from_this());
     m_tabBarController->setViewControllers(std::move(pages));
@@ -91,8 +91,8 @@ void ZEL::InitTabs(ui::View* glView)
 
 void ZEL::beginClosingViews()
 {
-    m_blackView = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 480});
-    m_blackView->setBackgroundColor(ui::Color::black());
+    m_blackView = std::make_shared<toolkit::View>(toolkit::Rect{0, 0, 320, 480});
+    m_blackView->setBackgroundColor(toolkit::Color::black());
     if (m_activityIndicator != nullptr)
         m_activityIndicator->removeFromSuperview();
 }
@@ -101,9 +101,9 @@ void ZEL::coverTabBarForClosing()
 {
     if (m_tabBarController == nullptr)
         return;
-    const ui::ViewPtr& view = m_tabBarController->view();
+    const toolkit::ViewPtr& view = m_tabBarController->view();
     view->setAlpha(0.0f);
-    for (ui::ViewController* page : tabPages(*this))
+    for (toolkit::ViewController* page : tabPages(*this))
         if (page != nullptr)
         {
             page->tabBarItem().enabled = false;
@@ -138,6 +138,7 @@ void ZEL::destroyViews()
 
 void ZEL::showAlert(const std::string& title, const std::string& message)
 {
-    auto alert = std::make_shared<ui::Alert>(title, message, zel::utf8(ZELcStr::GetNSString(16)));
+    auto alert =
+        std::make_shared<toolkit::Alert>(title, message, zel::utf8(ZELcStr::GetNSString(16)));
     alert->show();
 }

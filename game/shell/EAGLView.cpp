@@ -22,8 +22,13 @@
 #include "platform/FramebufferFunctions.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/GLState.h"
+#include "platform/ui/GLView.h"
+#include "platform/ui/Window.h"
 
 #include "ITimer.h"
+#include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
 #include "os.h"
 
@@ -93,6 +98,11 @@ struct SavedGLState
 };
 
 SavedGLState s_glBeforePromotion;
+
+// The toolkit's window that holds the module's pages, and the GL view the
+// covers are drawn in: they live as long as the module.
+std::shared_ptr<toolkit::Window> s_promotionWindow;
+std::shared_ptr<toolkit::GLView> s_promotionGLView;
 
 } // namespace
 
@@ -288,7 +298,11 @@ void EAGLView::setAnimationInterval(double seconds)
 
 void EAGLView::followScreenRotation()
 {
-    const platform::ScreenRotation rotation = platform::rotationFromDegrees(SCREEN_ROT);
+    // The module's pages are drawn for the portrait view: while it exists the
+    // view is shown unrotated.
+    const platform::ScreenRotation rotation = m_zel != nullptr
+                                                  ? platform::ScreenRotation::Portrait
+                                                  : platform::rotationFromDegrees(SCREEN_ROT);
     if (m_phone.rotation() != rotation)
         m_phone.setRotation(rotation);
 }
@@ -310,8 +324,6 @@ void EAGLView::drawView()
     pollSocialLink();
     if (!AppPaused)
         openPendingSocialLink();
-    if (m_zel != nullptr && !m_zel->MustRender() && !IsFW2())
-        return;
     m_phone.makeCurrent();
     m_phone.screen().bind();
     followScreenRotation();
@@ -376,18 +388,15 @@ void EAGLView::clearTouchIndex()
     touch_ptr_buf.fill(kEmptySlot);
 }
 
+// The module's touches go to its pages first; one that lands on the GL view
+// reaches the module's own handler there.
 bool EAGLView::handOverToPromotion(const platform::TouchEvent& touch)
 {
     if (m_zel == nullptr)
         return false;
-    zel::Touch handed;
-    handed.phase = static_cast<irr::s32>(touch.phase);
-    handed.previousX = touch.previousX;
-    handed.previousY = touch.previousY;
-    handed.x = touch.x;
-    handed.y = touch.y;
-    handed.tapCount = touch.tapCount;
-    m_zel->handleTouch(handed);
+    if (s_promotionWindow != nullptr)
+        s_promotionWindow->touch(static_cast<toolkit::TouchPhase>(touch.phase), touch.x, touch.y,
+                                 touch.tapCount);
     return true;
 }
 
@@ -453,28 +462,94 @@ int ZELLanguage(int language)
     }
 }
 
+static void promotionTouch(toolkit::GLView& view, const toolkit::Touch& touch)
+{
+    if (m_zel == nullptr)
+        return;
+    const toolkit::Point location = touch.locationIn(view);
+    const toolkit::Point previous = touch.previousLocationIn(view);
+    zel::Touch handed;
+    handed.phase = static_cast<irr::s32>(touch.phase);
+    handed.previousX = previous.x;
+    handed.previousY = previous.y;
+    handed.x = location.x;
+    handed.y = location.y;
+    handed.tapCount = touch.tapCount;
+    m_zel->handleTouch(handed);
+}
+
+static void openPromotionWindow()
+{
+    s_promotionWindow = std::make_shared<toolkit::Window>();
+    s_promotionWindow->setPixelSize(platform::ViewWidth, platform::ViewHeight);
+    s_promotionWindow->makeKey();
+    s_promotionGLView = std::make_shared<toolkit::GLView>(toolkit::Rect{
+        0, 0, static_cast<float>(platform::ViewWidth), static_cast<float>(platform::ViewHeight)});
+    s_promotionGLView->setTouchHandler(promotionTouch);
+    s_promotionWindow->addSubview(s_promotionGLView);
+    toolkit::Alert::Observer observer;
+    observer.shown = [](const toolkit::Alert& alert)
+    {
+        PlatformAlert& shown = platformState().alert;
+        shown.shown = true;
+        shown.title = alert.title();
+        shown.message = alert.message();
+        shown.button = alert.buttonTitle();
+    };
+    observer.dismissed = [](const toolkit::Alert&) { platformState().alert.shown = false; };
+    toolkit::Alert::setObserver(observer);
+    toolkit::applyToolkitGLState(platform::ViewWidth, platform::ViewHeight);
+}
+
+static void closePromotionWindow()
+{
+    toolkit::Alert::setObserver({});
+    s_promotionGLView.reset();
+    s_promotionWindow.reset();
+}
+
 void ZEL_New(int language)
 {
     if (m_zel != nullptr)
         return;
     saveAndResetGLForPromotion();
     platformState().statusBarOrientation = kPortraitStatusBar;
-    m_zel = new ZEL(nullptr, nullptr, nullptr, ZELLanguage(language));
+    openPromotionWindow();
+    m_zel =
+        new ZEL(nullptr, s_promotionWindow.get(), s_promotionGLView.get(), ZELLanguage(language));
     if (g_view != nullptr)
         g_view->clearTouchIndex();
     sLAST_ZEL_PAINT_RET = false;
+}
+
+// The module's GL first, then its pages over it.
+static bool paintPromotion()
+{
+    s_promotionWindow->setClearColor(m_zel->MustRender() ? toolkit::Color::clear()
+                                                         : toolkit::Color::black());
+    if (m_zel->PaintZEL() != 0)
+        return true;
+    if (m_zel != nullptr && s_promotionWindow != nullptr)
+    {
+        s_promotionWindow->step(g_view != nullptr ? g_view->phone().time() : 0.0);
+        s_promotionWindow->draw();
+    }
+    return false;
 }
 
 bool ZEL_Paint()
 {
     if (m_zel != nullptr)
     {
-        sLAST_ZEL_PAINT_RET = m_zel->PaintZEL() != 0;
+        sLAST_ZEL_PAINT_RET = paintPromotion();
         if (sLAST_ZEL_PAINT_RET)
         {
             delete m_zel;
             m_zel = nullptr;
+            closePromotionWindow();
             restoreGLAfterPromotion();
+            if (oglDrv != nullptr)
+                oglDrv->resyncGLState();
             ZELDelayFrame = kPromotionCloseDelay;
             sLAST_ZEL_PAINT_RET = false;
         }

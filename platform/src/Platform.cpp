@@ -175,7 +175,11 @@ void Platform::setActive(bool active)
 
 void Platform::setRotation(ScreenRotation rotation)
 {
+    const bool turned =
+        (rotation == ScreenRotation::Portrait) != (rotation_ == ScreenRotation::Portrait);
     rotation_ = rotation;
+    if (window_ && turned)
+        window_->fitPicture(rotation);
     if (windowInput_)
         windowInput_->setRotation(rotation);
     else if (thumbs_)

@@ -11,8 +11,17 @@ ScreenRotation rotationFromDegrees(irr::f32 degrees)
     return degrees == 270.0f ? ScreenRotation::Rotation270 : ScreenRotation::Rotation90;
 }
 
+PictureSize pictureSize(ScreenRotation rotation)
+{
+    if (rotation == ScreenRotation::Portrait)
+        return {ViewWidth, ViewHeight};
+    return {LandscapeWidth, LandscapeHeight};
+}
+
 ViewPoint viewFromLandscape(ScreenRotation rotation, irr::f32 x, irr::f32 y)
 {
+    if (rotation == ScreenRotation::Portrait)
+        return {x, y};
     if (rotation == ScreenRotation::Rotation270)
         return {y, ViewHeight - x};
     return {ViewWidth - y, x};

@@ -32,13 +32,14 @@ std::vector<irr::u8> readLandscape(const ScreenFramebuffer& screen, ScreenRotati
 {
     std::vector<irr::u8> portrait = readFramebuffer(screen);
     std::vector<irr::u8> landscape(portrait.size());
-    for (irr::s32 y = 0; y < LandscapeHeight; ++y)
+    const PictureSize picture = pictureSize(rotation);
+    for (irr::s32 y = 0; y < picture.height; ++y)
     {
-        for (irr::s32 x = 0; x < LandscapeWidth; ++x)
+        for (irr::s32 x = 0; x < picture.width; ++x)
         {
             PixelPosition source = framebufferPixelAt(rotation, x, y);
             std::size_t from = (static_cast<std::size_t>(source.y) * ViewWidth + source.x) * 4;
-            std::size_t to = (static_cast<std::size_t>(y) * LandscapeWidth + x) * 4;
+            std::size_t to = (static_cast<std::size_t>(y) * picture.width + x) * 4;
             std::memcpy(&landscape[to], &portrait[from], 4);
         }
     }
@@ -197,7 +198,8 @@ bool readPng(const std::string& path, std::vector<irr::u8>& rgba, irr::s32& widt
 bool writeScreenshot(const std::string& path, const ScreenFramebuffer& screen,
                      ScreenRotation rotation)
 {
-    return writePng(path, readLandscape(screen, rotation), LandscapeWidth, LandscapeHeight);
+    const PictureSize picture = pictureSize(rotation);
+    return writePng(path, readLandscape(screen, rotation), picture.width, picture.height);
 }
 
 } // namespace platform

@@ -23,7 +23,7 @@ void SdlInput::setWindowSize(irr::s32 width, irr::s32 height)
 {
     windowWidth_ = width;
     windowHeight_ = height;
-    area_ = pictureAreaFor(width, height);
+    area_ = pictureAreaFor(width, height, rotation_);
 }
 
 bool SdlInput::takeFullscreenToggle()
@@ -51,6 +51,8 @@ void SdlInput::setRotation(ScreenRotation rotation)
 {
     rotation_ = rotation;
     thumbs_.setRotation(rotation);
+    // The picture's shape may have turned between landscape and portrait.
+    area_ = pictureAreaFor(windowWidth_, windowHeight_, rotation_);
 }
 
 void SdlInput::pump(EventQueue& queue, irr::f64 time)

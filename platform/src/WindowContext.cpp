@@ -190,6 +190,18 @@ void WindowContext::windowSize(irr::s32& width, irr::s32& height) const
     SDL_GetWindowSize(window_, &width, &height);
 }
 
+void WindowContext::fitPicture(ScreenRotation rotation)
+{
+    if (fullscreen())
+        return;
+    const PictureSize picture = pictureSize(rotation);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width == picture.width * scale_ && height == picture.height * scale_)
+        return;
+    SDL_SetWindowSize(window_, picture.width * scale_, picture.height * scale_);
+}
+
 bool WindowContext::fullscreen() const
 {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;

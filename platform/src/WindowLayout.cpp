@@ -5,9 +5,10 @@
 namespace platform
 {
 
-static irr::s32 largestFit(irr::s32 width, irr::s32 height)
+static irr::s32 largestFit(irr::s32 width, irr::s32 height,
+                           PictureSize picture = {LandscapeWidth, LandscapeHeight})
 {
-    irr::s32 fit = std::min(width / LandscapeWidth, height / LandscapeHeight);
+    irr::s32 fit = std::min(width / picture.width, height / picture.height);
     return std::clamp(fit, 1, MaximumScale);
 }
 
@@ -26,6 +27,14 @@ PictureArea pictureAreaFor(irr::s32 windowWidth, irr::s32 windowHeight)
     irr::s32 scale = largestFit(windowWidth, windowHeight);
     return {(windowWidth - LandscapeWidth * scale) / 2,
             (windowHeight - LandscapeHeight * scale) / 2, scale};
+}
+
+PictureArea pictureAreaFor(irr::s32 windowWidth, irr::s32 windowHeight, ScreenRotation rotation)
+{
+    const PictureSize picture = pictureSize(rotation);
+    irr::s32 scale = largestFit(windowWidth, windowHeight, picture);
+    return {(windowWidth - picture.width * scale) / 2, (windowHeight - picture.height * scale) / 2,
+            scale};
 }
 
 ViewPoint viewFromWindow(ScreenRotation rotation, const PictureArea& area, irr::f32 x, irr::f32 y)

@@ -11,10 +11,9 @@ namespace platform
 // OpenGL ES 1.1 needs power-of-two textures; the screen fits in its corner.
 static constexpr irr::s32 textureSize = 512;
 
-// Triangle-strip corners in landscape points: bottom left, bottom right, top
-// left, top right of the window.
-static constexpr irr::f32 landscapeCorners[4][2] = {
-    {0, LandscapeHeight}, {LandscapeWidth, LandscapeHeight}, {0, 0}, {LandscapeWidth, 0}};
+// Triangle-strip corners as fractions of the picture: bottom left, bottom
+// right, top left, top right of the window.
+static constexpr irr::f32 pictureCorners[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
 
 void WindowPresenter::prepare()
 {
@@ -77,12 +76,13 @@ bool WindowPresenter::compose(irr::u32 colourRenderbuffer, ScreenRotation rotati
     if (!readFrom(colourRenderbuffer))
         return false;
 
+    const PictureSize picture = pictureSize(rotation);
     for (int corner = 0; corner < 4; ++corner)
     {
-        irr::f32 x = landscapeCorners[corner][0];
-        irr::f32 y = landscapeCorners[corner][1];
-        positions_[corner * 2] = x / (LandscapeWidth / 2.0f) - 1.0f;
-        positions_[corner * 2 + 1] = 1.0f - y / (LandscapeHeight / 2.0f);
+        irr::f32 x = pictureCorners[corner][0] * static_cast<irr::f32>(picture.width);
+        irr::f32 y = pictureCorners[corner][1] * static_cast<irr::f32>(picture.height);
+        positions_[corner * 2] = x / (static_cast<irr::f32>(picture.width) / 2.0f) - 1.0f;
+        positions_[corner * 2 + 1] = 1.0f - y / (static_cast<irr::f32>(picture.height) / 2.0f);
         ViewPoint view = viewFromLandscape(rotation, x, y);
         texcoords_[corner * 2] = view.x / textureSize;
         texcoords_[corner * 2 + 1] = (ViewHeight - view.y) / textureSize;
@@ -90,9 +90,9 @@ bool WindowPresenter::compose(irr::u32 colourRenderbuffer, ScreenRotation rotati
     // The letterbox: black around the picture at the largest whole scale.
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT);
-    PictureArea area = pictureAreaFor(width, height);
-    glViewport(area.x, height - area.y - LandscapeHeight * area.scale, LandscapeWidth * area.scale,
-               LandscapeHeight * area.scale);
+    PictureArea area = pictureAreaFor(width, height, rotation);
+    glViewport(area.x, height - area.y - picture.height * area.scale, picture.width * area.scale,
+               picture.height * area.scale);
     glVertexPointer(2, GL_FLOAT, 0, positions_.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texcoords_.data());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

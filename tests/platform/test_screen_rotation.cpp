@@ -40,6 +40,10 @@ constexpr TouchCase touchCases[] = {
     {r90, 2, -30, 700, {0, 0}},
     {r90, 1, 600, -5, {320, 480}},
     {r270, 2, 2000, -1, {0, 0}},
+    // Portrait: the window shows the view itself.
+    {ScreenRotation::Portrait, 1, 10, 20, {10, 20}},
+    {ScreenRotation::Portrait, 2, 639, 959, {319.5f, 479.5f}},
+    {ScreenRotation::Portrait, 2, 700, -4, {320, 0}},
 };
 
 // The game's own map from view points to its 480 x 320 landscape points.
@@ -56,7 +60,7 @@ TEST(ScreenRotation, WindowPointsMapToViewPointsAtScaleOneAndTwo)
 {
     for (const TouchCase& c : touchCases)
     {
-        SCOPED_TRACE(testing::Message() << (c.rotation == r90 ? 90 : 270) << " scale " << c.scale
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.rotation) << " scale " << c.scale
                                         << " window (" << c.windowX << ", " << c.windowY << ")");
         ViewPoint view = viewFromWindow(c.rotation, c.scale, c.windowX, c.windowY);
         EXPECT_FLOAT_EQ(view.x, c.view.x);

@@ -29,10 +29,13 @@ struct Case
 constexpr Case cases[] = {
     {ScreenRotation::Rotation90, {{479, 319}, {479, 0}, {0, 319}, {0, 0}, {459, 309}}},
     {ScreenRotation::Rotation270, {{0, 0}, {0, 319}, {479, 0}, {479, 319}, {20, 10}}},
+    // Unturned: the portrait view with its top row first.
+    {ScreenRotation::Portrait, {{0, 479}, {319, 479}, {0, 0}, {319, 0}, {10, 459}}},
 };
 
 void expectMarkers(const std::vector<irr::u8>& landscape, const Case& c)
 {
+    const platform::PictureSize picture = platform::pictureSize(c.rotation);
     ASSERT_EQ(landscape.size(), 480u * 320u * 4u);
     std::size_t lit = 0;
     for (std::size_t at = 0; at < landscape.size(); at += 4)
@@ -41,7 +44,8 @@ void expectMarkers(const std::vector<irr::u8>& landscape, const Case& c)
     for (std::size_t m = 0; m < std::size(markers); ++m)
     {
         SCOPED_TRACE(testing::Message() << "marker " << m);
-        std::size_t at = (static_cast<std::size_t>(c.expected[m][1]) * 480 + c.expected[m][0]) * 4;
+        std::size_t at =
+            (static_cast<std::size_t>(c.expected[m][1]) * picture.width + c.expected[m][0]) * 4;
         for (int channel = 0; channel < 4; ++channel)
             EXPECT_EQ(landscape[at + channel], markers[m].rgba[channel]);
     }
@@ -67,7 +71,7 @@ TEST_F(Screenshot, TurnsTheScreenToLandscapeTheWayThePresenterDoes)
 {
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.rotation == ScreenRotation::Rotation90 ? "rotation 90" : "rotation 270");
+        SCOPED_TRACE(testing::Message() << "rotation " << static_cast<int>(c.rotation));
         expectMarkers(platform::readLandscape(gl_->screen, c.rotation), c);
     }
 }
@@ -82,8 +86,8 @@ TEST_F(Screenshot, PngFileHoldsTheLandscapePictureTopRowFirst)
         std::vector<irr::u8> rgba;
         irr::s32 width = 0, height = 0;
         ASSERT_TRUE(testsupport::readRgbaPng(path, rgba, width, height));
-        EXPECT_EQ(width, 480);
-        EXPECT_EQ(height, 320);
+        EXPECT_EQ(width, c.rotation == ScreenRotation::Portrait ? 320 : 480);
+        EXPECT_EQ(height, c.rotation == ScreenRotation::Portrait ? 480 : 320);
         expectMarkers(rgba, c);
     }
 }

@@ -60,6 +60,16 @@ TEST(WindowLayout, PictureIsCentredAtTheLargestWholeScale)
     for (const Case& c : cases)
         EXPECT_EQ(platform::pictureAreaFor(c.width, c.height), c.expected)
             << c.width << " x " << c.height;
+    // The portrait picture of 320 x 480.
+    const Case portrait[] = {
+        {640, 960, {0, 0, 2}},      // the scale 2 portrait window
+        {960, 640, {320, 80, 1}},   // a landscape window: bars on all sides
+        {1920, 1080, {640, 60, 2}}, // fullscreen
+    };
+    for (const Case& c : portrait)
+        EXPECT_EQ(platform::pictureAreaFor(c.width, c.height, platform::ScreenRotation::Portrait),
+                  c.expected)
+            << "portrait " << c.width << " x " << c.height;
 }
 
 TEST(WindowLayout, WindowPointsReachTheViewThroughTheLetterbox)

@@ -192,6 +192,11 @@ protected:
         std::string error;
         auto window = platform::WindowContext::open(scale, error);
         ASSERT_NE(window, nullptr) << error;
+        window->fitPicture(rotation);
+        // The window system takes a resized window's new size at the next
+        // swap.
+        window->swap();
+        const platform::PictureSize picture = platform::pictureSize(rotation);
         platform::ScreenFramebuffer screen;
         ASSERT_TRUE(screen.create());
         EXPECT_EQ(screen.framebuffer(), 1u);
@@ -207,15 +212,16 @@ protected:
         ASSERT_TRUE(window->readComposed(rgba, width, height));
         EXPECT_EQ(readGameState(), before) << "presenting changed the game's GL state";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        ASSERT_EQ(width, 480 * scale);
-        ASSERT_EQ(height, 320 * scale);
+        ASSERT_EQ(width, picture.width * scale);
+        ASSERT_EQ(height, picture.height * scale);
         // The same picture the screenshot shows, scaled up.
         std::vector<irr::u8> landscape = platform::readLandscape(screen, rotation);
         for (irr::s32 y = 0; y < height; ++y)
             for (irr::s32 x = 0; x < width; ++x)
             {
                 std::size_t window = (static_cast<std::size_t>(y) * width + x) * 4;
-                std::size_t shot = (static_cast<std::size_t>(y / scale) * 480 + x / scale) * 4;
+                std::size_t shot =
+                    (static_cast<std::size_t>(y / scale) * picture.width + x / scale) * 4;
                 for (int channel = 0; channel < 3; ++channel)
                     ASSERT_EQ(rgba[window + channel], landscape[shot + channel])
                         << "window pixel " << x << ", " << y;
@@ -240,6 +246,11 @@ TEST_F(WindowPresent, ShowsTheScreenTurnedAndScaledAtRotationNinety)
 TEST_F(WindowPresent, ShowsTheScreenTurnedTheOtherWayAtScaleOne)
 {
     checkPresent(1, ScreenRotation::Rotation270);
+}
+
+TEST_F(WindowPresent, APortraitScreenShowsUnturnedInAPortraitWindow)
+{
+    checkPresent(2, ScreenRotation::Portrait);
 }
 
 TEST_F(WindowPresent, MarkerLandsWhereTheTableSays)

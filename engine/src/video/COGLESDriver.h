@@ -255,6 +255,8 @@ public:
     // Binds the texture on unit 0 and leaves unit 0 active, for uploads.
     void bindTextureForUpload(const ITexture* texture);
 
+    void resyncGLState() override;
+
     // Cached selection of the server and client texture units.
     void setActiveTexture(u32 unit);
     void setClientActiveTexture(u32 unit);

@@ -16,11 +16,24 @@ constexpr irr::s32 LandscapeWidth = ViewHeight;
 constexpr irr::s32 LandscapeHeight = ViewWidth;
 
 // The landscape rotation of the game's screen: 90 (the default) or 270 degrees.
+// Portrait: the view shown unrotated in a portrait window, while a screen
+// drawn for the portrait view (the promotion module) is up.
 enum class ScreenRotation
 {
     Rotation90,
-    Rotation270
+    Rotation270,
+    Portrait
 };
+
+// The picture as the window shows it: 480 x 320 turned to landscape, or
+// 320 x 480 in portrait.
+struct PictureSize
+{
+    irr::s32 width;
+    irr::s32 height;
+    bool operator==(const PictureSize&) const = default;
+};
+PictureSize pictureSize(ScreenRotation rotation);
 
 // 270 stays 270; every other value is treated as 90.
 ScreenRotation rotationFromDegrees(irr::f32 degrees);
@@ -40,7 +53,8 @@ struct PixelPosition
 };
 
 // A landscape point (origin top left, as the player sees the screen) to the
-// portrait view point shown there (origin top left of the portrait view).
+// portrait view point shown there (origin top left of the portrait view); in
+// portrait the point itself.
 ViewPoint viewFromLandscape(ScreenRotation rotation, irr::f32 x, irr::f32 y);
 
 // A window point of a landscape window drawn at an integer scale to the view

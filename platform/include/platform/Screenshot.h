@@ -14,7 +14,8 @@ namespace platform
 
 class ScreenFramebuffer;
 
-// RGBA, LandscapeWidth x LandscapeHeight. Reads in the current context and
+// RGBA, pictureSize(rotation) (LandscapeWidth x LandscapeHeight unless in
+// portrait). Reads in the current context and
 // leaves its framebuffer binding and pack alignment as they were.
 std::vector<irr::u8> readLandscape(const ScreenFramebuffer& screen, ScreenRotation rotation);
 

@@ -53,6 +53,9 @@ public:
     // line, when the window system refuses.
     bool toggleFullscreen();
     bool fullscreen() const;
+    // A window (not fullscreen) takes the picture's shape of the rotation at
+    // its scale: landscape, or portrait while a portrait screen is up.
+    void fitPicture(ScreenRotation rotation);
 
     // The window's icon, RGBA with the top row first.
     void setIcon(const std::vector<irr::u8>& rgba, irr::s32 width, irr::s32 height);

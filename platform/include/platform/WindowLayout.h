@@ -39,6 +39,8 @@ struct PictureArea
 // Centred at the largest integer scale that fits, at least 1 (a window
 // smaller than 480 x 320 shows the picture's middle).
 PictureArea pictureAreaFor(irr::s32 windowWidth, irr::s32 windowHeight);
+// The same for the picture of a rotation (320 x 480 in portrait).
+PictureArea pictureAreaFor(irr::s32 windowWidth, irr::s32 windowHeight, ScreenRotation rotation);
 
 // A window point to the view point under it, through the letterbox and the
 // rotation; points on the black bars go to the nearest edge of the view.
