@@ -2,6 +2,7 @@
 
 #include "ZEL.h"
 #include "ZELFiles.h"
+#include "ZELSendInfo.h"
 #include "ZELTrace.h"
 
 #include <cstdlib>
@@ -351,4 +352,18 @@ std::u16string ZELGame::getMainShortTitle()
                       readText(file, nullptr);
     std::fclose(file);
     return good ? title : std::u16string();
+}
+
+// ---------------------------------------------------------------- links
+
+void ZELGame::OpenBuyLink(const std::string& category)
+{
+    if (ZEL* module = ZEL::s_zelInstance)
+        module->openUrl(buyLinkFor(m_code, category), module->getCheatState(), 8);
+}
+
+void ZELGame::OpenVideoLink(const std::string& category)
+{
+    if (ZEL* module = ZEL::s_zelInstance)
+        module->openUrl(videoLinkFor(m_code, category), module->getCheatState(), 9);
 }

@@ -56,6 +56,11 @@ public:
     // This program's own short title from its pack in "textures".
     static std::u16string getMainShortTitle();
 
+    // The buy and video links, with the origin tag as their category (may
+    // be empty), through the module's `openUrl`; nothing without a module.
+    void OpenBuyLink(const std::string& category);
+    void OpenVideoLink(const std::string& category);
+
     static bool ReadPackIndex();
     static void FreePackIndex();
     static int PackIndexForFile(const char* name);
