@@ -6,6 +6,17 @@
 namespace
 {
 
+class StandInController final : public toolkit::ViewController
+{
+public:
+    void viewWillAppear(bool animated) override
+    {
+        toolkit::ViewController::viewWillAppear(animated);
+        if (ZEL::s_zelInstance != nullptr)
+            ZEL::s_zelInstance->m_viewId = 2;
+    }
+};
+
 class StandInCatalogPage final : public zel::CatalogPage
 {
 public:
@@ -15,8 +26,7 @@ public:
     void removeViews() override {}
 
 private:
-    std::shared_ptr<toolkit::ViewController> m_controller =
-        std::make_shared<toolkit::ViewController>();
+    std::shared_ptr<toolkit::ViewController> m_controller = std::make_shared<StandInController>();
 };
 
 } // namespace

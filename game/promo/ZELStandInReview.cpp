@@ -6,6 +6,17 @@
 namespace
 {
 
+class StandInController final : public toolkit::ViewController
+{
+public:
+    void viewWillAppear(bool animated) override
+    {
+        toolkit::ViewController::viewWillAppear(animated);
+        if (ZEL::s_zelInstance != nullptr)
+            ZEL::s_zelInstance->m_viewId = 3;
+    }
+};
+
 class StandInReviewPage final : public zel::ReviewPage
 {
 public:
@@ -14,8 +25,7 @@ public:
     void removeViews() override {}
 
 private:
-    std::shared_ptr<toolkit::ViewController> m_controller =
-        std::make_shared<toolkit::ViewController>();
+    std::shared_ptr<toolkit::ViewController> m_controller = std::make_shared<StandInController>();
 };
 
 } // namespace
