@@ -205,6 +205,11 @@ std::string PromoServer::respond(const std::string& head)
         return report(head);
     if (path == "/redir/" || path == "/redir")
     {
+        // The link's origin on the module's pages, for whoever watches.
+        std::printf("tennis-server: link to %s from spec_cat=%s ctg=%s\n",
+                    oneWord(value(query, "game")).c_str(),
+                    oneWord(value(query, "spec_cat")).c_str(),
+                    oneWord(value(query, "ctg")).c_str());
         // Through one redirection, as a store's link service answers.
         std::string target = "/redir/final?";
         for (const char* key : {"game", "t"})
