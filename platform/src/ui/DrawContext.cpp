@@ -179,22 +179,16 @@ void DrawContext::addQuad(unsigned texture, const Point corners[4], const float 
     }
     auto byte = [](float v)
     { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    const Vertex quad[4] = {
-        {corners[0].x + state_.dx, corners[0].y + state_.dy, uv[0], uv[1], {}},
-        {corners[1].x + state_.dx, corners[1].y + state_.dy, uv[2], uv[3], {}},
-        {corners[2].x + state_.dx, corners[2].y + state_.dy, uv[4], uv[5], {}},
-        {corners[3].x + state_.dx, corners[3].y + state_.dy, uv[6], uv[7], {}},
-    };
+    const std::uint8_t rgba[4] = {byte(color.r), byte(color.g), byte(color.b), byte(a)};
+    const float dx = state_.dx;
+    const float dy = state_.dy;
     static constexpr int Order[6] = {0, 1, 2, 0, 2, 3};
     for (int i : Order)
-    {
-        Vertex v = quad[i];
-        v.rgba[0] = byte(color.r);
-        v.rgba[1] = byte(color.g);
-        v.rgba[2] = byte(color.b);
-        v.rgba[3] = byte(a);
-        vertices_.push_back(v);
-    }
+        vertices_.push_back({corners[i].x + dx,
+                             corners[i].y + dy,
+                             uv[2 * i],
+                             uv[2 * i + 1],
+                             {rgba[0], rgba[1], rgba[2], rgba[3]}});
 }
 
 void DrawContext::fillRect(const Rect& rect, const Color& color)
@@ -208,8 +202,10 @@ void DrawContext::fillRect(const Rect& rect, const Color& color)
 
 void DrawContext::fillQuad(const Point corners[4], const Color& color)
 {
-    static constexpr float NoUv[8] = {};
-    addQuad(0, corners, NoUv, color);
+    if (solidTexture_ == 0)
+        solidTexture_ = TextEngine::shared().solidTexture(*this, solidU_, solidV_);
+    const float uv[8] = {solidU_, solidV_, solidU_, solidV_, solidU_, solidV_, solidU_, solidV_};
+    addQuad(solidTexture_, corners, uv, color);
 }
 
 void DrawContext::drawImage(const Image& image, const Rect& rect, const Color& tint)

@@ -67,6 +67,10 @@ const Label::Layout& Label::layout() const
         l.drawn = std::move(lines);
     }
     l.fontSize = font.size;
+    l.lineHeight = engine.metrics(font).lineHeight;
+    l.widths.clear();
+    for (const std::u32string& line : l.drawn)
+        l.widths.push_back(engine.measureWidth(line, font));
     return l;
 }
 
@@ -87,24 +91,22 @@ void Label::draw(DrawContext& context)
     const Layout& l = layout();
     TextEngine& engine = TextEngine::shared();
     const Font font = font_.withSize(l.fontSize);
-    const float lineHeight = engine.metrics(font).lineHeight;
     const Rect b = bounds();
-    float y = b.y + (b.height - lineHeight * static_cast<float>(l.drawn.size())) / 2;
+    float y = b.y + (b.height - l.lineHeight * static_cast<float>(l.drawn.size())) / 2;
     if (clipsToBounds() || lineBreak_ == LineBreak::Clip)
     {
         context.save();
         context.clip(b);
     }
-    for (const std::u32string& line : l.drawn)
+    for (std::size_t i = 0; i < l.drawn.size(); ++i)
     {
         float x = b.x;
-        if (alignment_ != TextAlignment::Left)
-        {
-            const float width = engine.measureWidth(line, font);
-            x += alignment_ == TextAlignment::Center ? (b.width - width) / 2 : b.width - width;
-        }
-        engine.drawLine(context, line, font, {x, y}, color_);
-        y += lineHeight;
+        if (alignment_ == TextAlignment::Center)
+            x += (b.width - l.widths[i]) / 2;
+        else if (alignment_ == TextAlignment::Right)
+            x += b.width - l.widths[i];
+        engine.drawLine(context, l.drawn[i], font, {x, y}, color_);
+        y += l.lineHeight;
     }
     if (clipsToBounds() || lineBreak_ == LineBreak::Clip)
         context.restore();

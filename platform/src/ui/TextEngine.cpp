@@ -39,6 +39,7 @@ enum FaceSlot
 
 constexpr int AtlasSide = 1024;
 constexpr int GlyphPadding = 1;
+constexpr int WhiteSide = 4;
 
 std::string besideExecutable(const char* name)
 {
@@ -81,6 +82,15 @@ struct AtlasGlyph
     int left = 0, top = 0; // bearing from the pen, pixels (top: above the baseline)
 };
 
+// The face that draws a character for a font, and its glyph index; whether
+// the bold look must be made by emboldening.
+struct Choice
+{
+    int slot;
+    unsigned glyph;
+    bool embolden;
+};
+
 } // namespace
 
 struct TextEngine::Impl
@@ -96,6 +106,7 @@ struct TextEngine::Impl
     std::unordered_map<GlyphKey, float, GlyphKeyHash> advances; // points, unscaled size key
     std::unordered_map<GlyphKey, AtlasGlyph, GlyphKeyHash> glyphs;
     std::size_t rasterisations = 0;
+    mutable std::unordered_map<std::uint64_t, Choice> choices;
 
     unsigned atlas = 0;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
@@ -117,6 +128,7 @@ struct TextEngine::Impl
         ok = false;
         advances.clear();
         glyphs.clear();
+        choices.clear();
         faceSize.fill(0);
     }
 
@@ -158,15 +170,17 @@ struct TextEngine::Impl
         faceSize[static_cast<std::size_t>(slot)] = size64;
     }
 
-    // The face that draws the character for the font, and its glyph index;
-    // whether the bold look must be made by emboldening.
-    struct Choice
-    {
-        int slot;
-        unsigned glyph;
-        bool embolden;
-    };
     Choice choose(char32_t code, bool bold) const
+    {
+        const std::uint64_t key = (static_cast<std::uint64_t>(code) << 1) | (bold ? 1u : 0u);
+        if (auto it = choices.find(key); it != choices.end())
+            return it->second;
+        const Choice c = lookUp(code, bold);
+        choices.emplace(key, c);
+        return c;
+    }
+
+    Choice lookUp(char32_t code, bool bold) const
     {
         const int first = bold && faces[Bold] ? Bold : Regular;
         if (const unsigned g = FT_Get_Char_Index(face(first), code))
@@ -198,6 +212,9 @@ struct TextEngine::Impl
 
     float kerning(char32_t left, char32_t right, const Font& font) const
     {
+        const int first = font.isBold() && faces[Bold] ? Bold : Regular;
+        if (!FT_HAS_KERNING(face(first)))
+            return 0;
         const Choice a = choose(left, font.isBold());
         const Choice b = choose(right, font.isBold());
         FT_Face f = face(a.slot);
@@ -221,13 +238,25 @@ struct TextEngine::Impl
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(AtlasSide) * AtlasSide, 0);
+        std::vector<std::uint8_t> zeros(static_cast<std::size_t>(AtlasSide) * AtlasSide, 0);
+        // A white block in the corner: solid quads drawn from it batch with
+        // the text.
+        for (int y = 0; y < WhiteSide; ++y)
+            for (int x = 0; x < WhiteSide; ++x)
+                zeros[static_cast<std::size_t>(y) * AtlasSide + x] = 255;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, AtlasSide, AtlasSide, 0, GL_ALPHA,
                      GL_UNSIGNED_BYTE, zeros.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         atlas = name;
-        shelfX = shelfY = shelfHeight = 0;
+        startShelves();
+    }
+
+    void startShelves()
+    {
+        shelfX = WhiteSide + GlyphPadding;
+        shelfY = 0;
+        shelfHeight = WhiteSide + GlyphPadding;
     }
 
     // A place in the atlas; when it is full, it starts over empty (the
@@ -246,7 +275,7 @@ struct TextEngine::Impl
         {
             context.flush();
             glyphs.clear();
-            shelfX = shelfY = shelfHeight = 0;
+            startShelves();
         }
         x = shelfX;
         y = shelfY;
@@ -476,7 +505,7 @@ void TextEngine::drawLine(DrawContext& context, std::u32string_view text, const 
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         const char32_t c = text[i];
-        const Impl::Choice choice = impl_->choose(c, font.isBold());
+        const Choice choice = impl_->choose(c, font.isBold());
         const AtlasGlyph* g = impl_->glyph(context, choice, pixel64);
         if (g->width > 0)
         {
@@ -507,11 +536,18 @@ unsigned TextEngine::atlasTexture() const
     return impl_->atlas;
 }
 
+unsigned TextEngine::solidTexture(DrawContext& context, float& u, float& v)
+{
+    impl_->ensureAtlas(context);
+    // The middle of the white block: linear filtering stays inside it.
+    u = v = (WhiteSide / 2.0f) / AtlasSide;
+    return impl_->atlas;
+}
+
 void TextEngine::dropGL()
 {
     impl_->atlas = 0;
     impl_->glyphs.clear();
-    impl_->shelfX = impl_->shelfY = impl_->shelfHeight = 0;
 }
 
 } // namespace toolkit

@@ -243,10 +243,16 @@ void View::drawTree(DrawContext& context)
         if (!background_.isClear())
             context.fillRect(bounds(), background_);
         draw(context);
-        // A copy: drawing may not change the tree, but a callback might.
-        const std::vector<ViewPtr> children = subviews_;
-        for (const ViewPtr& child : children)
+        // By index, each child held for its call: a GL view's callback may
+        // change the tree while it is drawn.
+        for (std::size_t i = 0; i < subviews_.size(); ++i)
+        {
+            View* child = subviews_[i].get();
+            if (child->hidden_ || child->alpha_ <= 0)
+                continue;
+            const ViewPtr keep = subviews_[i];
             child->drawTree(context);
+        }
     }
     context.restore();
 }

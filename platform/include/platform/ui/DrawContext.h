@@ -104,6 +104,9 @@ private:
     static constexpr unsigned UnknownTexture = ~0u;
     unsigned batchTexture_ = 0;
     bool textureEnabled_ = false;
+    unsigned solidTexture_ = 0;
+    float solidU_ = 0;
+    float solidV_ = 0;
     Rect appliedClip_;
     int drawCalls_ = 0;
     bool begun_ = false;

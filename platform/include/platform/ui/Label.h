@@ -68,7 +68,9 @@ private:
         float minimumSize = 0;
         LineBreak lineBreak = LineBreak::TailTruncation;
         float fontSize = 0;
+        float lineHeight = 0;
         std::vector<std::u32string> drawn;
+        std::vector<float> widths;
     };
     // Laid out again only when something it depends on changed.
     const Layout& layout() const;

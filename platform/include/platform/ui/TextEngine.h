@@ -65,6 +65,9 @@ public:
     std::size_t rasterisations() const;
     // The atlas texture in the current context, 0 before the first glyph.
     unsigned atlasTexture() const;
+    // The atlas (made if need be) and the texture coordinates of a white
+    // texel in it: solid quads drawn with it batch with the text.
+    unsigned solidTexture(DrawContext& context, float& u, float& v);
     // Forgets the atlas without touching GL (the context is gone), so glyphs
     // are rasterised again into a new atlas.
     void dropGL();
