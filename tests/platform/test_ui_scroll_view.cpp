@@ -168,6 +168,18 @@ TEST_F(UiScrollView, AFlickDeceleratesByTheRateUntilItRests)
     for (std::size_t i = 2; i < offsets.size(); ++i)
         EXPECT_LT(offsets[i] - offsets[i - 1], offsets[i - 1] - offsets[i - 2]);
     EXPECT_EQ(scroll_->contentOffset().x, 0) << "a vertical content moves only vertically";
+    // The vertical bar shows the offset's share of the content at the right edge.
+    const toolkit::View* bar = scroll_->verticalIndicator();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(scroll_->horizontalIndicator(), nullptr);
+    EXPECT_EQ(bar->alpha(), 1);
+    EXPECT_EQ(bar->frame().right(), 320 - ScrollView::IndicatorGap);
+    const float room = 370 - 2 * ScrollView::IndicatorGap;
+    EXPECT_NEAR(bar->frame().height, room * 370 / 4000, 0.01);
+    const float y = scroll_->contentOffset().y;
+    EXPECT_NEAR(bar->frame().y - y,
+                ScrollView::IndicatorGap + (room - bar->frame().height) * y / (4000 - 370), 0.01);
+    EXPECT_EQ(scroll_->subviews().back().get(), bar);
 
     runUntil(now_ + 10);
     EXPECT_FALSE(scroll_->decelerating());
@@ -177,6 +189,7 @@ TEST_F(UiScrollView, AFlickDeceleratesByTheRateUntilItRests)
     const double speed = 2000;
     const double travel = (speed - ScrollView::RestingSpeed) / decay;
     EXPECT_NEAR(scroll_->contentOffset().y - released.y, travel, 0.05 * travel);
+    EXPECT_EQ(bar->alpha(), 0) << "the bar fades once the content rests";
 }
 
 TEST_F(UiScrollView, AFlickStopsAtTheEdgeAndATouchStopsAFlick)

@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/ui/RunLoop.h"
+#include "platform/ui/Shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,22 @@ namespace toolkit
 // Only the last moments of a drag set a flick's speed.
 static constexpr double VelocityWindow = 0.1;
 
+namespace
+{
+
+// A scroll indicator's bar.
+class Indicator : public View
+{
+public:
+    Indicator() { setUserInteractionEnabled(false); }
+    void draw(DrawContext& context) override
+    {
+        fillRoundedRect(context, bounds(), ScrollView::IndicatorWidth / 2, Color::gray(0, 0.5f));
+    }
+};
+
+} // namespace
+
 ScrollView::ScrollView(const Rect& frame) : View(frame)
 {
     setClipsToBounds(true);
@@ -20,6 +37,69 @@ ScrollView::~ScrollView()
 {
     if (animation_)
         RunLoop::main().cancelAnimation(animation_);
+    if (fade_)
+        RunLoop::main().cancelAnimation(fade_);
+}
+
+// Each bar's length is the shown share of the content, its place the
+// offset's share of the room; it lies in the content's coordinates, so it
+// moves with the bounds.
+void ScrollView::placeIndicators()
+{
+    if (!tracking_ && !animation_)
+        return;
+    const Rect shown = bounds();
+    const Point most = maximumOffset();
+    const bool wanted[2] = {horizontalIndicator_ && scrollsHorizontally(),
+                            verticalIndicator_ && scrollsVertically()};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        if (!wanted[axis])
+            continue;
+        if (!indicators_[axis])
+            indicators_[axis] = std::make_shared<Indicator>();
+        View& bar = *indicators_[axis];
+        if (bar.superview() != this)
+            addSubview(indicators_[axis]);
+        bringSubviewToFront(bar);
+        if (fade_)
+            RunLoop::main().cancelAnimation(fade_);
+        fade_ = 0;
+        bar.setAlpha(1);
+        const float room = (axis == 0 ? shown.width : shown.height) - 2 * IndicatorGap -
+                           (wanted[1 - axis] ? IndicatorWidth : 0);
+        const float content = axis == 0 ? contentSize_.width : contentSize_.height;
+        const float share = (axis == 0 ? shown.width : shown.height) / content;
+        const float length = std::clamp(room * share, IndicatorShortest, room);
+        const float at = axis == 0 ? shown.x : shown.y;
+        const float extent = axis == 0 ? most.x : most.y;
+        const float along =
+            IndicatorGap +
+            (room - length) * std::clamp(extent > 0 ? at / extent : 0.0f, 0.0f, 1.0f);
+        if (axis == 0)
+            bar.setFrame({shown.x + along, shown.bottom() - IndicatorGap - IndicatorWidth, length,
+                          IndicatorWidth});
+        else
+            bar.setFrame({shown.right() - IndicatorGap - IndicatorWidth, shown.y + along,
+                          IndicatorWidth, length});
+    }
+}
+
+void ScrollView::fadeIndicators()
+{
+    const bool showing = (indicators_[0] && indicators_[0]->alpha() > 0) ||
+                         (indicators_[1] && indicators_[1]->alpha() > 0);
+    if (fade_ || !showing)
+        return;
+    fade_ = RunLoop::main().animate(
+        IndicatorFade,
+        [this](float progress)
+        {
+            for (const ViewPtr& bar : indicators_)
+                if (bar)
+                    bar->setAlpha(std::min(bar->alpha(), 1 - progress));
+        },
+        [this] { fade_ = 0; });
 }
 
 Point ScrollView::maximumOffset() const
@@ -50,6 +130,7 @@ void ScrollView::moveTo(Point offset)
         return;
     setBoundsOrigin(offset);
     offsetChanged();
+    placeIndicators();
     if (delegate_)
         delegate_->scrollViewDidScroll(*this);
 }
@@ -109,6 +190,7 @@ void ScrollView::finishAnimation(bool decelerate)
 {
     animation_ = 0;
     decelerating_ = false;
+    fadeIndicators();
     if (!delegate_)
         return;
     if (decelerate)
@@ -310,7 +392,10 @@ void ScrollView::endDrag(Point velocity)
     if (delegate_)
         delegate_->scrollViewDidEndDragging(*this, moves);
     if (!moves)
+    {
+        fadeIndicators();
         return;
+    }
     if (paging_)
         animateTo(target, true);
     else
@@ -324,6 +409,7 @@ void ScrollView::touchesEnded(const Touch& touch)
     if (!dragging_)
     {
         tracking_ = false;
+        fadeIndicators();
         if (!stoppedScroll_)
             contentTouchEnded(touch);
         return;
@@ -342,6 +428,7 @@ void ScrollView::touchesCancelled(const Touch& touch)
     if (!dragging_)
     {
         tracking_ = false;
+        fadeIndicators();
         if (!stoppedScroll_)
             contentTouchCancelled(touch);
         return;

@@ -4,7 +4,10 @@
 // content reach the subview under them until the finger travels a few points;
 // then the subview's touch is cancelled and the finger drags the content. A
 // delegate hears of every scroll and of drags and decelerations beginning and
-// ending. The content does not move past its edges.
+// ending. The content does not move past its edges. While a finger or an
+// animation moves it, thin dark bars at the right and bottom edges show
+// where the view is in the content (subviews of their own that take no
+// touch); they fade when the scrolling ends.
 #pragma once
 
 #include "platform/ui/View.h"
@@ -46,6 +49,12 @@ public:
     static constexpr float PageTurnSpeed = 250;
     // Seconds an animated scroll or a page snap takes.
     static constexpr double ScrollAnimationTime = 0.3;
+    // The scroll indicators: thickness, shortest length, gap to the edge,
+    // and the seconds they take to fade.
+    static constexpr float IndicatorWidth = 5;
+    static constexpr float IndicatorShortest = 10;
+    static constexpr float IndicatorGap = 2;
+    static constexpr double IndicatorFade = 0.25;
 
     explicit ScrollView(const Rect& frame = {});
     ~ScrollView() override;
@@ -65,7 +74,6 @@ public:
     void setPagingEnabled(bool on) { paging_ = on; }
     bool scrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool on) { scrollEnabled_ = on; }
-    // Kept for the pages that set them; the toolkit draws no indicators.
     bool showsHorizontalScrollIndicator() const { return horizontalIndicator_; }
     void setShowsHorizontalScrollIndicator(bool on) { horizontalIndicator_ = on; }
     bool showsVerticalScrollIndicator() const { return verticalIndicator_; }
@@ -76,6 +84,10 @@ public:
     bool dragging() const { return dragging_; }
     bool decelerating() const { return animation_ != 0 && decelerating_; }
     bool tracking() const { return tracking_; }
+    // The indicator bars as they stand (content coordinates), null before
+    // the first scroll that shows one.
+    const View* horizontalIndicator() const { return indicators_[0].get(); }
+    const View* verticalIndicator() const { return indicators_[1].get(); }
 
     // Not owned; cleared by setDelegate(nullptr) before it goes away.
     ScrollViewDelegate* delegate() const { return delegate_; }
@@ -118,6 +130,8 @@ private:
     void animateTo(Point target, bool decelerate);
     void decelerate(Point velocity);
     void finishAnimation(bool decelerate);
+    void placeIndicators();
+    void fadeIndicators();
     // Hands a touch phase to the content's view; a phase the content passes
     // back up the responder chain to the scroll view ends there.
     template <typename Phase> void handToContent(Phase phase, const Touch& touch);
@@ -141,6 +155,8 @@ private:
     std::vector<Sample> samples_;
     ViewPtr contentTouch_;
     std::uint64_t animation_ = 0;
+    ViewPtr indicators_[2];
+    std::uint64_t fade_ = 0;
 };
 
 } // namespace toolkit
