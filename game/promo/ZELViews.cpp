@@ -107,7 +107,10 @@ void ZEL::coverTabBarForClosing()
         if (page != nullptr)
         {
             page->tabBarItem().enabled = false;
-            page->tabBarItem().title = " ";
+            // One space; assigning the literal trips a false -Wrestrict of g++ 12.
+            std::string& title = page->tabBarItem().title;
+            title.clear();
+            title.push_back(' ');
         }
     view->setNeedsDisplay();
     view->setNeedsLayout();

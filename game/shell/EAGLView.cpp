@@ -388,6 +388,23 @@ void EAGLView::clearTouchIndex()
     touch_ptr_buf.fill(kEmptySlot);
 }
 
+// The platform's phases have no stationary one: their numbers differ.
+static toolkit::TouchPhase toolkitPhase(platform::TouchPhase phase)
+{
+    switch (phase)
+    {
+    case platform::TouchPhase::Began:
+        return toolkit::TouchPhase::Began;
+    case platform::TouchPhase::Moved:
+        return toolkit::TouchPhase::Moved;
+    case platform::TouchPhase::Ended:
+        return toolkit::TouchPhase::Ended;
+    case platform::TouchPhase::Cancelled:
+        break;
+    }
+    return toolkit::TouchPhase::Cancelled;
+}
+
 // The module's touches go to its pages first; one that lands on the GL view
 // reaches the module's own handler there.
 bool EAGLView::handOverToPromotion(const platform::TouchEvent& touch)
@@ -395,8 +412,7 @@ bool EAGLView::handOverToPromotion(const platform::TouchEvent& touch)
     if (m_zel == nullptr)
         return false;
     if (s_promotionWindow != nullptr)
-        s_promotionWindow->touch(static_cast<toolkit::TouchPhase>(touch.phase), touch.x, touch.y,
-                                 touch.tapCount);
+        s_promotionWindow->touch(toolkitPhase(touch.phase), touch.x, touch.y, touch.tapCount);
     return true;
 }
 

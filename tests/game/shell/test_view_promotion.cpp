@@ -11,6 +11,7 @@
 
 #include "platform/Event.h"
 #include "platform/Platform.h"
+#include "platform/ui/Window.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -110,6 +111,30 @@ TEST_F(ViewTicks, OpenPromotionTakesEveryTouch)
     view.touchesEnded(touch);
     EXPECT_TRUE(device.touches.empty());
     EXPECT_EQ(view.getTouchIndex(2), -1);
+}
+
+TEST_F(ViewTicks, APromotionTouchRunsItsWholeCourseThroughThePages)
+{
+    ZEL_New(0);
+    ASSERT_NE(m_zel->m_window, nullptr);
+    for (platform::TouchPhase last : {platform::TouchPhase::Ended, platform::TouchPhase::Cancelled})
+    {
+        platform::TouchEvent touch;
+        touch.finger = 0;
+        touch.x = 160;
+        touch.y = 240;
+        touch.tapCount = 1;
+        view.touchesBegan(touch);
+        EXPECT_EQ(m_zel->m_window->touchedView(), m_zel->m_glView) << "the GL view took it";
+        touch.phase = platform::TouchPhase::Moved;
+        view.touchesMoved(touch);
+        touch.phase = last;
+        if (last == platform::TouchPhase::Ended)
+            view.touchesEnded(touch);
+        else
+            view.touchesCancelled(touch);
+        EXPECT_EQ(m_zel->m_window->touchedView(), nullptr) << "the touch is over";
+    }
 }
 
 TEST_F(ViewTicks, DriverStateComesBackWhenThePromotionCloses)
