@@ -328,7 +328,10 @@ void WhatsNewViewController::killTimer()
 void WhatsNewViewController::openGameInformation()
 {
     ZEL* module = ZEL::s_zelInstance;
-    if (m_currentGame == nullptr || module == nullptr)
+    // While the screenshot thread runs it may release this game's
+    // screenshots as they are loaded here, and the game shown is still the
+    // one before the selection changed.
+    if (m_currentGame == nullptr || module == nullptr || m_isLoading)
         return;
     ZELGame& game = *m_currentGame;
     module->FreeScreenshots();

@@ -51,7 +51,7 @@ zel::ImagePtr solidImage(int width, int height, std::uint8_t red, std::uint8_t g
     return image;
 }
 
-PageModule::PageModule(int games, bool recordingCatalogue)
+PageModule::PageModule(int games, bool withInformationPage)
 {
     for (const char* name : {"window", "strings.bar", "zeldata"})
         folders_.writeResource(name, bundleFile(name));
@@ -62,9 +62,12 @@ PageModule::PageModule(int games, bool recordingCatalogue)
     window_->addSubview(glView_);
 
     previousMakers_ = ZEL::s_pageMakers;
-    if (recordingCatalogue)
+    if (withInformationPage)
         ZEL::s_pageMakers.catalog = [](const zel::ImagePtr& background)
         { return std::make_unique<RecordingCatalogPage>(background); };
+    else
+        ZEL::s_pageMakers.catalog = [](const zel::ImagePtr&)
+        { return std::make_unique<PlainCatalogPage>(); };
     // No install date: the module runs no state by itself.
     module_ = std::make_unique<ZEL>(nullptr, window_.get(), glView_.get(), 0);
     module_->loadWindow();

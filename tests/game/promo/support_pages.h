@@ -11,6 +11,7 @@
 #include "promo/ZEL.h"
 
 #include "platform/ui/GLView.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <memory>
@@ -38,6 +39,18 @@ public:
     int iconListLoads = 0;
 };
 
+// A catalogue page without an information page of its own.
+class PlainCatalogPage final : public zel::CatalogPage
+{
+public:
+    toolkit::ViewController* controller() override { return page.get(); }
+    void setGameList() override {}
+    void unhighlightIcons() override {}
+    void removeViews() override {}
+
+    std::shared_ptr<toolkit::ViewController> page = std::make_shared<toolkit::ViewController>();
+};
+
 // A screenshot of one colour; landscape ones are wider than high.
 zel::ImagePtr solidImage(int width, int height, std::uint8_t red, std::uint8_t green,
                          std::uint8_t blue);
@@ -47,9 +60,9 @@ class PageModule
 public:
     // `games` records in every cover-flow list; game i has the code "G00i",
     // the name "Game i", the price "i,99 EUR" (none for i = 2) and three
-    // screenshots: portrait, landscape, portrait. Without `recordingCatalogue`
-    // the module's own catalogue page is made.
-    explicit PageModule(int games = 3, bool recordingCatalogue = true);
+    // screenshots: portrait, landscape, portrait. Without
+    // `withInformationPage` the catalogue has no information page.
+    explicit PageModule(int games = 3, bool withInformationPage = true);
     ~PageModule();
     PageModule(const PageModule&) = delete;
     PageModule& operator=(const PageModule&) = delete;

@@ -224,6 +224,10 @@ TEST(CoverFlowPages, OpeningTheInformationPageClearsTheNewPriceMarkAndPushesTheP
     EXPECT_TRUE(featured.shouldRender());
 
     featured.setGame(&game);
+    featured.grayScreen();
+    featured.openGameInformation();
+    EXPECT_TRUE(pages.info().shown().empty()) << "not while the next screenshots load";
+    featured.setGame(&game);
     featured.openGameInformation();
     ASSERT_EQ(pages.info().shown().size(), 1u);
     const StandInGameInformation::Shown& shown = pages.info().shown()[0];

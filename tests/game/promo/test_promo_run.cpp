@@ -1,0 +1,149 @@
+// The promotion module in the game, run headless on the built bundle with the
+// scripts of runs/: opened from the main menu's "more games" button, its
+// covers dragged and a side cover tapped to the middle, closed by its back
+// button, the game's own frame back after the module's delay. The pictures
+// stay in the build's screenshots folder.
+#include "TestSupport.h"
+
+#include "PngFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct GameRun
+{
+    std::vector<irr::u8> rgba;
+    int width = 0;
+    int height = 0;
+    std::string log;
+
+    const irr::u8* at(int x, int y) const
+    {
+        return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)) *
+                     4];
+    }
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(const irr::u8*)>& test) const
+    {
+        int found = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                found += test(at(x, y)) ? 1 : 0;
+        return found;
+    }
+    // The games whose screenshots the module loaded, in order.
+    std::vector<std::string> screenshotLoads() const
+    {
+        std::vector<std::string> games;
+        const std::regex line("Screenshots for game (\\w+) were");
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), line);
+             it != std::sregex_iterator(); ++it)
+            games.push_back((*it)[1]);
+        return games;
+    }
+    int occurrences(const std::string& text) const
+    {
+        int found = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos;
+             at = log.find(text, at + text.size()))
+            ++found;
+        return found;
+    }
+};
+
+// Runs a script of runs/ on a fresh writable folder with fixture A: a save
+// file in English with one profile, "Ada".
+GameRun run(const std::string& script)
+{
+    testsupport::TempDir home;
+    const fs::path bin = testsupport::binDir();
+    const std::string make = (bin / "tennis-data").string() + " save new " +
+                             home.file("tennis_iphone_record.sav") + " --language 0 --profile Ada";
+    EXPECT_EQ(testsupport::runCommand(make), 0) << make;
+    const fs::path shots = bin.parent_path() / "screenshots";
+    fs::create_directories(shots);
+    const std::string png = (shots / (script + ".png")).string();
+    fs::remove(png);
+    const fs::path source =
+        testsupport::sourceDir() / "tests" / "game" / "promo" / "runs" / (script + ".txt");
+    const std::string command =
+        "env -u LC_ALL -u LC_MESSAGES -u DISPLAY -u WAYLAND_DISPLAY LANG=en_US.UTF-8"
+        " TENNIS_DATA_HOME=" +
+        home.path().string() + " " + (bin / "tennis").string() +
+        " --headless --fixed-dt 0.0166667 --script " + source.string() + " --screenshot " + png +
+        " > " + home.file("log.txt") + " 2>&1";
+    GameRun result;
+    EXPECT_EQ(testsupport::runCommand(command), 0) << command;
+    result.log = testsupport::readTextFile(home.file("log.txt"));
+    EXPECT_TRUE(testsupport::readRgbaPng(png, result.rgba, result.width, result.height)) << png;
+    return result;
+}
+
+bool titleColour(const irr::u8* p)
+{
+    return p[0] > 180 && p[1] < 120 && p[2] < 90;
+}
+
+bool white(const irr::u8* p)
+{
+    return p[0] >= 250 && p[1] >= 250 && p[2] >= 250;
+}
+
+} // namespace
+
+TEST(PromotionRuns, TheModuleOpensFromTheMenuAndItsCoversFollowDragsAndTaps)
+{
+    const GameRun browse = run("promo_browse");
+    ASSERT_EQ(browse.width, 320) << "portrait while the module is open";
+    ASSERT_EQ(browse.height, 480);
+    // The middle cover's screenshots, then the next one's after the drag to
+    // the left, then the first one's again once the cover left of the middle
+    // was tapped to the middle.
+    const std::vector<std::string> loads = browse.screenshotLoads();
+    ASSERT_EQ(loads.size(), 3u) << browse.log;
+    EXPECT_NE(loads[1], loads[0]);
+    EXPECT_EQ(loads[2], loads[0]);
+    EXPECT_EQ(browse.occurrences("ZEL Destructor!"), 0) << "still open";
+
+    EXPECT_GT(browse.count(90, 12, 310, 37, titleColour), 60) << "the featured page's title";
+    // The covers' colours under the slideshow, above the tab bar.
+    const int coloured = browse.count(0, 300, 320, 431,
+                                      [](const irr::u8* p)
+                                      {
+                                          const int high = std::max({p[0], p[1], p[2]});
+                                          const int low = std::min({p[0], p[1], p[2]});
+                                          return high - low > 60;
+                                      });
+    EXPECT_GT(coloured, 320 * 131 / 4) << "the covers";
+}
+
+TEST(PromotionRuns, TheBackButtonClosesTheModuleAndTheGameReturnsAfterItsDelay)
+{
+    const GameRun closing = run("promo_close_delay");
+    EXPECT_EQ(closing.occurrences("Killing timer"), 2) << closing.log;
+    EXPECT_EQ(closing.occurrences("ZEL Destructor!"), 1);
+    ASSERT_EQ(closing.width, 480) << "landscape again";
+    ASSERT_EQ(closing.height, 320);
+    EXPECT_EQ(closing.count(0, 0, 480, 320, white), 480 * 320)
+        << "the game's frame is held back for the module's delay";
+
+    const GameRun closed = run("promo_close");
+    EXPECT_EQ(closed.occurrences("ZEL Destructor!"), 1) << closed.log;
+    ASSERT_EQ(closed.width, 480);
+    ASSERT_EQ(closed.height, 320);
+    EXPECT_LT(closed.count(0, 0, 480, 320, white), 480 * 320 / 10) << "the main menu again";
+    EXPECT_GT(closed.count(0, 0, 480, 320, [](const irr::u8* p) { return p[2] > p[0] + 60; }),
+              480 * 320 / 10)
+        << "its blue buttons";
+}
