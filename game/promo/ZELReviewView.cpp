@@ -547,8 +547,12 @@ void ReviewWriteViewController::pollPost()
 void ReviewWriteViewController::viewDidAppear(bool animated)
 {
     toolkit::NavigationController::viewDidAppear(animated);
-    if (ZEL::s_zelInstance != nullptr)
-        ZEL::s_zelInstance->m_viewId = 3;
+    ZEL* module = ZEL::s_zelInstance;
+    if (module == nullptr)
+        return;
+    module->m_viewId = 3;
+    if (module->m_whatsNewController != nullptr)
+        module->m_whatsNewController->setChangingView(true);
 }
 
 void ReviewWriteViewController::viewDidDisappear(bool animated)

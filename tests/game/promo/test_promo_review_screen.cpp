@@ -289,6 +289,13 @@ TEST_F(ReviewScreen, TheSelectionAfterEditingStaysInsideTheText)
     EXPECT_EQ(review().reviewText().frame().height, 200);
 }
 
+TEST_F(ReviewScreen, AppearingPublishesTheViewId)
+{
+    EXPECT_EQ(screens.module().m_viewId, 3);
+    screens.selectTab(2);
+    EXPECT_EQ(screens.module().m_viewId, 2);
+}
+
 TEST_F(ReviewScreen, TheFormIsDrawn)
 {
     ASSERT_TRUE(screens.drawFrame());
