@@ -1,6 +1,6 @@
 // tennis-server: the reference server of the game's online service.
 //   tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]
-//                 [--path PATH] [--catalogue DIR]
+//                 [--path PATH] [--catalogue DIR] [--review-reply STATUS|never]
 // Prints one line per listener with the port it got; SIGINT and SIGTERM stop
 // it.
 #include "core/AccountStore.h"
@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -35,12 +36,15 @@ int usage()
     std::fprintf(stderr,
                  "usage: tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]\n"
                  "                     [--path PATH] [--catalogue DIR]\n"
+                 "                     [--review-reply STATUS|never]\n"
                  "  --http  address and port of the web script (default %s; port 0 picks one)\n"
                  "  --matchmaking  address and port of the matchmaking service (default %s;\n"
                  "                 port 0 picks one)\n"
                  "  --data  folder of the account store (default ./%s)\n"
                  "  --path  path the web script answers (default %s)\n"
-                 "  --catalogue  folder of the promotion catalogue (default ./%s)\n",
+                 "  --catalogue  folder of the promotion catalogue (default ./%s)\n"
+                 "  --review-reply  the HTTP status posted reviews get (default 200), or\n"
+                 "                  never: no answer at all (to try a client's time-out)\n",
                  kDefaultHttp, kDefaultMatchmaking, kDefaultData, kDefaultPath, kDefaultCatalogue);
     return 2;
 }
@@ -56,6 +60,7 @@ int main(int argc, char** argv)
     std::string path = kDefaultPath;
     std::string matchmaking = kDefaultMatchmaking;
     std::string catalogue = kDefaultCatalogue;
+    int reviewReply = 200;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -71,6 +76,13 @@ int main(int argc, char** argv)
             path = argv[++i];
         else if (option == "--catalogue")
             catalogue = argv[++i];
+        else if (option == "--review-reply")
+        {
+            const std::string reply = argv[++i];
+            reviewReply = reply == "never" ? 0 : std::atoi(reply.c_str());
+            if (reviewReply != 0 && (reviewReply < 100 || reviewReply > 599))
+                return usage();
+        }
         else
             return usage();
     }
@@ -103,11 +115,14 @@ int main(int argc, char** argv)
     }
     server::WebScript script(store, path);
     server::PromoServer promo(catalogue);
+    promo.setReviewReply(reviewReply);
     server::HttpServer web(
         [&script, &promo](const std::string& head)
         {
             std::string target;
             std::vector<std::pair<std::string, std::string>> query;
+            if (server::PromoServer::isReview(head))
+                return promo.respond(head);
             if (server::readRequestLine(head, target, query) &&
                 server::PromoServer::handles(target))
                 return promo.respond(head);

@@ -91,6 +91,33 @@ std::size_t SocialLinkRequest::receive(char* data, std::size_t size, std::size_t
 
 bool SocialLinkRequest::start(const std::string& url, long timeoutMs, bool followRedirects)
 {
+    if (!prepare(url))
+        return false;
+    curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+    headers = curl_slist_append(headers, "Pragma: no-cache");
+    m_headers = headers;
+    curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 5L);
+    return launch(timeoutMs);
+}
+
+bool SocialLinkRequest::startPost(const std::string& url, const std::string& body, long timeoutMs)
+{
+    if (!prepare(url))
+        return false;
+    curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(m_easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    // A body sent at once: no "Expect: 100-continue" round first.
+    m_headers = curl_slist_append(nullptr, "Expect:");
+    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
+    return launch(timeoutMs);
+}
+
+bool SocialLinkRequest::prepare(const std::string& url)
+{
     initialiseCurl();
     release();
     m_url = url;
@@ -106,17 +133,14 @@ bool SocialLinkRequest::start(const std::string& url, long timeoutMs, bool follo
         release();
         return false;
     }
-    curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    headers = curl_slist_append(headers, "Pragma: no-cache");
-    m_headers = headers;
     curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
-    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    return true;
+}
+
+bool SocialLinkRequest::launch(long timeoutMs)
+{
     curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);

@@ -28,6 +28,9 @@ public:
     // False when the request could not be created. With `followRedirects`,
     // redirections over http and https are followed (at most 5).
     bool start(const std::string& url, long timeoutMs, bool followRedirects = false);
+    // A POST of the body as an HTML form's ("application/x-www-form-urlencoded");
+    // no redirection is followed.
+    bool startPost(const std::string& url, const std::string& body, long timeoutMs);
     Status poll();
     Status getStatus() const { return m_status; }
 
@@ -41,6 +44,9 @@ public:
 
 private:
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self);
+    // The handles with the URL set; false when they could not be made.
+    bool prepare(const std::string& url);
+    bool launch(long timeoutMs);
     void finish(int result);
     void release();
 

@@ -55,6 +55,16 @@ public:
                out >= low && out <= high;
     }
 
+    // The typed text of a `text` line: all after the one separator that
+    // follows the command, without the line's carriage return.
+    std::string_view typedText() const
+    {
+        std::string_view text = rest_.empty() ? rest_ : rest_.substr(1);
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        return text;
+    }
+
     bool atEnd() const { return rest_.find_first_not_of(" \t\r") == std::string_view::npos; }
 
     irr::u32 lineNumber() const { return number_; }
@@ -75,6 +85,7 @@ private:
     bool touch(LineParser& words, Event& event, std::string& error);
     bool tilt(LineParser& words, Event& event);
     bool key(LineParser& words, ScriptEntry& entry, std::string& error);
+    bool typedText(LineParser& words, ScriptEntry& entry, std::string& error);
     bool choice(LineParser& words, std::string_view first, EventType firstType,
                 std::string_view second, EventType secondType, Event& event);
 
@@ -167,9 +178,15 @@ bool Parser::tilt(LineParser& words, Event& event)
 bool Parser::key(LineParser& words, ScriptEntry& entry, std::string& error)
 {
     std::string_view change, name;
-    if (!words.word(change) || (change != "down" && change != "up") || !words.word(name))
+    if (words.word(change) && (change == "backspace" || change == "return"))
     {
-        error = "expected key down|up NAME";
+        entry.isTyping = true;
+        entry.typing = change == "backspace" ? Typing::Backspace : Typing::Return;
+        return true;
+    }
+    if ((change != "down" && change != "up") || !words.word(name))
+    {
+        error = "expected key down|up NAME or key backspace|return";
         return false;
     }
     Key key = Key::Count;
@@ -193,6 +210,25 @@ bool Parser::key(LineParser& words, ScriptEntry& entry, std::string& error)
     return true;
 }
 
+bool Parser::typedText(LineParser& words, ScriptEntry& entry, std::string& error)
+{
+    std::string_view text = words.typedText();
+    if (text.empty())
+    {
+        error = "expected text and the text to type";
+        return false;
+    }
+    if (!isTypableText(text))
+    {
+        error = "the text to type must be UTF-8 without control characters";
+        return false;
+    }
+    entry.isTyping = true;
+    entry.typing = Typing::Text;
+    entry.text = text;
+    return true;
+}
+
 bool Parser::choice(LineParser& words, std::string_view first, EventType firstType,
                     std::string_view second, EventType secondType, Event& event)
 {
@@ -210,14 +246,22 @@ bool Parser::line(std::string_view text, irr::u32 number, std::string& error)
         error = lineError(number, "longer than 1024 characters");
         return false;
     }
-    text = text.substr(0, text.find('#'));
-    LineParser words(text, number);
-    if (words.atEnd())
+    // A `text` line runs to its end, "#" and all; only other lines have
+    // comments.
+    LineParser whole(text, number);
+    std::string_view command;
+    irr::f64 time = 0;
+    const bool typing =
+        whole.number(time, 0, latestTime) && whole.word(command) && command == "text";
+    if (!typing)
+        text = text.substr(0, text.find('#'));
+    LineParser words = typing ? whole : LineParser(text, number);
+    if (words.atEnd() && !typing)
         return true;
     ScriptEntry entry;
     entry.line = number;
-    std::string_view command;
-    if (!words.number(entry.time, 0, latestTime) || !words.word(command))
+    entry.time = time;
+    if (!typing && (!words.number(entry.time, 0, latestTime) || !words.word(command)))
     {
         error = lineError(number, "expected a time in seconds (0 to 1000000) and a command");
         return false;
@@ -233,6 +277,8 @@ bool Parser::line(std::string_view text, irr::u32 number, std::string& error)
         good = touch(words, entry.event, detail);
     else if (command == "key")
         good = key(words, entry, detail);
+    else if (command == "text")
+        good = typedText(words, entry, detail);
     else if (command == "tilt")
         good = tilt(words, entry.event) || ((detail = "expected tilt X Y Z, each -8 to 8"), false);
     else if (command == "focus")
@@ -250,7 +296,7 @@ bool Parser::line(std::string_view text, irr::u32 number, std::string& error)
     }
     else
         detail = "unknown command \"" + irr::core::printableText(command, true) + "\"";
-    if (good && !words.atEnd())
+    if (good && command != "text" && !words.atEnd())
     {
         good = false;
         detail = "unexpected words at the end of the line";
@@ -325,14 +371,18 @@ bool loadInputScript(const std::string& path, InputScript& script, std::string& 
 }
 
 void ScriptedInput::pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer,
-                         DesktopThumbs& thumbs)
+                         DesktopThumbs& thumbs, Keyboard& keyboard)
 {
     while (next_ < script_.entries.size() && script_.entries[next_].time <= now)
     {
         const ScriptEntry& entry = script_.entries[next_++];
         Event event = entry.event;
         event.time = now;
-        if (entry.isKey)
+        if (entry.isTyping && entry.typing == Typing::Text)
+            keyboard.type(entry.text);
+        else if (entry.isTyping)
+            keyboard.press(entry.typing);
+        else if (entry.isKey)
             thumbs.key(entry.key, entry.keyDown, queue, now);
         else if (event.type == EventType::Acceleration)
             accelerometer.setReading(event.acceleration);

@@ -6,6 +6,7 @@
 #include "platform/FrameTick.h"
 #include "platform/HeadlessContext.h"
 #include "platform/InputScript.h"
+#include "platform/Keyboard.h"
 #include "platform/Log.h"
 #include "platform/Screenshot.h"
 #include "platform/SdlInput.h"
@@ -248,7 +249,12 @@ bool Platform::waitForFrame()
 bool Platform::pollEvent(Event& event)
 {
     if (!queue_.pop(event))
+    {
+        // Typing reaches the first responder after the frame's touches, so
+        // a tap on a field and the text typed with it arrive in that order.
+        keyboard().deliver();
         return false;
+    }
     if (event.type == EventType::Quit)
         quitSeen_ = true;
     return true;

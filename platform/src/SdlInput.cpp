@@ -1,6 +1,7 @@
 #include "platform/SdlInput.h"
 
 #include "platform/DesktopThumbs.h"
+#include "platform/Keyboard.h"
 
 #include <SDL.h>
 
@@ -10,7 +11,8 @@
 namespace platform
 {
 
-SdlInput::SdlInput(DesktopThumbs& thumbs, irr::s32 scale) : thumbs_(thumbs)
+SdlInput::SdlInput(DesktopThumbs& thumbs, irr::s32 scale)
+    : thumbs_(thumbs), keyboard_(platform::keyboard())
 {
     irr::s32 whole = scale > 0 ? scale : 1;
     setWindowSize(LandscapeWidth * whole, LandscapeHeight * whole);
@@ -55,9 +57,21 @@ void SdlInput::setRotation(ScreenRotation rotation)
 
 void SdlInput::pump(EventQueue& queue, irr::f64 time)
 {
+    followKeyboard();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         translate(event, queue, time);
+}
+
+// SDL's text input (and an input method's window) is on exactly while the
+// keyboard has a first responder.
+void SdlInput::followKeyboard()
+{
+    const bool on = SDL_IsTextInputActive() == SDL_TRUE;
+    if (keyboard_.active() && !on)
+        SDL_StartTextInput();
+    else if (!keyboard_.active() && on)
+        SDL_StopTextInput();
 }
 
 void SdlInput::translate(const SDL_Event& event, EventQueue& queue, irr::f64 time)
@@ -79,6 +93,10 @@ void SdlInput::translate(const SDL_Event& event, EventQueue& queue, irr::f64 tim
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         key(event, queue, time);
+        break;
+    case SDL_TEXTINPUT:
+        if (keyboard_.active())
+            keyboard_.type(event.text.text);
         break;
     case SDL_WINDOWEVENT:
         window(event, queue, time);
@@ -223,6 +241,8 @@ void SdlInput::key(const SDL_Event& event, EventQueue& queue, irr::f64 time)
 {
     const SDL_KeyboardEvent& key = event.key;
     bool down = event.type == SDL_KEYDOWN;
+    if (typing(event))
+        return;
     if (key.repeat)
         return;
     bool altEnter = (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
@@ -255,6 +275,32 @@ void SdlInput::key(const SDL_Event& event, EventQueue& queue, irr::f64 time)
     Event plain = plainEvent(type);
     plain.time = time;
     queue.push(plain);
+}
+
+// While the keyboard has a first responder a key going down types: Backspace
+// and Return (held, they repeat) go to the keyboard, and the keys that type
+// letters, spaces or move a caret tilt and hold nothing. Keys going up still
+// reach the thumbs, so none stays held; Alt+Enter, Escape and the function
+// keys keep their own meanings.
+bool SdlInput::typing(const SDL_Event& event)
+{
+    const SDL_Keysym& symbol = event.key.keysym;
+    if (!keyboard_.active() || event.type != SDL_KEYDOWN || (symbol.mod & KMOD_ALT) != 0)
+        return false;
+    switch (symbol.sym)
+    {
+    case SDLK_BACKSPACE:
+        keyboard_.press(Typing::Backspace);
+        return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        keyboard_.press(Typing::Return);
+        return true;
+    case SDLK_ESCAPE:
+        return false;
+    default:
+        return symbol.sym < SDLK_F1 || symbol.sym > SDLK_F12;
+    }
 }
 
 void SdlInput::window(const SDL_Event& event, EventQueue& queue, irr::f64 time)

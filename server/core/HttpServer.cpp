@@ -1,6 +1,7 @@
 #include "HttpServer.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -44,6 +45,44 @@ bool parseEndpoint(const std::string& text, std::string& address, int& port)
     }
     return port <= 65535;
 }
+
+long long contentLength(const std::string& head)
+{
+    std::size_t at = 0;
+    while ((at = head.find("\r\n", at)) != std::string::npos)
+    {
+        at += 2;
+        static constexpr char kName[] = "content-length:";
+        std::size_t i = 0;
+        while (i + 1 < sizeof(kName) && at + i < head.size() &&
+               std::tolower(static_cast<unsigned char>(head[at + i])) == kName[i])
+            ++i;
+        if (i + 1 < sizeof(kName))
+            continue;
+        at += i;
+        while (at < head.size() && head[at] == ' ')
+            ++at;
+        long long length = 0;
+        std::size_t digits = 0;
+        for (; at < head.size() && head[at] >= '0' && head[at] <= '9'; ++at, ++digits)
+            if ((length = length * 10 + (head[at] - '0')) > (1LL << 40))
+                return -1;
+        return digits > 0 && (at == head.size() || head[at] == '\r') ? length : -1;
+    }
+    return 0;
+}
+
+namespace
+{
+
+std::string refusal(const char* status, const std::string& body)
+{
+    return std::string("HTTP/1.1 ") + status +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+           body;
+}
+
+} // namespace
 
 HttpServer::~HttpServer()
 {
@@ -119,18 +158,32 @@ bool HttpServer::readFrom(Connection& connection)
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         if (count == 0)
             return false;
+        if (connection.holding)
+            continue;
         connection.in.append(chunk, static_cast<std::size_t>(count));
         const std::size_t end = connection.in.find("\r\n\r\n");
         if (end != std::string::npos)
         {
-            connection.out = responder_(connection.in.substr(0, end + 2));
-            connection.replying = true;
+            const long long length = contentLength(connection.in.substr(0, end + 2));
+            if (length < 0 || length > static_cast<long long>(kLongestBody))
+            {
+                connection.out = refusal(length < 0 ? "400 Bad Request" : "413 Content Too Large",
+                                         "bad request body\n");
+                connection.replying = true;
+            }
+            else if (connection.in.size() >= end + 4 + static_cast<std::size_t>(length))
+            {
+                connection.out =
+                    responder_(length == 0 ? connection.in.substr(0, end + 2)
+                                           : connection.in.substr(0, end + 4 + length));
+                connection.holding = connection.out.empty();
+                connection.replying = !connection.holding;
+                connection.in.clear();
+            }
         }
         else if (connection.in.size() > kLongestHead)
         {
-            const std::string body = "request too long\n";
-            connection.out = "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            connection.out = refusal("431 Request Header Fields Too Large", "request too long\n");
             connection.replying = true;
         }
     }

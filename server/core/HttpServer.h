@@ -14,10 +14,14 @@ namespace server
 class HttpServer
 {
 public:
-    // Turns a request head into the whole response.
+    // Turns a request head into the whole response. A request with a
+    // "Content-Length" is handed over once its body is in, as the head, an
+    // empty line and the body. An empty response keeps the connection open
+    // without a byte until its time-out (a server that never answers).
     using Responder = std::function<std::string(const std::string& head)>;
 
     static constexpr std::size_t kLongestHead = 8192;
+    static constexpr std::size_t kLongestBody = 16384;
     static constexpr int kConnectionTimeoutMs = 10000;
     static constexpr std::size_t kMostConnections = 64;
 
@@ -43,6 +47,7 @@ private:
         std::size_t sent = 0;
         long long since = 0;
         bool replying = false;
+        bool holding = false;
     };
 
     void accept();
@@ -60,6 +65,9 @@ private:
 // one); `bound` is the port it got.
 bool openListener(const std::string& address, int port, int& fd, int& bound, std::string& error);
 bool setNonBlocking(int fd);
+// The value of "Content-Length" in a request head: 0 when there is none,
+// -1 when it is no decimal number.
+long long contentLength(const std::string& head);
 // The monotonic clock in milliseconds.
 long long nowMs();
 

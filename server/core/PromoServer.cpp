@@ -2,6 +2,7 @@
 
 #include "WebScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -57,6 +58,15 @@ bool readWhole(const std::string& path, std::string& bytes)
     return in.good() || in.eof();
 }
 
+// Printable and without spaces, for a record or a log line.
+std::string oneWord(const std::string& text)
+{
+    std::string clean;
+    for (const char c : text)
+        clean += std::isprint(static_cast<unsigned char>(c)) && c != ' ' ? c : '_';
+    return clean;
+}
+
 // The final link of a buy, video or social request: a page of the game's
 // own on this server's host.
 std::string finalLink(const std::string& head, const Query& query)
@@ -87,6 +97,7 @@ std::string http10Response(int status, const std::string& body, const char* type
     const char* reason = status == 200   ? "OK"
                          : status == 302 ? "Found"
                          : status == 400 ? "Bad Request"
+                         : status == 500 ? "Internal Server Error"
                                          : "Not Found";
     return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + type +
            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -127,14 +138,8 @@ std::string PromoServer::report(const std::string& head)
     // The install identifier stays out of the record: it names a player.
     std::string line;
     for (const auto& [key, text] : query)
-    {
-        if (key == "udid")
-            continue;
-        std::string clean;
-        for (const char c : text)
-            clean += std::isprint(static_cast<unsigned char>(c)) && c != ' ' ? c : '_';
-        line += (line.empty() ? "" : " ") + key + "=" + clean;
-    }
+        if (key != "udid")
+            line += (line.empty() ? "" : " ") + key + "=" + oneWord(text);
     if (std::FILE* out = std::fopen((catalogue_ + "/reports.txt").c_str(), "a"))
     {
         std::fprintf(out, "%s\n", line.c_str());
@@ -144,8 +149,48 @@ std::string PromoServer::report(const std::string& head)
     return http10Response(200, "OK\n", "text/plain");
 }
 
+bool PromoServer::isReview(const std::string& request)
+{
+    if (request.compare(0, 5, "POST ") != 0)
+        return false;
+    // The target read as a GET's would be.
+    std::string path;
+    Query query;
+    return readRequestLine("GET " + request.substr(5, request.find("\r\n") - 5) + "\r\n", path,
+                           query) &&
+           path == "/redir/review.php";
+}
+
+// The body is kept as it came, one review a line ("reviews.txt"), so that
+// tests read the pairs exactly as the client encoded them.
+std::string PromoServer::review(const std::string& request)
+{
+    const std::size_t start = request.find("\r\n\r\n");
+    const std::string body = start == std::string::npos ? "" : request.substr(start + 4);
+    Query pairs;
+    std::string path;
+    const bool printable =
+        std::all_of(body.begin(), body.end(), [](char c) { return c > ' ' && c < 127; });
+    if (body.empty() || !printable ||
+        !readRequestLine("GET /?" + body + " HTTP/1.0\r\n", path, pairs))
+        return http10Response(400, "bad review\n", "text/plain");
+    if (std::FILE* out = std::fopen((catalogue_ + "/reviews.txt").c_str(), "a"))
+    {
+        std::fprintf(out, "%s\n", body.c_str());
+        std::fclose(out);
+    }
+    std::printf("tennis-server: review of %s for %s\n", oneWord(value(pairs, "game")).c_str(),
+                oneWord(value(pairs, "title")).c_str());
+    if (reviewReply_ == 0)
+        return std::string();
+    return http10Response(reviewReply_, reviewReply_ / 100 == 2 ? "OK\n" : "not posted\n",
+                          "text/plain");
+}
+
 std::string PromoServer::respond(const std::string& head)
 {
+    if (isReview(head))
+        return review(head);
     std::string path;
     Query query;
     if (!readRequestLine(head, path, query))
@@ -160,6 +205,11 @@ std::string PromoServer::respond(const std::string& head)
         return report(head);
     if (path == "/redir/" || path == "/redir")
     {
+        // The link's origin on the module's pages, for whoever watches.
+        std::printf("tennis-server: link to %s from spec_cat=%s ctg=%s\n",
+                    oneWord(value(query, "game")).c_str(),
+                    oneWord(value(query, "spec_cat")).c_str(),
+                    oneWord(value(query, "ctg")).c_str());
         // Through one redirection, as a store's link service answers.
         std::string target = "/redir/final?";
         for (const char* key : {"game", "t"})

@@ -1,7 +1,8 @@
 // The promotion module's two servers on the web listener: the catalogue
 // (configurations per language and country, packs, the connectivity file)
 // and the redirect server (buy, video and social links answered with a
-// final link of our own, the first-run report recorded).
+// final link of our own, the first-run report and the posted reviews
+// recorded).
 #pragma once
 
 #include <string>
@@ -18,6 +19,11 @@ public:
 
     // Whether the path is one of these servers'.
     static bool handles(const std::string& path);
+    // Whether the request (head, empty line, body) posts a review.
+    static bool isReview(const std::string& request);
+    // The status the review post is answered with; 0 answers nothing, as a
+    // server that hangs (tests of the client's failures).
+    void setReviewReply(int status) { reviewReply_ = status; }
     // The whole HTTP response to a request head.
     std::string respond(const std::string& head);
 
@@ -25,8 +31,10 @@ private:
     std::string configuration(const std::string& language, const std::string& country);
     std::string file(const std::string& folder, const std::string& name);
     std::string report(const std::string& head);
+    std::string review(const std::string& request);
 
     std::string catalogue_;
+    int reviewReply_ = 200;
 };
 
 // "HTTP/1.0 <status>" with Content-Length, as the module's downloader reads.

@@ -1,5 +1,6 @@
 #include "EventPrinting.h"
 #include "TestSupport.h"
+#include "TypingRecorder.h"
 
 #include "platform/Accelerometer.h"
 #include "platform/Clock.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 using platform::Event;
 using platform::EventType;
@@ -37,7 +39,8 @@ constexpr const char* exampleScript =
 0.60  quit
 )";
 
-std::vector<Event> runHeadless(const std::string& scriptPath)
+std::vector<Event> runHeadless(const std::string& scriptPath,
+                               const std::function<void(const Event&)>& handle = {})
 {
     platform::PlatformOptions options;
     options.headless = true;
@@ -49,7 +52,11 @@ std::vector<Event> runHeadless(const std::string& scriptPath)
         return events;
     for (int frame = 0; frame < 600 && phone.waitForFrame(); ++frame)
         for (Event event; phone.pollEvent(event);)
+        {
             events.push_back(event);
+            if (handle)
+                handle(event);
+        }
     return events;
 }
 
@@ -115,6 +122,18 @@ TEST(InputScript, RefusesBrokenLinesNamingTheLine)
         {"inf quit\n", "line 1: expected a time"},
         {"1e7 quit\n", "line 1: expected a time"},
         {"2\n", "line 1: expected a time"},
+        {"0 text\n", "line 1: expected text and the text to type"},
+        {"0 text \r\n", "line 1: expected text and the text to type"},
+        {"0 text#x\n", "line 1: expected text and the text to type"},
+        {"0 text a\x01"
+         "b\n",
+         "line 1: the text to type must be UTF-8"},
+        {"0 text caf\xc3\n", "line 1: the text to type must be UTF-8"},
+        {"0 text a\tb\n", "line 1: the text to type must be UTF-8"},
+        {"1 text hi\n0.5 text hi\n", "line 2: time goes backwards"},
+        {"0 key enter\n", "line 1: expected key down|up NAME or key backspace|return"},
+        {"0 key\n", "line 1: expected key down|up NAME or key backspace|return"},
+        {"0 key return now\n", "line 1: unexpected words"},
     };
     for (const Case& c : cases)
     {
@@ -141,6 +160,31 @@ TEST(InputScript, CommentsBlankLinesAndTabsAreIgnored)
         << error;
     ASSERT_EQ(script.entries.size(), 1u);
     EXPECT_EQ(script.entries[0].line, 4u);
+}
+
+TEST(InputScript, TextRunsToTheEndOfItsLineAndKeysTypeBackspaceAndReturn)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript("0.5 text  Ann & Bob # both\r\n"
+                                           "0.6\ttext\t\xe3\x83\x86\xe3\x83\x8b\xe3\x82\xb9\n"
+                                           "0.6 text    \n"
+                                           "0.7 key backspace\n"
+                                           "0.8 key return  # a comment\n",
+                                           script, error))
+        << error;
+    ASSERT_EQ(script.entries.size(), 5u);
+    // One separator goes; spaces and "#" after it are typed.
+    EXPECT_EQ(script.entries[0].text, " Ann & Bob # both");
+    EXPECT_EQ(script.entries[1].text, "\xe3\x83\x86\xe3\x83\x8b\xe3\x82\xb9");
+    EXPECT_EQ(script.entries[2].text, "   ");
+    for (std::size_t at = 0; at < 3; ++at)
+        EXPECT_EQ(script.entries[at].typing, platform::Typing::Text);
+    EXPECT_EQ(script.entries[3].typing, platform::Typing::Backspace);
+    EXPECT_EQ(script.entries[4].typing, platform::Typing::Return);
+    for (const platform::ScriptEntry& entry : script.entries)
+        EXPECT_TRUE(entry.isTyping && !entry.isKey);
+    EXPECT_DOUBLE_EQ(script.entries[4].time, 0.8);
 }
 
 TEST(InputScript, MissingFileIsReported)
@@ -176,6 +220,58 @@ TEST(ScriptedInput, DeliversEachEntryAtTheFirstPumpAtOrAfterItsTime)
     Event event;
     ASSERT_TRUE(queue.pop(event));
     EXPECT_DOUBLE_EQ(event.time, 0.1);
+}
+
+TEST(ScriptedInput, TypingGoesToTheKeyboardNotTheEventQueue)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript(
+        "0.1 text abc\n0.1 key backspace\n0.2 key return\n0.2 key down Enter\n", script, error));
+    platform::ManualClock clock;
+    platform::Accelerometer accelerometer(clock);
+    platform::DesktopThumbs thumbs(accelerometer);
+    platform::Keyboard keyboard;
+    TypingRecorder field;
+    keyboard.setTarget(&field);
+    platform::ScriptedInput input(std::move(script));
+    platform::EventQueue queue;
+    input.pump(0.15, queue, accelerometer, thumbs, keyboard);
+    EXPECT_TRUE(queue.empty());
+    keyboard.deliver();
+    EXPECT_EQ(field.typed, "abc<BS>");
+    input.pump(0.2, queue, accelerometer, thumbs, keyboard);
+    keyboard.deliver();
+    EXPECT_EQ(field.typed, "abc<BS><RET>") << "the thumbs' Enter is a key, not typing";
+}
+
+// A headless run whose loop makes the recorder the first responder when a
+// touch ends on it, as a tap on a text field does.
+TEST(ScriptedInput, TextTypedWithTheTapThatFocusesAFieldReachesIt)
+{
+    testsupport::TempDir folder;
+    std::string path = folder.file("typing.txt");
+    std::ofstream(path) << "0.1 text before any field\n"
+                           "0.5 touch 0 began 100 100\n"
+                           "0.5 touch 0 ended 100 100\n"
+                           "0.5 text Ann & Bob\n"
+                           "0.6 key backspace\n"
+                           "0.7 key return\n"
+                           "0.8 text after the return\n"
+                           "1 quit\n";
+    TypingRecorder field;
+    field.onReturn = [] { platform::keyboard().setTarget(nullptr); };
+    KeyboardTaken hidden(nullptr);
+
+    auto events = runHeadless(path,
+                              [&](const Event& event)
+                              {
+                                  if (event.type == EventType::Touch &&
+                                      event.touch.phase == TouchPhase::Ended)
+                                      platform::keyboard().setTarget(&field);
+                              });
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(field.typed, "Ann & Bob<BS><RET>");
 }
 
 TEST(ScriptedInput, AHeadlessRunReplaysToTheSameEventsEveryTime)

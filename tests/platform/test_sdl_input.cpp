@@ -1,4 +1,5 @@
 #include "EventPrinting.h"
+#include "TypingRecorder.h"
 
 #include "platform/Accelerometer.h"
 #include "platform/Clock.h"
@@ -8,6 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 using platform::Event;
@@ -166,6 +168,45 @@ TEST_F(SdlInputTest, KeysQuitInterruptAndTilt)
     EXPECT_EQ(accelerometer_.reading(), readingForTilt(-1, 0, r90));
     feed({key(SDL_KEYUP, SDLK_LEFT)});
     EXPECT_EQ(accelerometer_.reading(), readingForTilt(0, 0, r90));
+}
+
+SDL_Event typedText(const char* text)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+    return event;
+}
+
+TEST_F(SdlInputTest, AFirstResponderTakesTypedTextBackspaceAndReturnFromTheThumbs)
+{
+    TypingRecorder field;
+    feed({typedText("lost"), key(SDL_KEYDOWN, SDLK_BACKSPACE)});
+    platform::keyboard().deliver();
+    {
+        KeyboardTaken taken(&field);
+        // W types a letter rather than tilting; its going up still reaches the thumbs.
+        auto events =
+            feed({key(SDL_KEYDOWN, SDLK_w), typedText("w\xc3\xa9 "), key(SDL_KEYUP, SDLK_w),
+                  key(SDL_KEYDOWN, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_BACKSPACE, 1),
+                  key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYDOWN, SDLK_KP_ENTER),
+                  key(SDL_KEYDOWN, SDLK_F9), key(SDL_KEYDOWN, SDLK_ESCAPE)});
+        platform::keyboard().deliver();
+        EXPECT_EQ(field.typed, "w\xc3\xa9 <BS><BS><RET><RET>");
+        ASSERT_EQ(events.size(), 2u) << "F9 and Escape keep their meanings";
+        EXPECT_EQ(events[0].type, EventType::InterruptionBegan);
+        EXPECT_EQ(events[1].type, EventType::Quit);
+        EXPECT_EQ(accelerometer_.reading(),
+                  platform::readingForTilt(0, 0, platform::ScreenRotation::Rotation90));
+        SDL_Event altEnter = key(SDL_KEYDOWN, SDLK_RETURN);
+        altEnter.key.keysym.mod = KMOD_LALT;
+        feed({altEnter});
+        EXPECT_TRUE(input_.takeFullscreenToggle());
+    }
+    feed({key(SDL_KEYDOWN, SDLK_UP)});
+    EXPECT_EQ(accelerometer_.reading(),
+              platform::readingForTilt(0, 1, platform::ScreenRotation::Rotation90))
+        << "with the keyboard hidden the keys tilt again";
 }
 
 TEST_F(SdlInputTest, GamepadStickTiltsBeyondItsDeadZone)

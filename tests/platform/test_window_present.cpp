@@ -1,12 +1,14 @@
 #include "HeadlessGL.h"
 #include "MiniWindowManager.h"
 #include "TestSupport.h"
+#include "TypingRecorder.h"
 
 #include "platform/Accelerometer.h"
 #include "platform/Clock.h"
 #include "platform/DesktopThumbs.h"
 #include "platform/FramebufferFunctions.h"
 #include "platform/Log.h"
+#include "platform/Platform.h"
 #include "platform/Screenshot.h"
 #include "platform/SdlInput.h"
 #include "platform/WindowContext.h"
@@ -379,4 +381,24 @@ TEST_F(WindowPresent, TheDefaultScaleIsTheLargestThatFitsTheDisplay)
     auto automatic = platform::WindowContext::open(0, error);
     ASSERT_NE(automatic, nullptr) << error;
     EXPECT_EQ(automatic->scale(), 2);
+}
+
+TEST_F(WindowPresent, TextInputIsOnExactlyWhileTheKeyboardHasAFirstResponder)
+{
+    platform::PlatformOptions options;
+    options.scale = 1;
+    options.fixedFrameTime = 1.0 / 60.0;
+    platform::Platform phone;
+    ASSERT_TRUE(phone.open(options));
+    ASSERT_TRUE(phone.hasWindow());
+    phone.gatherInput();
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no input method window over the game";
+    TypingRecorder field;
+    {
+        KeyboardTaken taken(&field);
+        phone.gatherInput();
+        EXPECT_TRUE(SDL_IsTextInputActive());
+    }
+    phone.gatherInput();
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }

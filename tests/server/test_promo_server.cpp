@@ -87,4 +87,37 @@ TEST_F(PromoServerAnswers, TheReportIsRecordedWithoutItsIdentifier)
               "game=TENS country=DE date_r=2026-01-02_03:04:05\n");
 }
 
+TEST_F(PromoServerAnswers, AReviewPostIsRecordedAsItCameAndAnsweredAsSet)
+{
+    const std::string body = "game=TEST&nickname=a%26b%3Dc&udid=0123&text=one%20two%2B";
+    const auto post = [this](const std::string& target, const std::string& text)
+    {
+        return server.respond("POST " + target + " HTTP/1.1\r\nHost: cat.test\r\nContent-Length: " +
+                              std::to_string(text.size()) + "\r\n\r\n" + text);
+    };
+    struct Case
+    {
+        int reply;
+        std::string status;
+    };
+    for (const Case& c : {Case{200, "HTTP/1.0 200 OK"},
+                          Case{500, "HTTP/1.0 500 Internal Server Error"}, Case{0, ""}})
+    {
+        server.setReviewReply(c.reply);
+        const std::string response = post("http://cat.test/redir/review.php", body);
+        EXPECT_EQ(response.substr(0, response.find("\r\n")), c.status) << c.reply;
+    }
+    EXPECT_EQ(testsupport::readTextFile(folder.path() / "reviews.txt"),
+              body + "\n" + body + "\n" + body + "\n");
+
+    // What is no form is refused and not recorded; other paths stay GET only.
+    server.setReviewReply(200);
+    for (const std::string bad : {"", "a=%zz", "a=b c", "a=b\nc=d"})
+        EXPECT_EQ(post("/redir/review.php", bad).substr(0, 24), "HTTP/1.0 400 Bad Request") << bad;
+    EXPECT_FALSE(server::PromoServer::isReview("POST /redir/other.php HTTP/1.1\r\n\r\na=b"));
+    EXPECT_FALSE(server::PromoServer::isReview("GET /redir/review.php HTTP/1.1\r\n"));
+    EXPECT_EQ(testsupport::readTextFile(folder.path() / "reviews.txt").size(),
+              3 * (body.size() + 1));
+}
+
 } // namespace

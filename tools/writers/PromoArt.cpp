@@ -344,8 +344,11 @@ bool drawWindowImage(int index, Canvas& canvas, std::string& error)
         return button("BACK", 0x505A6EFF);
     case 5:
         return button("VIDEO", 0x2E6EDEFF);
-    case 6:
-        return button("SEND", 0x2E9E3EFF);
+    case 6: // send and cancel: the form lays its own texts over the face
+        canvas.roundedRect(1, 1, w - 2, h - 2, h / 3, 0x202020FF);
+        canvas.roundedRect(2, 2, w - 4, h - 4, h / 3 - 1, 0x2E9E3EFF);
+        canvas.roundedRect(4, 3, w - 8, h / 2 - 3, h / 4, 0xFFFFFF40);
+        return true;
     case 7: // info
         canvas.circle(w / 2, h / 2, w / 2 - 1, 0xFFFFFFFF);
         canvas.circle(w / 2, h / 2, w / 2 - 3, 0x2E6EDEFF);

@@ -31,6 +31,17 @@
 //         Keypad6, Keypad8, KeypadEnter, Escape; letters in either case). A
 //         key must be down before it goes up, and cannot go down again while
 //         it is down.
+//     TIME text UTF8-TEXT
+//         Types the text into the text field or text view that is the first
+//         responder (Keyboard.h), as the phone's keyboard would. The text is
+//         everything after the one space or tab that follows "text", up to
+//         the end of the line: spaces at either end and "#" are part of it.
+//         It must not be empty, must be well-formed UTF-8 and holds no
+//         control characters. With no first responder it goes nowhere.
+//     TIME key backspace|return
+//         The keyboard's Backspace (deletes the character before the caret)
+//         or Return (a line break in a text view; a text field decides) for
+//         the first responder.
 //     TIME tilt X Y Z
 //         From then on the accelerometer reads X, Y, Z (in g, each between -8
 //         and 8); readings are delivered every 0.1 s as always.
@@ -47,6 +58,15 @@
 //     1.1  touch 0 ended 160 240
 //     2    quit
 //
+// Typing after a tap on a text field: the tap makes the field the first
+// responder, the text and the Backspace reach it after the tap's events.
+//
+//     1.0  touch 0 began 200 160
+//     1.0  touch 0 ended 200 160
+//     1.5  text Ann & Bob # not a comment: part of the text
+//     1.6  key backspace
+//     1.7  key return
+//
 // A file of more than 4 MiB, a line longer than 1024 characters or any line
 // that breaks these rules is refused as a whole, with the line number in the
 // message.
@@ -54,6 +74,7 @@
 
 #include "platform/DesktopThumbs.h"
 #include "platform/Event.h"
+#include "platform/Keyboard.h"
 
 #include <string>
 #include <string_view>
@@ -73,6 +94,9 @@ struct ScriptEntry
     bool isKey = false; // a key going down or up instead of the event
     Key key = Key::Count;
     bool keyDown = false;
+    bool isTyping = false; // typing for the keyboard instead of the event
+    Typing typing = Typing::Text;
+    std::string text; // the typed text
 };
 
 struct InputScript
@@ -90,8 +114,9 @@ public:
     explicit ScriptedInput(InputScript script) : script_(std::move(script)) {}
 
     // Delivers every entry due at `now` (seconds since the platform opened);
-    // keys go to the thumbs.
-    void pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer, DesktopThumbs& thumbs);
+    // keys go to the thumbs, typing to the keyboard's queue.
+    void pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer, DesktopThumbs& thumbs,
+              Keyboard& keyboard = platform::keyboard());
     bool finished() const { return next_ == script_.entries.size(); }
 
 private:

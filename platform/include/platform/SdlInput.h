@@ -4,7 +4,9 @@
 // an audio interruption, closing the window quits. The keys and the gamepad's
 // sticks and buttons of the desktop's thumbs (arrows, W A S D, Space, I J K L,
 // the keypad, Escape) go to them: they tilt the phone, quit, or become
-// fingers on the match's controls.
+// fingers on the match's controls. While a text field or text view is the
+// first responder (Keyboard.h) SDL's text input is on: its text, Backspace
+// and Return go to the keyboard, and the other keys that type reach no thumb.
 #pragma once
 
 #include "platform/Event.h"
@@ -19,6 +21,7 @@ namespace platform
 {
 
 class DesktopThumbs;
+class Keyboard;
 
 class SdlInput
 {
@@ -62,12 +65,15 @@ private:
     void mouseMotion(const SDL_Event& event, EventQueue& queue, irr::f64 time);
     void finger(const SDL_Event& event, EventQueue& queue, irr::f64 time);
     void key(const SDL_Event& event, EventQueue& queue, irr::f64 time);
+    bool typing(const SDL_Event& event);
+    void followKeyboard();
     void window(const SDL_Event& event, EventQueue& queue, irr::f64 time);
     void gamepad(const SDL_Event& event, EventQueue& queue, irr::f64 time);
     void post(EventQueue& queue, irr::f64 time, Finger& finger, TouchPhase phase, ViewPoint point);
     Finger* findFinger(irr::s64 touchDevice, irr::s64 sdlFinger);
 
     DesktopThumbs& thumbs_;
+    Keyboard& keyboard_;
     PictureArea area_;
     irr::s32 windowWidth_;
     irr::s32 windowHeight_;

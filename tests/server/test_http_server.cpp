@@ -1,0 +1,164 @@
+// The listener's reading of requests over a real loopback socket: a body
+// of "Content-Length" bytes handed over whole, however it arrives, and the
+// held connection of a responder that answers nothing.
+#include "core/HttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class Client
+{
+public:
+    explicit Client(int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    }
+    ~Client() { ::close(fd_); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Reads what arrived; true once the server closed its side.
+    bool read(std::string& into)
+    {
+        char chunk[1024];
+        while (true)
+        {
+            const ssize_t count = ::recv(fd_, chunk, sizeof(chunk), 0);
+            if (count == 0)
+                return true;
+            if (count < 0)
+                return false;
+            into.append(chunk, static_cast<std::size_t>(count));
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+class HttpServerReading : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(server.listen("127.0.0.1", 0, error)) << error;
+    }
+    // Steps the server until the client's reply is closed or the steps run
+    // out; false when it never closed.
+    bool exchange(Client& client, const std::vector<std::string>& pieces, std::string& reply,
+                  int steps = 400)
+    {
+        for (const std::string& piece : pieces)
+        {
+            client.send(piece);
+            for (int i = 0; i < 3; ++i)
+                server.step(2);
+        }
+        for (int i = 0; i < steps; ++i)
+        {
+            server.step(5);
+            if (client.read(reply))
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<std::string> seen;
+    std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    server::HttpServer server{[this](const std::string& request)
+                              {
+                                  seen.push_back(request);
+                                  return answer;
+                              }};
+};
+
+TEST_F(HttpServerReading, ContentLengthValues)
+{
+    struct Case
+    {
+        const char* head;
+        long long length;
+    };
+    const Case cases[] = {
+        {"GET / HTTP/1.0\r\nHost: a\r\n", 0},
+        {"POST / HTTP/1.1\r\nContent-Length: 12\r\n", 12},
+        {"POST / HTTP/1.1\r\ncontent-length:7\r\nHost: a\r\n", 7},
+        {"POST / HTTP/1.1\r\nContent-Length: -3\r\n", -1},
+        {"POST / HTTP/1.1\r\nContent-Length: 12x\r\n", -1},
+        {"POST / HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n", -1},
+        {"POST / HTTP/1.1\r\nX-Content-Length: 5\r\n", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(server::contentLength(c.head), c.length) << c.head;
+}
+
+TEST_F(HttpServerReading, ABodyInPiecesIsHandedOverWhole)
+{
+    Client client(server.port());
+    std::string reply;
+    ASSERT_TRUE(exchange(
+        client,
+        {"POST /redir/review.php HTTP/1.1\r\nContent-Le", "ngth: 13\r\n\r\ngame=", "TE", "ST&a=b"},
+        reply));
+    EXPECT_EQ(reply, answer);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0],
+              "POST /redir/review.php HTTP/1.1\r\nContent-Length: 13\r\n\r\ngame=TEST&a=b");
+}
+
+TEST_F(HttpServerReading, AHeadWithoutBodyKeepsItsOldForm)
+{
+    Client client(server.port());
+    std::string reply;
+    ASSERT_TRUE(exchange(client, {"GET /x HTTP/1.0\r\nHost: a\r\n\r\n"}, reply));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], "GET /x HTTP/1.0\r\nHost: a\r\n");
+}
+
+TEST_F(HttpServerReading, BadOrHugeBodiesAreRefusedUnread)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"POST / HTTP/1.1\r\nContent-Length: nope\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"POST / HTTP/1.1\r\nContent-Length: 16385\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
+    };
+    for (const auto& [request, status] : cases)
+    {
+        Client client(server.port());
+        std::string reply;
+        ASSERT_TRUE(exchange(client, {request}, reply)) << request;
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), status);
+    }
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(HttpServerReading, AnEmptyAnswerHoldsTheConnectionWithoutAByte)
+{
+    answer.clear();
+    Client client(server.port());
+    std::string reply;
+    EXPECT_FALSE(exchange(client, {"POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\na=b"}, reply, 60));
+    EXPECT_TRUE(reply.empty());
+    EXPECT_EQ(seen.size(), 1u);
+    // More bytes on a held connection are dropped, not taken as a request.
+    EXPECT_FALSE(exchange(client, {"GET / HTTP/1.0\r\n\r\n"}, reply, 20));
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+} // namespace
