@@ -7,6 +7,7 @@
 #include "shell/ShellGlobals.h"
 
 #include "platform/Platform.h"
+#include "platform/ui/TextEngine.h"
 
 #include "CLogger.h"
 #include "TennisVersion.h"
@@ -380,6 +381,8 @@ int main(int argc, char** argv)
         return 1;
     }
     options.platform.iconPath = data + "icons/tennis-128.png";
+    // The view toolkit's faces travel with the data.
+    toolkit::TextEngine::shared().setFontFolder(data + "fonts");
     if (!autoplay::configure(options.match))
         return 1;
     EngineLogger logger(logLevel());

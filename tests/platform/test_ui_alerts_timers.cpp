@@ -5,6 +5,7 @@
 #include "platform/ui/RunLoop.h"
 #include "platform/ui/Timer.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,11 @@ TEST_F(UiAlerts, AnAlertTakesEveryTouchUntilItsButtonDismissesIt)
     EXPECT_EQ(record, (std::vector<std::string>{"shown Cheat enabled/Hold the buy button"}));
 
     drawFrame();
-    // The screen is dimmed around the box.
+    if (std::getenv("UI_LOOK"))
+        savePortrait("/tmp/kit_alert.png");
+    // The screen is dimmed around the box; the framebuffer stays opaque.
     EXPECT_LT(pixel(5, 5)[0], 10);
+    EXPECT_EQ(pixel(5, 5)[3], 255);
     const Rect buttonFrame = alert->buttonFrame();
     ASSERT_FALSE(buttonFrame.empty());
     EXPECT_GT(buttonFrame.y, 240);

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "UiFixture.h"
 
 #include "platform/ui/TextEngine.h"
@@ -114,4 +115,17 @@ TEST_F(UiText, TruncatesTheTailWithAnEllipsis)
         if (got.size() > 1)
             EXPECT_LE(text.measureWidth(got, font), c.width) << c.what;
     }
+}
+
+TEST(UiTextWithoutFaces, MeasuresNothingAndDrawsNothing)
+{
+    testsupport::TempDir empty;
+    TextEngine engine;
+    engine.setFontFolder(empty.path().string());
+    EXPECT_EQ(engine.measureWidth("No faces here", Font::named("Arial", 12)), 0);
+    EXPECT_EQ(engine.metrics(Font::system(12)).lineHeight, 0);
+    EXPECT_EQ(engine.wrap(U"one two", Font::system(12), 10),
+              (std::vector<std::u32string>{U"one two"}));
+    EXPECT_FALSE(engine.ready());
+    EXPECT_EQ(engine.rasterisations(), 0u);
 }

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace toolkit
@@ -41,15 +42,33 @@ constexpr int AtlasSide = 1024;
 constexpr int GlyphPadding = 1;
 constexpr int WhiteSide = 4;
 
-std::string besideExecutable(const char* name)
+std::string executableFolder()
 {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0)
-        return name;
-    std::string exe(path, static_cast<std::size_t>(length));
+        return ".";
+    const std::string exe(path, static_cast<std::size_t>(length));
     const std::size_t slash = exe.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/" + name;
+    return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+}
+
+// Where the faces are when nobody said: beside the program (a build tree's
+// bin/), in $TENNIS_DATA_DIR, in the installed share/tennis/ beside the
+// program's bin/, or in the build tree's bin/ beside its tests/ and
+// benchmarks/ folders.
+std::string defaultFontFolder()
+{
+    const std::string exe = executableFolder();
+    std::vector<std::string> candidates = {exe + "/fonts"};
+    if (const char* data = std::getenv("TENNIS_DATA_DIR"); data && *data)
+        candidates.push_back(std::string(data) + "/fonts");
+    candidates.push_back(exe + "/../share/tennis/fonts");
+    candidates.push_back(exe + "/../bin/fonts");
+    for (const std::string& folder : candidates)
+        if (access((folder + "/" + FaceFiles[0]).c_str(), R_OK) == 0)
+            return folder;
+    return candidates.front();
 }
 
 // Sizes are keyed in 64ths, as FreeType's 26.6 numbers.
@@ -138,7 +157,7 @@ struct TextEngine::Impl
             return ok;
         tried = true;
         if (!folderSet)
-            folder = besideExecutable("fonts");
+            folder = defaultFontFolder();
         if (FT_Init_FreeType(&library) != 0)
         {
             platform::logLine("toolkit: FreeType does not start");
@@ -212,6 +231,9 @@ struct TextEngine::Impl
 
     float kerning(char32_t left, char32_t right, const Font& font) const
     {
+        // Without the faces there is nothing to measure (and no face to ask).
+        if (!ok)
+            return 0;
         const int first = font.isBold() && faces[Bold] ? Bold : Regular;
         if (!FT_HAS_KERNING(face(first)))
             return 0;

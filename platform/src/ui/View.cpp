@@ -134,18 +134,15 @@ void View::notifyWindowChange()
 namespace
 {
 
-// The point of a view's bounds in window points.
+// The point of a view's bounds in window points: up the tree, each view's
+// frame origin less its bounds origin (the root's frame is where the tree
+// lies on the screen).
 Point toWindow(const View& view, Point point)
 {
     for (const View* v = &view; v; v = v->superview())
     {
         const Rect b = v->bounds();
         point = {point.x - b.x + v->frame().x, point.y - b.y + v->frame().y};
-        if (!v->superview())
-        {
-            // The root's own frame is where the tree lies on the screen.
-            break;
-        }
     }
     return point;
 }

@@ -59,12 +59,15 @@ void Window::layoutTree()
 void Window::draw()
 {
     DrawContext context({Width, Height}, pixelWidth_, pixelHeight_, RunLoop::main().now());
-    context.begin();
     if (!clearColor_.isClear())
     {
+        glViewport(0, 0, pixelWidth_, pixelHeight_);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    context.begin();
     drawTree(context);
     // A copy: an alert's drawing may not dismiss it, but keep the list safe.
     const std::vector<AlertPtr> alerts = alerts_;

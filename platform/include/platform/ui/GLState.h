@@ -7,11 +7,13 @@
 //   glMatrixMode left at GL_MODELVIEW
 //   GL_TEXTURE matrix: identity (made so on the active unit 0)
 //   glActiveTexture(GL_TEXTURE0), glClientActiveTexture(GL_TEXTURE0)
-//   enabled: GL_BLEND, GL_TEXTURE_2D (unit 0, when anything textured drew)
+//   enabled: GL_BLEND, GL_TEXTURE_2D (unit 0, once anything drew: solid quads
+//   too are drawn from a white block of the glyph atlas)
 //   blend: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)
 //   disabled: GL_DEPTH_TEST, GL_CULL_FACE, GL_ALPHA_TEST, GL_LIGHTING, GL_FOG,
 //   GL_SCISSOR_TEST (on only while a clip is set), GL_COLOR_MATERIAL
-//   glDepthMask(GL_FALSE), glColorMask all true
+//   glDepthMask(GL_FALSE), glColorMask(true, true, true, false): the
+//   framebuffer's alpha stays as it was cleared
 //   texture environment: GL_TEXTURE_ENV_MODE GL_MODULATE on unit 0
 //   client arrays: GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY and GL_COLOR_ARRAY
 //   enabled with pointers into the toolkit's memory; GL_NORMAL_ARRAY disabled

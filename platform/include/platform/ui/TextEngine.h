@@ -30,8 +30,9 @@ public:
     static TextEngine& shared();
 
     // The folder holding the faces ("fonts" in the bundle). Until one is set
-    // the engine looks in "fonts" beside the executable. Setting it unloads
-    // the faces and forgets the atlas.
+    // the engine looks for "fonts" beside the executable, in
+    // $TENNIS_DATA_DIR, in the installed share/tennis/ and in a build tree's
+    // bin/. Setting it unloads the faces and forgets the atlas.
     void setFontFolder(std::string folder);
     const std::string& fontFolder() const;
     // Loads the faces if not yet done; false, with a log line once, when the
