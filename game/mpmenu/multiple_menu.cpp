@@ -22,8 +22,6 @@
 #include "ui/DynamicText.h"
 #include "ui/UIAnimationPlayer.h"
 
-#include "os.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -41,9 +39,9 @@ using E = M::Entry;
 
 const M::StateInfo kStates[M::ONLINE_STATE_COUNT] = {
     {K::Screen, E::Builder, nullptr, &M::HandleEvent_Menu},
-    {K::Screen, E::LayoutOnly, nullptr, &M::HandleEvent_FormBack},
+    {K::Screen, E::Builder, nullptr, &M::HandleEvent_LoginInput},
     {K::Request, E::Waiting, &M::Update_Login, &M::HandleEvent_Network},
-    {K::Screen, E::LayoutOnly, nullptr, &M::HandleEvent_FormBack},
+    {K::Screen, E::Builder, nullptr, &M::HandleEvent_RegisterInput},
     {K::Request, E::Waiting, &M::Update_Register, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_UploadScore, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_GetRanking, &M::HandleEvent_Network},
@@ -250,10 +248,7 @@ void multiple_menu::MPUpdate()
         return;
     }
     runStep();
-    if (pwdPressTimer != -1 &&
-        static_cast<long long>(irr::os::Timer::getRealTime()) >= pwdPressTimer)
-        if (ui::DynamicText* line = dynamicText(kPasswordLine))
-            line->m_text.assign(m_Password.size(), u'*');
+    maskTimerStep();
 }
 
 void multiple_menu::runStep()
@@ -313,6 +308,12 @@ void multiple_menu::doChangeState()
     case ONLINE_MP_MENU_UI:
         initialize_ONLINE_MP_MENU_UI();
         break;
+    case ONLINE_MP_LOGIN:
+        initialize_ONLINE_MP_LOGIN();
+        break;
+    case ONLINE_REGISTER_INPUT:
+        initialize_ONLINE_REGISTER_INPUT();
+        break;
     case ONLINE_MP_UI_SESSIONLIST_UI:
         initialize_ONLINE_MP_UI_SESSIONLIST_UI();
         break;
@@ -332,8 +333,6 @@ void multiple_menu::doChangeState()
     default:
         if (info.entry == Entry::Waiting)
             initialize_ONLINE_WAITING_UI();
-        else
-            initialize_LAYOUT_ONLY_UI();
         break;
     }
     if (m_rootDrawer != nullptr)

@@ -1,6 +1,6 @@
 // The game on the built bundle, headless, through the main menu's
-// Multiplayer button: the choice screen and the WiFi multiplayer menu, read
-// back from the last frame.
+// Multiplayer button: the choice screen, the WiFi multiplayer menu and the
+// login form with its keyboard open, read back from the last frame.
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -92,4 +92,31 @@ TEST(MultiplayerRuns, TheWifiButtonOpensTheMultiplayerMenu)
     // Create at the upper left, join at the lower right.
     EXPECT_GT(menu.blueIn(40, 85, 120, 150), 4000);
     EXPECT_GT(menu.blueIn(360, 175, 445, 240), 4000);
+}
+
+TEST(MultiplayerRuns, TheLoginFormsKeyboardDrawsItsLabelsAtTheKeyCentres)
+{
+    const Picture keyboard = run("login_keyboard");
+    ASSERT_EQ(keyboard.rgba.size(), 480u * 320u * 4u);
+    // Label ink is bluer than the grey key faces: around the centre of a
+    // key with a label, none on the "0" key, whose texts are empty.
+    const auto ink = [&](int cx, int cy)
+    {
+        int n = 0;
+        for (int y = cy - 8; y <= cy + 8; ++y)
+            for (int x = cx - 8; x <= cx + 8; ++x)
+            {
+                const irr::u8* p =
+                    &keyboard
+                         .rgba[(static_cast<std::size_t>(y) * 480u + static_cast<std::size_t>(x)) *
+                               4u];
+                n += p[2] > p[0] + 40 ? 1 : 0;
+            }
+        return n;
+    };
+    for (int column : {0, 1, 5, 8})
+        EXPECT_GT(ink(34 + 38 * column + 17, 117), 20) << column;
+    EXPECT_GT(ink(111 + 17, 228), 20);
+    EXPECT_GT(ink(339 + 17, 228), 20);
+    EXPECT_LT(ink(34 + 38 * 9 + 17, 117), 4);
 }
