@@ -26,7 +26,7 @@ public:
     static void DestroyInstance();
 
     using Factory = MenuFacade* (*)(int multiType);
-    // Null: the game's own facade.
+    // Null: the game's own facade over `MPwrapper`.
     static void setFactory(Factory factory) { s_factory = factory; }
 
     int MultiType() const { return m_multiType; }
