@@ -179,6 +179,22 @@ int MPwrapperFacade::getCurrentPlayerLeaderboardScore()
     return m_wrapper->getCurrentPlayerLeaderboardScore();
 }
 
+int MPwrapperFacade::getLeaderboardEntryPlayerPosition(int index)
+{
+    return m_wrapper->getLeaderboardEntryPlayerPosition(index);
+}
+
+const char* MPwrapperFacade::getLeaderboardEntryPlayerName(int index)
+{
+    const char* name = m_wrapper->getLeaderboardEntryPlayerName(index);
+    return name != nullptr ? name : "";
+}
+
+int MPwrapperFacade::getLeaderboardEntryPlayerScore(int index)
+{
+    return m_wrapper->getLeaderboardEntryPlayerScore(index);
+}
+
 void MPwrapperFacade::sendGetCountry()
 {
     m_wrapper->sendGetCountry();

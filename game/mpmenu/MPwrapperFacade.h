@@ -60,6 +60,9 @@ public:
     void sendRankGetAroundPlayer(int board, int count, int first, int kind) override;
     void handleRankGetAroundPlayer() override;
     int getCurrentPlayerLeaderboardScore() override;
+    int getLeaderboardEntryPlayerPosition(int index) override;
+    const char* getLeaderboardEntryPlayerName(int index) override;
+    int getLeaderboardEntryPlayerScore(int index) override;
     void sendGetCountry() override;
     void handleGetCountry() override;
 

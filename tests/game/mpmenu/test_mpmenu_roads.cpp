@@ -360,6 +360,12 @@ TEST_F(OnlineRoad, StoredProfileSignsInThenLeaderboardThenLogout)
     EXPECT_EQ(road, (std::vector<int>{M::ONLINE_MP_MENU_UI, M::ONLINE_UPLOAD_SCORE,
                                       M::ONLINE_GET_RANKING, M::ONLINE_RANKING_UI}))
         << "error " << menu->errorCode();
+    // The only account heads the board; the row past the reply is none.
+    EXPECT_EQ(net.getLeaderboardEntryPlayerPosition(0), 1);
+    EXPECT_STREQ(net.getLeaderboardEntryPlayerName(0), "Ada");
+    EXPECT_EQ(net.getLeaderboardEntryPlayerScore(0), net.GetScore());
+    EXPECT_LE(net.getLeaderboardEntryPlayerPosition(1), 0);
+    EXPECT_STREQ(net.getLeaderboardEntryPlayerName(1), "");
     ASSERT_TRUE(tap(1));
     ASSERT_TRUE(nextScreen(M::ONLINE_RANKING_UI));
     ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
