@@ -240,6 +240,7 @@ private:
     void setJoinButton(bool shown);
     void fillSessionRow(int row, int sessions, bool wifi);
     void waitingTextStep();
+    void setFormatTexts();
     void updateSessionCards();
 
     StateMachine* m_SubMachine = nullptr;
