@@ -179,6 +179,9 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                          key->X = -165.0f;
                          key->Y = 0.0f;
                          key->AFrameIndex = 1;
+                         // Only the check mark: the clip's label child would
+                         // draw the court's name a second time there.
+                         key->TextIndex = -1;
                      }
                      for (int c = 2; c <= 6; ++c)
                      {
@@ -189,7 +192,10 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                              key->X = c == 2 ? 115.0f : c == 3 ? 165.0f : 0.0f;
                              key->Y = 0.0f;
                              if (c == 2)
+                             {
                                  key->TextIndex = 0;
+                                 key->AFrameIndex = -1;
+                             }
                              if (c == 3)
                              {
                                  key->AFrameIndex = 2;

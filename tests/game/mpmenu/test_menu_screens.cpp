@@ -184,6 +184,19 @@ TEST_F(KitTest, RowsAndCardsKeepTheirLookWhenPressed)
     EXPECT_EQ(clip(8, UIWidgetAnimator::TouchIn)->m_frames[0], (std::pair<int, int>{11, 41}));
     EXPECT_EQ(clip(8, UIWidgetAnimator::TouchOut)->m_frames[0], (std::pair<int, int>{11, 40}));
     EXPECT_NE(dynamic_cast<UICheckButtonAnimator*>(menu->GetAnimator(8)), nullptr);
+    // In every look the row draws the court's name once, in its column, and
+    // the check mark alone at the left.
+    for (int state = 0; state < 6; ++state)
+    {
+        const auto& channels = clip(8, state)->m_data->ChildChanles;
+        ASSERT_GT(channels.size(), 3u);
+        for (const auto& key : channels[1]->Keys)
+            EXPECT_EQ(std::make_pair(key->AFrameIndex, key->TextIndex), std::make_pair(1, -1))
+                << state;
+        for (const auto& key : channels[2]->Keys)
+            EXPECT_EQ(std::make_pair(key->AFrameIndex, key->TextIndex), std::make_pair(-1, 0))
+                << state;
+    }
 }
 
 class SessionListTest : public KitTest
