@@ -261,6 +261,7 @@ TEST_F(WifiRoad, JoinsThePeersSessionFromTheListAndWaitsForItsStart)
     ASSERT_TRUE(tap(8));
     step();
     EXPECT_EQ(menu->selectedSession(), 0);
+    EXPECT_TRUE(menu->GetWidget(7)->m_visible && menu->GetWidget(7)->m_enabled);
     ASSERT_TRUE(tap(7));
 
     ASSERT_TRUE(until(
