@@ -2,6 +2,7 @@
 
 #include "LoadingBar.h"
 #include "MenuFacade.h"
+#include "MPwrapperFacade.h"
 
 #include "match/Environment.h"
 #include "match/PlayerRoster.h"
@@ -132,7 +133,9 @@ bool multiple_menu::isWifi() const
 
 bool multiple_menu::wifiAvailable() const
 {
-    return s_wifiProbe != nullptr ? s_wifiProbe() : isWifiEnabled();
+    if (s_wifiProbe != nullptr)
+        return s_wifiProbe();
+    return MPwrapperFacade::loopbackRequested() || isWifiEnabled();
 }
 
 State* multiple_menu::makeScreen(const char* name) const

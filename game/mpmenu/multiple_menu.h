@@ -258,6 +258,7 @@ private:
     void setJoinButton(bool shown);
     void fillSessionRow(int row, int sessions, bool wifi);
     void waitingTextStep();
+    void setFormatTexts();
     void updateSessionCards();
     // The sign-in forms.
     void openKeyboard(int field);

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -178,6 +179,9 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                          key->X = -165.0f;
                          key->Y = 0.0f;
                          key->AFrameIndex = 1;
+                         // Only the check mark: the clip's label child would
+                         // draw the court's name a second time there.
+                         key->TextIndex = -1;
                      }
                      for (int c = 2; c <= 6; ++c)
                      {
@@ -188,7 +192,10 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                              key->X = c == 2 ? 115.0f : c == 3 ? 165.0f : 0.0f;
                              key->Y = 0.0f;
                              if (c == 2)
+                             {
                                  key->TextIndex = 0;
+                                 key->AFrameIndex = -1;
+                             }
                              if (c == 3)
                              {
                                  key->AFrameIndex = 2;
@@ -400,6 +407,19 @@ void multiple_menu::waitingTextStep()
     setText(19, text);
 }
 
+void multiple_menu::setFormatTexts()
+{
+    // The parameters hold the setting screen's choices; the card shows the
+    // games and sets they stand for, as the setting screen and the session
+    // list do (the raw choice would read one game and one or two sets short).
+    const int games = m_Params[mpmenu::PARAM_CHOICE_GAMES];
+    const int sets = m_Params[mpmenu::PARAM_CHOICE_SETS];
+    setText(17,
+            games >= 0 && games < mpmenu::kGamesChoices ? std::to_string(games + 1).c_str() : "-");
+    setText(18,
+            sets >= 0 && sets < mpmenu::kSetsChoices ? std::to_string(sets * 2 + 1).c_str() : "-");
+}
+
 void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
 {
     MenuFacade& net = *facade();
@@ -429,20 +449,32 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
         eachClip(GetAnimator(card),
                  [](int, CAnimation2D& clip)
                  {
+                     // Channel 1 draws the flag, channel 2 the label, whatever
+                     // the clip's children drew before.
                      for (auto& key : channelAt(clip, 1).Keys)
                      {
                          key->X = 84.0f;
                          key->Y = 0.0f;
+                         key->AFrameIndex = 1;
+                         key->TextIndex = -1;
                      }
                      channelAt(clip, 2).AnchorFlags = 10;
+                     for (auto& key : channelAt(clip, 2).Keys)
+                     {
+                         key->AFrameIndex = -1;
+                         key->TextIndex = 0;
+                     }
                  });
     eachClip(GetAnimator(16),
              [](int, CAnimation2D& clip)
              {
+                 // Channel 1 draws the court's picture.
                  for (auto& key : channelAt(clip, 1).Keys)
                  {
                      key->X = 0.0f;
                      key->Y = -19.0f;
+                     key->AFrameIndex = 1;
+                     key->TextIndex = -1;
                  }
              });
     const float nameX = wifi ? 22.0f : -55.0f;
@@ -490,7 +522,10 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
                          key->ColorG = kBlue[1];
                          key->ColorB = kBlue[2];
                          if (c <= 3)
+                         {
                              key->TextIndex = first + (c - 2);
+                             key->AFrameIndex = -1;
+                         }
                      }
                  }
              });
@@ -526,11 +561,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
                  shadow.AnchorFlags = 10;
              });
     CurWaitingPointCount = 0;
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", m_Params[mpmenu::PARAM_CHOICE_GAMES]);
-    setText(17, number);
-    std::snprintf(number, sizeof number, "%d", m_Params[mpmenu::PARAM_CHOICE_SETS]);
-    setText(18, number);
+    setFormatTexts();
     waitingTextStep();
 }
 
@@ -663,11 +694,7 @@ void multiple_menu::Update_MP_Update_Session()
                 m_Params[mpmenu::PARAM_JOINER_SCORE] = joiner[mpmenu::PARAM_JOINER_SCORE];
             }
         }
-        char number[16];
-        std::snprintf(number, sizeof number, "%d", m_Params[mpmenu::PARAM_CHOICE_GAMES]);
-        setText(17, number);
-        std::snprintf(number, sizeof number, "%d", m_Params[mpmenu::PARAM_CHOICE_SETS]);
-        setText(18, number);
+        setFormatTexts();
         if (players <= 1)
             waitingTextStep();
         else
