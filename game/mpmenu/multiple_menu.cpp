@@ -1,8 +1,8 @@
 #include "multiple_menu.h"
 
 #include "LoadingBar.h"
-#include "MenuFacade.h"
 #include "MPwrapperFacade.h"
+#include "MenuFacade.h"
 
 #include "match/Environment.h"
 #include "match/PlayerRoster.h"
@@ -47,8 +47,8 @@ const M::StateInfo kStates[M::ONLINE_STATE_COUNT] = {
     {K::Request, E::Waiting, &M::Update_UploadScore, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_GetRanking, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_GetMyRanking, &M::HandleEvent_Network},
-    {K::Screen, E::LayoutOnly, &M::Update_Pump, &M::HandleEvent_FormBack},
-    {K::Screen, E::LayoutOnly, &M::Update_Pump, &M::HandleEvent_FormBack},
+    {K::Screen, E::Builder, &M::Update_Pump, &M::HandleEvent_Ranking},
+    {K::Screen, E::Builder, &M::Update_Pump, &M::HandleEvent_MyRanking},
     {K::Request, E::Waiting, &M::Update_LoginRanking, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_GetCountry, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_MP_Connect, &M::HandleEvent_Network},
@@ -316,6 +316,10 @@ void multiple_menu::doChangeState()
         break;
     case ONLINE_REGISTER_INPUT:
         initialize_ONLINE_REGISTER_INPUT();
+        break;
+    case ONLINE_RANKING_UI:
+    case ONLINE_MY_RANKING_UI:
+        initialize_ONLINE_RANKING_UI();
         break;
     case ONLINE_MP_UI_SESSIONLIST_UI:
         initialize_ONLINE_MP_UI_SESSIONLIST_UI();

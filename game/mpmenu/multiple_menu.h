@@ -146,6 +146,7 @@ public:
     void initialize_ONLINE_MP_UI_SESSION_UI();
     void initialize_ONLINE_MP_LOGIN();
     void initialize_ONLINE_REGISTER_INPUT();
+    void initialize_ONLINE_RANKING_UI();
 
     bool HandleEvent_Menu(int id);
     bool HandleEvent_MPMenu(int id);
@@ -158,8 +159,8 @@ public:
     bool HandleEvent_MySession(int id);
     bool HandleEvent_LoginInput(int id);
     bool HandleEvent_RegisterInput(int id);
-    // The back buttons of the leaderboards.
-    bool HandleEvent_FormBack(int id);
+    bool HandleEvent_Ranking(int id);
+    bool HandleEvent_MyRanking(int id);
     bool onscroll(const Event& event);
 
     // The request steps.
@@ -191,8 +192,13 @@ public:
     void Str_InputHandle(const UTF16String& text);
     void initFlagboard();
     bool _m_flagpress(const Event& event);
+    // One ranking board: board id 6 shows rows 0-4, any other rows 5-9.
+    void initRankBoard(int id, int x, int y, int boardId);
     // A copy with every unit replaced by '-'.
     static UTF16String maskPwd(const UTF16String& text);
+    // A leaderboard name as a board shows it: legal UTF-8, and one longer
+    // than 7 bytes cut to at most 5 bytes of whole characters and "..".
+    static std::string shownRankName(const char* name);
     // 0 for a plausible e-mail address, 1 otherwise.
     static int checkEmailFormat(const UTF16String& text);
     // Four rows of 11 key characters, a row ending early at 0xFF.

@@ -89,6 +89,14 @@ public:
     int lastKick = -9;
     int lastHighscore = -9;
     int stake = -9;
+    // The last leaderboard reply: rank, name and score by row.
+    struct BoardRow
+    {
+        int rank;
+        std::string name;
+        int score;
+    };
+    std::vector<BoardRow> board;
 
     void send(const char* what)
     {
@@ -152,6 +160,20 @@ public:
     void sendRankGetAroundPlayer(int, int, int, int) override { send("sendRankGetAroundPlayer"); }
     void handleRankGetAroundPlayer() override { handle("handleRankGetAroundPlayer"); }
     int getCurrentPlayerLeaderboardScore() override { return boardScore; }
+    int getLeaderboardEntryPlayerPosition(int row) override
+    {
+        return row >= 0 && row < static_cast<int>(board.size()) ? board[std::size_t(row)].rank : 0;
+    }
+    const char* getLeaderboardEntryPlayerName(int row) override
+    {
+        return row >= 0 && row < static_cast<int>(board.size())
+                   ? board[std::size_t(row)].name.c_str()
+                   : "";
+    }
+    int getLeaderboardEntryPlayerScore(int row) override
+    {
+        return row >= 0 && row < static_cast<int>(board.size()) ? board[std::size_t(row)].score : 0;
+    }
     void sendGetCountry() override { send("sendGetCountry"); }
     void handleGetCountry() override { handle("handleGetCountry"); }
     void mpSendEstablishConnection() override

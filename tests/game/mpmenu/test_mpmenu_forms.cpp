@@ -1,7 +1,7 @@
 // The sign-in forms over a scripted facade, driven by touches on the root
 // frame: the keyboard's keys, limits, case and password mask (on a driven
-// real-time clock), the text checks, the registration checks, and the flag
-// board's pages and choice.
+// real-time clock), the text checks, the registration checks, the flag
+// board's pages and choice, and the ranking boards.
 #include "support_mpmenu.h"
 
 #include "shell/GameClock.h"
@@ -570,4 +570,115 @@ TEST_F(FormTest, AChosenFlagShowsOnTheFormsButtonInEveryState)
     settleLooks();
     tap(13);
     EXPECT_EQ(menu->flagPage(), 2);
+}
+
+// ---- The ranking boards ----
+
+class BoardTest : public FormTest
+{
+protected:
+    void openBoards(int state, std::vector<FakeFacade::BoardRow> rows)
+    {
+        MenuFacade::CreateInstance(MenuFacade::kOnline);
+        net()->board = std::move(rows);
+        menu = new multiple_menu(state);
+        machine.push(menu, false);
+        frame();
+    }
+    // The texts of column `first` (the id after the board's) for rows 0-4.
+    std::vector<std::string> column(int board, int first) const
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < 5; ++r)
+            out.push_back(shown(board + first + r));
+        return out;
+    }
+};
+
+TEST_F(BoardTest, AThreeRowReplyFillsThreeRowsAndDashesTheRest)
+{
+    openBoards(M::ONLINE_RANKING_UI,
+               {{1, "Ann", 3200}, {2, "Bertrand", 2950}, {3, "Cecilia", 2500}});
+    const std::vector<std::string> dashes(5, "-");
+    EXPECT_EQ(column(6, 1), (std::vector<std::string>{"1", "2", "3", "-", "-"}));
+    EXPECT_EQ(column(6, 6), (std::vector<std::string>{"Ann", "Bertr..", "Cecilia", "-", "-"}));
+    EXPECT_EQ(column(6, 16), column(6, 6));
+    EXPECT_EQ(column(6, 11)[1], shown(6 + 21 + 1));
+    EXPECT_EQ(column(6, 11)[3], "-");
+    for (int first : {1, 6, 11, 16, 21})
+        EXPECT_EQ(column(32, first), dashes) << first;
+    EXPECT_EQ(menu->GetWidget(7)->m_name, "Widget_Rank1_Number0");
+    EXPECT_EQ(menu->GetWidget(32 + 7)->m_name, "Widget_Rank2_Player1_Shadow");
+    EXPECT_EQ(menu->GetWidget(32 + 17)->m_name, "Widget_Rank2_Player1");
+    // The board clip: nine board images, the headers, 25 painters on
+    // channels 3-27 in the order of the columns.
+    CAnimation2D* board = clip(6, UIWidgetAnimator::Default);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->m_frames, (std::vector<std::pair<int, int>>(9, {9, 68})));
+    EXPECT_EQ(board->m_texts, (std::vector<std::pair<int, int>>{{45, 157}, {45, 158}}));
+    ASSERT_EQ(board->m_painters.size(), 25u);
+    for (int c = 3; c <= 27; ++c)
+    {
+        const Anim2DKey& key = *board->m_data->ChildChanles[std::size_t(c)]->Keys.front();
+        EXPECT_EQ(key.ISelfPainterIndex, c - 3);
+        EXPECT_EQ(board->m_painters[std::size_t(c - 3)], menu->GetPainter(6 + c - 2));
+    }
+    EXPECT_EQ(board->m_data->ChildChanles[4]->Keys.front()->Y, -47.0f + 35.0f);
+    EXPECT_EQ(board->m_data->ChildChanles[13]->AnchorFlags, 6);
+    EXPECT_EQ(menu->GetAnimator(6)->m_state, UIWidgetAnimator::Default);
+    EXPECT_NE(menu->GetWidget(5), nullptr);
+}
+
+TEST_F(BoardTest, AnEmptyFirstRowDashesEverything)
+{
+    openBoards(M::ONLINE_MY_RANKING_UI, {{0, "Ghost", 10}, {4, "Dan", 90}});
+    for (int board : {6, 32})
+        for (int first : {1, 6, 11, 16, 21})
+            EXPECT_EQ(column(board, first), std::vector<std::string>(5, "-"))
+                << board << " " << first;
+    EXPECT_EQ(menu->GetWidget(5), nullptr);
+}
+
+TEST(RankNames, CutAtAWholeCharacterAfterInvalidBytesAreReplaced)
+{
+    struct Case
+    {
+        const char* name;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Seven77", "Seven77"},
+        {"Eight888", "Eight.."},
+        // "é" is two bytes: the five bytes would end inside the third one.
+        {"\xC3\xA9\xC3\xA9\xC3\xA9xy", "\xC3\xA9\xC3\xA9.."},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE6\x97\xA5.."},
+        {"Ann\xFF", "Ann?"},
+        {"A\xC3", "A?"},
+        {"\xED\xA0\x80xyzwvu", "???xy.."},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(M::shownRankName(c.name), c.shown) << c.name;
+    EXPECT_EQ(M::shownRankName(nullptr), "");
+}
+
+TEST_F(BoardTest, HandlersOfBothForms)
+{
+    openBoards(M::ONLINE_RANKING_UI, {});
+    sounds.clear();
+    EXPECT_FALSE(menu->dispatch(6));
+    EXPECT_TRUE(menu->dispatch(5));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_GET_MY_RANKING);
+    menu->SetOnlineState(M::ONLINE_RANKING_UI);
+    settle();
+    EXPECT_TRUE(menu->dispatch(1));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
+    EXPECT_EQ(sounds, (std::vector<int>{kSoundConfirm, kSoundBack}));
+    menu->SetOnlineState(M::ONLINE_MY_RANKING_UI);
+    settle();
+    sounds.clear();
+    EXPECT_FALSE(menu->dispatch(5));
+    EXPECT_TRUE(menu->dispatch(1));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
+    EXPECT_TRUE(sounds.empty());
 }
