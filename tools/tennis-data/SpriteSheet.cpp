@@ -2,6 +2,7 @@
 
 #include "FreeTypeFace.h"
 #include "JsonText.h"
+#include "MenuArt.h"
 #include "Utf8Text.h"
 #include "WorldMap.h"
 
@@ -473,6 +474,44 @@ void drawWorldMap(Reader& in, const JObject& op, Canvas& canvas)
         }
 }
 
+void drawOperation(Reader& in, const JObject& op, Canvas& canvas, Faces& faces);
+
+// A flag from its design or a court plan from its colours: the drawings
+// they stand for, drawn in turn.
+void drawPicture(Reader& in, const std::string& kind, const JObject& op, Canvas& canvas,
+                 Faces& faces)
+{
+    const std::vector<float> r = in.numbers(op, "rect", 4);
+    std::string drawings, error;
+    if (kind == "flag")
+    {
+        if (!writers::flagDrawings(in.text(op, "design", ""), r[0], r[1], r[2], r[3], drawings,
+                                   error))
+            in.fail(error);
+    }
+    else
+    {
+        writers::CourtPlanColours colours;
+        for (const auto& [key, rgb] :
+             {std::pair{"court", &colours.court}, std::pair{"runoff", &colours.runoff},
+              std::pair{"lines", &colours.lines}})
+            if (op.count(key))
+                std::copy_n(in.numbers(op, key, 3).begin(), 3, *rgb);
+        colours.mown = in.text(op, "surface", "") == "grass";
+        drawings = writers::courtPlanDrawings(colours, r[0], r[1], r[2], r[3]);
+    }
+    DynamicJson root;
+    if (!in.error.empty() || !parseJsonText("{\"draw\": " + drawings + "}", root, "", error))
+    {
+        in.fail(error);
+        return;
+    }
+    if (const auto* list = any_cast<std::vector<any>>(&root.getValue("draw")))
+        for (const any& item : *list)
+            if (const JObject* drawing = any_cast<JObject>(&item))
+                drawOperation(in, *drawing, canvas, faces);
+}
+
 void drawOperation(Reader& in, const JObject& op, Canvas& canvas, Faces& faces)
 {
     const std::string kind = in.text(op, "op", "");
@@ -492,6 +531,8 @@ void drawOperation(Reader& in, const JObject& op, Canvas& canvas, Faces& faces)
         drawText(in, op, canvas, faces);
     else if (kind == "worldmap")
         drawWorldMap(in, op, canvas);
+    else if (kind == "flag" || kind == "courtplan")
+        drawPicture(in, kind, op, canvas, faces);
     else
         in.fail("unknown drawing \"" + kind + "\"");
 }

@@ -1,8 +1,8 @@
 // Sprite sheets drawn from their description alone: each module names its
 // size and the shapes that draw it (rounded panels with gradients, outlines,
-// discs, rings, polygons, lines, FreeType text and world maps); the modules
-// are packed into a texture whose sides are powers of two, and the frames
-// and animations place them.
+// discs, rings, polygons, lines, FreeType text, world maps, flags and court
+// plans); the modules are packed into a texture whose sides are powers of
+// two, and the frames and animations place them.
 #pragma once
 
 #include "SpriteWriter.h"
