@@ -366,6 +366,29 @@ protected:
         LoadingBar::GetInstance().mode = LoadingBar::kOff;
     }
 
+    // The key characters in key order, as the keyboard's labels show them.
+    static constexpr const char* kKeyLower = "1234567890.qwertyuiop_@asdfghjkl-zxcvbnm";
+    static constexpr const char* kKeyUpper = "1234567890.QWERTYUIOP_@ASDFGHJKL-ZXCVBNM";
+    // The texts "T<index>", but for the keyboard's labels (320-399).
+    void writeKeyLabels()
+    {
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < 560; ++i)
+        {
+            std::string text = "T" + std::to_string(i);
+            if (i >= 320 && i < 360)
+                text = std::string(1, kKeyUpper[i - 320]);
+            else if (i >= 360 && i < 400)
+                text = std::string(1, kKeyLower[i - 360]);
+            texts.emplace_back(text.begin(), text.end());
+        }
+        std::string error;
+        ASSERT_TRUE(
+            writers::writeStringTable(texts, data.folder.file("STR_Menu_FULL.EN.bin"), error))
+            << error;
+        Text::getInstance()->clearAllTextRes();
+    }
+
     // The menus' sprites are there: the menu's loader has nothing to do.
     void markMenuSpritesLoaded()
     {

@@ -16,10 +16,6 @@ using M = multiple_menu;
 namespace
 {
 
-// The key characters in key order, as the labels show them.
-constexpr const char* kLower = "1234567890.qwertyuiop_@asdfghjkl-zxcvbnm";
-constexpr const char* kUpper = "1234567890.QWERTYUIOP_@ASDFGHJKL-ZXCVBNM";
-
 class DrivenClock : public GameClock
 {
 public:
@@ -54,21 +50,7 @@ protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
-        std::vector<std::u16string> texts;
-        for (int i = 0; i < 560; ++i)
-        {
-            std::string text = "T" + std::to_string(i);
-            if (i >= 320 && i < 360)
-                text = std::string(1, kUpper[i - 320]);
-            else if (i >= 360 && i < 400)
-                text = std::string(1, kLower[i - 360]);
-            texts.emplace_back(text.begin(), text.end());
-        }
-        std::string error;
-        ASSERT_TRUE(
-            writers::writeStringTable(texts, data.folder.file("STR_Menu_FULL.EN.bin"), error))
-            << error;
-        Text::getInstance()->clearAllTextRes();
+        writeKeyLabels();
         setGameClock(&clock);
         sounds.clear();
         menuSoundObserver = [](int sound) { sounds.push_back(sound); };
@@ -122,9 +104,9 @@ protected:
     {
         for (char c : text)
         {
-            const char* at = std::strchr(kLower, c);
+            const char* at = std::strchr(kKeyLower, c);
             ASSERT_NE(at, nullptr) << c;
-            tap(kFirstKey + static_cast<int>(at - kLower));
+            tap(kFirstKey + static_cast<int>(at - kKeyLower));
         }
     }
     void openField(int id)

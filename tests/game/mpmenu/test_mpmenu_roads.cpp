@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sys/socket.h>
@@ -385,4 +386,71 @@ TEST_F(OnlineRoad, StoredProfileSignsInThenLeaderboardThenLogout)
     // The next sign-in starts from the forms.
     Varlink fresh;
     EXPECT_FALSE(fresh.IsProfileStored());
+}
+
+// The sign-in forms on the road: a taken name comes back to the form with
+// the name and the password cleared; a new account then registers through
+// the forms and signs in.
+TEST_F(OnlineRoad, TheFormsRegisterANewAccountAfterATakenName)
+{
+    Varlink().EraseProfile();
+    writeKeyLabels();
+    const auto type = [&](int field, const std::string& text)
+    {
+        ASSERT_TRUE(tap(field));
+        step();
+        for (char c : text)
+            ASSERT_TRUE(tap(16 + static_cast<int>(std::strchr(kKeyLower, c) - kKeyLower))) << c;
+        ASSERT_TRUE(tap(58));
+        step();
+    };
+    start(M::ONLINE_MENU_UI, -1);
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI));
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LOGIN);
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MP_LOGIN));
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_REGISTER_INPUT);
+    // "Ada" is the fixture's account.
+    ASSERT_TRUE(tap(7));
+    step();
+    ASSERT_TRUE(tap(59));
+    ASSERT_TRUE(tap(16 + 23));
+    ASSERT_TRUE(tap(59));
+    ASSERT_TRUE(tap(16 + 25));
+    ASSERT_TRUE(tap(16 + 23));
+    ASSERT_TRUE(tap(58));
+    step();
+    type(9, "pw");
+    type(11, "ada@example.org");
+    ASSERT_TRUE(tap(13));
+    step();
+    ASSERT_TRUE(tap(65 + 9));
+    step();
+    EXPECT_STREQ(menu->country(), "FR");
+    road = {menu->GetOnlineState()};
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_REGISTER_INPUT));
+    EXPECT_EQ(road,
+              (std::vector<int>{M::ONLINE_REGISTER_INPUT, M::ONLINE_REGISTER, M::ONLINE_ERROR_UI}));
+    EXPECT_EQ(MenuFacade::GetInstance()->getLastError(), 48);
+    ASSERT_TRUE(tap(1));
+    ASSERT_TRUE(nextScreen(M::ONLINE_ERROR_UI));
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_REGISTER_INPUT);
+    EXPECT_TRUE(menu->userName().empty());
+    EXPECT_TRUE(menu->password().empty());
+    EXPECT_EQ(column(12), "ada@example.org");
+    EXPECT_STREQ(menu->country(), "FR");
+
+    type(7, "bea");
+    type(9, "pw2");
+    road = {menu->GetOnlineState()};
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_REGISTER_INPUT));
+    ASSERT_GE(road.size(), 3u);
+    EXPECT_EQ(std::vector<int>(road.begin(), road.begin() + 3),
+              (std::vector<int>{M::ONLINE_REGISTER_INPUT, M::ONLINE_REGISTER, M::ONLINE_LOGIN}))
+        << "error " << menu->errorCode();
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "bea");
 }
