@@ -31,8 +31,12 @@ std::optional<wifi::Settings> loopbackSettings()
             settings.announcePort = announce;
             settings.linkPort = link;
         }
-        else
+        else if (static bool told = false; !told)
+        {
+            // Asked every frame: said once.
+            told = true;
             std::fprintf(stderr, "TENNIS_WIFI_LOOPBACK: ports out of range in '%s'\n", setting);
+        }
     }
     return settings;
 }

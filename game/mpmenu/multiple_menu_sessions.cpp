@@ -8,6 +8,8 @@
 #include "net/online/OnlinePlayer.h"
 #include "screens/MenuClipEdit.h"
 #include "shell/utils.h"
+#include "ui/ASprite.h"
+#include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
 #include "ui/CheckButton.h"
 #include "ui/DynamicText.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace
@@ -56,6 +59,52 @@ void setEntry(std::vector<std::pair<int, int>>& table, std::size_t index, std::p
 template <class Change> void eachClip(UIWidgetAnimator* animator, Change change)
 {
     menuclip::forEachClip(animator, [&](int state, CAnimation2D& clip) { change(state, clip); });
+}
+
+// How far a portrait frame's picture must move to sit in the middle of its
+// square: the sheet places some portraits for the match summary's card, away
+// from their frame's point; a frame drawn around its point needs nothing.
+std::pair<float, float> portraitCentring(int frame)
+{
+    ASprite* sprite = ASpriteManager::getInstance()[kPortraitSprite];
+    if (sprite == nullptr)
+        return {0.0f, 0.0f};
+    int left = std::numeric_limits<int>::max();
+    int top = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    int bottom = std::numeric_limits<int>::min();
+    for (int i = 0; i < sprite->getFModules(frame); ++i)
+    {
+        int module = 0, dx = 0, dy = 0, flags = 0;
+        if (!sprite->getFModule(frame, i, module, dx, dy, flags) || module < 0 ||
+            module >= sprite->getModuleCount())
+            continue;
+        left = std::min(left, dx);
+        top = std::min(top, dy);
+        right = std::max(right, dx + sprite->getModuleWidth(module));
+        bottom = std::max(bottom, dy + sprite->getModuleHeight(module));
+    }
+    if (left > right || top > bottom)
+        return {0.0f, 0.0f};
+    return {-(left + right) / 2.0f, -(top + bottom) / 2.0f};
+}
+
+// Every look of the portrait button shows the frame, centred.
+void showPortrait(UIWidgetAnimator* animator, int frame)
+{
+    const std::pair<float, float> shift = portraitCentring(frame);
+    eachClip(animator,
+             [&](int, CAnimation2D& clip)
+             {
+                 for (std::size_t entry = 0; entry < 4; ++entry)
+                     setEntry(clip.m_frames, entry, {kPortraitSprite, frame});
+                 for (int channel : {0, 2})
+                     for (auto& key : channelAt(clip, channel).Keys)
+                     {
+                         key->X = shift.first;
+                         key->Y = shift.second;
+                     }
+             });
 }
 
 int portraitFrame(int player)
@@ -435,12 +484,14 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
     const int hostPortrait = portraitFrame(m_Params[mpmenu::PARAM_HOST_PLAYER]);
     initButton(kPortraitSprite, 11, 24, 80, 56, 56, hostPortrait, hostPortrait, hostPortrait,
                hostPortrait, -1);
+    showPortrait(GetAnimator(11), hostPortrait);
     initButton(11, 7, 10, 158, 256, 84, 42, wifi ? -1 : mpmenu::kNoCountry, -1, -1, kFlagSprite);
     const int joinerPortrait = net.getPlayerNumber() >= 2
                                    ? portraitFrame(m_Params[mpmenu::PARAM_JOINER_PLAYER])
                                    : kPlaceholderPortrait;
     initButton(kPortraitSprite, 15, 24, 170, 56, 56, joinerPortrait, joinerPortrait, joinerPortrait,
                joinerPortrait, -1);
+    showPortrait(GetAnimator(15), joinerPortrait);
     const int court = m_Params[mpmenu::PARAM_COURT];
     initButton(11, 16, 275, 72, 194, 160, 44,
                court >= 0 && court < mpmenu::kCourtCount ? mpmenu::frame_id[court] : -1, -1, -1,
@@ -569,13 +620,7 @@ void multiple_menu::updateSessionCards()
 {
     MenuFacade& net = *facade();
     const int players = net.getPlayerNumber();
-    auto setPortrait = [&](int frame)
-    {
-        eachClip(GetAnimator(15),
-                 [&](int, CAnimation2D& clip) {
-                     setEntry(clip.m_frames, 0, {kPortraitSprite, frame});
-                 });
-    };
+    auto setPortrait = [&](int frame) { showPortrait(GetAnimator(15), frame); };
     if (isWifi())
     {
         const char* const* names = net.getPlayerList();
@@ -629,10 +674,7 @@ void multiple_menu::updateSessionCards()
             const int frame = portraitFrame(
                 m_Params[i == 0 ? mpmenu::PARAM_HOST_PLAYER : mpmenu::PARAM_JOINER_PLAYER]);
             if (i == 0)
-                eachClip(GetAnimator(11),
-                         [&](int, CAnimation2D& clip) {
-                             setEntry(clip.m_frames, 0, {kPortraitSprite, frame});
-                         });
+                showPortrait(GetAnimator(11), frame);
             else
                 setPortrait(frame);
         }

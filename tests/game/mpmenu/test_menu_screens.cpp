@@ -421,6 +421,48 @@ TEST_F(SessionScreenTest, TheJoinerArrivesAndLeaves)
     EXPECT_EQ(portrait(15), (std::pair<int, int>{15, 38}));
 }
 
+TEST_F(SessionScreenTest, APortraitSitsInItsSquareWhereverItsFrameIsPlaced)
+{
+    // Portraits placed for another screen's card, and a placeholder drawn
+    // around its point.
+    writers::SpriteDescription sheet;
+    sheet.modules = {{0, 0, 56, 56, 0}};
+    for (int i = 0; i < 39; ++i)
+    {
+        writers::SpriteFrame frame;
+        const std::int16_t x = i == 38 ? -28 : -96;
+        const std::int16_t y = i == 38 ? -28 : -102;
+        frame.pieces = {{0, x, y, 0}};
+        sheet.frames.push_back(frame);
+    }
+    data.writeSprite("InGameSumary.bsprite", sheet, plainTexture(56, 56, 0xFFFFFFFF));
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(15), nullptr);
+    host(1);
+    frame();
+    auto placed = [&](int state)
+    {
+        const auto& channels = clip(15, state)->m_data->ChildChanles;
+        std::set<std::pair<float, float>> at;
+        for (std::size_t c : {0u, 2u})
+            for (const auto& key : channels.at(c)->Keys)
+                at.insert({key->X, key->Y});
+        return at;
+    };
+    EXPECT_EQ(placed(2), (std::set<std::pair<float, float>>{{0.0f, 0.0f}}));
+    net()->players = 2;
+    net()->joinerInfo = "-1|5|-1|-1|-1|-1|-1|777";
+    frame();
+    for (int state = 0; state < 6; ++state)
+    {
+        EXPECT_EQ(placed(state), (std::set<std::pair<float, float>>{{68.0f, 74.0f}})) << state;
+        for (const auto& entry : clip(15, state)->m_frames)
+            EXPECT_EQ(entry, (std::pair<int, int>{15, 33})) << state;
+    }
+    net()->players = 1;
+    frame();
+    EXPECT_EQ(placed(2), (std::set<std::pair<float, float>>{{0.0f, 0.0f}}));
+}
+
 TEST_F(SessionScreenTest, StartAndKickNeedTwoPlayers)
 {
     host(1);
