@@ -105,6 +105,9 @@ void multiple_menu::initRankBoard(int id, int x, int y, int boardId)
     char name[40];
     std::snprintf(name, sizeof name, "Widget_RankBoard_%d", id);
     ui::Button* board = createButton(name, x, y, 0, 0);
+    // A rectangle of no size still holds its corner point: a touch there
+    // would press the board into a state it has no clip for.
+    board->m_enabled = false;
     AddWidget(id, board);
     m_root->addChild(board);
     auto* animator = new UIButtonAnimator;

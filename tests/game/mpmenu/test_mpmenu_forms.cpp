@@ -609,6 +609,15 @@ TEST_F(BoardTest, AThreeRowReplyFillsThreeRowsAndDashesTheRest)
     EXPECT_EQ(board->m_data->ChildChanles[13]->AnchorFlags, 6);
     EXPECT_EQ(menu->GetAnimator(6)->m_state, UIWidgetAnimator::Default);
     EXPECT_NE(menu->GetWidget(5), nullptr);
+    // A finger on the board's corner point leaves it drawn.
+    Event down;
+    down.type = EVENT_TOUCH_DOWN;
+    down.x = 125;
+    down.y = 155;
+    menu->getRootFrame()->onEvent(down);
+    UIAnimationPlayer::GetInstance().Update();
+    UIAnimationPlayer::GetInstance().Update();
+    EXPECT_EQ(menu->GetAnimator(6)->m_state, UIWidgetAnimator::Default);
 }
 
 TEST_F(BoardTest, AnEmptyFirstRowDashesEverything)
