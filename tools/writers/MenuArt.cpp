@@ -30,7 +30,12 @@ std::string number(float value)
 
 std::string point(float px, float py)
 {
-    return "[" + number(px) + ", " + number(py) + "]";
+    std::string out = "[";
+    out += number(px);
+    out += ", ";
+    out += number(py);
+    out += "]";
+    return out;
 }
 
 // Collects drawings as JSON objects of the sheet description.
@@ -39,37 +44,40 @@ class Drawings
 public:
     void box(const std::string& argb, float x, float y, float w, float h, float radius = 0)
     {
-        add("{\"op\": \"box\", \"rect\": [" + number(x) + ", " + number(y) + ", " + number(w) +
-            ", " + number(h) + "], \"radius\": " + number(radius) + ", \"argb\": \"" + argb +
-            "\"}");
+        add(std::string("{\"op\": \"box\", \"rect\": [") + number(x) + ", " + number(y) + ", " +
+            number(w) + ", " + number(h) + "], \"radius\": " + number(radius) + ", \"argb\": \"" +
+            argb + "\"}");
     }
     void outline(const std::string& argb, float x, float y, float w, float h, float radius,
                  float width)
     {
-        add("{\"op\": \"outline\", \"rect\": [" + number(x) + ", " + number(y) + ", " + number(w) +
-            ", " + number(h) + "], \"radius\": " + number(radius) +
+        add(std::string("{\"op\": \"outline\", \"rect\": [") + number(x) + ", " + number(y) + ", " +
+            number(w) + ", " + number(h) + "], \"radius\": " + number(radius) +
             ", \"width\": " + number(width) + ", \"argb\": \"" + argb + "\"}");
     }
     void disc(const std::string& argb, float cx, float cy, float radius)
     {
-        add("{\"op\": \"disc\", \"centre\": " + point(cx, cy) + ", \"radius\": " + number(radius) +
-            ", \"argb\": \"" + argb + "\"}");
+        add(std::string("{\"op\": \"disc\", \"centre\": ") + point(cx, cy) +
+            ", \"radius\": " + number(radius) + ", \"argb\": \"" + argb + "\"}");
     }
     void ring(const std::string& argb, float cx, float cy, float radius, float width)
     {
-        add("{\"op\": \"ring\", \"centre\": " + point(cx, cy) + ", \"radius\": " + number(radius) +
-            ", \"width\": " + number(width) + ", \"argb\": \"" + argb + "\"}");
+        add(std::string("{\"op\": \"ring\", \"centre\": ") + point(cx, cy) + ", \"radius\": " +
+            number(radius) + ", \"width\": " + number(width) + ", \"argb\": \"" + argb + "\"}");
     }
     void line(const std::string& argb, float x0, float y0, float x1, float y1, float width)
     {
-        add("{\"op\": \"line\", \"from\": " + point(x0, y0) + ", \"to\": " + point(x1, y1) +
-            ", \"width\": " + number(width) + ", \"argb\": \"" + argb + "\"}");
+        add(std::string("{\"op\": \"line\", \"from\": ") + point(x0, y0) + ", \"to\": " +
+            point(x1, y1) + ", \"width\": " + number(width) + ", \"argb\": \"" + argb + "\"}");
     }
     void polygon(const std::string& argb, const std::vector<float>& points)
     {
         std::string list;
         for (std::size_t i = 0; i < points.size(); ++i)
-            list += (i ? ", " : "") + number(points[i]);
+        {
+            list += i ? ", " : "";
+            list += number(points[i]);
+        }
         add("{\"op\": \"polygon\", \"points\": [" + list + "], \"argb\": \"" + argb + "\"}");
     }
     std::string text() const { return "[" + m_text + "]"; }
