@@ -26,7 +26,7 @@ public:
     static void DestroyInstance();
 
     using Factory = MenuFacade* (*)(int multiType);
-    // Null: the game's own facade.
+    // Null: the game's own facade over `MPwrapper`.
     static void setFactory(Factory factory) { s_factory = factory; }
 
     int MultiType() const { return m_multiType; }
@@ -59,6 +59,10 @@ public:
     virtual void sendRankGetAroundPlayer(int board, int count, int first, int kind) = 0;
     virtual void handleRankGetAroundPlayer() = 0;
     virtual int getCurrentPlayerLeaderboardScore() = 0;
+    // Row `index` (0-9) of the last leaderboard reply; rank 0 or less: no row.
+    virtual int getLeaderboardEntryPlayerPosition(int) { return 0; }
+    virtual const char* getLeaderboardEntryPlayerName(int) { return ""; }
+    virtual int getLeaderboardEntryPlayerScore(int) { return 0; }
     virtual void sendGetCountry() = 0;
     virtual void handleGetCountry() = 0;
 

@@ -1,6 +1,7 @@
 #include "MenuTables.h"
 
 #include "match/PlayerRoster.h"
+#include "shell/ConvertUTF.h"
 
 #include <cctype>
 #include <climits>
@@ -240,6 +241,31 @@ void copyWholeChars(char* out, int size, const char* text)
     if (length > 0)
         std::memcpy(out, text, static_cast<std::size_t>(length));
     out[length] = '\0';
+}
+
+std::string replaceInvalidUtf8(const char* text)
+{
+    std::string out;
+    if (text == nullptr)
+        return out;
+    const auto* in = reinterpret_cast<const unsigned char*>(text);
+    const std::size_t size = std::strlen(text);
+    for (std::size_t i = 0; i < size;)
+    {
+        const unsigned char lead = in[i];
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (static_cast<std::size_t>(length) <= size - i && isLegalUTF8(in + i, length))
+        {
+            out.append(text + i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+        }
+        else
+        {
+            out.push_back('?');
+            ++i;
+        }
+    }
+    return out;
 }
 
 } // namespace mpmenu

@@ -64,5 +64,8 @@ int hostLevel(int score);
 
 // Cuts a UTF-8 text into `size` bytes at a whole character, closed by NUL.
 void copyWholeChars(char* out, int size, const char* text);
+// The text with every byte that starts no legal UTF-8 character replaced by
+// '?'; null reads as empty.
+std::string replaceInvalidUtf8(const char* text);
 
 } // namespace mpmenu

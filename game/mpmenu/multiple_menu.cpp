@@ -1,6 +1,7 @@
 #include "multiple_menu.h"
 
 #include "LoadingBar.h"
+#include "MPwrapperFacade.h"
 #include "MenuFacade.h"
 
 #include "match/Environment.h"
@@ -22,8 +23,6 @@
 #include "ui/DynamicText.h"
 #include "ui/UIAnimationPlayer.h"
 
-#include "os.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -41,15 +40,15 @@ using E = M::Entry;
 
 const M::StateInfo kStates[M::ONLINE_STATE_COUNT] = {
     {K::Screen, E::Builder, nullptr, &M::HandleEvent_Menu},
-    {K::Screen, E::LayoutOnly, nullptr, &M::HandleEvent_FormBack},
+    {K::Screen, E::Builder, nullptr, &M::HandleEvent_LoginInput},
     {K::Request, E::Waiting, &M::Update_Login, &M::HandleEvent_Network},
-    {K::Screen, E::LayoutOnly, nullptr, &M::HandleEvent_FormBack},
+    {K::Screen, E::Builder, nullptr, &M::HandleEvent_RegisterInput},
     {K::Request, E::Waiting, &M::Update_Register, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_UploadScore, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_GetRanking, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_GetMyRanking, &M::HandleEvent_Network},
-    {K::Screen, E::LayoutOnly, &M::Update_Pump, &M::HandleEvent_FormBack},
-    {K::Screen, E::LayoutOnly, &M::Update_Pump, &M::HandleEvent_FormBack},
+    {K::Screen, E::Builder, &M::Update_Pump, &M::HandleEvent_Ranking},
+    {K::Screen, E::Builder, &M::Update_Pump, &M::HandleEvent_MyRanking},
     {K::Request, E::Waiting, &M::Update_LoginRanking, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_GetCountry, &M::HandleEvent_Network},
     {K::Request, E::Waiting, &M::Update_MP_Connect, &M::HandleEvent_Network},
@@ -134,7 +133,9 @@ bool multiple_menu::isWifi() const
 
 bool multiple_menu::wifiAvailable() const
 {
-    return s_wifiProbe != nullptr ? s_wifiProbe() : isWifiEnabled();
+    if (s_wifiProbe != nullptr)
+        return s_wifiProbe();
+    return MPwrapperFacade::loopbackRequested() || isWifiEnabled();
 }
 
 State* multiple_menu::makeScreen(const char* name) const
@@ -250,10 +251,7 @@ void multiple_menu::MPUpdate()
         return;
     }
     runStep();
-    if (pwdPressTimer != -1 &&
-        static_cast<long long>(irr::os::Timer::getRealTime()) >= pwdPressTimer)
-        if (ui::DynamicText* line = dynamicText(kPasswordLine))
-            line->m_text.assign(m_Password.size(), u'*');
+    maskTimerStep();
 }
 
 void multiple_menu::runStep()
@@ -313,6 +311,16 @@ void multiple_menu::doChangeState()
     case ONLINE_MP_MENU_UI:
         initialize_ONLINE_MP_MENU_UI();
         break;
+    case ONLINE_MP_LOGIN:
+        initialize_ONLINE_MP_LOGIN();
+        break;
+    case ONLINE_REGISTER_INPUT:
+        initialize_ONLINE_REGISTER_INPUT();
+        break;
+    case ONLINE_RANKING_UI:
+    case ONLINE_MY_RANKING_UI:
+        initialize_ONLINE_RANKING_UI();
+        break;
     case ONLINE_MP_UI_SESSIONLIST_UI:
         initialize_ONLINE_MP_UI_SESSIONLIST_UI();
         break;
@@ -332,8 +340,6 @@ void multiple_menu::doChangeState()
     default:
         if (info.entry == Entry::Waiting)
             initialize_ONLINE_WAITING_UI();
-        else
-            initialize_LAYOUT_ONLY_UI();
         break;
     }
     if (m_rootDrawer != nullptr)

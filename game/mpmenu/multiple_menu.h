@@ -144,9 +144,9 @@ public:
     void initialize_ONLINE_MP_LOGOUT_PROMPT_UI();
     void initialize_ONLINE_MP_UI_SESSIONLIST_UI();
     void initialize_ONLINE_MP_UI_SESSION_UI();
-    // The screens of the sign-in forms and the leaderboards: the common
-    // layout until their own builders exist.
-    void initialize_LAYOUT_ONLY_UI() {}
+    void initialize_ONLINE_MP_LOGIN();
+    void initialize_ONLINE_REGISTER_INPUT();
+    void initialize_ONLINE_RANKING_UI();
 
     bool HandleEvent_Menu(int id);
     bool HandleEvent_MPMenu(int id);
@@ -157,8 +157,10 @@ public:
     bool HandleEvent_Session_List(int id);
     bool HandleEvent_Session(int id);
     bool HandleEvent_MySession(int id);
-    // The back buttons of the sign-in forms and the leaderboards.
-    bool HandleEvent_FormBack(int id);
+    bool HandleEvent_LoginInput(int id);
+    bool HandleEvent_RegisterInput(int id);
+    bool HandleEvent_Ranking(int id);
+    bool HandleEvent_MyRanking(int id);
     bool onscroll(const Event& event);
 
     // The request steps.
@@ -184,6 +186,24 @@ public:
     void Update_MP_Update_Session();
     void Update_Pump();
 
+    // The on-screen keyboard of the sign-in forms and their flag board.
+    void initKeyboard();
+    bool _m_keypress(const Event& event);
+    void Str_InputHandle(const UTF16String& text);
+    void initFlagboard();
+    bool _m_flagpress(const Event& event);
+    // One ranking board: board id 6 shows rows 0-4, any other rows 5-9.
+    void initRankBoard(int id, int x, int y, int boardId);
+    // A copy with every unit replaced by '-'.
+    static UTF16String maskPwd(const UTF16String& text);
+    // A leaderboard name as a board shows it: legal UTF-8, and one longer
+    // than 7 bytes cut to at most 5 bytes of whole characters and "..".
+    static std::string shownRankName(const char* name);
+    // 0 for a plausible e-mail address, 1 otherwise.
+    static int checkEmailFormat(const UTF16String& text);
+    // Four rows of 11 key characters, a row ending early at 0xFF.
+    static const irr::u8* const m_KeyMap;
+
     // Texts.
     static void ustring2char(const UTF16String& text, char* buffer, int length);
     static void char2ustring(const char* text, UTF16String& out);
@@ -201,6 +221,10 @@ public:
     void setAccount(const UTF16String& name, const UTF16String& password, const UTF16String& email,
                     bool optIn);
     StateMachine* subMachine() const { return m_SubMachine; }
+    int inputField() const { return m_InputField; }
+    bool capsOn() const { return m_CapsOn; }
+    bool emailOptIn() const { return m_EmailOptIn; }
+    int flagPage() const { return m_FlagPage; }
     ui::DynamicText* dynamicText(int id) const;
 
     // Where the menu asks whether WiFi is there; null: the platform's answer.
@@ -240,7 +264,19 @@ private:
     void setJoinButton(bool shown);
     void fillSessionRow(int row, int sessions, bool wifi);
     void waitingTextStep();
+    void setFormatTexts();
     void updateSessionCards();
+    // The sign-in forms.
+    void openKeyboard(int field);
+    void showFormWidgets();
+    void maskTimerStep();
+    void buildKey(int id, int channel, int h, int f, int f0, int f1, int f2, int label);
+    void showFlagPage();
+    void addFieldText(int id, const char* name, int field, float y, const UTF16String& value);
+    void setOptInLook();
+    void setCountryLook(int country);
+    // The first registration check that fails, or -1.
+    int registrationError() const;
 
     StateMachine* m_SubMachine = nullptr;
     bool m_IsQuitting = false;
@@ -256,6 +292,12 @@ private:
     char m_Country[3] = {'-', '-', '\0'};
     UTF16String m_Email;
     bool m_EmailOptIn = false;
+    // The field the keyboard edits: 0 none, 1 user name, 2 password, 3 e-mail.
+    int m_InputField = 0;
+    bool m_CapsOn = false;
+    int m_FlagPage = 1;
+    int m_FlagPageStart[4] = {0, 18, 36, 54};
+    int m_FlagIndex = 0;
     int m_ErrorCode = -1;
     int m_Params[mpmenu::PARAM_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1};
     // The score known before the login-ranking request: missing or not.

@@ -563,17 +563,3 @@ bool multiple_menu::HandleEvent_Network(int id)
     }
     return true;
 }
-
-bool multiple_menu::HandleEvent_FormBack(int id)
-{
-    if (id != 1)
-        return false;
-    playMenuSound(kSoundBack);
-    if (m_OnlineState == ONLINE_MP_LOGIN)
-        SetOnlineState(ONLINE_MENU_UI, __LINE__);
-    else if (m_OnlineState == ONLINE_REGISTER_INPUT)
-        SetOnlineState(ONLINE_MP_LOGIN, __LINE__);
-    else
-        SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
-    return true;
-}

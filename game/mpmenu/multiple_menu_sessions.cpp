@@ -8,6 +8,8 @@
 #include "net/online/OnlinePlayer.h"
 #include "screens/MenuClipEdit.h"
 #include "shell/utils.h"
+#include "ui/ASprite.h"
+#include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
 #include "ui/CheckButton.h"
 #include "ui/DynamicText.h"
@@ -19,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -55,6 +59,52 @@ void setEntry(std::vector<std::pair<int, int>>& table, std::size_t index, std::p
 template <class Change> void eachClip(UIWidgetAnimator* animator, Change change)
 {
     menuclip::forEachClip(animator, [&](int state, CAnimation2D& clip) { change(state, clip); });
+}
+
+// How far a portrait frame's picture must move to sit in the middle of its
+// square: the sheet places some portraits for the match summary's card, away
+// from their frame's point; a frame drawn around its point needs nothing.
+std::pair<float, float> portraitCentring(int frame)
+{
+    ASprite* sprite = ASpriteManager::getInstance()[kPortraitSprite];
+    if (sprite == nullptr)
+        return {0.0f, 0.0f};
+    int left = std::numeric_limits<int>::max();
+    int top = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    int bottom = std::numeric_limits<int>::min();
+    for (int i = 0; i < sprite->getFModules(frame); ++i)
+    {
+        int module = 0, dx = 0, dy = 0, flags = 0;
+        if (!sprite->getFModule(frame, i, module, dx, dy, flags) || module < 0 ||
+            module >= sprite->getModuleCount())
+            continue;
+        left = std::min(left, dx);
+        top = std::min(top, dy);
+        right = std::max(right, dx + sprite->getModuleWidth(module));
+        bottom = std::max(bottom, dy + sprite->getModuleHeight(module));
+    }
+    if (left > right || top > bottom)
+        return {0.0f, 0.0f};
+    return {-(left + right) / 2.0f, -(top + bottom) / 2.0f};
+}
+
+// Every look of the portrait button shows the frame, centred.
+void showPortrait(UIWidgetAnimator* animator, int frame)
+{
+    const std::pair<float, float> shift = portraitCentring(frame);
+    eachClip(animator,
+             [&](int, CAnimation2D& clip)
+             {
+                 for (std::size_t entry = 0; entry < 4; ++entry)
+                     setEntry(clip.m_frames, entry, {kPortraitSprite, frame});
+                 for (int channel : {0, 2})
+                     for (auto& key : channelAt(clip, channel).Keys)
+                     {
+                         key->X = shift.first;
+                         key->Y = shift.second;
+                     }
+             });
 }
 
 int portraitFrame(int player)
@@ -178,6 +228,9 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                          key->X = -165.0f;
                          key->Y = 0.0f;
                          key->AFrameIndex = 1;
+                         // Only the check mark: the clip's label child would
+                         // draw the court's name a second time there.
+                         key->TextIndex = -1;
                      }
                      for (int c = 2; c <= 6; ++c)
                      {
@@ -188,7 +241,10 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                              key->X = c == 2 ? 115.0f : c == 3 ? 165.0f : 0.0f;
                              key->Y = 0.0f;
                              if (c == 2)
+                             {
                                  key->TextIndex = 0;
+                                 key->AFrameIndex = -1;
+                             }
                              if (c == 3)
                              {
                                  key->AFrameIndex = 2;
@@ -400,6 +456,19 @@ void multiple_menu::waitingTextStep()
     setText(19, text);
 }
 
+void multiple_menu::setFormatTexts()
+{
+    // The parameters hold the setting screen's choices; the card shows the
+    // games and sets they stand for, as the setting screen and the session
+    // list do (the raw choice would read one game and one or two sets short).
+    const int games = m_Params[mpmenu::PARAM_CHOICE_GAMES];
+    const int sets = m_Params[mpmenu::PARAM_CHOICE_SETS];
+    setText(17,
+            games >= 0 && games < mpmenu::kGamesChoices ? std::to_string(games + 1).c_str() : "-");
+    setText(18,
+            sets >= 0 && sets < mpmenu::kSetsChoices ? std::to_string(sets * 2 + 1).c_str() : "-");
+}
+
 void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
 {
     MenuFacade& net = *facade();
@@ -415,12 +484,14 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
     const int hostPortrait = portraitFrame(m_Params[mpmenu::PARAM_HOST_PLAYER]);
     initButton(kPortraitSprite, 11, 24, 80, 56, 56, hostPortrait, hostPortrait, hostPortrait,
                hostPortrait, -1);
+    showPortrait(GetAnimator(11), hostPortrait);
     initButton(11, 7, 10, 158, 256, 84, 42, wifi ? -1 : mpmenu::kNoCountry, -1, -1, kFlagSprite);
     const int joinerPortrait = net.getPlayerNumber() >= 2
                                    ? portraitFrame(m_Params[mpmenu::PARAM_JOINER_PLAYER])
                                    : kPlaceholderPortrait;
     initButton(kPortraitSprite, 15, 24, 170, 56, 56, joinerPortrait, joinerPortrait, joinerPortrait,
                joinerPortrait, -1);
+    showPortrait(GetAnimator(15), joinerPortrait);
     const int court = m_Params[mpmenu::PARAM_COURT];
     initButton(11, 16, 275, 72, 194, 160, 44,
                court >= 0 && court < mpmenu::kCourtCount ? mpmenu::frame_id[court] : -1, -1, -1,
@@ -429,20 +500,32 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
         eachClip(GetAnimator(card),
                  [](int, CAnimation2D& clip)
                  {
+                     // Channel 1 draws the flag, channel 2 the label, whatever
+                     // the clip's children drew before.
                      for (auto& key : channelAt(clip, 1).Keys)
                      {
                          key->X = 84.0f;
                          key->Y = 0.0f;
+                         key->AFrameIndex = 1;
+                         key->TextIndex = -1;
                      }
                      channelAt(clip, 2).AnchorFlags = 10;
+                     for (auto& key : channelAt(clip, 2).Keys)
+                     {
+                         key->AFrameIndex = -1;
+                         key->TextIndex = 0;
+                     }
                  });
     eachClip(GetAnimator(16),
              [](int, CAnimation2D& clip)
              {
+                 // Channel 1 draws the court's picture.
                  for (auto& key : channelAt(clip, 1).Keys)
                  {
                      key->X = 0.0f;
                      key->Y = -19.0f;
+                     key->AFrameIndex = 1;
+                     key->TextIndex = -1;
                  }
              });
     const float nameX = wifi ? 22.0f : -55.0f;
@@ -490,7 +573,10 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
                          key->ColorG = kBlue[1];
                          key->ColorB = kBlue[2];
                          if (c <= 3)
+                         {
                              key->TextIndex = first + (c - 2);
+                             key->AFrameIndex = -1;
+                         }
                      }
                  }
              });
@@ -526,11 +612,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
                  shadow.AnchorFlags = 10;
              });
     CurWaitingPointCount = 0;
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", m_Params[mpmenu::PARAM_CHOICE_GAMES]);
-    setText(17, number);
-    std::snprintf(number, sizeof number, "%d", m_Params[mpmenu::PARAM_CHOICE_SETS]);
-    setText(18, number);
+    setFormatTexts();
     waitingTextStep();
 }
 
@@ -538,13 +620,7 @@ void multiple_menu::updateSessionCards()
 {
     MenuFacade& net = *facade();
     const int players = net.getPlayerNumber();
-    auto setPortrait = [&](int frame)
-    {
-        eachClip(GetAnimator(15),
-                 [&](int, CAnimation2D& clip) {
-                     setEntry(clip.m_frames, 0, {kPortraitSprite, frame});
-                 });
-    };
+    auto setPortrait = [&](int frame) { showPortrait(GetAnimator(15), frame); };
     if (isWifi())
     {
         const char* const* names = net.getPlayerList();
@@ -598,10 +674,7 @@ void multiple_menu::updateSessionCards()
             const int frame = portraitFrame(
                 m_Params[i == 0 ? mpmenu::PARAM_HOST_PLAYER : mpmenu::PARAM_JOINER_PLAYER]);
             if (i == 0)
-                eachClip(GetAnimator(11),
-                         [&](int, CAnimation2D& clip) {
-                             setEntry(clip.m_frames, 0, {kPortraitSprite, frame});
-                         });
+                showPortrait(GetAnimator(11), frame);
             else
                 setPortrait(frame);
         }
@@ -663,11 +736,7 @@ void multiple_menu::Update_MP_Update_Session()
                 m_Params[mpmenu::PARAM_JOINER_SCORE] = joiner[mpmenu::PARAM_JOINER_SCORE];
             }
         }
-        char number[16];
-        std::snprintf(number, sizeof number, "%d", m_Params[mpmenu::PARAM_CHOICE_GAMES]);
-        setText(17, number);
-        std::snprintf(number, sizeof number, "%d", m_Params[mpmenu::PARAM_CHOICE_SETS]);
-        setText(18, number);
+        setFormatTexts();
         if (players <= 1)
             waitingTextStep();
         else

@@ -482,6 +482,11 @@ void MPwrapper::mpP2PHandlePing()
         online().mpP2PHandlePing();
 }
 
+void MPwrapper::setLocalAddress(const char* ip)
+{
+    online().setLocalIPOverride(ip);
+}
+
 // ---- Sessions --------------------------------------------------------------
 
 const MPwrapper::Name* MPwrapper::getSessionList()

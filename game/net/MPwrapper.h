@@ -121,6 +121,9 @@ public:
     int mpP2PGetConnectState();
     void mpP2PSetConnectState(int state);
     void mpP2PHandlePing();
+    // Online only: the address this device gives as its own instead of the
+    // machine's (a device reachable as it is skips the router's mapping).
+    void setLocalAddress(const char* ip);
 
     // ---- Sessions
     // WiFi only: the ten discovered session names, the two player names.

@@ -63,6 +63,29 @@ inline std::unique_ptr<Anim2DChanle> blankCopy(const CAnimation2D& clip, int ind
     return copy;
 }
 
+// Child channel `index`; the channels the clip lacks up to it are added
+// blank, so that a screen always has the channel it changes.
+inline Anim2DChanle& ensureChannel(CAnimation2D& clip, int index)
+{
+    while (static_cast<int>(clip.m_data->ChildChanles.size()) <= index)
+        clip.m_data->ChildChanles.push_back(blankCopy(clip, -1));
+    return *clip.m_data->ChildChanles[static_cast<std::size_t>(index)];
+}
+
+// Appends copies of the pattern channel drawing painters 1 to `last`, so
+// that a panel's placing channels draw one painter each.
+inline void appendPainterCopies(CAnimation2D& clip, const Anim2DChanle& pattern, int last)
+{
+    std::unique_ptr<Anim2DChanle> source(pattern.Clone());
+    for (int n = 1; n <= last; ++n)
+    {
+        std::unique_ptr<Anim2DChanle> copy(source->Clone());
+        for (auto& key : copy->Keys)
+            key->ISelfPainterIndex = n;
+        clip.m_data->ChildChanles.push_back(std::move(copy));
+    }
+}
+
 // Puts the channel in as child `index` (at the end when past it).
 inline Anim2DChanle& insertChannel(CAnimation2D& clip, int index,
                                    std::unique_ptr<Anim2DChanle> channel)

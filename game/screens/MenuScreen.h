@@ -63,6 +63,14 @@ inline constexpr MenuClipSet kMainMenuEffect = {
     MenuClipSet::Animator::Button,
     {"A2D_LeftFadeIn.json", "A2D_MainMenu_FadeOut.json", "A2D_MainMenu_Default.json",
      "A2D_Touch.json", "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json"}};
+// The on-screen keyboards: the panel and its keys.
+inline constexpr MenuClipSet kKeyboard = {MenuClipSet::Animator::Panel,
+                                          {"A2D_Keyboard_FadeIn.json", "A2D_Keyboard_FadeOut.json",
+                                           "A2D_Keyboard_Default.json", nullptr, nullptr, nullptr}};
+inline constexpr MenuClipSet kKey = {MenuClipSet::Animator::Button,
+                                     {"A2D_Key_FadeIn.json", "A2D_Key_FadeOut.json",
+                                      "A2D_Key_Default.json", "A2D_Key_Touch.json",
+                                      "A2D_Key_TouchIn.json", "A2D_Key_TouchOut.json"}};
 
 } // namespace menuclips
 

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 namespace
 {
@@ -39,14 +38,6 @@ constexpr float kLabelBlue = 0.56863f;
 // Keyboard channels: 1 + painter index; the text box draws painter 44.
 constexpr int kTextChannel = 45;
 constexpr int kPlacedPainters = 45;
-
-constexpr MenuClipSet kKeyboardClips = {MenuClipSet::Animator::Panel,
-                                        {"A2D_Keyboard_FadeIn.json", "A2D_Keyboard_FadeOut.json",
-                                         "A2D_Keyboard_Default.json", nullptr, nullptr, nullptr}};
-constexpr MenuClipSet kKeyClips = {MenuClipSet::Animator::Button,
-                                   {"A2D_Key_FadeIn.json", "A2D_Key_FadeOut.json",
-                                    "A2D_Key_Default.json", "A2D_Key_Touch.json",
-                                    "A2D_Key_TouchIn.json", "A2D_Key_TouchOut.json"}};
 
 struct SpecialKey
 {
@@ -174,20 +165,13 @@ void input_name::initializeUI()
     // The keyboard's clips place and tint every key: channel n + 1 draws
     // painter n, a copy of channel 1 for each of the 45 placed painters.
     UIWidgetAnimator* keyboard =
-        buildAnimator(kKeyboardClips, Widget_Board, kKeyboardSprite, 0, 0, 0);
+        buildAnimator(menuclips::kKeyboard, Widget_Board, kKeyboardSprite, 0, 0, 0);
     menuclip::forEachClip(keyboard,
                           [](int, CAnimation2D& clip)
                           {
-                              auto& channels = clip.m_data->ChildChanles;
-                              if (channels.size() < 2)
-                                  return;
-                              for (int n = 1; n < kPlacedPainters; ++n)
-                              {
-                                  std::unique_ptr<Anim2DChanle> copy(channels[1]->Clone());
-                                  for (auto& key : copy->Keys)
-                                      key->ISelfPainterIndex = n;
-                                  channels.push_back(std::move(copy));
-                              }
+                              if (Anim2DChanle* placing = menuclip::childChannel(&clip, 1))
+                                  menuclip::appendPainterCopies(clip, *placing,
+                                                                kPlacedPainters - 1);
                           });
 
     for (int key = 0; key < kKeys; ++key)
@@ -254,7 +238,7 @@ void input_name::buildKeyAnimator(int slot, int keyboardChannel, float h, float 
                                   int frame2, int frame3, int key)
 {
     UIWidgetAnimator* animator =
-        buildAnimator(kKeyClips, slot, kKeyboardSprite, frame1, frame2, frame3);
+        buildAnimator(menuclips::kKey, slot, kKeyboardSprite, frame1, frame2, frame3);
     if (key >= 0)
     {
         const int label = labelText(key, IsUpCap);

@@ -257,9 +257,9 @@ CIPhoneSocket::~CIPhoneSocket()
 
 void CIPhoneSocket::Startup()
 {
-    for (CachedHost& host : l_host)
-        host = CachedHost{};
-    l_count = 0;
+    // A client used before the layer started may have filled the cache:
+    // wiping it without freeing would lose those names.
+    Clearup();
 }
 
 void CIPhoneSocket::Clearup()

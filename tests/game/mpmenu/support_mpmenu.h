@@ -89,6 +89,14 @@ public:
     int lastKick = -9;
     int lastHighscore = -9;
     int stake = -9;
+    // The last leaderboard reply: rank, name and score by row.
+    struct BoardRow
+    {
+        int rank;
+        std::string name;
+        int score;
+    };
+    std::vector<BoardRow> board;
 
     void send(const char* what)
     {
@@ -152,6 +160,20 @@ public:
     void sendRankGetAroundPlayer(int, int, int, int) override { send("sendRankGetAroundPlayer"); }
     void handleRankGetAroundPlayer() override { handle("handleRankGetAroundPlayer"); }
     int getCurrentPlayerLeaderboardScore() override { return boardScore; }
+    int getLeaderboardEntryPlayerPosition(int row) override
+    {
+        return row >= 0 && row < static_cast<int>(board.size()) ? board[std::size_t(row)].rank : 0;
+    }
+    const char* getLeaderboardEntryPlayerName(int row) override
+    {
+        return row >= 0 && row < static_cast<int>(board.size())
+                   ? board[std::size_t(row)].name.c_str()
+                   : "";
+    }
+    int getLeaderboardEntryPlayerScore(int row) override
+    {
+        return row >= 0 && row < static_cast<int>(board.size()) ? board[std::size_t(row)].score : 0;
+    }
     void sendGetCountry() override { send("sendGetCountry"); }
     void handleGetCountry() override { handle("handleGetCountry"); }
     void mpSendEstablishConnection() override
@@ -342,6 +364,29 @@ protected:
         Text::getInstance()->clearAllTextRes();
         record::getInstance().setFilePath(std::string());
         LoadingBar::GetInstance().mode = LoadingBar::kOff;
+    }
+
+    // The key characters in key order, as the keyboard's labels show them.
+    static constexpr const char* kKeyLower = "1234567890.qwertyuiop_@asdfghjkl-zxcvbnm";
+    static constexpr const char* kKeyUpper = "1234567890.QWERTYUIOP_@ASDFGHJKL-ZXCVBNM";
+    // The texts "T<index>", but for the keyboard's labels (320-399).
+    void writeKeyLabels()
+    {
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < 560; ++i)
+        {
+            std::string text = "T" + std::to_string(i);
+            if (i >= 320 && i < 360)
+                text = std::string(1, kKeyUpper[i - 320]);
+            else if (i >= 360 && i < 400)
+                text = std::string(1, kKeyLower[i - 360]);
+            texts.emplace_back(text.begin(), text.end());
+        }
+        std::string error;
+        ASSERT_TRUE(
+            writers::writeStringTable(texts, data.folder.file("STR_Menu_FULL.EN.bin"), error))
+            << error;
+        Text::getInstance()->clearAllTextRes();
     }
 
     // The menus' sprites are there: the menu's loader has nothing to do.

@@ -184,6 +184,19 @@ TEST_F(KitTest, RowsAndCardsKeepTheirLookWhenPressed)
     EXPECT_EQ(clip(8, UIWidgetAnimator::TouchIn)->m_frames[0], (std::pair<int, int>{11, 41}));
     EXPECT_EQ(clip(8, UIWidgetAnimator::TouchOut)->m_frames[0], (std::pair<int, int>{11, 40}));
     EXPECT_NE(dynamic_cast<UICheckButtonAnimator*>(menu->GetAnimator(8)), nullptr);
+    // In every look the row draws the court's name once, in its column, and
+    // the check mark alone at the left.
+    for (int state = 0; state < 6; ++state)
+    {
+        const auto& channels = clip(8, state)->m_data->ChildChanles;
+        ASSERT_GT(channels.size(), 3u);
+        for (const auto& key : channels[1]->Keys)
+            EXPECT_EQ(std::make_pair(key->AFrameIndex, key->TextIndex), std::make_pair(1, -1))
+                << state;
+        for (const auto& key : channels[2]->Keys)
+            EXPECT_EQ(std::make_pair(key->AFrameIndex, key->TextIndex), std::make_pair(-1, 0))
+                << state;
+    }
 }
 
 class SessionListTest : public KitTest
@@ -326,8 +339,62 @@ TEST_F(SessionScreenTest, WaitingDotsCycleWhileTheHostIsAlone)
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"T544..", "T544..", "T544...", "T544..", "T544.",
                                               "T544..", "T544..."}));
-    EXPECT_EQ(column(17), "2");
-    EXPECT_EQ(column(18), "1");
+    // Choices 2 and 1: three games a set, three sets.
+    EXPECT_EQ(column(17), "3");
+    EXPECT_EQ(column(18), "3");
+}
+
+TEST_F(SessionScreenTest, TheCourtCardShowsThePictureAndTheFormatTheChoicesStandFor)
+{
+    host(1);
+    struct Case
+    {
+        int games;
+        int sets;
+        const char* gamesText;
+        const char* setsText;
+    };
+    const Case cases[] = {
+        {0, 0, "1", "1"}, {2, 1, "3", "3"}, {5, 2, "6", "5"}, {-1, -1, "-", "-"}, {6, 3, "-", "-"}};
+    for (const Case& c : cases)
+    {
+        menu->SetParam(3, c.games);
+        menu->SetParam(4, c.sets);
+        frame();
+        frame();
+        EXPECT_EQ(column(17), c.gamesText) << c.games;
+        EXPECT_EQ(column(18), c.setsText) << c.sets;
+    }
+    // Built again for court 4: channel 1 draws the court's picture and the
+    // cards' flags, in every look; the format labels draw no picture.
+    menu->SetParam(2, 4);
+    menu->SetOnlineState(M::ONLINE_MP_UI_MY_SESSION_UI);
+    settle();
+    frame();
+    int looks = 0;
+    for (int state = 0; state < 6; ++state)
+        for (int id : {6, 7, 16})
+        {
+            CAnimation2D* look = clip(id, state);
+            if (look == nullptr)
+                continue;
+            ++looks;
+            const auto& channels = look->m_data->ChildChanles;
+            ASSERT_GT(channels.size(), 3u);
+            for (const auto& key : channels[1]->Keys)
+            {
+                EXPECT_EQ(key->AFrameIndex, 1) << id << " " << state;
+                EXPECT_EQ(key->TextIndex, -1) << id << " " << state;
+            }
+            if (id == 16)
+            {
+                EXPECT_EQ(look->m_frames.at(1), (std::pair<int, int>{19, 85}));
+                for (int c : {2, 3})
+                    for (const auto& key : channels[static_cast<std::size_t>(c)]->Keys)
+                        EXPECT_EQ(key->AFrameIndex, -1) << c << " " << state;
+            }
+        }
+    EXPECT_GE(looks, 9);
 }
 
 TEST_F(SessionScreenTest, TheJoinerArrivesAndLeaves)
@@ -352,6 +419,48 @@ TEST_F(SessionScreenTest, TheJoinerArrivesAndLeaves)
     EXPECT_EQ(column(12), "");
     EXPECT_EQ(column(13), "");
     EXPECT_EQ(portrait(15), (std::pair<int, int>{15, 38}));
+}
+
+TEST_F(SessionScreenTest, APortraitSitsInItsSquareWhereverItsFrameIsPlaced)
+{
+    // Portraits placed for another screen's card, and a placeholder drawn
+    // around its point.
+    writers::SpriteDescription sheet;
+    sheet.modules = {{0, 0, 56, 56, 0}};
+    for (int i = 0; i < 39; ++i)
+    {
+        writers::SpriteFrame frame;
+        const std::int16_t x = i == 38 ? -28 : -96;
+        const std::int16_t y = i == 38 ? -28 : -102;
+        frame.pieces = {{0, x, y, 0}};
+        sheet.frames.push_back(frame);
+    }
+    data.writeSprite("InGameSumary.bsprite", sheet, plainTexture(56, 56, 0xFFFFFFFF));
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(15), nullptr);
+    host(1);
+    frame();
+    auto placed = [&](int state)
+    {
+        const auto& channels = clip(15, state)->m_data->ChildChanles;
+        std::set<std::pair<float, float>> at;
+        for (std::size_t c : {0u, 2u})
+            for (const auto& key : channels.at(c)->Keys)
+                at.insert({key->X, key->Y});
+        return at;
+    };
+    EXPECT_EQ(placed(2), (std::set<std::pair<float, float>>{{0.0f, 0.0f}}));
+    net()->players = 2;
+    net()->joinerInfo = "-1|5|-1|-1|-1|-1|-1|777";
+    frame();
+    for (int state = 0; state < 6; ++state)
+    {
+        EXPECT_EQ(placed(state), (std::set<std::pair<float, float>>{{68.0f, 74.0f}})) << state;
+        for (const auto& entry : clip(15, state)->m_frames)
+            EXPECT_EQ(entry, (std::pair<int, int>{15, 33})) << state;
+    }
+    net()->players = 1;
+    frame();
+    EXPECT_EQ(placed(2), (std::set<std::pair<float, float>>{{0.0f, 0.0f}}));
 }
 
 TEST_F(SessionScreenTest, StartAndKickNeedTwoPlayers)

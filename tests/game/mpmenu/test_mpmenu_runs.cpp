@@ -1,15 +1,17 @@
 // The game on the built bundle, headless, through the main menu's
-// Multiplayer button: the choice screen and the WiFi multiplayer menu, read
-// back from the last frame.
+// Multiplayer button: the choice screen, the WiFi multiplayer menu and the
+// login form with its keyboard open, read back from the last frame.
 #include "PngFile.h"
 #include "TestSupport.h"
 
 #include "shell/PlatformServices.h"
+#include "support_net.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,6 +31,18 @@ struct Picture
             (static_cast<std::size_t>(y) * 480u + static_cast<std::size_t>(x)) * 4u;
         return rgba[i + 2] > rgba[i] + 60 && rgba[i + 2] > 120;
     }
+    template <class Test> int countIn(int x0, int y0, int x1, int y1, Test test) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const std::size_t i =
+                    (static_cast<std::size_t>(y) * 480u + static_cast<std::size_t>(x)) * 4u;
+                n += test(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) ? 1 : 0;
+            }
+        return n;
+    }
     int blueIn(int x0, int y0, int x1, int y1) const
     {
         int n = 0;
@@ -39,7 +53,8 @@ struct Picture
     }
 };
 
-Picture run(const std::string& script)
+// `environment`: more settings of the run, "NAME=VALUE ...".
+Picture run(const std::string& script, const std::string& environment = "")
 {
     testsupport::TempDir home;
     const fs::path bin = testsupport::binDir();
@@ -53,11 +68,10 @@ Picture run(const std::string& script)
     const fs::path source =
         testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs" / (script + ".txt");
     const std::string command =
-        "env -u LC_ALL -u LC_MESSAGES -u DISPLAY -u WAYLAND_DISPLAY LANG=en_US.UTF-8 "
-        "TENNIS_DATA_HOME=" +
-        home.path().string() + " " + (bin / "tennis").string() +
-        " --headless --fixed-dt 0.0166667 --script " + source.string() + " --screenshot " + png +
-        " > " + home.file("log.txt") + " 2>&1";
+        "env -u LC_ALL -u LC_MESSAGES -u DISPLAY -u WAYLAND_DISPLAY LANG=en_US.UTF-8 " +
+        environment + " TENNIS_DATA_HOME=" + home.path().string() + " " +
+        (bin / "tennis").string() + " --headless --fixed-dt 0.0166667 --script " + source.string() +
+        " --screenshot " + png + " > " + home.file("log.txt") + " 2>&1";
     EXPECT_EQ(testsupport::runCommand(command), 0)
         << command << "\n"
         << testsupport::readTextFile(home.file("log.txt"));
@@ -92,4 +106,49 @@ TEST(MultiplayerRuns, TheWifiButtonOpensTheMultiplayerMenu)
     // Create at the upper left, join at the lower right.
     EXPECT_GT(menu.blueIn(40, 85, 120, 150), 4000);
     EXPECT_GT(menu.blueIn(360, 175, 445, 240), 4000);
+}
+
+TEST(MultiplayerRuns, TheLoginFormsKeyboardDrawsItsLabelsAtTheKeyCentres)
+{
+    const Picture keyboard = run("login_keyboard");
+    ASSERT_EQ(keyboard.rgba.size(), 480u * 320u * 4u);
+    // Label ink is bluer than the grey key faces: around the centre of a
+    // key with a label, none on the "0" key, whose texts are empty.
+    const auto ink = [&](int cx, int cy)
+    {
+        return keyboard.countIn(cx - 8, cy - 8, cx + 9, cy + 9,
+                                [](int r, int, int b, int) { return b > r + 40; });
+    };
+    for (int column : {0, 1, 5, 8})
+        EXPECT_GT(ink(34 + 38 * column + 17, 117), 20) << column;
+    EXPECT_GT(ink(111 + 17, 228), 20);
+    EXPECT_GT(ink(339 + 17, 228), 20);
+    EXPECT_LT(ink(34 + 38 * 9 + 17, 117), 4);
+}
+
+TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
+{
+    // WiFi on loopback, whatever the machine's network, on ports of its own.
+    const std::string loopback =
+        "TENNIS_WIFI_LOOPBACK=" + std::to_string(nettest::freePort(SOCK_DGRAM)) + "," +
+        std::to_string(nettest::freePort(SOCK_STREAM));
+    const Picture session = run("wifi_session", loopback);
+    ASSERT_EQ(session.rgba.size(), 480u * 320u * 4u);
+    // The waiting text under the cards, white on its black shadow, where
+    // nothing else is drawn.
+    auto drawn = [](int, int, int, int a) { return a > 128; };
+    auto white = [](int r, int g, int b, int a)
+    { return a > 128 && r > 200 && g > 200 && b > 200; };
+    EXPECT_GT(session.countIn(16, 248, 190, 272, drawn), 400);
+    EXPECT_GT(session.countIn(16, 248, 190, 272, white), 200);
+    EXPECT_LT(session.countIn(16, 248, 190, 272, drawn), 2000);
+    // Start at the lower right, kick beside it; back at the lower left.
+    auto orange = [](int r, int g, int b, int) { return r > 170 && g > 60 && g < 190 && b < 110; };
+    EXPECT_GT(session.blueIn(392, 278, 464, 312), 1500);
+    EXPECT_GT(session.countIn(274, 278, 348, 312, orange), 1500);
+    EXPECT_GT(session.blueIn(12, 276, 88, 314), 1500);
+    // Two player cards and the court card, light panels with dark edges.
+    auto light = [](int r, int g, int b, int) { return r > 200 && g > 200 && b > 200 && b < 250; };
+    EXPECT_GT(session.countIn(90, 75, 260, 140, light), 4000);
+    EXPECT_GT(session.countIn(90, 165, 260, 230, light), 4000);
 }

@@ -8,6 +8,7 @@ output, one line at a time:
 
   STOPPED <t>   (host) the last announcement before a pause, at monotonic time t
   START         (joiner) the checks before the match are done: start it
+  JOINED        (--menu) the link is up and the join accepted
   PASS          every check held (exit status 0)
   FAIL <why>    a check failed (exit status 1)
 
@@ -146,12 +147,13 @@ def play_host(args):
     aim = (args.announce_to, args.announce_port)
     announcement = message(1, string(args.name), string(args.data))
 
-    for i in range(2):
-        if i:
-            time.sleep(1.0)
-        udp.sendto(announcement, aim)
-    say("STOPPED %.6f" % time.monotonic())
-    time.sleep(4.0)
+    if not args.menu:
+        for i in range(2):
+            if i:
+                time.sleep(1.0)
+            udp.sendto(announcement, aim)
+        say("STOPPED %.6f" % time.monotonic())
+        time.sleep(4.0)
 
     deadline = time.monotonic() + 15.0
     conn = None
@@ -170,6 +172,9 @@ def play_host(args):
     check(name == args.peer, "joiner name %r" % name)
     check(join_data == args.join_data, "join data %r" % join_data)
     link.send(message(ACCEPT, string(args.name), string(name)))
+    if args.menu:
+        serve_menu_joiner(link, udp, aim, announcement)
+        return
 
     # The joined game keeps the link alive about every second.
     end = time.monotonic() + 3.3
@@ -182,6 +187,21 @@ def play_host(args):
     link.send(game_data(FROM_PEER))
     link.expect(game_data(FROM_GAME), "game data")
     conn.close()
+
+
+def serve_menu_joiner(link, udp, aim, announcement):
+    """A menu's joiner waits in the session: keep announcing (now closed),
+    keep the link alive for a while, then start the match."""
+    say("JOINED")
+    closed = bytes([announcement[0], 0]) + announcement[2:]
+    end = time.monotonic() + 2.5
+    while time.monotonic() < end:
+        udp.sendto(closed, aim)
+        check(link.next(min(end, time.monotonic() + 0.5)) is None, "unexpected message")
+        link.send(KEEP_ALIVE)
+    link.send(message(START))
+    # The game stays linked into its match until the peer goes.
+    check(link.next(time.monotonic() + 1.0) is None, "unexpected message after the start")
 
 
 def play_joiner(args):
@@ -228,6 +248,11 @@ def play_joiner(args):
 
     say("START")
     link.expect(message(START), "start")
+    if args.menu:
+        # A menu's host goes on to its match screen, which is not there.
+        time.sleep(0.3)
+        conn.close()
+        return
     link.expect(game_data(FROM_GAME), "game data")
     link.send(game_data(FROM_PEER))
     time.sleep(0.3)
@@ -244,6 +269,9 @@ def main():
     parser.add_argument("--peer", required=True, help="the game's user name")
     parser.add_argument("--data", required=True, help="the session data")
     parser.add_argument("--join-data", required=True)
+    parser.add_argument("--menu", action="store_true",
+                        help="play against the multiplayer menu: no pause before the join, "
+                        "the start without game data")
     args = parser.parse_args()
     if socket.inet_aton(args.announce_to)[0] != 127:
         say("FAIL announcements only go to 127.0.0.0/8")
