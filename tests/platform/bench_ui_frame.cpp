@@ -194,4 +194,80 @@ void BM_HandWrittenFloor(benchmark::State& state)
 }
 BENCHMARK(BM_HandWrittenFloor)->Unit(benchmark::kMicrosecond);
 
+// The shell's frame while the promotion module shows: the module's own GL
+// drawing (a perspective projection, four-float positions, short texture
+// coordinates, float colours) and then the toolkit over it.
+void foreignDrawing(unsigned texture)
+{
+    static const GLfloat quad[] = {-80, -120, 0, 1, 80, -120, 0, 1, -80, 120, 0, 1, 80, 120, 0, 1};
+    static const GLshort coords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    static const GLfloat colours[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustumf(-160.0f, 160.0f, 240.0f, -240.0f, 410.0f, 620.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, 320, 480);
+    for (int i = 0; i < 20; ++i)
+    {
+        glPushMatrix();
+        glTranslatef(static_cast<float>(i * 10 - 100), 0, -510);
+        glRotatef(static_cast<float>(i * 5), 0, 1, 0);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexCoordPointer(2, GL_SHORT, 0, coords);
+        glVertexPointer(4, GL_FLOAT, 0, quad);
+        glColorPointer(4, GL_FLOAT, 0, colours);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glPopMatrix();
+    }
+    glDisable(GL_TEXTURE_2D);
+}
+
+void BM_ForeignDrawingAlone(benchmark::State& state)
+{
+    testsupport::HeadlessGL* gl = nullptr;
+    frameSetUp(state, gl);
+    if (!gl)
+        return;
+    const ImagePtr cover = gradient(256, 256, 30);
+    const unsigned texture = cover->texture();
+    for (auto _ : state)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        foreignDrawing(texture);
+        glFinish();
+    }
+}
+BENCHMARK(BM_ForeignDrawingAlone)->Unit(benchmark::kMicrosecond);
+
+void BM_ForeignDrawingThenToolkit(benchmark::State& state)
+{
+    testsupport::HeadlessGL* gl = nullptr;
+    frameSetUp(state, gl);
+    if (!gl)
+        return;
+    Page page;
+    const ImagePtr cover = gradient(256, 256, 30);
+    const unsigned texture = cover->texture();
+    page.window->draw();
+    for (auto _ : state)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        foreignDrawing(texture);
+        page.window->draw();
+        glFinish();
+    }
+}
+BENCHMARK(BM_ForeignDrawingThenToolkit)->Unit(benchmark::kMicrosecond);
+
 } // namespace

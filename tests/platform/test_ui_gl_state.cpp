@@ -69,7 +69,7 @@ TEST_F(UiGLState, DrawingLeavesTheDocumentedState)
     GLboolean colourMask[4] = {};
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
     EXPECT_EQ(colourMask[0], GL_TRUE);
-    EXPECT_EQ(colourMask[3], GL_FALSE);
+    EXPECT_EQ(colourMask[3], GL_TRUE);
     glGetIntegerv(GL_BLEND_SRC, value);
     EXPECT_EQ(value[0], GL_SRC_ALPHA);
     glGetIntegerv(GL_BLEND_DST, value);

@@ -174,6 +174,23 @@ TEST_F(UiTouch, ADisabledButtonTakesTheTouchAndSendsNothing)
     EXPECT_NEAR(pixel(246, 86)[0], 100, 2);
 }
 
+TEST_F(UiTouch, TheGLViewsHandlerGetsWindowPointsItCanTakeIntoItsOwn)
+{
+    glView->setFrame({0, 50, 320, 381});
+    toolkit::Point inView;
+    toolkit::Point inWindow;
+    glView->setTouchHandler(
+        [&](toolkit::GLView& view, const toolkit::Touch& t)
+        {
+            inWindow = t.location;
+            inView = t.locationIn(view);
+        });
+    window_->touch(TouchPhase::Began, 20, 70);
+    EXPECT_EQ(inWindow, (toolkit::Point{20, 70}));
+    EXPECT_EQ(inView, (toolkit::Point{20, 20}));
+    window_->touch(TouchPhase::Cancelled, 20, 70);
+}
+
 TEST_F(UiTouch, TheGLViewDrawsItsCallbackUnderItsSubviews)
 {
     std::vector<int> seen;

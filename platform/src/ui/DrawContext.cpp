@@ -35,9 +35,7 @@ void applyToolkitGLState(int pixelWidth, int pixelHeight)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    // The framebuffer's alpha is left as it was cleared: blended views would
-    // otherwise make screenshots of the screen see-through.
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -78,6 +76,26 @@ void DrawContext::end()
         glDisable(GL_SCISSOR_TEST);
         appliedClip_ = {0, 0, points_.width, points_.height};
     }
+    // Blending leaves the framebuffer's alpha below one where views are
+    // translucent, which would make screenshots see-through: one quad
+    // writing alpha alone makes it opaque again. (Masking alpha while
+    // drawing costs the software rasteriser far more than this quad.)
+    static const GLfloat screen[] = {0, 0, 320, 0, 0, 480, 320, 480};
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glColor4f(1, 1, 1, 1);
+    glVertexPointer(2, GL_FLOAT, 0, screen);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    textureEnabled_ = true;
+    ++drawCalls_;
     begun_ = false;
 }
 

@@ -22,11 +22,8 @@ void GLView::deliver(const Touch& touch)
 {
     if (!touchHandler_)
         return;
-    Touch local = touch;
-    local.location = touch.locationIn(*this);
-    local.previousLocation = touch.previousLocationIn(*this);
     const TouchHandler handler = touchHandler_;
-    handler(*this, local);
+    handler(*this, touch);
 }
 
 void GLView::touchesBegan(const Touch& touch)

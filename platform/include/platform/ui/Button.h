@@ -2,7 +2,8 @@
 // state, and a callback on touch up inside. A touch that begins on it
 // highlights it; moving off drops the highlight and moving back regains it;
 // lifting the finger while highlighted sends the action. A disabled button
-// takes no touch and draws its disabled look.
+// still takes a touch that lands on it (what lies behind gets nothing) but
+// neither highlights nor acts, and draws its disabled look.
 #pragma once
 
 #include "platform/ui/Image.h"

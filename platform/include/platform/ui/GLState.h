@@ -12,8 +12,8 @@
 //   blend: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)
 //   disabled: GL_DEPTH_TEST, GL_CULL_FACE, GL_ALPHA_TEST, GL_LIGHTING, GL_FOG,
 //   GL_SCISSOR_TEST (on only while a clip is set), GL_COLOR_MATERIAL
-//   glDepthMask(GL_FALSE), glColorMask(true, true, true, false): the
-//   framebuffer's alpha stays as it was cleared
+//   glDepthMask(GL_FALSE), glColorMask all true; the frame ends with one
+//   quad writing alpha 1 alone, so the framebuffer stays opaque
 //   texture environment: GL_TEXTURE_ENV_MODE GL_MODULATE on unit 0
 //   client arrays: GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY and GL_COLOR_ARRAY
 //   enabled with pointers into the toolkit's memory; GL_NORMAL_ARRAY disabled

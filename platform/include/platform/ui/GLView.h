@@ -2,7 +2,8 @@
 // window flushes its own drawing, hands GL to the callback with the view's
 // rectangle in framebuffer pixels, then takes GL back and draws the view's
 // subviews over it. Touches that land on it (no interactive view above took
-// them) go to its touch handler, in the view's own points.
+// them) go to its touch handler as the window saw them: locationIn(view)
+// gives the view's own points.
 #pragma once
 
 #include "platform/ui/DrawContext.h"
@@ -22,7 +23,7 @@ public:
     // it. The rectangle is where the view lies in the framebuffer.
     using DrawCallback = std::function<void(GLView& view, const DrawContext::PixelRect& pixels)>;
     void setDrawCallback(DrawCallback callback) { drawCallback_ = std::move(callback); }
-    // Touch location and previous location in the view's points.
+    // The touch in window points, like every view's.
     using TouchHandler = std::function<void(GLView& view, const Touch& touch)>;
     void setTouchHandler(TouchHandler handler) { touchHandler_ = std::move(handler); }
 

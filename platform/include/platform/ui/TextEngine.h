@@ -1,6 +1,7 @@
 // Text for the views: FreeType faces from the bundle's font folder, glyphs
 // rasterised once per face, pixel size and glyph into a shared atlas texture,
-// and measurement in points. One engine serves the process.
+// and measurement in points. One engine serves the process, on the main
+// thread (the thread with the GL context).
 #pragma once
 
 #include "platform/ui/Font.h"
