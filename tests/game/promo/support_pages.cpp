@@ -16,19 +16,6 @@
 namespace promotest
 {
 
-namespace
-{
-
-std::vector<std::uint8_t> bundleFile(const std::string& name)
-{
-    const std::filesystem::path path = testsupport::binDir() / name;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path << ": build the bundle first";
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-} // namespace
-
 RecordingCatalogPage::RecordingCatalogPage(const zel::ImagePtr& background)
     : info(background), page(std::make_shared<toolkit::ViewController>())
 {

@@ -8,11 +8,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace promotest
 {
+
+std::vector<std::uint8_t> bundleFile(const std::string& name)
+{
+    const std::filesystem::path path = testsupport::binDir() / name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path << ": build the bundle first";
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 static void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {

@@ -57,6 +57,9 @@ std::vector<std::uint8_t> config(const std::vector<writers::promo::ConfigGame>& 
 
 std::vector<std::uint8_t> bytesOf(const std::string& text);
 
+// A file of the built bundle (the build's bin folder).
+std::vector<std::uint8_t> bundleFile(const std::string& name);
+
 } // namespace promotest
 
 #include <atomic>

@@ -27,19 +27,6 @@
 namespace promotest
 {
 
-namespace
-{
-
-std::vector<std::uint8_t> bundleFile(const std::string& name)
-{
-    const std::filesystem::path path = testsupport::binDir() / name;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path << ": build the bundle first";
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-} // namespace
-
 bool screenGL()
 {
     struct Screen
