@@ -412,6 +412,11 @@ void ZEL::loadData()
 
 void ZEL::refresh()
 {
+    // A screenshot load still running would read a game the records below
+    // replace, and then mark its old index as shown after the reset.
+    if (m_screenshotThread.joinable())
+        m_screenshotThread.join();
+    m_screenshotsLoaded = false;
     reloadRecords();
     buildLists();
     InitCoverStartPositions();
