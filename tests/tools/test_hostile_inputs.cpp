@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -80,6 +81,22 @@ const char* const writerVerbs[] = {
     "pack OUT in.txt", "image in.png OUT", "btex in.png OUT", "font builtin OUT", "save new OUT",
 };
 
+bool makeFifo(const std::string& path)
+{
+    return ::mkfifo(path.c_str(), 0600) == 0;
+}
+
+// A device node only root can make; reading it gives nothing, writing it is lost.
+bool makeDevice(const std::string& path)
+{
+    return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+}
+
+bool makeFolder(const std::string& path)
+{
+    return fs::create_directory(path);
+}
+
 TEST_F(HostileInputs, WritersRefuseAnOutThatIsNotARegularFile)
 {
     struct Target
@@ -87,34 +104,94 @@ TEST_F(HostileInputs, WritersRefuseAnOutThatIsNotARegularFile)
         const char* what;
         bool (*make)(const std::string& path);
         fs::file_type type;
+        bool throughLink; // OUT is a link to it
     };
     const Target targets[] = {
-        {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
-         fs::file_type::fifo},
-        {"a device node",
-         [](const std::string& p)
-         { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
-         fs::file_type::character},
-        {"a folder", [](const std::string& p) { return fs::create_directory(p); },
-         fs::file_type::directory},
+        {"a FIFO", makeFifo, fs::file_type::fifo, false},
+        {"a device node", makeDevice, fs::file_type::character, false},
+        {"a folder", makeFolder, fs::file_type::directory, false},
+        {"a link to a FIFO", makeFifo, fs::file_type::fifo, true},
+        {"a link to a device node", makeDevice, fs::file_type::character, true},
+        {"a link to a folder", makeFolder, fs::file_type::directory, true},
     };
     for (const Target& target : targets)
     {
         const std::string out = dir.file("target");
-        if (!target.make(out))
+        const std::string made = target.throughLink ? dir.file("real") : out;
+        if (!target.make(made))
         {
             std::printf("[  SKIPPED ] cannot make %s here\n", target.what);
             continue;
         }
-        for (std::string verb : writerVerbs)
+        if (target.throughLink)
+            fs::create_symlink("real", out);
+        const std::set<std::string> present = target.throughLink
+                                                  ? std::set<std::string>{"target", "real"}
+                                                  : std::set<std::string>{"target"};
+        std::vector<std::string> verbs(std::begin(writerVerbs), std::end(writerVerbs));
+        verbs.push_back("save edit OUT language=1");
+        for (std::string verb : verbs)
         {
             verb.replace(verb.find("OUT"), 3, "target");
-            EXPECT_EQ(run(verb), 1) << verb << " to " << target.what;
+            SCOPED_TRACE(verb + " to " + target.what);
+            EXPECT_EQ(run(verb), 1);
             EXPECT_NE(err().find("is not a regular file"), std::string::npos) << err();
-            EXPECT_EQ(fs::symlink_status(out).type(), target.type) << verb << " to " << target.what;
-            EXPECT_EQ(leftovers(), std::set<std::string>{"target"}) << verb;
+            EXPECT_EQ(fs::symlink_status(out).type(),
+                      target.throughLink ? fs::file_type::symlink : target.type);
+            EXPECT_EQ(fs::symlink_status(made).type(), target.type);
+            EXPECT_EQ(leftovers(), present);
         }
         fs::remove(out);
+        fs::remove(made);
+    }
+}
+
+// Names, kinds and contents of everything in the folder.
+std::map<std::string, std::string> snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name == "err")
+            continue;
+        files[name] = std::to_string(static_cast<int>(entry.symlink_status().type()));
+        if (entry.symlink_status().type() == fs::file_type::regular)
+            files[name] += ":" + readText(entry.path().string());
+    }
+    return files;
+}
+
+// A command that cannot use its input, or would write over it, leaves the
+// folder as it was.
+TEST_F(HostileInputs, ACommandThatCannotUseItsInputChangesNothing)
+{
+    writers::SaveImage bad;
+    bad.version = 'Q';
+    std::string error;
+    ASSERT_TRUE(writers::writeSaveFile(bad, dir.file("bad.sav"), error)) << error;
+    ASSERT_TRUE(makeFifo(dir.file("fifo")));
+    const struct
+    {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"save edit bad.sav language=1", "is not a save file the game can use"},
+        {"save edit fifo language=1", "is not a regular file"},
+        {"pack in.txt in.txt", "is also an input"},
+        {"pack in.png in.txt in.png", "is also an input"},
+        {"image in.png in.png", "is also an input"},
+        {"btex in.png in.png", "is also an input"},
+        {"pack out.pak fifo", "nothing writes to"},
+        {"json fifo", "nothing writes to"},
+    };
+    const auto before = snapshot(dir.path());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(run(c.arguments), 1);
+        EXPECT_NE(err().find(c.message), std::string::npos) << err();
+        EXPECT_EQ(snapshot(dir.path()), before);
     }
 }
 
@@ -181,6 +258,10 @@ TEST_F(HostileInputs, JsonStopsReadingAnEndlessPipe)
 {
     const std::string fifo = dir.file("endless");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Held open for writing here too, so the pipe has a writer from the
+    // start, however late the feeder gets to it.
+    const int held = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
     const pid_t feeder = ::fork();
     ASSERT_GE(feeder, 0);
     if (feeder == 0)
@@ -197,6 +278,7 @@ TEST_F(HostileInputs, JsonStopsReadingAnEndlessPipe)
     EXPECT_NE(err().find("is larger than"), std::string::npos) << err();
     ::kill(feeder, SIGKILL);
     ::waitpid(feeder, nullptr, 0);
+    ::close(held);
 }
 
 // The dump used to copy the file into a folder of a predictable name under

@@ -124,16 +124,14 @@ static bool placeLooseFile(const char* name, const fs::path& dataDir, const fs::
     const fs::path source = dataDir / name;
     if (!fs::exists(source, ec))
         return true;
-    std::vector<std::uint8_t> bytes, present;
-    std::string ignored;
+    std::vector<std::uint8_t> bytes;
     const std::string target = (outDir / name).string();
     if (!writers::readInputFile(source.string(), writers::LargestInputFile, bytes, error))
     {
         error = std::string(name) + ": " + error;
         return false;
     }
-    if (writers::readInputFile(target, writers::LargestInputFile, present, ignored) &&
-        present == bytes)
+    if (writers::fileHolds(target, bytes))
         return true;
     if (!writers::writeOutputFile(target, bytes, error))
     {

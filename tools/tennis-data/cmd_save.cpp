@@ -166,27 +166,50 @@ static bool writeCopy(const std::string& path, const std::vector<std::uint8_t>& 
     return ::close(descriptor) == 0 && written;
 }
 
-static int dumpSave(const std::string& file)
+// A few bytes more than a save file holds is enough to tell it is too long.
+constexpr std::size_t kSaveReadLimit = 64 * 1024;
+
+// The file's bytes copied into the private folder and put through the
+// game's start-up check there, so a file the game would set aside or
+// replace is never touched itself. The record is left on the copy.
+static bool checkCopy(const std::string& file, const std::vector<std::uint8_t>& bytes,
+                      const PrivateFolder& folder, std::string& error)
 {
-    // A few bytes more than a save file holds is enough to tell it is too long.
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!writers::readInputFile(file, 64 * 1024, bytes, error))
-        return fail(error);
-    const PrivateFolder folder;
     if (folder.path().empty())
-        return fail("cannot make a temporary folder: " + folder.error());
+    {
+        error = "cannot make a temporary folder: " + folder.error();
+        return false;
+    }
     const std::string copy = folder.path() + "/" + record::kFileName;
     if (!writeCopy(copy, bytes))
-        return fail("cannot copy '" + file + "': " + std::strerror(errno));
-
+    {
+        error = "cannot copy '" + file + "': " + std::strerror(errno);
+        return false;
+    }
     record& saved = record::getInstance();
     saved.setFilePath(copy);
     saved.setSyncToDisk(false);
     checkQuietly(saved);
     // A file the game would throw away is not shown as the fresh file that replaced it.
     if (saved.startup() != record::Startup::Kept && saved.startup() != record::Startup::Upgraded)
-        return fail("'" + file + "' is not a save file the game can use");
+    {
+        saved.setFilePath(std::string());
+        error = "'" + file + "' is not a save file the game can use";
+        return false;
+    }
+    return true;
+}
+
+static int dumpSave(const std::string& file)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!writers::readInputFile(file, kSaveReadLimit, bytes, error))
+        return fail(error);
+    const PrivateFolder folder;
+    if (!checkCopy(file, bytes, folder, error))
+        return fail(error);
+    record& saved = record::getInstance();
     record::gameSetting header;
     const bool read = saved.load(header);
     if (read)
@@ -486,38 +509,54 @@ static bool applyEdit(const std::string& edit, record::gameSetting& header,
     return false;
 }
 
-static int editSave(const Args& args)
+// The edits applied to the checked copy: 0, or the exit status of the first
+// failure, its message printed.
+static int editCopy(const Args& args)
 {
-    if (args.size() < 3)
-        return usageError(saveCommand, "edit needs at least one KEY=VALUE");
     record& saved = record::getInstance();
-    saved.setFilePath(args[1]);
-    saved.setSyncToDisk(false);
-    checkQuietly(saved);
-    if (saved.startup() != record::Startup::Kept && saved.startup() != record::Startup::Upgraded)
-    {
-        saved.setFilePath(std::string());
-        return fail("'" + args[1] + "' is not a save file the game can use");
-    }
     record::gameSetting header;
     record::userSetting profiles[record::MAX_USER_NUM];
     bool touched[record::MAX_USER_NUM] = {};
     bool read = saved.load(header);
     for (int slot = 0; read && slot < record::MAX_USER_NUM; ++slot)
         read = saved.load(slot, profiles[slot]);
+    if (!read)
+        return fail("cannot read '" + args[1] + "'");
     std::string error;
-    for (std::size_t at = 2; read && at < args.size(); ++at)
+    for (std::size_t at = 2; at < args.size(); ++at)
         if (!applyEdit(args[at], header, profiles, touched, error))
-        {
-            saved.setFilePath(std::string());
             return usageError(saveCommand, error);
-        }
-    bool written = read && saved.save(header);
+    bool written = saved.save(header);
     for (int slot = 0; written && slot < record::MAX_USER_NUM; ++slot)
         if (touched[slot])
             written = saved.save(profiles[slot]);
-    saved.setFilePath(std::string());
     return written ? 0 : fail("cannot write the save file '" + args[1] + "'");
+}
+
+// Edited on a checked private copy that replaces the file only once every
+// edit is in: a device, a pipe or a damaged save at FILE used to be replaced
+// by the game's fresh file before the edit failed.
+static int editSave(const Args& args)
+{
+    if (args.size() < 3)
+        return usageError(saveCommand, "edit needs at least one KEY=VALUE");
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!writers::readFileToEdit(args[1], kSaveReadLimit, bytes, error))
+        return fail(error);
+    const PrivateFolder folder;
+    if (!checkCopy(args[1], bytes, folder, error))
+        return fail(error);
+    record& saved = record::getInstance();
+    const std::string copy = saved.filePath();
+    const int edited = editCopy(args);
+    saved.setFilePath(std::string());
+    if (edited != 0)
+        return edited;
+    if (!writers::readInputFile(copy, kSaveReadLimit, bytes, error) ||
+        !writers::writeOutputFile(args[1], bytes, error))
+        return fail(error);
+    return 0;
 }
 
 static int runSave(const Args& args)

@@ -1,6 +1,7 @@
 // tennis-data: the bundle builder and inspector.
 #include "Command.h"
 
+#include "OutputFile.h"
 #include "TennisVersion.h"
 
 #include <algorithm>
@@ -145,5 +146,6 @@ int main(int argc, char** argv)
     const Args args = splitOptions(argv + 2, argv + argc);
     if (asksForHelp(args))
         return explain(*command);
+    writers::guardInputsFromReplacement();
     return command->run(args);
 }

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace writers
 {
@@ -15,63 +17,171 @@ static std::string failure(const std::string& path, const char* what)
     return "cannot " + std::string(what) + " '" + path + "': " + std::strerror(errno);
 }
 
-bool readInputFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
-                   std::string& error)
+// The files read so far, when a verb's outputs must not replace them.
+static bool s_guardInputs = false;
+static std::set<std::pair<dev_t, ino_t>> s_inputs;
+
+void guardInputsFromReplacement()
 {
-    bytes.clear();
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    s_guardInputs = true;
+}
+
+static bool isGuardedInput(const struct stat& status)
+{
+    return s_inputs.count({status.st_dev, status.st_ino}) != 0;
+}
+
+// Opened without waiting: a FIFO nothing writes to would block the open for
+// ever. A FIFO whose writer is there is then read as it comes.
+static int openWithoutWaiting(const std::string& path, struct stat& status, std::string& error)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
     {
         error = failure(path, "open");
-        return false;
+        return -1;
     }
-    struct stat status;
-    const std::string tooLarge =
-        "'" + path + "' is larger than " + std::to_string(limit) + " bytes";
-    bool read = ::fstat(descriptor, &status) == 0;
-    if (!read)
+    if (::fstat(descriptor, &status) != 0)
+    {
         error = failure(path, "read");
-    else if (S_ISDIR(status.st_mode))
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// Whether a FIFO has a writer: its first read says "would block" then, and
+// "end of file" when nothing has it open for writing. What the probe read
+// is kept.
+static bool fifoHasWriter(int descriptor, std::vector<std::uint8_t>& bytes)
+{
+    std::uint8_t first = 0;
+    ssize_t count = -1;
+    do
+        count = ::read(descriptor, &first, 1);
+    while (count < 0 && errno == EINTR);
+    if (count == 1)
+        bytes.push_back(first);
+    return count == 1 || (count < 0 && errno == EAGAIN);
+}
+
+static std::string tooLarge(const std::string& path, std::size_t limit)
+{
+    return "'" + path + "' is larger than " + std::to_string(limit) + " bytes";
+}
+
+static bool readOpenFile(int descriptor, const std::string& path, std::size_t limit,
+                         std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    // A pipe or a device tells no size: it is read up to one byte past the limit.
+    while (bytes.size() <= limit)
+    {
+        const std::size_t had = bytes.size();
+        const std::size_t want = std::min<std::size_t>(64 * 1024, limit + 1 - had);
+        bytes.resize(had + want);
+        const ssize_t count = ::read(descriptor, bytes.data() + had, want);
+        bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+        {
+            error = failure(path, "read");
+            return false;
+        }
+        if (count == 0)
+            return true;
+    }
+    error = tooLarge(path, limit);
+    return false;
+}
+
+static bool readWhole(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                      std::string& error, struct stat& status)
+{
+    bytes.clear();
+    const int descriptor = openWithoutWaiting(path, status, error);
+    if (descriptor < 0)
+        return false;
+    bool read = true;
+    if (S_ISDIR(status.st_mode))
     {
         error = "'" + path + "' is a folder, not a file";
         read = false;
     }
     else if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit)
     {
-        error = tooLarge;
+        error = tooLarge(path, limit);
         read = false;
     }
-    // A pipe or a device tells no size: it is read up to one byte past the limit.
-    while (read)
+    else if (S_ISFIFO(status.st_mode) && !fifoHasWriter(descriptor, bytes))
     {
-        const std::size_t had = bytes.size();
-        const std::size_t want = std::min<std::size_t>(64 * 1024, limit + 1 - had);
-        bytes.resize(had + want);
-        const ssize_t count = ::read(descriptor, bytes.data() + had, want);
-        if (count < 0 && errno == EINTR)
-        {
-            bytes.resize(had);
-            continue;
-        }
-        if (count < 0)
-        {
-            error = failure(path, "read");
-            read = false;
-            break;
-        }
-        bytes.resize(had + static_cast<std::size_t>(count));
-        if (count == 0)
-            break;
-        if (bytes.size() > limit)
-        {
-            error = tooLarge;
-            read = false;
-        }
+        error = "'" + path + "' is a pipe that nothing writes to";
+        read = false;
     }
+    if (read)
+    {
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        read = flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+        if (!read)
+            error = failure(path, "read");
+    }
+    read = read && readOpenFile(descriptor, path, limit, bytes, error);
     ::close(descriptor);
     if (!read)
         bytes.clear();
     return read;
+}
+
+bool readInputFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                   std::string& error)
+{
+    struct stat status;
+    if (!readWhole(path, limit, bytes, error, status))
+        return false;
+    if (s_guardInputs && S_ISREG(status.st_mode))
+        s_inputs.insert({status.st_dev, status.st_ino});
+    return true;
+}
+
+static std::string notRegular(const std::string& path)
+{
+    return "'" + path + "' exists and is not a regular file: not replacing it";
+}
+
+bool readFileToEdit(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                    std::string& error)
+{
+    bytes.clear();
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+    {
+        error = failure(path, "open");
+        return false;
+    }
+    if (!S_ISREG(status.st_mode))
+    {
+        error = notRegular(path);
+        return false;
+    }
+    // Swapped for something else since the look: refused all the same.
+    if (!readWhole(path, limit, bytes, error, status))
+        return false;
+    if (S_ISREG(status.st_mode))
+        return true;
+    bytes.clear();
+    error = notRegular(path);
+    return false;
+}
+
+bool fileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) != bytes.size())
+        return false;
+    std::vector<std::uint8_t> old;
+    std::string error;
+    return readWhole(path, bytes.size(), old, error, status) && old == bytes;
 }
 
 static bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size)
@@ -97,7 +207,13 @@ bool writeOutputFile(const std::string& path, const void* data, std::size_t size
     struct stat status;
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
     {
-        error = "'" + path + "' exists and is not a regular file: not replacing it";
+        error = notRegular(path);
+        return false;
+    }
+    // The verb's own input would be gone before anything reads the output.
+    if (::stat(path.c_str(), &status) == 0 && isGuardedInput(status))
+    {
+        error = "'" + path + "' is also an input of this command: not replacing it";
         return false;
     }
     // A fixed temporary name could be a link planted by someone else.

@@ -16,13 +16,28 @@ namespace writers
 constexpr std::size_t LargestInputFile = 256u << 20;
 
 // Reads the whole file (or pipe, or device) when it holds at most `limit`
-// bytes; a folder, a read error or more bytes fail with a message.
+// bytes; a folder, a read error, a pipe nothing writes to or more bytes fail
+// with a message.
 bool readInputFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                    std::string& error);
 
+// From now on, in this process, no output replaces a regular file that
+// readInputFile read: a command whose output names one of its inputs fails
+// instead of losing the input.
+void guardInputsFromReplacement();
+
+// Reads a file that the command then rewrites in place: refused before any
+// read unless it is a regular file (a link to one is followed).
+bool readFileToEdit(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                    std::string& error);
+
+// Whether the regular file at `path` already holds exactly these bytes.
+bool fileHolds(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
 // Writes the bytes to a temporary file created exclusively beside `path`,
 // brings it to disk and renames it over `path`. An existing `path` that is
-// not a regular file (a folder, a device, a pipe) is refused, not replaced.
+// not a regular file (a folder, a device, a pipe) is refused, not replaced,
+// and so is a guarded input.
 // The file gets the mode a new file gets under the umask.
 bool writeOutputFile(const std::string& path, const void* data, std::size_t size,
                      std::string& error);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <set>
-#include <sys/stat.h>
 
 namespace writers
 {
@@ -219,19 +218,6 @@ bool loadZipEntry(const std::string& path, const std::string& name, ZipEntry& en
     return readInputFile(path, LargestInputFile, entry.data, error);
 }
 
-// Whether the file at `path` already holds exactly these bytes; only a
-// regular file of the same size is read to compare.
-static bool holdsBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    struct stat status;
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::uintmax_t>(status.st_size) != bytes.size())
-        return false;
-    std::vector<std::uint8_t> old;
-    std::string error;
-    return readInputFile(path, bytes.size(), old, error) && old == bytes;
-}
-
 bool writeZipFile(const std::vector<ZipEntry>& entries, const std::string& path, bool& written,
                   std::string& error)
 {
@@ -239,7 +225,7 @@ bool writeZipFile(const std::vector<ZipEntry>& entries, const std::string& path,
     std::vector<std::uint8_t> bytes;
     if (!encodeZip(entries, bytes, error))
         return false;
-    if (holdsBytes(path, bytes))
+    if (fileHolds(path, bytes))
         return true;
     if (!writeOutputFile(path, bytes, error))
         return false;
