@@ -1,6 +1,7 @@
 #include "ZELFiles.h"
 
 #include "shell/PlatformServices.h"
+#include "shell/RegularFile.h"
 
 #include "os.h"
 
@@ -72,8 +73,8 @@ std::FILE* openFile(const char* name)
     {
         return std::fopen(name, "rb");
     }
-    if (std::strchr(name, '/') == nullptr && GetFileName(name, true, path) && isFile(path))
-        return std::fopen(path, "rb");
+    if (std::strchr(name, '/') == nullptr && GetFileName(name, true, path))
+        return openRegularStream(path);
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "ZELSettings.h"
 #include "ZELTrace.h"
 
+#include "shell/RegularFile.h"
 #include "shell/SocialLink.h"
 
 #include <curl/curl.h>
@@ -305,7 +306,7 @@ static bool isValidConfig(const char* name)
     char path[zel::kPathSize];
     if (!zel::GetFileName(name, true, path))
         return false;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = openRegularStream(path);
     if (file == nullptr)
         return false;
     std::int32_t count = 0;

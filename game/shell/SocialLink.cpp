@@ -2,6 +2,7 @@
 
 #include "PlatformServices.h"
 #include "PlatformState.h"
+#include "RegularFile.h"
 #include "ShellGlobals.h"
 
 #include "os.h"
@@ -303,7 +304,7 @@ static bool isHexIdentifier(const std::string& text)
 
 static std::string readIdentifier(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openRegularStream(path.c_str());
     if (file == nullptr)
         return std::string();
     char text[kInstallIdBytes * 2 + 2] = {};

@@ -3,6 +3,7 @@
 #include "CareerRules.h"
 #include "PlatformServices.h"
 #include "RecordLayout.h"
+#include "RegularFile.h"
 #include "SavedSettings.h"
 #include "os.h"
 
@@ -57,7 +58,7 @@ bool record::getFileHandle()
     if (path.empty())
         return false;
     // Read only: a file the player made read-only is still read.
-    file = std::fopen(path.c_str(), "rb");
+    file = openRegularStream(path.c_str());
     return file != nullptr;
 }
 

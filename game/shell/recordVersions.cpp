@@ -3,6 +3,7 @@
 #include "record.h"
 
 #include "RecordLayout.h"
+#include "RegularFile.h"
 
 #include "os.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static constexpr irr::c8 kCurrentVersion = 'i';
@@ -174,10 +176,11 @@ static const char* versionName(irr::c8 version)
 }
 
 // The file as it is on disk, up to one byte more than a save file can hold;
-// false with errno set when it cannot be opened or read.
+// false with errno set when it cannot be opened or read, or is no regular
+// file: a FIFO under its name blocked the game in the open for ever.
 static bool readSaveFile(const std::string& path, std::string& bytes)
 {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+    std::FILE* in = openRegularStream(path.c_str());
     if (in == nullptr)
         return false;
     bytes.assign(static_cast<std::size_t>(record::kUpgradedFileSize) + 1, '\0');
@@ -196,11 +199,53 @@ void record::runInMemory()
     startupResult = Startup::Unreadable;
 }
 
+// How many set-aside copies are kept: ".bad", then ".bad.1" and on.
+static constexpr int kKeptBadCopies = 10;
+
+static std::string badCopyName(const std::string& path, int index)
+{
+    return path + ".bad" + (index == 0 ? std::string() : "." + std::to_string(index));
+}
+
+static bool nameIsTaken(const std::string& name)
+{
+    struct stat status;
+    return ::lstat(name.c_str(), &status) == 0;
+}
+
+// The name for the next copy: one past the newest. With every name taken
+// the oldest copy goes and the others move down one, so the names still run
+// from the oldest to the newest.
+static std::string nextBadCopyName(const std::string& path)
+{
+    int newest = -1;
+    for (int index = 0; index < kKeptBadCopies; ++index)
+        if (nameIsTaken(badCopyName(path, index)))
+            newest = index;
+    if (newest + 1 < kKeptBadCopies)
+        return badCopyName(path, newest + 1);
+    ::unlink(badCopyName(path, 0).c_str());
+    int free = 0;
+    for (int index = 1; index < kKeptBadCopies; ++index)
+    {
+        const std::string name = badCopyName(path, index);
+        if (!nameIsTaken(name))
+            continue;
+        // A copy that cannot move keeps its name; the newer ones go after it.
+        if (std::rename(name.c_str(), badCopyName(path, free).c_str()) == 0)
+            ++free;
+        else
+            free = index + 1;
+    }
+    return badCopyName(path, free);
+}
+
 // The player's data is never thrown away unseen: an unusable file moves
-// beside its place before a fresh one is written.
+// beside its place, under a name of its own, before a fresh one is written.
+// Every unusable file used to become ".bad", losing the one kept before.
 bool record::keepBadCopy(const std::string& path)
 {
-    const std::string bad = path + ".bad";
+    const std::string bad = nextBadCopyName(path);
     if (std::rename(path.c_str(), bad.c_str()) != 0)
     {
         const std::string reason = bad + ": " + std::strerror(errno);
@@ -234,9 +279,9 @@ void record::inititalize()
                 runInMemory();
             return;
         }
-        // Permission denied, too many open files, an I/O error: the file is
-        // still the player's, and a fresh one must not replace it.
-        const std::string reason = path + ": " + std::strerror(errno);
+        // Permission denied, too many open files, an I/O error, a FIFO: the
+        // file is still the player's, and a fresh one must not replace it.
+        const std::string reason = path + ": " + openFailureReason(errno);
         irr::os::Printer::log("Cannot read the save file; the game goes on without saving",
                               reason.c_str(), irr::ELL_ERROR);
         runInMemory();

@@ -1,6 +1,7 @@
 #include "ProfileFiles.h"
 
 #include "shell/PlatformServices.h"
+#include "shell/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,15 +48,9 @@ bool writeAtomically(const std::string& path, const void* data, std::size_t size
 bool readFile(const std::string& path, std::size_t limit, std::string& bytes)
 {
     bytes.clear();
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = openRegularFile(path.c_str());
     if (descriptor < 0)
         return false;
-    struct stat info;
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
-    {
-        ::close(descriptor);
-        return false;
-    }
     char chunk[4096];
     while (bytes.size() < limit)
     {

@@ -244,6 +244,8 @@ TEST_F(SaveFileTest, DamagedFilesAreRecreated)
         c.damage(image, content);
         content = writers::encodeSaveImage(image);
         c.damage(image, content);
+        // The copy kept by the case before would make this one ".bad.1".
+        std::filesystem::remove(path + ".bad");
         writeBytes(content);
         saved().inititalize();
         EXPECT_EQ(bytes(), freshFile()) << c.what;
@@ -337,16 +339,92 @@ TEST_F(SaveFileTest, TheSaveFileIsNeverLost)
          {
              LogCapture log;
              saved().inititalize();
-             // The latest damaged file wins.
+             if (saved().startup() != record::Startup::Replaced || !log.contains("kept as"))
+                 return 1;
+             // A second damaged file is kept beside the first, not over it.
+             log.clear();
              writeBytes(Bytes(3185, 'y'));
              saved().inititalize();
-             return saved().startup() == record::Startup::Replaced && log.contains("kept as") ? 0
-                                                                                              : 1;
+             return saved().startup() == record::Startup::Replaced &&
+                            log.contains("tennis_iphone_record.sav.bad.1")
+                        ? 0
+                        : 2;
          },
          [&]
          {
              EXPECT_EQ(bytes(), freshFile());
-             EXPECT_EQ(fileBytes(path + ".bad"), Bytes(3185, 'y'));
+             EXPECT_EQ(fileBytes(path + ".bad"), Bytes(3185, 'x'));
+             EXPECT_EQ(fileBytes(path + ".bad.1"), Bytes(3185, 'y'));
+         }},
+        {"past ten kept copies the oldest goes and the others move down", false,
+         [&]
+         {
+             for (int i = 0; i < 10; ++i)
+                 std::ofstream(path + ".bad" + (i == 0 ? "" : "." + std::to_string(i)))
+                     << "copy " << i;
+             writeBytes(Bytes(3185, 'z'));
+         },
+         [&]
+         {
+             LogCapture log;
+             saved().inititalize();
+             return saved().startup() == record::Startup::Replaced &&
+                            log.contains("tennis_iphone_record.sav.bad.9")
+                        ? 0
+                        : 1;
+         },
+         [&]
+         {
+             const auto text = [](const std::string& name)
+             {
+                 const Bytes b = fileBytes(name);
+                 return std::string(b.begin(), b.end());
+             };
+             EXPECT_EQ(text(path + ".bad"), "copy 1");
+             EXPECT_EQ(text(path + ".bad.8"), "copy 9");
+             EXPECT_EQ(fileBytes(path + ".bad.9"), Bytes(3185, 'z'));
+             EXPECT_FALSE(std::filesystem::exists(path + ".bad.10"));
+         }},
+        {"a FIFO at the save path is reported, never waited on", false,
+         [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         [&]
+         {
+             LogCapture log;
+             saved().inititalize();
+             if (saved().startup() != record::Startup::Unreadable ||
+                 !log.contains("not a regular file", irr::ELL_ERROR))
+                 return 1;
+             record::gameSetting header;
+             if (!saved().load(header) || header.musicVolume != 75)
+                 return 2;
+             return saved().save(header) ? 3 : 0;
+         },
+         [&]
+         {
+             EXPECT_EQ(std::filesystem::symlink_status(path).type(),
+                       std::filesystem::file_type::fifo);
+             EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+         }},
+        {"a link at the save path is left alone, not followed", false,
+         [&]
+         {
+             std::ofstream(folder.file("elsewhere")) << "elsewhere";
+             std::filesystem::create_symlink("elsewhere", path);
+         },
+         [&]
+         {
+             saved().inititalize();
+             record::gameSetting header;
+             return saved().startup() == record::Startup::Unreadable && saved().load(header) &&
+                            !saved().save(header)
+                        ? 0
+                        : 1;
+         },
+         [&]
+         {
+             EXPECT_TRUE(std::filesystem::is_symlink(path));
+             EXPECT_EQ(fileBytes(folder.file("elsewhere")),
+                       Bytes({'e', 'l', 's', 'e', 'w', 'h', 'e', 'r', 'e'}));
          }},
         {"under umask 000 the file is still the player's alone", false,
          [&] { writeBytes(current); },
