@@ -7,6 +7,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,8 @@ struct OpenALObject
     float effectsGain = 1.0f;
     ALCcontext* context = nullptr;
     ALCdevice* device = nullptr;
+    // Set on a loopback device: mixes on request instead of playing.
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::map<irr::u32, SoundEngineEffect*> effects;
 };
 
@@ -97,7 +100,20 @@ void deleteOpenAL()
     openAL = nullptr;
 }
 
-irr::s32 createOpenAL(float mixerOutputRate)
+// A device of OpenAL Soft's loopback extension, which mixes stereo 16-bit
+// frames when asked; null when the library lacks it.
+ALCdevice* openLoopbackDevice(LPALCRENDERSAMPLESSOFT& render)
+{
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE)
+        return nullptr;
+    const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    return open != nullptr && render != nullptr ? open(nullptr) : nullptr;
+}
+
+irr::s32 createOpenAL(float mixerOutputRate, bool loopback = false)
 {
     // The game never deletes its sound manager: the device is closed at exit,
     // before the library's own clean-up would complain of an open device.
@@ -105,17 +121,26 @@ irr::s32 createOpenAL(float mixerOutputRate)
     (void)closedAtExit;
     openAL = new OpenALObject;
     openAL->mixerOutputRate = mixerOutputRate;
-    openAL->device = alcOpenDevice(nullptr);
+    openAL->device = loopback ? openLoopbackDevice(openAL->renderSamples) : alcOpenDevice(nullptr);
     if (openAL->device == nullptr)
     {
         report("Error opening output device", kNoDevice);
         deleteOpenAL();
         return kNoDevice;
     }
-    // The output rate goes to the context's attributes.
-    const ALCint attributes[] = {ALC_FREQUENCY, static_cast<ALCint>(mixerOutputRate), 0};
-    openAL->context =
-        alcCreateContext(openAL->device, mixerOutputRate != 0.0f ? attributes : nullptr);
+    // The output rate goes to the context's attributes; a loopback device
+    // needs its frame format there too.
+    const ALCint attributes[] = {ALC_FREQUENCY,
+                                 static_cast<ALCint>(mixerOutputRate),
+                                 ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 0};
+    const ALCint outputAttributes[] = {ALC_FREQUENCY, static_cast<ALCint>(mixerOutputRate), 0};
+    openAL->context = alcCreateContext(
+        openAL->device,
+        loopback ? attributes : (mixerOutputRate != 0.0f ? outputAttributes : nullptr));
     ALCenum error = alcGetError(openAL->device);
     if (openAL->context == nullptr || error != ALC_NO_ERROR)
     {
@@ -206,6 +231,21 @@ irr::s32 SoundEngine_Initialize(float mixerOutputRate)
     AudioSessionSetActive(true);
     deleteOpenAL();
     return createOpenAL(mixerOutputRate);
+}
+
+irr::s32 SoundEngine_InitializeLoopback(float mixerOutputRate)
+{
+    AudioSessionSetActive(true);
+    deleteOpenAL();
+    return createOpenAL(mixerOutputRate, true);
+}
+
+bool SoundEngine_RenderLoopback(irr::s16* samples, irr::s32 frames)
+{
+    if (openAL == nullptr || openAL->renderSamples == nullptr || frames < 0)
+        return false;
+    openAL->renderSamples(openAL->device, samples, frames);
+    return true;
 }
 
 irr::s32 SoundEngine_Teardown()

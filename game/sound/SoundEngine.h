@@ -14,6 +14,12 @@ extern float gMasterVolumeGain;
 // their effects. A rate of 0 leaves the device's output rate alone.
 irr::s32 SoundEngine_Initialize(float mixerOutputRate);
 irr::s32 SoundEngine_Teardown();
+// The same on a loopback device, for measuring the mix: nothing reaches a
+// speaker, and stereo 16-bit frames are mixed only when asked for.
+irr::s32 SoundEngine_InitializeLoopback(float mixerOutputRate);
+// Mixes the next `frames` frames of a loopback engine into `samples` (left
+// and right per frame); false without one.
+bool SoundEngine_RenderLoopback(irr::s16* samples, irr::s32 frames);
 // The file data stays with the caller and must outlive the effect.
 irr::s32 SoundEngine_LoadEffect(const void* fileData, irr::u32 fileSize, irr::u32* effectId);
 irr::s32 SoundEngine_UnloadEffect(irr::u32 effectId);
