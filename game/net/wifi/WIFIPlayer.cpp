@@ -22,6 +22,8 @@ constexpr std::uint32_t kSessionExpiryMs = 3099;
 constexpr std::uint32_t kJoinTimeoutMs = 5000;
 constexpr std::uint32_t kKeepAliveIntervalMs = 1000;
 constexpr std::uint32_t kPeerTimeoutMs = 20000;
+// How long a hosting game's link may go without a join before it is dropped.
+constexpr std::uint32_t kLinkJoinDeadlineMs = 2000;
 constexpr int kListenBacklog = 5;
 // A peer that floods a socket cannot hold the frame loop: the rest waits for
 // the next frame.
@@ -120,7 +122,9 @@ void WIFIPlayer::startListen()
 
 void WIFIPlayer::acceptListen()
 {
-    if (!m_listenSocket)
+    // Behind a link that has not joined yet, joiners wait in the listen
+    // queue: that link may be dropped in a moment, and the slot is theirs.
+    if (!m_listenSocket || (m_linkSocket && awaitsJoin()))
         return;
     std::unique_ptr<CommonSocket> accepted = m_listenSocket->accept();
     if (!accepted)
@@ -133,6 +137,19 @@ void WIFIPlayer::acceptListen()
     GS_ERR("WIFIPlayer::updateGameData() connection accepted!");
     m_linkSocket = std::move(accepted);
     m_lastKeepAlive = -1;
+    m_linkAccepted = VL_API_GET_TIME();
+}
+
+bool WIFIPlayer::awaitsJoin() const
+{
+    return m_MPConnectLevel == LEVEL_HOSTING && m_playerCount < 2;
+}
+
+// A link that only ever sent keep-alives held the single slot for as long as
+// it liked, and every real joiner was refused meanwhile.
+bool WIFIPlayer::joinIsOverdue(int now) const
+{
+    return awaitsJoin() && VL_API_ELAPSED(m_linkAccepted, now) > kLinkJoinDeadlineMs;
 }
 
 void WIFIPlayer::stopListen()
@@ -326,6 +343,12 @@ void WIFIPlayer::updateGameData()
             break;
         m_linkSocket->setActivity(now);
         processMsg(message.get());
+    }
+    if (!lost && m_linkSocket && joinIsOverdue(now))
+    {
+        GS_ERR("updateGameData() peer %s sent no join in time, will be disconnected!",
+               m_linkSocket->get_endpoint().GetString());
+        lost = true;
     }
     if (lost)
         disconnect();

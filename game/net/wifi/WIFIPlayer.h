@@ -121,6 +121,9 @@ private:
     void closeLink();
     void clearPlayerList();
     bool isHost() const;
+    // A hosting game's link that has not sent its join yet.
+    bool awaitsJoin() const;
+    bool joinIsOverdue(int now) const;
 
     wifi::Settings m_settings;
     std::unique_ptr<wifi::CommonSocket> m_sessionSocket;
@@ -144,4 +147,5 @@ private:
     // last announcement and the last keep-alive (-1: none sent yet).
     int m_lastAnnouncement = -1;
     int m_lastKeepAlive = -1;
+    int m_linkAccepted = 0;
 };

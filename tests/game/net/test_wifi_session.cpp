@@ -6,6 +6,7 @@
 #include "net/wifi/CommonSocket.h"
 #include "net/wifi/WIFIPlayer.h"
 #include "net/wire/DefaultDataPacket.h"
+#include "net/wire/VLApi.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,47 @@ TEST_F(WifiSession, ASecondJoinerIsRefusedWith504)
     EXPECT_STREQ(host->getPlayerList()[1], "First");
     EXPECT_TRUE(first->hasLink());
     EXPECT_EQ(first->getMPConnectLevel(), WIFIPlayer::LEVEL_JOINED);
+}
+
+// A link that sends only keep-alives held the single slot for ever; now it
+// gives the slot up, and the joiner waiting behind it gets in within its own
+// join deadline.
+TEST_F(WifiSession, ALinkThatNeverJoinsGivesTheSlotToTheNextJoiner)
+{
+    auto host = makePlayer("Hoster");
+    auto joiner = makePlayer("Joiner", 2);
+    host->createSession(nullptr, kSessionData);
+    joiner->startListSession();
+    ASSERT_TRUE(pumpUntil(
+        {host.get(), joiner.get()}, [&] { return joiner->getSessionCount() == 1; }, 1001));
+
+    RawStream squatter;
+    ASSERT_TRUE(squatter.connectTo(loopback(1), settings.linkPort));
+    ASSERT_TRUE(pumpUntil({host.get()}, [&] { return host->hasLink(); }));
+    const Bytes keepAlive = {5, 100, 0, 0, 0};
+    squatter.send(keepAlive);
+
+    joiner->joinSession("Hoster", nullptr);
+    ASSERT_EQ(joiner->getLastError(), -1);
+    const int started = clock.now();
+    int lastKeepAlive = started;
+    ASSERT_TRUE(pumpUntil(
+        {host.get(), joiner.get()},
+        [&]
+        {
+            if (VL_API_ELAPSED(lastKeepAlive, clock.now()) >= 1000)
+            {
+                squatter.send(keepAlive);
+                lastKeepAlive = clock.now();
+            }
+            return joiner->getLastError() != -1;
+        },
+        100));
+    EXPECT_EQ(joiner->getLastError(), 0);
+    EXPECT_LE(VL_API_ELAPSED(started, clock.now()), 5000u);
+    ASSERT_TRUE(pumpUntil({host.get(), joiner.get()}, [&] { return host->getPlayerCount() == 2; }));
+    EXPECT_STREQ(host->getPlayerList()[1], "Joiner");
+    EXPECT_NE(log.text().find("sent no join in time"), std::string::npos);
 }
 
 TEST_F(WifiSession, ANameNotListedFailsAtOnce)
