@@ -81,6 +81,13 @@ const char* const writerVerbs[] = {
     "pack OUT in.txt", "image in.png OUT", "btex in.png OUT", "font builtin OUT", "save new OUT",
 };
 
+// A command line that must fail, and what its message says.
+struct RefusedCommand
+{
+    const char* arguments;
+    const char* message;
+};
+
 bool makeFifo(const std::string& path)
 {
     return ::mkfifo(path.c_str(), 0600) == 0;
@@ -171,11 +178,7 @@ TEST_F(HostileInputs, ACommandThatCannotUseItsInputChangesNothing)
     std::string error;
     ASSERT_TRUE(writers::writeSaveFile(bad, dir.file("bad.sav"), error)) << error;
     ASSERT_TRUE(makeFifo(dir.file("fifo")));
-    const struct
-    {
-        const char* arguments;
-        const char* message;
-    } cases[] = {
+    const RefusedCommand cases[] = {
         {"save edit bad.sav language=1", "is not a save file the game can use"},
         {"save edit fifo language=1", "is not a regular file"},
         {"pack in.txt in.txt", "is also an input"},
@@ -230,11 +233,7 @@ TEST_F(HostileInputs, BadInputsEndWithAMessage)
         .write(reinterpret_cast<const char*>(archive.data()),
                static_cast<std::streamsize>(archive.size()));
 
-    const struct
-    {
-        const char* arguments;
-        const char* message;
-    } cases[] = {
+    const RefusedCommand cases[] = {
         {"json folder", "is a folder"},
         {"json /dev/zero", "is larger than"},
         {"pack out.pak folder", "is a folder"},
