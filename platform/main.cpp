@@ -245,8 +245,8 @@ void printVersion()
         std::printf("tennis %s\n", TENNIS_VERSION);
 }
 
-// The engine's level from TENNIS_LOG. The engine has no level below
-// information, so "debug" shows what "info" shows.
+// The engine's level from TENNIS_LOG; "debug" adds the lines logged every
+// serve or every frame.
 irr::ELOG_LEVEL logLevel()
 {
     const char* setting = std::getenv("TENNIS_LOG");
@@ -257,8 +257,10 @@ irr::ELOG_LEVEL logLevel()
         return irr::ELL_ERROR;
     if (name == "warning")
         return irr::ELL_WARNING;
-    if (name == "info" || name == "debug")
+    if (name == "info")
         return irr::ELL_INFORMATION;
+    if (name == "debug")
+        return irr::ELL_DEBUG;
     std::fprintf(stderr,
                  "tennis: TENNIS_LOG is error, warning, info or debug, not '%s': using info\n",
                  setting);

@@ -51,7 +51,7 @@ bool ServeBehavior::acceptTransition(Behavior*)
 
 void ServeBehavior::preCondition(Behavior*)
 {
-    irr::os::Printer::log("------------ g_clickForServe = 1 --------");
+    irr::os::Printer::log("------------ g_clickForServe = 1 --------", irr::ELL_DEBUG);
     g_clickForServe = 1;
     VisualKeyboard::getInstance().setAimTargetEnable(false);
     owner->setUseBlade(true);
@@ -143,7 +143,7 @@ void ServeBehavior::keyFrameAction(float)
         playSoundFX();
     else
     {
-        irr::os::Printer::log("----------serve------------setTurn false");
+        irr::os::Printer::log("----------serve------------setTurn false", irr::ELL_DEBUG);
         if (Player* local = Environment::getLocalPlayer())
             local->setTurn(false);
     }

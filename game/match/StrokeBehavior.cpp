@@ -400,7 +400,7 @@ void StrokeBehavior::keyFrameAction(float)
     if (network)
     {
         writeStrokeAction();
-        irr::os::Printer::log("----------strike------------setTurn false");
+        irr::os::Printer::log("----------strike------------setTurn false", irr::ELL_DEBUG);
         if (Player* me = Environment::getLocalPlayer())
             me->setTurn(false);
     }

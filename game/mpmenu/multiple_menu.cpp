@@ -21,6 +21,7 @@
 #include "ui/ASpriteManager.h"
 #include "ui/DefaultDrawer.h"
 #include "ui/DynamicText.h"
+#include "ui/TextIds.h"
 #include "ui/UIAnimationPlayer.h"
 
 #include <algorithm>
@@ -397,7 +398,7 @@ void multiple_menu::SetGameSetting()
     Environment::PlayerModule[1] = m_Params[mpmenu::PARAM_JOINER_PLAYER];
     setting::CurChoice[1] = m_Params[mpmenu::PARAM_CHOICE_GAMES];
     setting::CurChoice[2] = m_Params[mpmenu::PARAM_CHOICE_SETS];
-    Environment::MatchCaptionTextID = 38;
+    Environment::MatchCaptionTextID = textids::menu::kMultiplayerMatchCaption;
     Environment::MatchStyleTextID = -1;
     Environment::MatchCityTextID =
         court >= 0 && court < mpmenu::kCourtCount ? mpmenu::CourtTextID[court] - 1 : -1;

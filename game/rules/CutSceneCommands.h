@@ -6,6 +6,8 @@
 #include "EmotionCommands.h"
 #include "SeqCommand.h"
 
+#include "ui/TextIds.h"
+
 #include "irrTypes.h"
 #include "quaternion.h"
 
@@ -75,7 +77,7 @@ protected:
 inline constexpr irr::s32 kFeaturedClips[5] = {clip::EXP_JUMP, clip::EXP_SWEAT, clip::EXP_SHOE,
                                                clip::EXP_BLEND_LEGS, clip::EXP_BLEND_FEET};
 // The caption of a change of ends, in "STR_Menu_FULL".
-inline constexpr int kChangeEndsText = 274;
+inline constexpr int kChangeEndsText = textids::menu::kChangeOfEnds;
 
 // The court root's turn: the identity or a half turn about the vertical.
 inline irr::core::quaternion g_rot{0.0f, 0.0f, 0.0f, 1.0f};

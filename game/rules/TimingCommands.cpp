@@ -15,6 +15,7 @@
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"
 #include "ui/Text.h"
+#include "ui/TextIds.h"
 #include "ui/VisualKeyboard.h"
 
 #include <cstdio>
@@ -23,12 +24,11 @@
 
 using matchmodel::MatchRule;
 using matchmodel::Side;
+namespace ingame = textids::ingame;
 
 namespace seqmpip
 {
 
-static constexpr const char* kInGame = "STR_InGame_FULL";
-static constexpr const char* kMenu = "STR_Menu_FULL";
 static constexpr irr::s32 kTitleMusic = 3;
 static constexpr irr::s32 kMenuMusic = 2;
 
@@ -41,12 +41,12 @@ irr::s32 getCurrentAnnouncement()
 
 static UTF16String inGame(int id)
 {
-    return Text::getInstance()->getText(kInGame, id);
+    return Text::getInstance()->getText(textids::kInGameTable, id);
 }
 
 static UTF16String menu(int id)
 {
-    return Text::getInstance()->getText(kMenu, id);
+    return Text::getInstance()->getText(textids::kMenuTable, id);
 }
 
 static UTF16String blank()
@@ -169,11 +169,15 @@ static void showGamePoint(MatchRule& rule, Side& side)
     const int lead = rule.getLeadingPoint();
     const UTF16String info = adv ? blank() : getScoreInfo(rule);
     if (rule.isBreakPoint())
-        showCenterInfo(lead < 2 ? inGame(7) : joined(inGame(7), number("%d", lead)), info);
+        showCenterInfo(lead < 2 ? inGame(ingame::kBreakPoint)
+                                : joined(inGame(ingame::kBreakPoint), number("%d", lead)),
+                       info);
     else if (rule.isSetPoint())
-        showCenterInfo(inGame(6) + number(" %d", lead), info);
+        showCenterInfo(inGame(ingame::kSetPoint) + number(" %d", lead), info);
     else
-        showCenterInfo(joined(inGame(adv ? 9 : 11), getSideDescStr(side)), info);
+        showCenterInfo(
+            joined(inGame(adv ? ingame::kAdvantageTitle : ingame::kPointTo), getSideDescStr(side)),
+            info);
 }
 
 static void writeGames(const MatchRule& rule)
@@ -194,24 +198,27 @@ void CenterInfo::begin()
     {
     case POINT:
         if (rule->isDeuce())
-            showCenterInfo(inGame(8), blank());
+            showCenterInfo(inGame(ingame::kDeuce), blank());
         else
-            showCenterInfo(joined(inGame(11), getSideDescStr(*side)), getScoreInfo(*rule));
+            showCenterInfo(joined(inGame(ingame::kPointTo), getSideDescStr(*side)),
+                           getScoreInfo(*rule));
         break;
     case SERVE_FAULT:
-        showCenterInfo(menu(269), blank());
+        showCenterInfo(menu(textids::menu::kFirstServeFault), blank());
         break;
     case MATCH_POINT:
-        showBigTitle(inGame(5));
+        showBigTitle(inGame(ingame::kMatchPoint));
         break;
     case GAME_POINT:
         showGamePoint(*rule, *side);
         break;
     case GAME_END:
         if (rule->isSetEnded())
-            showCenterInfo(joined(menu(19), getSideDescStr(*side)), getSetPointInfo(*rule));
+            showCenterInfo(joined(menu(textids::menu::kSet), getSideDescStr(*side)),
+                           getSetPointInfo(*rule));
         else
-            showCenterInfo(joined(inGame(12), getSideDescStr(*side)), getGamePointInfo(*rule));
+            showCenterInfo(joined(inGame(ingame::kGame), getSideDescStr(*side)),
+                           getGamePointInfo(*rule));
         writeGames(*rule);
         break;
     default:

@@ -15,6 +15,7 @@
 #include "ui/DynamicText.h"
 #include "ui/Painters.h"
 #include "ui/Text.h"
+#include "ui/TextIds.h"
 
 #include "os.h"
 
@@ -34,9 +35,8 @@ constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
 constexpr int kCentreAcross = 1;
 constexpr int kAbovePoint = 0x40;
 constexpr float kMilesPerKilometre = 0.6213712f;
-constexpr const char* kInGameTable = "STR_InGame_FULL";
-constexpr const char* kMenuTable = "STR_Menu_FULL";
-constexpr int kAdvantageText = 10;
+using textids::kInGameTable;
+using textids::kMenuTable;
 
 // Caption sheets by language (English singles; English doubles apart).
 constexpr int kCaptionSprites[] = {29, 31, 33, 35, 37, 39};
@@ -118,7 +118,7 @@ UTF16String widen(const std::string& text)
 UTF16String localisedScore(const char* score)
 {
     if (score != nullptr && std::strcmp(score, "ADV") == 0)
-        return Text::getInstance()->getText(kInGameTable, kAdvantageText);
+        return Text::getInstance()->getText(kInGameTable, textids::ingame::kAdvantage);
     return ig_hud::toUString(score != nullptr ? score : "");
 }
 
@@ -452,10 +452,10 @@ UTF16String getGamePointInfo(matchmodel::MatchRule& rule)
 
 UTF16String getSideDescStr(const matchmodel::Side& side)
 {
-    int text = 13;
+    int text = textids::menu::kSideComputer;
     if (&side == &matchmodel::Side::HOME)
-        text = 14;
+        text = textids::menu::kSideYou;
     else if (Environment::GameMode == 1)
-        text = 15;
+        text = textids::menu::kSideOpponent;
     return Text::getInstance()->getText(kMenuTable, text);
 }

@@ -2,6 +2,7 @@
 
 #include "MenuClipEdit.h"
 #include "help.h"
+#include "ig_hud.h"
 #include "igm_option.h"
 #include "main_game.h"
 #include "main_menu.h"
@@ -19,6 +20,7 @@
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DefaultDrawer.h"
+#include "ui/DynamicText.h"
 #include "ui/Painters.h"
 #include "ui/Panel.h"
 #include "ui/UIAnimationPlayer.h"
@@ -144,6 +146,7 @@ void igm::initializeUI()
     const std::vector<int> shown = shownButtons();
     for (std::size_t place = 0; place < shown.size(); ++place)
         initButton(shown[place], static_cast<int>(place), pitch);
+    initTitle();
     InitChildEffect(pitch, shown);
     initalizeBGboard();
     initalizeSaveAndExit_BGboard();
@@ -161,6 +164,20 @@ void igm::initializeUI()
          {Widget_FGboard, Widget_ConfirmBoard, Widget_Yes, Widget_No, Widget_ConfirmBoard_FG})
         list.push_back(GetAnimator(slot));
     finishBuild();
+}
+
+// The board's title, a text of its own painted where the board's clip
+// places its title channel.
+void igm::initTitle()
+{
+    auto* title = new ui::DynamicText("Widget_BGboard_Text", {kTitleTextX, kTitleTextY});
+    title->m_text = ig_hud::toUString(kTitleText);
+    GetWidget(Widget_BGboard)->addChild(title);
+    AddWidget(Widget_BGboard_Text, title);
+    auto* painter = new DynamicTextPainter;
+    painter->m_font = kFont;
+    painter->m_widget = title;
+    setPainter(Widget_BGboard_Text, painter);
 }
 
 void igm::initButton(int id, int place, int pitch)
@@ -237,13 +254,16 @@ void igm::InitChildEffect(int pitch, const std::vector<int>& shown)
         animator->InitStateAnimation2D(state, file);
         CAnimation2D& clip = *animator->GetStateAnimation2D(state);
         clip.m_frames = {{kSprite, kBoardFrame}};
-        clip.m_texts = {{kFont, kTitleText}};
+        clip.m_texts.clear();
         clip.m_painters.clear();
+        // The title channel draws the board's title widget through its painter.
         if (Anim2DChanle* title = childChannel(&clip, kLabelChannel))
         {
             title->AnchorFlags = 3;
             for (auto& key : title->Keys)
             {
+                key->TextIndex = -1;
+                key->ISelfPainterIndex = static_cast<int>(shown.size());
                 key->X = 0.0f;
                 key->Y = kTitleY;
             }
@@ -265,6 +285,7 @@ void igm::InitChildEffect(int pitch, const std::vector<int>& shown)
             insertChannel(clip, INT32_MAX, std::move(channel));
             clip.m_painters.push_back(GetPainter(shown[place]));
         }
+        clip.m_painters.push_back(GetPainter(Widget_BGboard_Text));
     }
     animator->ChangeState(UIWidgetAnimator::FadeIn);
 }

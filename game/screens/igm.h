@@ -55,7 +55,8 @@ public:
     static constexpr int kQuitQuestion = 262;
     static constexpr int kQuitTourQuestion = 439;
     static constexpr int kQuitTournamentQuestion = 440;
-    static constexpr int kTitleText = 25;
+    static constexpr const char* kTitleText = "PAUSE";
+    static constexpr int kTitleTextX = -45, kTitleTextY = 60;
     static constexpr int kFont = 45;
     // The label colour (RGB) outside the touch states.
     static constexpr float kLabelColour[3] = {0x1F / 255.0f, 0x63 / 255.0f, 0x4B / 255.0f};
@@ -92,6 +93,7 @@ public:
     static inline ScreenFactory s_factory = nullptr;
 
 private:
+    void initTitle();
     void initButton(int id, int place, int pitch);
     void initButtonText(int id, int text, bool centred);
     void InitChildEffect(int pitch, const std::vector<int>& shown);

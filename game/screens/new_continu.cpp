@@ -12,6 +12,7 @@
 #include "shell/record.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Panel.h"
+#include "ui/TextIds.h"
 #include "ui/UIAnimator.h"
 
 #include "os.h"
@@ -21,12 +22,12 @@ static constexpr int kMenuSprite = 7;
 static constexpr int kConfirmSprite = 13;
 static constexpr int kLabelFont = 50;
 static constexpr int kTextFont = 45;
-static constexpr int kNewText = 10;
-static constexpr int kContinueText = 11;
+static constexpr int kNewText = textids::menu::kNew;
+static constexpr int kContinueText = textids::menu::kContinue;
 static constexpr int kBackText = 2;
 static constexpr int kYesText = 5;
 static constexpr int kNoText = 6;
-static constexpr int kStartAnewText = 525;
+static constexpr int kStartAnewText = textids::menu::kStartAnew;
 static constexpr int kTournamentTitle = 35;
 static constexpr int kWorldTourTitle = 36;
 static constexpr int kPressedFace = 20;

@@ -21,6 +21,7 @@
 #include "ui/DefaultDrawer.h"
 #include "ui/Frame.h"
 #include "ui/Text.h"
+#include "ui/TextIds.h"
 
 #include <cstdint>
 #include <cstring>
@@ -31,7 +32,7 @@ static constexpr int kTitlePictureFrame = 2;
 static constexpr const char* kMenuTable = "STR_Menu_FULL";
 static constexpr int kPromptText = 0;
 static constexpr int kPromptFont = 45;
-static constexpr int kCornerText = 530;
+static constexpr int kCornerText = textids::menu::kTitleCorner;
 static constexpr int kCornerFont = 47;
 static constexpr int kCentred = 3;
 static constexpr int kLeftTop = 8;

@@ -7,6 +7,7 @@
 #include "rules/MatchLog.h"
 #include "rules/MatchRuleListener.h"
 #include "rules/mrutil.h"
+#include "screens/court_select.h"
 #include "screens/main_game.h"
 #include "screens/main_menu.h"
 #include "screens/setting.h"
@@ -24,6 +25,10 @@ namespace
 {
 
 constexpr float kSecondsAfterTheEnd = 3.0f;
+// "STR_Menu_FULL" texts of the opening caption.
+constexpr int kQuickMatchText = 34;
+constexpr int kSinglesText = 205;
+constexpr int kDoublesText = 206;
 
 Options s_options;
 std::unique_ptr<std::ofstream> s_logFile;
@@ -95,6 +100,11 @@ State* firstScreen()
         for (int k = 0; k < 4; ++k)
             setting::CurChoice[k] = s_options.settings[k];
     matchmodel::MRConfigManager::getDefault().doublePlay = s_options.doubles;
+    // The opening caption names the match as a Quick Match on this court.
+    Environment::MatchCaptionTextID = kQuickMatchText;
+    Environment::MatchStyleTextID = s_options.doubles ? kDoublesText : kSinglesText;
+    if (s_options.court >= 0 && s_options.court < court_select::kCourts)
+        Environment::MatchCityTextID = court_select::CityTextID[s_options.court];
     setComputerPlaysLocalSlot(true);
     Environment::TutorialOffered = false;
     return new main_game();

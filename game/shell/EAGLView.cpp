@@ -8,6 +8,7 @@
 #include "PlatformState.h"
 #include "ShellGlobals.h"
 #include "SocialLink.h"
+#include "TennisVersion.h"
 #include "TouchInput.h"
 #include "promo/ZEL.h"
 #include "ui/ASprite.h"
@@ -47,7 +48,6 @@ int ZELDelayFrame = 0;
 
 static constexpr double kActiveInterval = 1.0 / 60.0;
 static constexpr const char* kDeviceModel = "Linux";
-static constexpr const char* kBundleVersion = "1.0.0";
 static constexpr int kPromotionCloseDelay = 20;
 static constexpr irr::s32 kPortraitStatusBar = 1;
 
@@ -228,7 +228,7 @@ bool EAGLView::initWithCoder()
     }
     animationInterval = kActiveInterval;
     SCREEN_ROT = screenRotationForModel(kDeviceModel);
-    setGameVersion(kBundleVersion);
+    setGameVersion(TENNIS_VERSION);
     createFramebuffer();
 
     global_device = createEngineDevice(SCREEN_ROT);

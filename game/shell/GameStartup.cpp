@@ -155,5 +155,9 @@ bool Game::initialize()
     State* first = autoplay::firstScreen();
     m_fsm.push(first != nullptr ? first : new logo(), false);
     loadStartupSprites();
+    // An automatic match skips the menus, whose loading steps also bring
+    // the match-opening caption's and the summary's sheets.
+    if (first != nullptr)
+        LoadSpritesInMenu11(nullptr);
     return complete;
 }

@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include "DataFile.h"
+#include "TextIds.h"
 
 #include "shell/PlatformServices.h"
 
@@ -13,8 +14,6 @@
 
 // A record of this many bytes or more is no string of the game's.
 static constexpr std::size_t kMaxRecordBytes = 4096;
-// Lookups that always give the empty string, whatever the table holds.
-static constexpr int kBlankedIndices[] = {329, 369};
 
 static const UTF16String& sharedEmpty()
 {
@@ -124,18 +123,37 @@ const UTF16String& Text::getText(const char* table, int index) const
 {
     if (resolve(table) == 0)
         return sharedEmpty();
-    for (int blanked : kBlankedIndices)
+    for (int blanked : textids::kBlankedIndices)
         if (index == blanked)
             return sharedEmpty();
     const Strings& strings = m_tables.at(TableKey(table, validLanguage(language)));
-    if (index < 0 || static_cast<std::size_t>(index) >= strings.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= strings.size() ||
+        strings[static_cast<std::size_t>(index)].empty())
+    {
+        reportMissing(table, index);
         return sharedEmpty();
+    }
     return strings[static_cast<std::size_t>(index)];
+}
+
+// A screen asks for its texts every frame: each missing one is said once.
+void Text::reportMissing(const char* table, int index) const
+{
+    if (index < 0)
+        return;
+    const MissingKey key(table, validLanguage(language), index);
+    if (!m_missing.insert(key).second)
+        return;
+    const std::string line =
+        std::string(table) + "." + LANGS[std::get<1>(key)] + " text " + std::to_string(index);
+    irr::os::Printer::log("A text the game shows is missing from its table", line.c_str(),
+                          irr::ELL_WARNING);
 }
 
 void Text::clearAllTextRes()
 {
     m_tables.clear();
+    m_missing.clear();
     m_unopened.clear();
     m_refused.clear();
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -68,10 +69,14 @@ private:
 
     // Loading on a lookup is not a visible change, so lookups stay const.
     int resolve(const char* table) const;
+    void reportMissing(const char* table, int index) const;
 
     mutable std::map<TableKey, Strings> m_tables;
     // A screen looks its texts up every frame: a missing file is logged
     // once, and a refused table is not read again.
     mutable std::set<TableKey> m_unopened;
     mutable std::set<TableKey> m_refused;
+    // Table, language and index of each missing text already logged.
+    using MissingKey = std::tuple<std::string, int, int>;
+    mutable std::set<MissingKey> m_missing;
 };

@@ -20,7 +20,7 @@ public:
     {
         if (event.EventType != irr::EET_LOG_TEXT_EVENT)
             return false;
-        if (event.LogEvent.Level >= irr::ELL_ERROR)
+        if (irr::logLevelPasses(event.LogEvent.Level, irr::ELL_ERROR))
             ++errors;
         // The engine's lines quote names and text from the files it reads.
         std::fprintf(

@@ -26,7 +26,7 @@ void CLogger::setReceiver(IEventReceiver* receiver)
 
 void CLogger::log(const c8* text, ELOG_LEVEL level)
 {
-    if (level < LogLevel)
+    if (!logLevelPasses(level, LogLevel))
         return;
     if (!text)
         text = "";
@@ -44,7 +44,7 @@ void CLogger::log(const c8* text, ELOG_LEVEL level)
 
 void CLogger::log(const c8* text, const c8* hint, ELOG_LEVEL level)
 {
-    if (level < LogLevel)
+    if (!logLevelPasses(level, LogLevel))
         return;
     core::stringc line(text ? text : "");
     line += ": ";
@@ -54,7 +54,7 @@ void CLogger::log(const c8* text, const c8* hint, ELOG_LEVEL level)
 
 void CLogger::log(const wchar_t* text, ELOG_LEVEL level)
 {
-    if (level < LogLevel)
+    if (!logLevelPasses(level, LogLevel))
         return;
     const core::stringc narrow(text ? text : L"");
     log(narrow.c_str(), level);
@@ -62,7 +62,7 @@ void CLogger::log(const wchar_t* text, ELOG_LEVEL level)
 
 void CLogger::log(const wchar_t* text, const wchar_t* hint, ELOG_LEVEL level)
 {
-    if (level < LogLevel)
+    if (!logLevelPasses(level, LogLevel))
         return;
     const core::stringc narrowText(text ? text : L"");
     const core::stringc narrowHint(hint ? hint : L"");

@@ -67,7 +67,7 @@ void COpenGLESExtensionHandler::markExtensions(const c8* extensions)
     if (!extensions)
         return;
     // The list is printed with the information lines, and ends its line.
-    const bool print = os::Printer::getLogLevel() <= ELL_INFORMATION;
+    const bool print = logLevelPasses(ELL_INFORMATION, os::Printer::getLogLevel());
     const c8* name = extensions;
     while (*name)
     {

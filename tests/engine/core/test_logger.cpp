@@ -122,6 +122,36 @@ TEST_F(Logging, LevelFiltersBeforeTheReceiver)
     EXPECT_EQ(printed([] { os::Printer::log("error", ELL_ERROR); }), "");
 }
 
+// Debug lines rank below information: hidden at the default level, shown
+// only when the level is debug, and never counted as errors.
+TEST_F(Logging, DebugRanksBelowInformation)
+{
+    struct Case
+    {
+        ELOG_LEVEL minimum;
+        const char* printedLines;
+    };
+    const Case cases[] = {{ELL_DEBUG, "debug\ninformation\nerror\n"},
+                          {ELL_INFORMATION, "information\nerror\n"},
+                          {ELL_ERROR, "error\n"},
+                          {ELL_NONE, ""}};
+    for (const Case& c : cases)
+    {
+        os::Printer::setLogLevel(c.minimum);
+        EXPECT_EQ(printed(
+                      []
+                      {
+                          os::Printer::log("debug", ELL_DEBUG);
+                          os::Printer::log("information", ELL_INFORMATION);
+                          os::Printer::log("error", ELL_ERROR);
+                      }),
+                  c.printedLines)
+            << c.minimum;
+    }
+    EXPECT_FALSE(logLevelPasses(ELL_DEBUG, ELL_ERROR));
+    EXPECT_TRUE(logLevelPasses(ELL_ERROR, ELL_DEBUG));
+}
+
 TEST_F(Logging, AbsorbingReceiverSuppressesPrinting)
 {
     RecordingReceiver absorbing(true);

@@ -11,6 +11,7 @@
 #include "LogCapture.h"
 #include "match/Environment.h"
 #include "net/MPwrapper.h"
+#include "screens/ig_hud.h"
 #include "screens/igm.h"
 #include "screens/igm_option.h"
 #include "screens/main_game.h"
@@ -24,6 +25,7 @@
 #include "shell/record.h"
 #include "sound/SoundQueue.h"
 #include "ui/CAnimation2D.h"
+#include "ui/DynamicText.h"
 #include "ui/Slide.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
@@ -278,12 +280,20 @@ TEST_F(PauseMenuTest, TheButtonsDependOnTheModeAndOnWhoPaused)
         for (int id = igm::Widget_Resume; id <= igm::Widget_Quit; ++id)
             if (std::find(c.buttons.begin(), c.buttons.end(), id) == c.buttons.end())
                 EXPECT_EQ(menu->GetWidget(id), nullptr) << id;
-        // The board's clips draw every shown button, so that they fade with it.
+        // The board's clips draw every shown button, so that they fade with
+        // it, and then the board's title, the "PAUSE" text widget.
+        const auto* title =
+            static_cast<const ui::DynamicText*>(menu->GetWidget(igm::Widget_BGboard_Text));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->m_text, ig_hud::toUString("PAUSE"));
         for (const int state : {0, 1, 2})
-            EXPECT_EQ(menu->GetAnimator(igm::Widget_BGboard)
-                          ->GetStateAnimation2D(state)
-                          ->m_painters.size(),
-                      c.buttons.size());
+        {
+            const CAnimation2D* clip =
+                menu->GetAnimator(igm::Widget_BGboard)->GetStateAnimation2D(state);
+            ASSERT_EQ(clip->m_painters.size(), c.buttons.size() + 1);
+            EXPECT_EQ(clip->m_painters.back(), menu->GetPainter(igm::Widget_BGboard_Text));
+            EXPECT_TRUE(clip->m_texts.empty()) << "no table text stands for the title";
+        }
         EXPECT_EQ(Environment::GameState, 2);
         machine.destroy();
         UIAnimationPlayer::GetInstance().m_animators.clear();

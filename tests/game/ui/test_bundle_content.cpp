@@ -3,6 +3,7 @@
 // languages, the clips and their list; glyphs and the loading screen drawn
 // on real GL; and the bundle built again to the same bytes.
 #include "SpriteWriter.h"
+#include "TennisVersion.h"
 #include "TestSupport.h"
 
 #include "match/Environment.h"
@@ -20,6 +21,7 @@
 #include "ui/ASpriteManager.h"
 #include "ui/Anim2DData.h"
 #include "ui/Text.h"
+#include "ui/TextIds.h"
 
 #include "IFileSystem.h"
 #include "IReadFile.h"
@@ -292,28 +294,26 @@ TEST_F(BundleContent, WordsKeepAVisibleGapInEveryFont)
     }
 }
 
-TEST_F(BundleContent, TheTextsWithARoleExistInAllSixLanguages)
+// Every text the code asks for, as the one list the code names its texts
+// from, is in the built tables in every language.
+TEST_F(BundleContent, EveryTextTheGameAsksForExistsInAllSixLanguages)
 {
-    std::vector<int> menu = {0, 1, 2, 9, 457, 460, 461, 463, 465, 466, 530};
-    // The court selection's title, places, surfaces and attributes.
-    for (int index :
-         {58, 60, 61, 63, 64, 66, 67, 69, 70, 72, 73, 75, 76, 78, 79, 212, 213, 214, 531, 532, 533})
-        menu.push_back(index);
-    for (int i = 95; i <= 104; ++i)
-        menu.push_back(i);
     Text& text = *Text::getInstance();
     for (int language = Text::ENGLISH; language <= Text::JAPANESE; ++language)
     {
         text.language = language;
-        for (int index : menu)
-            EXPECT_FALSE(text.getText("STR_Menu_FULL", index).empty())
-                << LANGS[language] << " menu text " << index;
-        EXPECT_FALSE(text.getText("STR_InGame_FULL", 10).empty()) << LANGS[language];
+        for (const textids::TextRun& run : textids::kAskedTexts)
+            for (int index = run.first; index <= run.last; ++index)
+                EXPECT_FALSE(text.getText(run.table, index).empty())
+                    << LANGS[language] << " " << run.table << " text " << index;
         for (const char* name : kTables)
-        {
-            EXPECT_TRUE(text.getText(name, 329).empty()) << name;
-            EXPECT_TRUE(text.getText(name, 369).empty()) << name;
-        }
+            for (int blanked : textids::kBlankedIndices)
+                EXPECT_TRUE(text.getText(name, blanked).empty()) << name << " " << blanked;
+        // The title's corner names the version the program reports.
+        const std::string release = std::string(TENNIS_VERSION).substr(0, 3);
+        const UTF16String& corner = text.getText(textids::kMenuTable, textids::menu::kTitleCorner);
+        EXPECT_NE(std::string(corner.begin(), corner.end()).find("v" + release), std::string::npos)
+            << LANGS[language];
     }
     // The same caption differs by language, and Japanese reads in Japanese.
     text.language = Text::ENGLISH;
