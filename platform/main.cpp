@@ -59,10 +59,13 @@ constexpr const char* usage =
     "  --seed N            seed the random numbers after start-up, so that a run repeats\n"
     "  --match-log FILE    write every match's point log to FILE ('-': standard output)\n"
     "  --version           print the version and exit\n"
+    "  --help              print this help and exit\n"
     "Options take their value as '--scale 3' or '--scale=3'.\n"
-    "Controls: the mouse is a finger; F11 fullscreen; Escape quits. In a match: arrows or\n"
-    "W A S D (a gamepad's left stick) run, Space (A) hits or serves, I J K L (right stick)\n"
-    "swipe up, left, down, right, Escape (Start) pauses; with tilt the arrows tilt.\n"
+    "Controls: the mouse is a finger; F11 fullscreen. In menus Escape goes back (on the\n"
+    "title and the main menu it quits); on the on-screen keyboards the letters, digits,\n"
+    "Space, Backspace, Shift or Caps Lock and Enter type. In a match: arrows or W A S D\n"
+    "(a gamepad's left stick) run, Space (A) hits or serves, I J K L (right stick) swipe\n"
+    "up, left, down, right, Escape (Start) pauses; with tilt the arrows tilt.\n"
     "Environment: TENNIS_LOG=error|warning|info|debug (default info) sets how much the\n"
     "engine logs; TENNIS_DATA_DIR names a folder holding the game's data.\n";
 

@@ -96,6 +96,9 @@ public:
     void lose_focus() override;
     void focus() override;
     bool cond_exit() const override { return m_ExitReady; }
+    // Escape taps the back button, the keys the keyboard's while it is open;
+    // during the player selection, what the selection's screen says.
+    void listDesktopKeys(platform::MenuKeys& keys) const override;
     bool CheckQuitCond() const { return true; }
 
     void SetOnlineState(int state, int line = 0);

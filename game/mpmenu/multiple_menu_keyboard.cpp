@@ -3,9 +3,11 @@
 // the line being typed with its password mask, and the two text checks.
 #include "multiple_menu.h"
 
+#include "screens/DesktopKeys.h"
 #include "screens/MenuClipEdit.h"
 #include "screens/input_name.h"
 #include "shell/GameClock.h"
+#include "shell/StateMachine.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"
 #include "ui/Painters.h"
@@ -30,6 +32,8 @@ constexpr int kSpace = 56;
 constexpr int kBackSpace = 57;
 constexpr int kEnter = 58;
 constexpr int kCaps = 59;
+// Every state's screen has its back button in this slot.
+constexpr int kBackButton = 1;
 constexpr int kLine = multiple_menu::kPasswordLine;
 constexpr int kLineChannel = 45;
 constexpr int kPlacedPainters = 45;
@@ -86,6 +90,20 @@ void setKeyTexts(CAnimation2D& clip, int text)
 } // namespace
 
 const irr::u8* const multiple_menu::m_KeyMap = input_name::m_KeyMap;
+
+void multiple_menu::listDesktopKeys(platform::MenuKeys& keys) const
+{
+    // The player selection runs on the menu's own machine, over this screen.
+    if (m_SubMachine != nullptr && m_SubMachine->getCurrentState() != nullptr)
+    {
+        m_SubMachine->getCurrentState()->listDesktopKeys(keys);
+        return;
+    }
+    if (m_IsQuitting)
+        return;
+    desktopkeys::addTap(keys, platform::Key::Escape, GetWidget(kBackButton));
+    desktopkeys::addKeyboard(keys, *this, {kFirstKey, kSpace, kBackSpace, kEnter, kCaps});
+}
 
 UTF16String multiple_menu::maskPwd(const UTF16String& text)
 {

@@ -1,5 +1,6 @@
 #include "MenuScreen.h"
 
+#include "DesktopKeys.h"
 #include "MenuBg_Render.h"
 
 #include "shell/EventManager.h"
@@ -75,6 +76,22 @@ ISelfPainter* MenuScreen::GetPainter(int index) const
 {
     return index >= 0 && index < widgetCount() ? m_painters[static_cast<std::size_t>(index)]
                                                : nullptr;
+}
+
+const ui::Widget* MenuScreen::backButton() const
+{
+    for (const ui::Widget* widget : m_widgets)
+        if (widget != nullptr &&
+            (widget->m_name == "Widget_back" || widget->m_name == "Widget_Back"))
+            return widget;
+    return nullptr;
+}
+
+void MenuScreen::listDesktopKeys(platform::MenuKeys& keys) const
+{
+    keys.escapeQuits = m_escapeQuits;
+    if (!m_quitting)
+        desktopkeys::addTap(keys, platform::Key::Escape, backButton());
 }
 
 void MenuScreen::setPainter(int index, ISelfPainter* painter)

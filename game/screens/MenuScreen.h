@@ -93,6 +93,8 @@ public:
     ~MenuScreen() override;
 
     bool cond_exit() const override { return m_exit; }
+    // Escape taps the back button (backButton()), until the screen leaves.
+    void listDesktopKeys(platform::MenuKeys& keys) const override;
 
     void AddWidget(int index, ui::Widget* widget);
     ui::Widget* GetWidget(int index) const;
@@ -157,6 +159,9 @@ protected:
     void teardown();
 
     void setPainter(int index, ISelfPainter* painter);
+    // The button that goes back: by default the widget named "Widget_back"
+    // (or "Widget_Back"); null when the screen has none.
+    virtual const ui::Widget* backButton() const;
 
     std::vector<ui::Widget*> m_widgets;
     std::vector<UIWidgetAnimator*> m_animators;
@@ -166,6 +171,9 @@ protected:
     Loader m_loader;
     bool m_quitting = false;
     bool m_exit = false;
+    // Escape quits the game here, as closing the window does (the main menu
+    // and the title, the screens nothing lies behind).
+    bool m_escapeQuits = false;
 
 private:
     // The teardown without emptying the animation player: only this

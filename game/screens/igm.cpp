@@ -403,6 +403,14 @@ void igm::openConfirm(int question, int confirmState)
     m_confirmState = confirmState;
 }
 
+const ui::Widget* igm::backButton() const
+{
+    const ui::Widget* no = GetWidget(Widget_No);
+    if (no != nullptr && no->IsVisible() && no->m_enabled)
+        return no;
+    return GetWidget(Widget_Resume);
+}
+
 void igm::closeConfirm()
 {
     showStatusBar(true);

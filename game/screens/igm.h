@@ -71,6 +71,8 @@ public:
     void lose_focus() override;
 
     void initializeUI();
+    // Escape answers the question No while it is asked, else resumes.
+    const ui::Widget* backButton() const override;
     bool Handle_Selection(const Event& event);
     bool _m_quit(const Event& event);
 

@@ -1,5 +1,6 @@
 #include "input_name.h"
 
+#include "DesktopKeys.h"
 #include "MenuClipEdit.h"
 #include "ProfileFlow.h"
 #include "profile.h"
@@ -309,6 +310,15 @@ void input_name::update(float)
         startLeave();
     }
     checkExit();
+}
+
+void input_name::listDesktopKeys(platform::MenuKeys& keys) const
+{
+    MenuScreen::listDesktopKeys(keys);
+    if (!m_quitting)
+        desktopkeys::addKeyboard(
+            keys, *this,
+            {Widget_FirstKey, Widget_Space, Widget_BackSpace, Widget_Enter, Widget_CAP});
 }
 
 void input_name::lose_focus()

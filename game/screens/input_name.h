@@ -71,6 +71,9 @@ public:
     void focus() override;
     void update(float dt) override;
     void lose_focus() override;
+    // The back button's Escape and the keyboard's keys, until the screen
+    // leaves or pauses on the default name (its keys are dead then).
+    void listDesktopKeys(platform::MenuKeys& keys) const override;
 
     void initializeUI();
     UIWidgetAnimator* initalizePanel(const char* name, InputNameWidget index, int sprite,

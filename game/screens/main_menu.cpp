@@ -96,6 +96,7 @@ void ZEL_Render::render(irr::video::IVideoDriver*)
 
 main_menu::main_menu() : MenuScreen("main_menu", WidgetCount), m_zel(new ZEL_Render(this))
 {
+    m_escapeQuits = true;
     ZEL_Render::IsZEL_Created = false;
     ZEL_Render::IsActive = false;
 }

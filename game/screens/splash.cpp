@@ -81,7 +81,10 @@ bool LoadText(void*)
     return true;
 }
 
-splash::splash() : MenuScreen("splash", 0) {}
+splash::splash() : MenuScreen("splash", 0)
+{
+    m_escapeQuits = true;
+}
 
 splash::~splash()
 {

@@ -8,6 +8,7 @@
 #include "PlatformState.h"
 #include "ShellGlobals.h"
 #include "SocialLink.h"
+#include "State.h"
 #include "TennisVersion.h"
 #include "TouchInput.h"
 #include "promo/ZEL.h"
@@ -319,6 +320,17 @@ void EAGLView::clearScreen()
     glDepthMask(depthMask);
 }
 
+// What the keys tap on the screen shown. Escape quits only where that
+// screen says so.
+static platform::MenuKeys shownScreenKeys()
+{
+    platform::MenuKeys keys;
+    keys.escapeQuits = false;
+    if (State* shown = Game::getInstance().m_fsm.getCurrentState())
+        shown->listDesktopKeys(keys);
+    return keys;
+}
+
 void EAGLView::drawView()
 {
     pollSocialLink();
@@ -338,6 +350,7 @@ void EAGLView::drawView()
     // The promotion module takes every touch while it is open.
     m_phone.setMatchControls(m_zel == nullptr ? desktopMatchControls(VisualKeyboard::getInstance())
                                               : platform::MatchControls{});
+    m_phone.setMenuKeys(m_zel == nullptr ? shownScreenKeys() : platform::MenuKeys{});
     m_phone.present();
 }
 
@@ -348,8 +361,10 @@ bool EAGLView::setTouchIndex(irr::u32 touch)
     // A finger that began twice keeps its slot: a second one would never be released.
     if (getTouchIndex(touch) != -1)
         return true;
-    // The desktop's key and gamepad fingers leave slot 0 to the mouse.
-    const std::size_t first = platform::isThumbFinger(touch) ? 1 : 0;
+    // The desktop's key and gamepad fingers leave slot 0 to the mouse; a menu
+    // key's tap takes it while the mouse is up, as menu buttons answer slot 0.
+    const std::size_t first =
+        platform::isThumbFinger(touch) && touch != platform::TapFinger ? 1 : 0;
     for (std::size_t index = first; index < touch_ptr_buf.size(); ++index)
     {
         if (touch_ptr_buf[index] == kEmptySlot)

@@ -4,6 +4,10 @@
 #include "IReferenceCounted.h"
 
 class StateMachine;
+namespace platform
+{
+struct MenuKeys;
+} // namespace platform
 
 class State : public irr::IReferenceCounted
 {
@@ -15,6 +19,9 @@ public:
     virtual void lose_focus();
     virtual void focus();
     virtual bool cond_exit() const;
+    // What the desktop's keys tap on this screen while it is shown; a screen
+    // names none unless it says otherwise.
+    virtual void listDesktopKeys(platform::MenuKeys&) const {}
 
     const char* getName() const { return m_name; }
     StateMachine* getOwner() const { return m_owner; }

@@ -14,10 +14,17 @@ namespace
 {
 
 constexpr std::string_view keyNames[] = {
-    "Left",    "Right",   "Up",      "Down",    "W",       "A",           "S",
-    "D",       "Space",   "Enter",   "I",       "J",       "K",           "L",
-    "Keypad2", "Keypad4", "Keypad5", "Keypad6", "Keypad8", "KeypadEnter", "Escape"};
+    "Left",    "Right",   "Up",      "Down",        "W",      "A",       "S",       "D",
+    "Space",   "Enter",   "I",       "J",           "K",      "L",       "Keypad2", "Keypad4",
+    "Keypad5", "Keypad6", "Keypad8", "KeypadEnter", "Escape", "B",       "C",       "E",
+    "F",       "G",       "H",       "M",           "N",      "O",       "P",       "Q",
+    "R",       "T",       "U",       "V",           "X",      "Y",       "Z",       "0",
+    "1",       "2",       "3",       "4",           "5",      "6",       "7",       "8",
+    "9",       "Period",  "Minus",   "Backspace",   "Shift",  "CapsLock"};
 static_assert(std::size(keyNames) == static_cast<std::size_t>(Key::Count));
+// The keys that hold the stroke and pause fingers are told apart by bits
+// below the stick's and the button's.
+static_assert(static_cast<int>(Key::Escape) < 30);
 
 // Sticks rest a little off centre; that noise must not tilt the phone or move
 // the player.
@@ -104,6 +111,27 @@ bool keyFromName(std::string_view name, Key& key)
         }
     }
     return false;
+}
+
+bool keyForCharacter(char character, Key& key)
+{
+    const auto c = static_cast<unsigned char>(character);
+    if (std::isalpha(c) != 0 || std::isdigit(c) != 0)
+        return keyFromName(std::string_view(&character, 1), key);
+    switch (character)
+    {
+    case '.':
+        key = Key::Period;
+        return true;
+    case '-':
+        key = Key::Minus;
+        return true;
+    case ' ':
+        key = Key::Space;
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::string_view keyName(Key key)
@@ -327,20 +355,11 @@ void DesktopThumbs::key(Key key, bool down, EventQueue& queue, irr::f64 time)
     if (at >= held_.size() || held_[at] == down)
         return;
     held_[at] = down;
+    if (menuTap(key, down, queue, time))
+        return;
     irr::s32 swipeX = 0, swipeY = 0;
     if (key == Key::Escape)
-    {
-        if (!down)
-            pauseUp(keyHolder(key), queue, time);
-        else if (inMatch())
-            pauseDown(keyHolder(key), queue, time);
-        else
-        {
-            Event quit = plainEvent(EventType::Quit);
-            quit.time = time;
-            queue.push(quit);
-        }
-    }
+        escape(down, queue, time);
     else if (isTap(key) || swipeOf(key, swipeX, swipeY))
     {
         if (down)
@@ -353,6 +372,47 @@ void DesktopThumbs::key(Key key, bool down, EventQueue& queue, irr::f64 time)
         refreshPad(queue, time);
         if (isArrow(key))
             refreshTilt();
+    }
+}
+
+bool DesktopThumbs::menuTap(Key key, bool down, EventQueue& queue, irr::f64 time)
+{
+    if (!down)
+    {
+        if (key != tapKey_)
+            return false;
+        tapKey_ = Key::Count;
+        if (tap_.down)
+            post(queue, time, tap_, TouchPhase::Ended, tap_.at);
+        return true;
+    }
+    if (inMatch())
+        return false;
+    const auto& taps = menuKeys_.taps;
+    const auto found =
+        std::find_if(taps.begin(), taps.end(), [key](const KeyTap& tap) { return tap.key == key; });
+    if (found == taps.end())
+        return false;
+    // One finger for every menu key: a key pressed before the last one is
+    // let go ends that tap first, so fast typing keeps its order.
+    if (tap_.down)
+        post(queue, time, tap_, TouchPhase::Ended, tap_.at);
+    tapKey_ = key;
+    post(queue, time, tap_, TouchPhase::Began, found->at);
+    return true;
+}
+
+void DesktopThumbs::escape(bool down, EventQueue& queue, irr::f64 time)
+{
+    if (!down)
+        pauseUp(keyHolder(Key::Escape), queue, time);
+    else if (inMatch())
+        pauseDown(keyHolder(Key::Escape), queue, time);
+    else if (menuKeys_.escapeQuits)
+    {
+        Event quit = plainEvent(EventType::Quit);
+        quit.time = time;
+        queue.push(quit);
     }
 }
 
@@ -416,7 +476,8 @@ void DesktopThumbs::forget()
     held_.fill(false);
     leftX_ = leftY_ = 0;
     rightSwipeX_ = rightSwipeY_ = 0;
-    pad_.down = stroke_.down = pause_.down = false;
+    pad_.down = stroke_.down = pause_.down = tap_.down = false;
+    tapKey_ = Key::Count;
     strokeHolders_ = pauseHolders_ = 0;
     swipePending_ = false;
     refreshTilt();

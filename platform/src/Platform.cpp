@@ -192,6 +192,12 @@ void Platform::setMatchControls(const MatchControls& controls)
         thumbs_->setControls(controls, queue_, time());
 }
 
+void Platform::setMenuKeys(const MenuKeys& keys)
+{
+    if (thumbs_)
+        thumbs_->setMenuKeys(keys);
+}
+
 void Platform::gatherInput()
 {
     irr::f64 now = time();

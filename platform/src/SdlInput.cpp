@@ -215,17 +215,33 @@ static bool thumbKey(SDL_Keycode code, Key& key)
     {
         SDL_Keycode code;
         Key key;
-    } keys[] = {{SDLK_LEFT, Key::Left},    {SDLK_RIGHT, Key::Right},
-                {SDLK_UP, Key::Up},        {SDLK_DOWN, Key::Down},
-                {SDLK_w, Key::W},          {SDLK_a, Key::A},
-                {SDLK_s, Key::S},          {SDLK_d, Key::D},
-                {SDLK_SPACE, Key::Space},  {SDLK_RETURN, Key::Enter},
-                {SDLK_i, Key::I},          {SDLK_j, Key::J},
-                {SDLK_k, Key::K},          {SDLK_l, Key::L},
-                {SDLK_KP_2, Key::Keypad2}, {SDLK_KP_4, Key::Keypad4},
-                {SDLK_KP_5, Key::Keypad5}, {SDLK_KP_6, Key::Keypad6},
-                {SDLK_KP_8, Key::Keypad8}, {SDLK_KP_ENTER, Key::KeypadEnter},
-                {SDLK_ESCAPE, Key::Escape}};
+    } keys[] = {{SDLK_LEFT, Key::Left},
+                {SDLK_RIGHT, Key::Right},
+                {SDLK_UP, Key::Up},
+                {SDLK_DOWN, Key::Down},
+                {SDLK_w, Key::W},
+                {SDLK_a, Key::A},
+                {SDLK_s, Key::S},
+                {SDLK_d, Key::D},
+                {SDLK_SPACE, Key::Space},
+                {SDLK_RETURN, Key::Enter},
+                {SDLK_i, Key::I},
+                {SDLK_j, Key::J},
+                {SDLK_k, Key::K},
+                {SDLK_l, Key::L},
+                {SDLK_KP_2, Key::Keypad2},
+                {SDLK_KP_4, Key::Keypad4},
+                {SDLK_KP_5, Key::Keypad5},
+                {SDLK_KP_6, Key::Keypad6},
+                {SDLK_KP_8, Key::Keypad8},
+                {SDLK_KP_ENTER, Key::KeypadEnter},
+                {SDLK_ESCAPE, Key::Escape},
+                {SDLK_PERIOD, Key::Period},
+                {SDLK_MINUS, Key::Minus},
+                {SDLK_BACKSPACE, Key::Backspace},
+                {SDLK_LSHIFT, Key::Shift},
+                {SDLK_RSHIFT, Key::Shift},
+                {SDLK_CAPSLOCK, Key::CapsLock}};
     for (const auto& entry : keys)
     {
         if (entry.code == code)
@@ -234,6 +250,11 @@ static bool thumbKey(SDL_Keycode code, Key& key)
             return true;
         }
     }
+    // The other letters and the digits, which the on-screen keyboards type:
+    // SDL's codes for them are their characters, as the desktop's layout
+    // places them.
+    if ((code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9))
+        return keyForCharacter(static_cast<char>(code), key);
     return false;
 }
 

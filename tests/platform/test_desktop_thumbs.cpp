@@ -214,6 +214,44 @@ TEST_F(Thumbs, EscapeTapsPauseInAMatchAndQuitsOutsideOne)
     EXPECT_TRUE(queue_.empty());
 }
 
+// A menu's keys share one finger: a key pressed before the last is let go
+// ends that tap first, a tap stays where it began until its key goes up
+// (whatever the screen names meanwhile), and in a match the keys keep their
+// match roles.
+TEST_F(Thumbs, MenuKeysTapInTheOrderTheyArePressedWithOneFinger)
+{
+    constexpr irr::u32 tap = platform::TapFinger;
+    platform::MenuKeys keys;
+    keys.taps = {{Key::A, {100, 200}}, {Key::D, {150, 200}}, {Key::Escape, {50, 295}}};
+    thumbs_.setMenuKeys(keys);
+    key(Key::A, true);
+    key(Key::A, false);
+    for (const Landscape& touch : take())
+        EXPECT_EQ(touch.finger, pad) << "in a match A holds the pad: " << touch;
+
+    thumbs_.setControls({}, queue_, 0);
+    key(Key::A, true);
+    key(Key::D, true);
+    key(Key::A, false);
+    key(Key::D, false);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, tap, 100, 200},
+                                              {ended, tap, 100, 200},
+                                              {began, tap, 150, 200},
+                                              {ended, tap, 150, 200}}));
+
+    key(Key::Escape, true);
+    thumbs_.setMenuKeys({});
+    key(Key::Escape, false);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, tap, 50, 295}, {ended, tap, 50, 295}}));
+
+    platform::MenuKeys quiet;
+    quiet.escapeQuits = false;
+    thumbs_.setMenuKeys(quiet);
+    key(Key::Escape, true);
+    key(Key::Escape, false);
+    EXPECT_TRUE(queue_.empty()) << "Escape quits only where the screen says so";
+}
+
 TEST_F(Thumbs, LeavingTheMatchLiftsEveryFingerAndKeysThenTiltOrDoNothing)
 {
     key(Key::Right, true);

@@ -14,6 +14,7 @@
 
 using platform::Event;
 using platform::EventType;
+using platform::Key;
 using platform::TouchPhase;
 
 namespace
@@ -330,4 +331,41 @@ TEST_F(SdlInputTest, KeysAndGamepadHoldFingersOnTheMatchControls)
     EXPECT_EQ(events[1].touch, touch(TouchPhase::Moved, platform::PadFinger, 31, 65, 75, 65, 1));
     EXPECT_EQ(events[2].type, EventType::ResignActive);
     EXPECT_FALSE(thumbs_.padFingerDown()) << "forgotten with the focus, as the game forgets it";
+}
+
+// On a menu screen the keyboard's keys tap the buttons the screen names, in
+// the finger that stands in for the mouse: the layout's letters and digits,
+// the keys that edit, and Escape on the back button.
+TEST_F(SdlInputTest, MenuKeysTapTheirButtonsAndOtherKeysTapNothing)
+{
+    platform::MenuKeys keys;
+    keys.taps = {
+        {Key::Q, {50, 100}},         {Key::Digit7, {60, 110}},    {Key::Period, {70, 120}},
+        {Key::Minus, {80, 130}},     {Key::Backspace, {90, 140}}, {Key::Shift, {100, 150}},
+        {Key::CapsLock, {100, 150}}, {Key::Enter, {110, 160}},    {Key::Escape, {50, 295}}};
+    keys.escapeQuits = false;
+    thumbs_.setMenuKeys(keys);
+    const struct
+    {
+        SDL_Keycode code;
+        platform::ViewPoint at; // landscape
+    } cases[] = {{SDLK_q, {50, 100}},       {SDLK_7, {60, 110}},         {SDLK_PERIOD, {70, 120}},
+                 {SDLK_MINUS, {80, 130}},   {SDLK_BACKSPACE, {90, 140}}, {SDLK_LSHIFT, {100, 150}},
+                 {SDLK_RSHIFT, {100, 150}}, {SDLK_CAPSLOCK, {100, 150}}, {SDLK_RETURN, {110, 160}},
+                 {SDLK_ESCAPE, {50, 295}}};
+    for (const auto& c : cases)
+    {
+        // View points at rotation 90: landscape (x, y) is (320 - y, x).
+        const float x = 320 - c.at.y, y = c.at.x;
+        expectTouches(feed({key(SDL_KEYDOWN, c.code), key(SDL_KEYDOWN, c.code, 1)}),
+                      {touch(TouchPhase::Began, platform::TapFinger, x, y, x, y, 1)});
+        expectTouches(feed({key(SDL_KEYUP, c.code)}),
+                      {touch(TouchPhase::Ended, platform::TapFinger, x, y, x, y, 1)});
+    }
+    // Keys the screen names no button for tap nothing, and Escape quits no
+    // more where the screen says it does not.
+    keys.taps.clear();
+    thumbs_.setMenuKeys(keys);
+    for (SDL_Keycode code : {SDLK_q, SDLK_7, SDLK_BACKSPACE, SDLK_ESCAPE, SDLK_SLASH})
+        EXPECT_TRUE(feed({key(SDL_KEYDOWN, code), key(SDL_KEYUP, code)}).empty()) << code;
 }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <thread>
 
 namespace
@@ -264,4 +265,36 @@ TEST(TennisProgram, RefusesBadScriptsAndUnwritableScreenshots)
     };
     for (const Case& c : cases)
         EXPECT_EQ(runTennis(c.arguments), c.status) << c.arguments;
+}
+
+// The options `tennis --help` lists are the options the README's "Running the
+// game" synopsis lists: a new option is documented in both or fails here.
+TEST(TennisProgram, HelpListsTheOptionsOfTheReadme)
+{
+    const auto optionsIn = [](const std::string& text)
+    {
+        std::set<std::string> found;
+        const std::regex option("--[a-z][a-z-]*[a-z]");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+             it != std::sregex_iterator(); ++it)
+            found.insert(it->str());
+        return found;
+    };
+    testsupport::TempDir folder;
+    const std::string out = folder.file("help.txt");
+    ASSERT_EQ(testsupport::runCommand(tennis() + " --help > " + out), 0);
+    std::string help = testsupport::readTextFile(out);
+    // Only the option list: the lines below it name no options of their own.
+    help = help.substr(0, help.find("Options take"));
+
+    const std::string readme =
+        testsupport::readTextFile((testsupport::sourceDir() / "README.md").string());
+    const std::size_t section = readme.find("## Running the game");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t open = readme.find("```\n", section);
+    const std::size_t close = readme.find("```", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    const std::set<std::string> documented = optionsIn(readme.substr(open, close - open));
+    EXPECT_GT(documented.size(), 10u);
+    EXPECT_EQ(optionsIn(help), documented);
 }

@@ -18,7 +18,11 @@
 //   tilt scheme   the arrows and the left stick tilt the phone, as outside a
 //                 match
 // Outside a match no such finger exists: the arrows and the left stick tilt
-// the phone and Escape quits.
+// the phone. A menu screen names the keys that tap its buttons (MenuKeys):
+// the on-screen keyboards' letters, digits, Space, Backspace, Shift or Caps
+// Lock and Enter, and Escape on a back button. Such a key holds a finger of
+// its own on that point while it is down; the game reads it as the mouse's.
+// Escape with no button to tap quits where the screen says so.
 #pragma once
 
 #include "platform/Event.h"
@@ -28,6 +32,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace platform
 {
@@ -39,6 +44,9 @@ constexpr irr::u32 FirstThumbFinger = 0xffffff00u;
 constexpr irr::u32 PadFinger = FirstThumbFinger;
 constexpr irr::u32 StrokeFinger = FirstThumbFinger + 1;
 constexpr irr::u32 PauseFinger = FirstThumbFinger + 2;
+// A menu key's tap: the game gives it the mouse's place when the mouse is up,
+// since menu buttons answer that finger only.
+constexpr irr::u32 TapFinger = FirstThumbFinger + 3;
 
 constexpr bool isThumbFinger(irr::u32 finger)
 {
@@ -69,14 +77,71 @@ enum class Key : irr::u8
     Keypad8,
     KeypadEnter,
     Escape,
+    // The keys that only type on the on-screen keyboards.
+    B,
+    C,
+    E,
+    F,
+    G,
+    H,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    T,
+    U,
+    V,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Period,
+    Minus,
+    Backspace,
+    Shift,
+    CapsLock,
     Count
 };
 
 // "Left", "Right", "Up", "Down", "W", "A", "S", "D", "Space", "Enter", "I",
 // "J", "K", "L", "Keypad2", "Keypad4", "Keypad5", "Keypad6", "Keypad8",
-// "KeypadEnter", "Escape" (letters in either case). False for any other name.
+// "KeypadEnter", "Escape", the other letters, the digits "0" to "9",
+// "Period", "Minus", "Backspace", "Shift", "CapsLock" (letters in either
+// case). False for any other name.
 bool keyFromName(std::string_view name, Key& key);
 std::string_view keyName(Key key);
+// The key that types a character of an on-screen keyboard: a letter (either
+// case), a digit, '.', '-' or ' ' (Space). False for any other character.
+bool keyForCharacter(char character, Key& key);
+
+// A key that taps a point of a menu screen while it is down, in landscape
+// screen points.
+struct KeyTap
+{
+    Key key = Key::Count;
+    ViewPoint at{0, 0};
+    bool operator==(const KeyTap&) const = default;
+};
+
+// What the keys do on the screen shown, outside a match.
+struct MenuKeys
+{
+    std::vector<KeyTap> taps;
+    // Escape with no tap of its own quits, as closing the window does.
+    bool escapeQuits = true;
+    bool operator==(const MenuKeys&) const = default;
+};
 
 enum class GamepadButton : irr::u8
 {
@@ -116,6 +181,10 @@ public:
     // From the game, every frame; fingers a change leaves no place for are lifted.
     void setControls(const MatchControls& controls, EventQueue& queue, irr::f64 time);
     const MatchControls& controls() const { return controls_; }
+    // From the game, every frame. A tap's finger stays down until its key
+    // goes up, wherever the screen has gone.
+    void setMenuKeys(const MenuKeys& keys) { menuKeys_ = keys; }
+    const MenuKeys& menuKeys() const { return menuKeys_; }
 
     // A key going down or up (repeats are the caller's to drop).
     void key(Key key, bool down, EventQueue& queue, irr::f64 time);
@@ -158,6 +227,9 @@ private:
     void pauseDown(irr::u32 holder, EventQueue& queue, irr::f64 time);
     void pauseUp(irr::u32 holder, EventQueue& queue, irr::f64 time);
     void liftAll(EventQueue& queue, irr::f64 time);
+    // True when the key belongs to a menu tap (and the tap was made or lifted).
+    bool menuTap(Key key, bool down, EventQueue& queue, irr::f64 time);
+    void escape(bool down, EventQueue& queue, irr::f64 time);
     bool inMatch() const { return controls_.scheme != MatchControls::Scheme::None; }
     // Direction held for the pad: x right, y up, each -1, 0 or 1.
     void padDirection(irr::s32& x, irr::s32& y) const;
@@ -171,6 +243,9 @@ private:
     Finger pad_{PadFinger};
     Finger stroke_{StrokeFinger};
     Finger pause_{PauseFinger};
+    Finger tap_{TapFinger};
+    Key tapKey_ = Key::Count; // the key holding tap_
+    MenuKeys menuKeys_;
     irr::u32 strokeHolders_ = 0;
     irr::u32 pauseHolders_ = 0;
     bool swipePending_ = false;

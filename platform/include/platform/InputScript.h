@@ -28,9 +28,10 @@
 //         A key goes down or up, as on the keyboard: NAME is one of the keys
 //         of the desktop's thumbs (DesktopThumbs.h: Left, Right, Up, Down, W,
 //         A, S, D, Space, Enter, I, J, K, L, Keypad2, Keypad4, Keypad5,
-//         Keypad6, Keypad8, KeypadEnter, Escape; letters in either case). A
-//         key must be down before it goes up, and cannot go down again while
-//         it is down.
+//         Keypad6, Keypad8, KeypadEnter, Escape) or of the on-screen
+//         keyboards (the other letters, 0 to 9, Period, Minus, Backspace,
+//         Shift, CapsLock); names in either case. A key must be down before
+//         it goes up, and cannot go down again while it is down.
 //     TIME text UTF8-TEXT
 //         Types the text into the text field or text view that is the first
 //         responder (Keyboard.h), as the phone's keyboard would. The text is

@@ -30,6 +30,7 @@ class Accelerometer;
 class Clock;
 class DesktopThumbs;
 struct MatchControls;
+struct MenuKeys;
 class FrameTick;
 class GLContext;
 class ManualClock;
@@ -82,6 +83,8 @@ public:
     // touches, from the game once a frame: keys and a gamepad hold fingers on
     // them (DesktopThumbs.h).
     void setMatchControls(const MatchControls& controls);
+    // What the keys tap on the menu screen shown, from the game once a frame.
+    void setMenuKeys(const MenuKeys& keys);
 
     // Active: frames every 1/60 s; inactive: every 0.2 s.
     void setActive(bool active);

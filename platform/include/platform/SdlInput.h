@@ -3,8 +3,9 @@
 // fingers, focus is the application's being active, F9 and F10 begin and end
 // an audio interruption, closing the window quits. The keys and the gamepad's
 // sticks and buttons of the desktop's thumbs (arrows, W A S D, Space, I J K L,
-// the keypad, Escape) go to them: they tilt the phone, quit, or become
-// fingers on the match's controls. While a text field or text view is the
+// the keypad, Escape, and the keys the on-screen keyboards type) go to them:
+// they tilt the phone, quit, or become fingers on the match's controls or on
+// a menu's buttons. While a text field or text view is the
 // first responder (Keyboard.h) SDL's text input is on: its text, Backspace
 // and Return go to the keyboard, and the other keys that type reach no thumb.
 #pragma once

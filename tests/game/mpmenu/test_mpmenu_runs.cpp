@@ -126,6 +126,35 @@ TEST(MultiplayerRuns, TheLoginFormsKeyboardDrawsItsLabelsAtTheKeyCentres)
     EXPECT_LT(ink(34 + 38 * 9 + 17, 117), 4);
 }
 
+// The desktop's keys type on the login form's keyboard as taps on its keys
+// do: the same picture, frame for frame, while typing with the case key, and
+// after a deleted letter and Enter, which stores the name and closes it.
+TEST(MultiplayerRuns, TheDesktopsKeysTypeOnTheLoginFormsKeyboardAsTapsDo)
+{
+    const auto differing = [](const Picture& a, const Picture& b)
+    {
+        int found = 0;
+        for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+            found += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+                             a.rgba[i + 2] != b.rgba[i + 2]
+                         ? 1
+                         : 0;
+        return found;
+    };
+    const Picture tapped = run("login_keyboard");
+    const Picture keyed = run("login_keys");
+    ASSERT_EQ(keyed.rgba.size(), 480u * 320u * 4u);
+    ASSERT_EQ(tapped.rgba.size(), keyed.rgba.size());
+    EXPECT_EQ(differing(tapped, keyed), 0);
+
+    const Picture tappedEnter = run("login_typed_enter");
+    const Picture keyedEnter = run("login_keys_enter");
+    ASSERT_EQ(tappedEnter.rgba.size(), keyed.rgba.size());
+    ASSERT_EQ(keyedEnter.rgba.size(), keyed.rgba.size());
+    EXPECT_EQ(differing(tappedEnter, keyedEnter), 0);
+    EXPECT_GT(differing(keyed, keyedEnter), 20000) << "the keyboard closed";
+}
+
 TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
 {
     // WiFi on loopback, whatever the machine's network, on ports of its own.

@@ -175,13 +175,19 @@ TEST(StartupRuns, ATapOnTheReadyTitleOpensTheMainMenu)
 
 const auto kBright = [](Picture::Colour c) { return c.bright(); };
 
+// The main menu's blue World Tour face and green Custom Match face.
+void expectMainMenuFaces(const Picture& menu)
+{
+    EXPECT_TRUE(menu.at(60, 125).bluish()) << "the World Tour face";
+    const Picture::Colour custom = menu.at(60, 50);
+    EXPECT_GT(custom.g, custom.r + 40) << "the Custom Match face";
+}
+
 TEST(StartupRuns, TheMainMenuShowsItsButtonsWithTheirLabelsAndNoTicker)
 {
     const Picture menu = run("main_menu", true);
     ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
-    EXPECT_TRUE(menu.at(60, 125).bluish()) << "the World Tour face";
-    const Picture::Colour custom = menu.at(60, 50);
-    EXPECT_GT(custom.g, custom.r + 40) << "the Custom Match face";
+    expectMainMenuFaces(menu);
     // The labels' glyphs at the lower left of their buttons.
     EXPECT_GT(menu.count(32, 158, 140, 180, kBright), 150) << "World Tour";
     EXPECT_GT(menu.count(160, 240, 270, 262, kBright), 150) << "Multiplayer";
@@ -255,6 +261,14 @@ TEST(MenuRuns, TheOptionsShowTheirRowsSlidersAndButtons)
     EXPECT_GT(options.count(345, 5, 410, 25, kBright), 60) << "the heading at the right";
     EXPECT_TRUE(options.at(42, 80).bright()) << "the profile picture";
     EXPECT_TRUE(options.at(25, 80).bluish()) << "the profile button's plate";
+}
+
+TEST(MenuRuns, EscapeOnTheOptionsTapsBackToTheMainMenu)
+{
+    const Picture menu = run("options_escape", true);
+    ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
+    expectMainMenuFaces(menu);
+    EXPECT_FALSE(knobAtThreeQuarters(menu)) << "no options slider";
 }
 
 TEST(MenuRuns, TheScrolledOptionsShowTheLastRowsAndGreyTheHandRowForTilt)
@@ -332,6 +346,25 @@ TEST(NameEntryRuns, TheKeyboardTypesAndSwitchesCaseAndABlankNameShowsTheDefault)
     ASSERT_EQ(japanese.rgba.size(), entry.rgba.size());
     EXPECT_GT(differing(entry, japanese, 30, 0, 200, 32), 80) << "the Japanese heading";
     EXPECT_EQ(differing(entry, japanese, 30, 140, 440, 176), 0) << "the same Latin keys";
+}
+
+// The desktop's keys on the name entry: a letter lights and types its key as
+// a tap does (the same picture), Shift is the case key, Backspace deletes,
+// Enter confirms; the name's rules stay the keyboard's.
+TEST(NameEntryRuns, TheDesktopsKeysTypeDeleteAndConfirmAsTapsDo)
+{
+    const Picture tapped = run("name_entry_typed", false);
+    const Picture keyed = run("name_entry_keys", false);
+    ASSERT_EQ(keyed.rgba.size(), 480u * 320u * 4u);
+    ASSERT_EQ(tapped.rgba.size(), keyed.rgba.size());
+    EXPECT_EQ(differing(tapped, keyed, 0, 0, 480, 320), 0);
+
+    std::string dump;
+    const Picture done = run("name_entry_keys_done", false, "en_US.UTF-8", "", "", "", &dump);
+    ASSERT_EQ(done.rgba.size(), keyed.rgba.size());
+    EXPECT_NE(dump.find("profile 0: \"adA\"\n"), std::string::npos) << dump;
+    EXPECT_EQ(done.count(0, 20, 480, 320, [](Picture::Colour c) { return c.white(); }), 480 * 300)
+        << "the title screen loading after the confirm";
 }
 
 // ---- the help menu, the help pages and the credits ----

@@ -628,10 +628,32 @@ TEST_F(BundlePixels, TheLoadingScreenShowsAHintOverItsBackground)
     }
 }
 
-TEST_F(BundleContent, TheLoadingHintsFitTheirPlaceInEveryLanguage)
+// Every text of the loading hints, the help pages and the tutorial's panels,
+// with the desktop's keys beside the touches, fits its box in every language:
+// within the line width it wraps to, and from where it starts down to what
+// lies below it.
+TEST_F(BundleContent, TheHelpTextsFitTheirBoxesInEveryLanguage)
 {
-    // Title above the picture on one line; the hint text from y 185 down
-    // to the waiting animation at 280 within 440 pixels of line width.
+    struct Box
+    {
+        const char* place;
+        int lineWidth;
+        int top;    // the text's first line, flags 17 (centred, from the top)
+        int bottom; // the first pixel row the text may not reach
+        std::vector<int> texts;
+    };
+    const Box boxes[] = {
+        // Title above the picture on one line; the hint text from y 185 down
+        // to the waiting animation at 280 within 440 pixels of line width.
+        {"loading hint", 440, 185, 272, {457, 460, 461, 462, 463, 464, 465, 466}},
+        // Under a page's picture (or the title), down to the arrows' tops.
+        {"help page with a picture", 390, 185, 260, {451, 452, 455, 458, 460, 461, 463, 465, 466}},
+        {"help page of text", 390, 90, 260, {450, 459}},
+        {"help page's button captions", 130, 185, 260, {545, 546}},
+        // Under a panel's picture, inside the panel's frame (y 40 to 308).
+        {"tutorial panel", 390, 185, 300, {450, 451, 452, 455, 459, 460, 461, 462, 463, 465, 466,
+                                           473, 474, 475, 478, 482, 483, 484, 485, 486, 489}},
+    };
     ASpriteFont* font = ASpriteFontManager::getInstance().LoadASpriteFont(45, 0);
     ASSERT_NE(font, nullptr);
     ASSERT_NE(ASpriteManager::getInstance().LoadASprite(52), nullptr);
@@ -642,19 +664,29 @@ TEST_F(BundleContent, TheLoadingHintsFitTheirPlaceInEveryLanguage)
     {
         text.language = language;
         Environment::languageID = language;
-        for (int index : {457, 460, 461, 462, 463, 464, 465, 466})
-        {
-            const UTF16String& string = text.getText("STR_Menu_FULL", index);
-            font->m_wrapWidth = 440;
-            int count = 0;
-            const int lines = font->ArrangString(string, static_cast<int>(string.size()), 17,
-                                                 glyphs, xs, ys, marks, count);
-            font->m_wrapWidth = INT_MAX;
-            EXPECT_LE(ASpriteFont::_text_w, 440) << LANGS[language] << " " << index;
-            EXPECT_LE(185 + ASpriteFont::_text_h, 272) << LANGS[language] << " " << index;
-            if (index == 457)
-                EXPECT_EQ(lines, 1) << LANGS[language];
-        }
+        for (const Box& box : boxes)
+            for (int index : box.texts)
+            {
+                const UTF16String& string = text.getText("STR_Menu_FULL", index);
+                EXPECT_FALSE(string.empty()) << LANGS[language] << " " << index;
+                font->m_wrapWidth = box.lineWidth;
+                int count = 0;
+                font->ArrangString(string, static_cast<int>(string.size()), 17, glyphs, xs, ys,
+                                   marks, count);
+                font->m_wrapWidth = INT_MAX;
+                EXPECT_LE(ASpriteFont::_text_w, box.lineWidth)
+                    << box.place << ", " << LANGS[language] << " " << index;
+                EXPECT_LE(box.top + ASpriteFont::_text_h, box.bottom)
+                    << box.place << ", " << LANGS[language] << " " << index;
+            }
+        const UTF16String& title = text.getText("STR_Menu_FULL", 457);
+        int count = 0;
+        font->m_wrapWidth = 440;
+        EXPECT_EQ(font->ArrangString(title, static_cast<int>(title.size()), 17, glyphs, xs, ys,
+                                     marks, count),
+                  1)
+            << LANGS[language];
+        font->m_wrapWidth = INT_MAX;
     }
 }
 

@@ -1,0 +1,37 @@
+// What the desktop's keys tap on a menu screen: Escape the back button, and
+// the keys of an on-screen keyboard their buttons. A tap is a touch of the
+// button's centre for as long as the key is down, so the button lights and
+// answers as under a finger, with its screen's rules.
+#pragma once
+
+#include "platform/DesktopThumbs.h"
+
+class MenuScreen;
+namespace ui
+{
+class Widget;
+} // namespace ui
+
+namespace desktopkeys
+{
+
+// A tap of the key on the widget, while the widget is shown and takes touches.
+void addTap(platform::MenuKeys& keys, platform::Key key, const ui::Widget* widget);
+
+// The widget slots of an on-screen keyboard: its character keys in the order
+// of the name entry's key map, then its four special keys.
+struct KeyboardSlots
+{
+    int firstKey;
+    int space;
+    int backspace;
+    int enter;
+    int cap;
+};
+
+// Letters and digits (and '.', '-') tap the key of that character, Space the
+// space bar, Backspace the delete key, Shift or Caps Lock the case key, Enter
+// the confirm key. A character with no key types nothing.
+void addKeyboard(platform::MenuKeys& keys, const MenuScreen& screen, const KeyboardSlots& slots);
+
+} // namespace desktopkeys
