@@ -4,8 +4,6 @@
 #include "PngFile.h"
 #include "TestSupport.h"
 
-#include "shell/PlaceholderScreen.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,16 +99,19 @@ Picture run(const std::string& script, bool fixtureA, const std::string& lang = 
     return picture;
 }
 
+// A stand-in for a missing screen is one flat colour, at most with its name
+// written on it: a real screen's most common colour covers far less.
 bool isPlaceholder(const Picture& picture)
 {
-    const irr::video::SColor grey(kIdlePlaceholderColour);
-    return picture.count(0, 0, 480, 320,
-                         [&](Picture::Colour c)
-                         {
-                             return c.r == static_cast<int>(grey.getRed()) &&
-                                    c.g == static_cast<int>(grey.getGreen()) &&
-                                    c.b == static_cast<int>(grey.getBlue());
-                         }) == 480 * 320;
+    std::vector<int> counts(1 << 15, 0);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const Picture::Colour c = picture.at(x, y);
+            ++counts[((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)];
+        }
+    const int most = *std::max_element(counts.begin(), counts.end());
+    return most > picture.width * picture.height * 9 / 10;
 }
 
 TEST(StartupRuns, TheLogoCoversTheWholeFrame)
