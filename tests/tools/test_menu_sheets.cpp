@@ -316,7 +316,7 @@ TEST_F(MenuSheets, EveryFrameTheMenuDrawsIsFilledAtItsSize)
         {"MainMenu_bg", 39, 40, 0, 0},
         {"InGameSumary", 28, 37, 56, 56, false}, // portraits, placed for the summary
         {"InGameSumary", 38, 38, 56, 56},        // the placeholder portrait
-        {"keyboard", 0, 0, 434, 211},            // keyboard panel
+        {"keyboard", 0, 0, 434, 220, false},     // keyboard panel under its text field
         {"keyboard", 2, 7, 54, 34},              // Enter, CAP, BackSpace
         {"keyboard", 8, 9, 144, 34},             // Space
         {"keyboard", 10, 16, 0, 0},              // keys, pop-up, board, page arrows

@@ -81,7 +81,8 @@ TEST(CountryTexts, TheBritishCourtIsTheGrassCourt)
     const std::string courts =
         testsupport::readTextFile(testsupport::sourceDir() / "data" / "match" / "courts.json");
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(courts, m, std::regex(R"("index": 0,[\s\S]*?"surface": "(\w+)")")));
+    ASSERT_TRUE(
+        std::regex_search(courts, m, std::regex(R"re("index": 0,[\s\S]*?"surface": "(\w+)")re")));
     EXPECT_EQ(m[1], "grass");
     EXPECT_STREQ(mpmenu::getCountry(court_select::CountryFrameID[0]), "GB");
 }
