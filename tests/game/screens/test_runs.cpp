@@ -658,6 +658,7 @@ TEST(MenuWalk, EveryMenuScreenIsBuiltAndWritten)
         {"main_menu", "", 0, 0, 240, 32, 100},
         {"options", "", 0, 0, 480, 32, 100},
         {"walk_profile", "", 0, 0, 480, 32, 100},
+        {"walk_language", "", 0, 0, 480, 32, 100},
         {"walk_name_entry", "", 0, 0, 480, 32, 100},
         {"help_menu", "", 0, 0, 480, 32, 100},
         {"help_pages", "", 0, 0, 480, 32, 80},
