@@ -671,6 +671,8 @@ TEST(MenuWalk, EveryMenuScreenIsBuiltAndWritten)
         {"worldtour_new_career", "", 240, 0, 480, 32, 100},
         {"tournament_draw", "", 0, 0, 480, 32, 100},
         {"walk_multiplayer", "", 0, 0, 480, 32, 100},
+        {"walk_wifi", "", 0, 0, 480, 32, 100},
+        {"walk_online", "", 0, 0, 480, 32, 100},
         {"walk_tournament_back", "", 0, 0, 240, 32, 100},
         {"walk_pause_quit", kTutorialDone, 150, 115, 330, 145, 80},
     };
