@@ -645,52 +645,58 @@ TEST(MatchRuns, AWonQuickMatchEndsOnTheSummaryWithOnlyOk)
 // Every menu screen a player reaches, each at the end of its own script of
 // touches: a real screen (no flat stand-in) with its texts drawn, light on
 // the title bar or on the screen's own board.
-TEST(MenuWalk, EveryMenuScreenIsBuiltAndWritten)
+struct Stop
 {
-    struct Stop
-    {
-        const char* script;
-        const char* edit;   // of fixture A's save file
-        int x0, y0, x1, y1; // where the screen writes its title or question
-        int minimum;        // light text pixels there
-    };
-    const Stop stops[] = {
-        {"main_menu", "", 0, 0, 240, 32, 100},
-        {"options", "", 0, 0, 480, 32, 100},
-        {"walk_profile", "", 0, 0, 480, 32, 100},
-        {"walk_language", "", 0, 0, 480, 32, 100},
-        {"walk_name_entry", "", 0, 0, 480, 32, 100},
-        {"help_menu", "", 0, 0, 480, 32, 100},
-        {"help_pages", "", 0, 0, 480, 32, 80},
-        {"credits_2s", "", 0, 0, 480, 32, 80},
-        {"walk_single_double", "", 0, 0, 480, 32, 100},
-        {"walk_select_player", "", 0, 0, 480, 32, 100},
-        {"walk_select_doubles", "", 0, 0, 480, 32, 100},
-        {"walk_court_select", "", 0, 0, 480, 32, 100},
-        {"walk_match_settings", "", 0, 0, 480, 32, 100},
-        {"worldtour_new_career", "", 240, 0, 480, 32, 100},
-        {"tournament_draw", "", 0, 0, 480, 32, 100},
-        {"walk_multiplayer", "", 0, 0, 480, 32, 100},
-        {"walk_wifi", "", 0, 0, 480, 32, 100},
-        {"walk_online", "", 0, 0, 480, 32, 100},
-        {"walk_tournament_back", "", 0, 0, 240, 32, 100},
-        {"walk_pause_quit", kTutorialDone, 150, 115, 330, 145, 80},
-    };
-    for (const Stop& stop : stops)
-    {
-        SCOPED_TRACE(stop.script);
-        const Picture shot =
-            run(stop.script, true, "en_US.UTF-8", std::string("walk-") + stop.script, stop.edit);
-        ASSERT_EQ(shot.rgba.size(), 480u * 320u * 4u);
-        EXPECT_FALSE(isPlaceholder(shot));
-        EXPECT_GT(shot.count(stop.x0, stop.y0, stop.x1, stop.y1, kBright), stop.minimum)
-            << "the screen's text";
-    }
+    const char* script;
+    const char* edit;   // of fixture A's save file
+    int x0, y0, x1, y1; // where the screen writes its title or question
+    int minimum;        // light text pixels there
+};
+const Stop kStops[] = {
+    {"main_menu", "", 0, 0, 240, 32, 100},
+    {"options", "", 0, 0, 480, 32, 100},
+    {"walk_profile", "", 0, 0, 480, 32, 100},
+    {"walk_language", "", 0, 0, 480, 32, 100},
+    {"walk_name_entry", "", 0, 0, 480, 32, 100},
+    {"help_menu", "", 0, 0, 480, 32, 100},
+    {"help_pages", "", 0, 0, 480, 32, 80},
+    {"credits_2s", "", 0, 0, 480, 32, 80},
+    {"walk_single_double", "", 0, 0, 480, 32, 100},
+    {"walk_select_player", "", 0, 0, 480, 32, 100},
+    {"walk_select_doubles", "", 0, 0, 480, 32, 100},
+    {"walk_court_select", "", 0, 0, 480, 32, 100},
+    {"walk_match_settings", "", 0, 0, 480, 32, 100},
+    {"worldtour_new_career", "", 240, 0, 480, 32, 100},
+    {"tournament_draw", "", 0, 0, 480, 32, 100},
+    {"walk_multiplayer", "", 0, 0, 480, 32, 100},
+    {"walk_wifi", "", 0, 0, 480, 32, 100},
+    {"walk_online", "", 0, 0, 480, 32, 100},
+    {"walk_tournament_back", "", 0, 0, 240, 32, 100},
+    {"walk_pause_quit", kTutorialDone, 150, 115, 330, 145, 80},
+};
+
+class MenuWalk : public ::testing::TestWithParam<Stop>
+{
+};
+
+TEST_P(MenuWalk, TheScreenIsBuiltAndWritten)
+{
+    const Stop& stop = GetParam();
+    const Picture shot =
+        run(stop.script, true, "en_US.UTF-8", std::string("walk-") + stop.script, stop.edit);
+    ASSERT_EQ(shot.rgba.size(), 480u * 320u * 4u);
+    EXPECT_FALSE(isPlaceholder(shot));
+    EXPECT_GT(shot.count(stop.x0, stop.y0, stop.x1, stop.y1, kBright), stop.minimum)
+        << "the screen's text";
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::ValuesIn(kStops),
+                         [](const ::testing::TestParamInfo<Stop>& info)
+                         { return std::string(info.param.script); });
 
 // Back from a new Tournament's player selection lands on the main menu
 // itself: its title and its buttons, not a stand-in of that name.
-TEST(MenuWalk, BackFromATournamentsPlayerSelectionReachesTheMainMenu)
+TEST(MenuWalkBack, BackFromATournamentsPlayerSelectionReachesTheMainMenu)
 {
     const Picture menu = run("walk_tournament_back", true);
     ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
