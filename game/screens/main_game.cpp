@@ -27,7 +27,6 @@
 #include "shell/CharacterLoadSteps.h"
 #include "shell/Game.h"
 #include "shell/GameLink.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/SceneLoadSteps.h"
 #include "shell/StateMachine.h"
 #include "shell/record.h"
@@ -108,7 +107,9 @@ State* gameScreen(const char* name)
         return new worldtour();
     if (std::strcmp(name, "world_tour_finish") == 0)
         return new world_tour_finish();
-    return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
+    // A name no screen answers to would leave the player on a blank frame.
+    irr::os::Printer::log("No screen of that name: back to the main menu", name, irr::ELL_ERROR);
+    return new main_menu();
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "match/Environment.h"
 #include "shell/Game.h"
 #include "shell/GameClock.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/StateMachine.h"
 #include "shell/record.h"
 #include "ui/ASpriteManager.h"
@@ -52,11 +51,6 @@ static constexpr int kGameTournament = 2;
 State* newSelectPlayerScreen()
 {
     return new select_player();
-}
-
-static State* placeholder(const char* name)
-{
-    return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
 }
 
 select_player::select_player(MultiplayerSetupLink* link, int role)
@@ -594,7 +588,7 @@ void select_player::complete()
         // ended the program: such a selection returns to the main menu.
         irr::os::Printer::log("Player selection: no screen follows this game type",
                               irr::ELL_WARNING);
-        next = placeholder("main_menu");
+        next = new main_menu();
     }
     if (next != nullptr)
         leave(next, -1);
@@ -681,9 +675,13 @@ void select_player::goBack()
             leave(nullptr, -1);
             return;
         }
-        State* next = main_menu::EnterGameType == kGameSingle      ? new single_double()
-                      : main_menu::EnterGameType == kGameWorldTour ? new new_continu()
-                                                                   : placeholder("main_menu");
+        State* next = nullptr;
+        if (main_menu::EnterGameType == kGameSingle)
+            next = new single_double();
+        else if (main_menu::EnterGameType == kGameWorldTour)
+            next = new new_continu();
+        else
+            next = new main_menu();
         leave(next, -1);
         return;
     }

@@ -316,7 +316,7 @@ TEST_F(MenuSheets, EveryFrameTheMenuDrawsIsFilledAtItsSize)
         {"MainMenu_bg", 39, 40, 0, 0},
         {"InGameSumary", 28, 37, 56, 56, false}, // portraits, placed for the summary
         {"InGameSumary", 38, 38, 56, 56},        // the placeholder portrait
-        {"keyboard", 0, 0, 434, 211},            // keyboard panel
+        {"keyboard", 0, 0, 434, 220, false},     // keyboard panel under its text field
         {"keyboard", 2, 7, 54, 34},              // Enter, CAP, BackSpace
         {"keyboard", 8, 9, 144, 34},             // Space
         {"keyboard", 10, 16, 0, 0},              // keys, pop-up, board, page arrows
@@ -351,14 +351,145 @@ TEST_F(MenuSheets, EveryCountryHasAFlagOfItsOwn)
     std::map<std::string, int> seen;
     for (int country = 0; country < mpmenu::kCountryCount; ++country)
     {
-        // The player roster and the court selection give these frames flags
-        // of their own: Canada, Great Britain, Bulgaria, the United States
-        // and Italy.
-        if (country == 0 || country == 11 || country == 16 || country == 30 || country == 49)
-            continue;
         const auto [it, added] = seen.emplace(flags.pixels(country), country);
         EXPECT_TRUE(added) << "country " << country << " shows the flag of " << it->second;
     }
+}
+
+// Flag frame n is the flag of country n of the country table: two places
+// of each flag, as far across and down the flag, in the flag's colours.
+TEST_F(MenuSheets, EachFlagFrameShowsItsCountrysFlag)
+{
+    struct Sample
+    {
+        float across, down;
+        std::uint32_t rgb;
+    };
+    struct Row
+    {
+        const char* code;
+        Sample first, second;
+    };
+    constexpr std::uint32_t kWhite = 0xFFFFFF;
+    const Row rows[] = {
+        {"CH", {0.1f, 0.1f, 0xDA291C}, {0.5f, 0.5f, kWhite}},
+        {"TR", {0.1f, 0.1f, 0xE30A17}, {0.9f, 0.9f, 0xE30A17}},
+        {"IT", {0.15f, 0.5f, 0x009246}, {0.85f, 0.5f, 0xCE2B37}},
+        {"AT", {0.5f, 0.15f, 0xED2939}, {0.5f, 0.5f, kWhite}},
+        {"NL", {0.5f, 0.15f, 0xAE1C28}, {0.5f, 0.85f, 0x21468B}},
+        {"GR", {0.05f, 0.05f, 0x0D5EAF}, {0.7f, 0.16f, kWhite}},
+        {"HU", {0.5f, 0.15f, 0xCD2A3E}, {0.5f, 0.85f, 0x436F4D}},
+        {"NO", {0.1f, 0.1f, 0xBA0C2F}, {0.36f, 0.5f, 0x00205B}},
+        {"FI", {0.1f, 0.1f, kWhite}, {0.36f, 0.5f, 0x002F6C}},
+        {"FR", {0.15f, 0.5f, 0x0055A4}, {0.85f, 0.5f, 0xEF4135}},
+        {"CA", {0.1f, 0.5f, 0xD52B1E}, {0.5f, 0.15f, kWhite}},
+        {"US", {0.1f, 0.1f, 0x3C3B6E}, {0.8f, 0.06f, 0xB22234}},
+        {"PL", {0.5f, 0.25f, kWhite}, {0.5f, 0.75f, 0xDC143C}},
+        {"DE", {0.5f, 0.15f, 0x000000}, {0.5f, 0.5f, 0xDD0000}},
+        {"RO", {0.15f, 0.5f, 0x002B7F}, {0.5f, 0.5f, 0xFCD116}},
+        {"JM", {0.1f, 0.5f, 0x000000}, {0.5f, 0.5f, 0xFED100}},
+        {"GB", {0.5f, 0.5f, 0xC8102E}, {0.3f, 0.12f, 0x012169}},
+        {"BE", {0.15f, 0.5f, 0x000000}, {0.5f, 0.5f, 0xFDDA24}},
+        {"PA", {0.75f, 0.25f, 0xDA121A}, {0.25f, 0.75f, 0x072357}},
+        {"SG", {0.7f, 0.25f, 0xEF3340}, {0.7f, 0.75f, kWhite}},
+        {"PH", {0.8f, 0.25f, 0x0038A8}, {0.8f, 0.75f, 0xCE1126}},
+        {"SE", {0.1f, 0.1f, 0x006AA7}, {0.36f, 0.5f, 0xFECC00}},
+        {"LI", {0.7f, 0.25f, 0x002B7F}, {0.7f, 0.75f, 0xCE1126}},
+        {"CO", {0.5f, 0.25f, 0xFCD116}, {0.5f, 0.9f, 0xCE1126}},
+        {"DK", {0.1f, 0.1f, 0xC8102E}, {0.8f, 0.5f, kWhite}},
+        {"CL", {0.05f, 0.1f, 0x0039A6}, {0.5f, 0.8f, 0xD52B1E}},
+        {"ZA", {0.8f, 0.15f, 0xE03C31}, {0.8f, 0.85f, 0x001489}},
+        {"LT", {0.5f, 0.15f, 0xFDB913}, {0.5f, 0.85f, 0xC1272D}},
+        {"NZ", {0.1f, 0.85f, 0x00247D}, {0.25f, 0.25f, 0xC8102E}},
+        {"AU", {0.1f, 0.85f, 0x012169}, {0.25f, 0.25f, 0xC8102E}},
+        {"RU", {0.5f, 0.15f, kWhite}, {0.5f, 0.5f, 0x0039A6}},
+        {"AR", {0.5f, 0.15f, 0x74ACDF}, {0.2f, 0.5f, kWhite}},
+        {"CN", {0.8f, 0.8f, 0xEE1C25}, {0.17f, 0.26f, 0xFFDE00}},
+        {"HK", {0.1f, 0.1f, 0xDE2910}, {0.5f, 0.3f, kWhite}},
+        {"MO", {0.1f, 0.1f, 0x00785E}, {0.5f, 0.2f, 0xFCD116}},
+        {"BR", {0.05f, 0.5f, 0x009C3B}, {0.5f, 0.62f, 0x002776}},
+        {"CZ", {0.8f, 0.25f, kWhite}, {0.1f, 0.5f, 0x11457E}},
+        {"SK", {0.8f, 0.5f, 0x0B4EA2}, {0.8f, 0.85f, 0xEE1C25}},
+        {"UY", {0.8f, 0.16f, 0x0038A8}, {0.8f, 0.94f, kWhite}},
+        {"ES", {0.5f, 0.1f, 0xAA151B}, {0.5f, 0.5f, 0xF1BF00}},
+        {"NE", {0.5f, 0.15f, 0xE05206}, {0.5f, 0.85f, 0x0DB02B}},
+        {"NI", {0.5f, 0.15f, 0x0067C6}, {0.15f, 0.5f, kWhite}},
+        {"IE", {0.15f, 0.5f, 0x169B62}, {0.85f, 0.5f, 0xFF883E}},
+        {"PY", {0.5f, 0.15f, 0xD52B1E}, {0.5f, 0.85f, 0x0038A8}},
+        {"LV", {0.5f, 0.2f, 0x9E3039}, {0.5f, 0.5f, kWhite}},
+        {"MT", {0.75f, 0.5f, 0xCF142B}, {0.4f, 0.5f, kWhite}},
+        {"EE", {0.5f, 0.15f, 0x0072CE}, {0.5f, 0.5f, 0x000000}},
+        {"HN", {0.5f, 0.15f, 0x0073CF}, {0.2f, 0.5f, kWhite}},
+        {"EC", {0.5f, 0.25f, 0xFFDD00}, {0.2f, 0.9f, 0xED1C24}},
+        {"HR", {0.15f, 0.15f, 0xFF0000}, {0.15f, 0.85f, 0x171796}},
+        {"CY", {0.1f, 0.1f, kWhite}, {0.5f, 0.38f, 0xD57800}},
+        {"SV", {0.5f, 0.15f, 0x0F47AF}, {0.15f, 0.5f, kWhite}},
+        {"GT", {0.15f, 0.5f, 0x4997D0}, {0.5f, 0.15f, kWhite}},
+        {"PT", {0.15f, 0.5f, 0x006600}, {0.85f, 0.5f, 0xFF0000}},
+        {"PR", {0.8f, 0.1f, 0xED0000}, {0.05f, 0.5f, 0x0050F0}},
+        {"MX", {0.15f, 0.5f, 0x006847}, {0.85f, 0.5f, 0xCE1126}},
+        {"PE", {0.15f, 0.5f, 0xD91023}, {0.5f, 0.2f, kWhite}},
+        {"MD", {0.15f, 0.5f, 0x0046AE}, {0.85f, 0.5f, 0xCC092F}},
+        {"JP", {0.1f, 0.1f, kWhite}, {0.5f, 0.5f, 0xBC002D}},
+    };
+    ASSERT_EQ(std::size(rows), static_cast<std::size_t>(mpmenu::kNoCountry));
+    const Sheet& flags = sheet("selection_2");
+    for (int country = 0; country < mpmenu::kNoCountry; ++country)
+    {
+        const Row& row = rows[country];
+        const Sheet::Box b = flags.box(country);
+        ASSERT_EQ(b.width(), 58) << row.code;
+        ASSERT_EQ(b.height(), 40) << row.code;
+        for (const Sample& sample : {row.first, row.second})
+        {
+            const int x = b.x0 + static_cast<int>(sample.across * 58.0f);
+            const int y = b.y0 + static_cast<int>(sample.down * 40.0f);
+            expectColour(flags.at(country, x, y), int(sample.rgb >> 16),
+                         int(sample.rgb >> 8 & 0xFF), int(sample.rgb & 0xFF), 40,
+                         "frame " + std::to_string(country) + " (" + row.code + ") at " +
+                             std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+}
+
+// Each player's card is drawn in the colours of his model: hair, face and
+// shirt as "players.txt" gives them, on the front card and, darker, on the
+// cards further round the wheel.
+TEST_F(MenuSheets, EachPlayersCardWearsTheColoursOfHisModel)
+{
+    std::istringstream looks(source("data/match/players.txt"));
+    const Sheet& cards = sheet("selection_1");
+    struct Place
+    {
+        const char* what;
+        int column; // of "players.txt"
+        int x, y;   // from the card's place on the wheel
+    };
+    const Place places[] = {{"hair", 4, 82, -57}, {"face", 3, 82, -44}, {"shirt", 6, 73, -20}};
+    int players = 0;
+    for (std::string line; std::getline(looks, line);)
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            words.push_back(word);
+        ASSERT_GE(words.size(), 7u) << line;
+        const int slot = std::stoi(words[0]);
+        for (const Place& place : places)
+        {
+            const unsigned long rgb =
+                std::stoul(words[static_cast<std::size_t>(place.column)], nullptr, 16);
+            const int r = int(rgb >> 16), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+            const std::string what = "player " + std::to_string(slot) + "'s " + place.what;
+            expectColour(cards.at(2 + 2 * slot, place.x, place.y), r, g, b, 8, what);
+            expectColour(cards.at(3 + 2 * slot, place.x, place.y), r * 6 / 10, g * 6 / 10,
+                         b * 6 / 10, 8, what + " further round");
+        }
+        ++players;
+    }
+    EXPECT_EQ(players, 10);
 }
 
 // A court's picture in its surface's colour, as the court descriptions give

@@ -5,6 +5,7 @@
 #include "../ui/DataFolderDevice.h"
 
 #include "A2DWriter.h"
+#include "ScreenStandIn.h"
 #include "StringTableWriter.h"
 #include "mpmenu/LoadingBar.h"
 #include "mpmenu/MenuFacade.h"
@@ -12,7 +13,6 @@
 #include "shell/EventManager.h"
 #include "shell/Game.h"
 #include "shell/GameLink.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/Renderable.h"
 #include "shell/StateMachine.h"
 #include "shell/record.h"

@@ -2,13 +2,13 @@
 // pushes, the page arithmetic of the arrows, and the roll of the credits.
 #include "support_setup_screens.h"
 
+#include "ScreenStandIn.h"
 #include "match/Environment.h"
 #include "screens/HelpPagePainters.h"
 #include "screens/about.h"
 #include "screens/help.h"
 #include "screens/helpmenu.h"
 #include "screens/single_double.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/PlatformServices.h"
 #include "shell/PlatformState.h"
 #include "shell/SocialLink.h"
@@ -433,7 +433,7 @@ TEST_F(HelpPages, FromThePauseMenuTheMatchControlsRestAndBackReturnsToIt)
     help::NewPauseMenu = [](main_game* owner) -> State*
     {
         s_pauseMenuMatch = owner;
-        return new PlaceholderScreen("igm", irr::video::SColor(kIdlePlaceholderColour));
+        return new ScreenStandIn("igm");
     };
     VisualKeyboard::getInstance().setEnable(true);
     Game::getInstance().m_isHelpFromIGM = true;

@@ -9,6 +9,7 @@
 #include "FakeGameLink.h"
 #include "FakeMatchWorld.h"
 #include "LogCapture.h"
+#include "ScreenStandIn.h"
 #include "match/Environment.h"
 #include "net/MPwrapper.h"
 #include "screens/ig_hud.h"
@@ -20,7 +21,6 @@
 #include "shell/Game.h"
 #include "shell/GameLink.h"
 #include "shell/Json.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/StateMachine.h"
 #include "shell/record.h"
 #include "sound/SoundQueue.h"
@@ -149,7 +149,7 @@ protected:
         igm::s_factory = [](const char* name, main_game*) -> State*
         {
             g_opened.push_back(name);
-            return new PlaceholderScreen(name, irr::video::SColor(0));
+            return new ScreenStandIn(name);
         };
         VisualKeyboard::getInstance().setEnable(true);
     }

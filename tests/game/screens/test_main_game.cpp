@@ -5,6 +5,7 @@
 #include "support_match_load.h"
 #include "support_save.h"
 
+#include "ScreenStandIn.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "rules/MRConfigManager.h"
@@ -16,7 +17,6 @@
 #include "screens/setting.h"
 #include "screens/sumary.h"
 #include "screens/worldtour.h"
-#include "shell/PlaceholderScreen.h"
 #include "shell/StateMachine.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ std::vector<std::string> g_made;
 State* recordScreen(const char* name)
 {
     g_made.push_back(name);
-    return new PlaceholderScreen(name, irr::video::SColor(kIdlePlaceholderColour));
+    return new ScreenStandIn(name);
 }
 
 class MatchScreen : public SaveFileTest
@@ -283,7 +283,7 @@ TEST_F(MatchScreen, SummaryLetsTheMatchRunAndThePauseMenuFreezesIt)
     EXPECT_FALSE(game.updateIGM(0.1f));
     EXPECT_FALSE(game.updateIGM(0.1f));
     game.getOverlays()->destroy();
-    game.getOverlays()->push(new PlaceholderScreen("igm", irr::video::SColor(0)), false);
+    game.getOverlays()->push(new ScreenStandIn("igm"), false);
     EXPECT_TRUE(game.updateIGM(0.1f));
     game.lose_focus();
 }

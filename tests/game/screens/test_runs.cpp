@@ -4,8 +4,6 @@
 #include "PngFile.h"
 #include "TestSupport.h"
 
-#include "shell/PlaceholderScreen.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,16 +99,19 @@ Picture run(const std::string& script, bool fixtureA, const std::string& lang = 
     return picture;
 }
 
+// A stand-in for a missing screen is one flat colour, at most with its name
+// written on it: a real screen's most common colour covers far less.
 bool isPlaceholder(const Picture& picture)
 {
-    const irr::video::SColor grey(kIdlePlaceholderColour);
-    return picture.count(0, 0, 480, 320,
-                         [&](Picture::Colour c)
-                         {
-                             return c.r == static_cast<int>(grey.getRed()) &&
-                                    c.g == static_cast<int>(grey.getGreen()) &&
-                                    c.b == static_cast<int>(grey.getBlue());
-                         }) == 480 * 320;
+    std::vector<int> counts(1 << 15, 0);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const Picture::Colour c = picture.at(x, y);
+            ++counts[((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3)];
+        }
+    const int most = *std::max_element(counts.begin(), counts.end());
+    return most > picture.width * picture.height * 9 / 10;
 }
 
 TEST(StartupRuns, TheLogoCoversTheWholeFrame)
@@ -670,6 +671,73 @@ TEST(MatchRuns, AWonQuickMatchEndsOnTheSummaryWithOnlyOk)
     // The court behind is drawn at random; the time strip is the card's green.
     const auto green = [](Picture::Colour c) { return c.g > c.r + 40 && c.g > c.b + 20; };
     EXPECT_GT(card.count(340, 104, 425, 124, green), 800) << "the time strip";
+}
+
+// ---- a walk through the menus ----
+
+// Every menu screen a player reaches, each at the end of its own script of
+// touches: a real screen (no flat stand-in) with its texts drawn, light on
+// the title bar or on the screen's own board.
+struct Stop
+{
+    const char* script;
+    const char* edit;   // of fixture A's save file
+    int x0, y0, x1, y1; // where the screen writes its title or question
+    int minimum;        // light text pixels there
+};
+const Stop kStops[] = {
+    {"main_menu", "", 0, 0, 240, 32, 100},
+    {"options", "", 0, 0, 480, 32, 100},
+    {"walk_profile", "", 0, 0, 480, 32, 100},
+    {"walk_language", "", 0, 0, 480, 32, 100},
+    {"walk_name_entry", "", 0, 0, 480, 32, 100},
+    {"help_menu", "", 0, 0, 480, 32, 100},
+    {"help_pages", "", 0, 0, 480, 32, 80},
+    {"credits_2s", "", 0, 0, 480, 32, 80},
+    {"walk_single_double", "", 0, 0, 480, 32, 100},
+    {"walk_select_player", "", 0, 0, 480, 32, 100},
+    {"walk_select_doubles", "", 0, 0, 480, 32, 100},
+    {"walk_court_select", "", 0, 0, 480, 32, 100},
+    {"walk_match_settings", "", 0, 0, 480, 32, 100},
+    {"worldtour_new_career", "", 240, 0, 480, 32, 100},
+    {"tournament_draw", "", 0, 0, 480, 32, 100},
+    {"walk_multiplayer", "", 0, 0, 480, 32, 100},
+    {"walk_wifi", "", 0, 0, 480, 32, 100},
+    {"walk_online", "", 0, 0, 480, 32, 100},
+    {"walk_tournament_back", "", 0, 0, 240, 32, 100},
+    {"walk_pause_quit", kTutorialDone, 150, 115, 330, 145, 80},
+};
+
+class MenuWalk : public ::testing::TestWithParam<Stop>
+{
+};
+
+TEST_P(MenuWalk, TheScreenIsBuiltAndWritten)
+{
+    const Stop& stop = GetParam();
+    const Picture shot =
+        run(stop.script, true, "en_US.UTF-8", std::string("walk-") + stop.script, stop.edit);
+    ASSERT_EQ(shot.rgba.size(), 480u * 320u * 4u);
+    EXPECT_FALSE(isPlaceholder(shot));
+    EXPECT_GT(shot.count(stop.x0, stop.y0, stop.x1, stop.y1, kBright), stop.minimum)
+        << "the screen's text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::ValuesIn(kStops),
+                         [](const ::testing::TestParamInfo<Stop>& info)
+                         { return std::string(info.param.script); });
+
+// Back from a new Tournament's player selection lands on the main menu
+// itself: its title and its buttons, not a stand-in of that name.
+TEST(MenuWalkBack, BackFromATournamentsPlayerSelectionReachesTheMainMenu)
+{
+    const Picture menu = run("walk_tournament_back", true);
+    ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
+    const auto green = [](Picture::Colour c) { return c.g > c.r + 40 && c.g > c.b + 20; };
+    EXPECT_GT(menu.count(31, 40, 190, 107, green), 3000) << "the Custom Match button";
+    EXPECT_GT(menu.count(285, 118, 444, 185, green), 3000) << "the Tournament button";
+    EXPECT_GT(menu.count(15, 111, 248, 191, [](Picture::Colour c) { return c.bluish(); }), 6000)
+        << "the World Tour button";
 }
 
 } // namespace

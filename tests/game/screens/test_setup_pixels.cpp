@@ -186,9 +186,10 @@ TEST_F(SetupPixels, ThePlayerWheelShowsTheFrontPlayerAndHisBars)
 {
     machine.push(new select_player(), false);
     frames(60, "select_player");
-    // Player 0 in front wears Canada's red.
-    const auto red = [](Colour c) { return c.r > c.g + 90 && c.r > c.b + 90; };
-    EXPECT_GT(count(200, 30, 280, 170, red), 300) << "the front picture";
+    // Player 0 in front, on his card right of the wheel's middle, wears his
+    // model's white shirt.
+    const auto white = [](Colour c) { return c.r > 225 && c.g > 225 && c.b > 215; };
+    EXPECT_GT(count(300, 75, 345, 112, white), 500) << "the front picture";
     // The bars: a fill of 85 reaches 93 of 110 points from x 335.
     const auto fill = [&](int row)
     {
