@@ -1,6 +1,9 @@
 #include "Action.h"
 
 #include "Ball.h"
+#include "CameraManager.h"
+#include "Environment.h"
+#include "Player.h"
 
 template <class Kind>
 static Action* makeAction(const irr::core::vector3df& point, const irr::core::vector3df& velocity,
@@ -44,5 +47,5 @@ void StrokeAction::call(void* context)
 void ServeAction::call(void* context)
 {
     strikeWith(context);
-    // The camera manager follows the local player again once it exists.
+    CameraManager::getInstance().setFollowing(Environment::getLocalPlayer());
 }

@@ -4,6 +4,7 @@
 #include "Environment.h"
 #include "Player.h"
 
+#include "net/MPwrapper.h"
 #include "shell/MyCLibraryAnimationClips.h"
 #include "sound/SoundManager.h"
 
@@ -34,6 +35,12 @@ void writeNetworkClipAction(Player& player, int clip, int flags)
 bool isNetworkMatch()
 {
     return Environment::GameMode == 1;
+}
+
+float peerLatency()
+{
+    const MPwrapper* facade = MPwrapper::GetInstance();
+    return facade != nullptr ? facade->getLatency() : 0.0f;
 }
 
 bool isTiltControl()

@@ -21,6 +21,8 @@ void writeClipAction(Player& player, int clip, int flags);
 // In a network match only.
 void writeNetworkClipAction(Player& player, int clip, int flags);
 bool isNetworkMatch();
+// The peer's latency in seconds as the network facade measures it; 0 without one.
+float peerLatency();
 bool isTiltControl();
 // The unit direction of v in the player's local frame; 0 stays 0.
 irr::core::vector3df toLocalUnit(const Player& player, const irr::core::vector3df& v);

@@ -1,6 +1,7 @@
 #include "Environment.h"
 
 #include "Ball.h"
+#include "CameraManager.h"
 #include "Physics.h"
 #include "Player.h"
 
@@ -206,6 +207,8 @@ void Environment::destroy()
     ball = nullptr;
     VisualKeyboard::getInstance().deinitialize();
     Physics::getInstance().deinitialize();
+    // The scene manager deletes the camera nodes below; no slot may keep one.
+    CameraManager::getInstance().deinitialize();
     innerGround = nullptr;
     outterGround = nullptr;
     static_scene_node = nullptr;

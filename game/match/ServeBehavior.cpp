@@ -21,12 +21,6 @@ namespace
 constexpr int kServeStrong = 17;
 constexpr int kServeMiddle = 18;
 constexpr int kServeWeak = 19;
-
-// The peer's latency in seconds; the network facade keeps none yet.
-float peerLatency()
-{
-    return 0.0f;
-}
 } // namespace
 
 ServeBehavior::ServeBehavior(Player* owner) : KeyedBehavior(owner, "SERVE", BHV_STROKE, 1.0f)
@@ -107,7 +101,7 @@ void ServeBehavior::config(Player*, float step)
         {
             rule.fixPowerPrecent();
             rule.getStrokeParam(serveParam, servePoint, owner->getType());
-            freezeTimeServe = peerLatency();
+            freezeTimeServe = bhv::peerLatency();
             ActionInfo info;
             info.code = static_cast<irr::s8>(clipid::SERVE);
             info.flags = 40;

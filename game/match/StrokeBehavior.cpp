@@ -39,12 +39,6 @@ constexpr int kSoundVolley2 = 16;
 constexpr int kSoundDiving = 38;
 constexpr int kSoundDifficult = 39;
 
-// The peer's latency in seconds; the network facade keeps none yet.
-float peerLatency()
-{
-    return 0.0f;
-}
-
 bool isDoubles()
 {
     return matchmodel::workingMRInstance != nullptr &&
@@ -239,7 +233,7 @@ void StrokeBehavior::preCondition(Behavior*)
         configStrokeParams();
         const PredictInfo* info = getPredictInfo();
         const float tb = info != nullptr ? info->timeToBall * 1000.0f : 0.0f;
-        netDelay = tb - keytime - peerLatency() * 1000.0f;
+        netDelay = tb - keytime - bhv::peerLatency() * 1000.0f;
         delayTime = -netDelay / 1000.0f;
     }
 

@@ -76,17 +76,18 @@ static irr::f32 toRadians(irr::f32 degrees)
 
 void FeaturedCutScene::begin()
 {
-    CrossFade::getInst()->startAsync();
     irr::f32 degrees = -1.0f;
-    if (irr::scene::ISceneNode* node = pickupCameraRandomly(degrees))
-    {
-        const vector3df position = player->getPosition();
-        CameraManager& cameras = CameraManager::getInstance();
-        cameras.setActiveCamera(CameraManager::CAM_REPLAY, -1.0f);
-        cameras.setCurrentEyeAndTarget(CameraManager::CAM_REPLAY, node->getAbsolutePosition(),
-                                       {position.X, position.Y, 1.5f}, toRadians(degrees));
-        cameras.setFollowing(player);
-    }
+    irr::scene::ISceneNode* node = pickupCameraRandomly(degrees);
+    framed = node != nullptr;
+    if (!framed)
+        return;
+    CrossFade::getInst()->startAsync();
+    const vector3df position = player->getPosition();
+    CameraManager& cameras = CameraManager::getInstance();
+    cameras.setActiveCamera(CameraManager::CAM_REPLAY, -1.0f);
+    cameras.setCurrentEyeAndTarget(CameraManager::CAM_REPLAY, node->getAbsolutePosition(),
+                                   {position.X, position.Y, 1.5f}, toRadians(degrees));
+    cameras.setFollowing(player);
     AnimPlayer* animation = player->getAnimPlayer();
     animation->stop();
     animation->push({kFeaturedClips[std::rand() % 5], false, true});
@@ -95,6 +96,8 @@ void FeaturedCutScene::begin()
 
 bool FeaturedCutScene::step(float ms)
 {
+    if (!framed)
+        return true;
     AnimPlayer* animation = player->getAnimPlayer();
     animation->update(ms);
     return animation->isEnded() || takeTap(true);
@@ -102,7 +105,8 @@ bool FeaturedCutScene::step(float ms)
 
 void FeaturedCutScene::end()
 {
-    player->getAnimPlayer()->stop();
+    if (framed)
+        player->getAnimPlayer()->stop();
 }
 
 void MatchPointCutScene::begin()
@@ -111,7 +115,8 @@ void MatchPointCutScene::begin()
     playersGetReady();
     Environment::MatchState = 0;
     irr::scene::ISceneNode* eyeNode = pickupFeaturedCameraNodeRandomly(player);
-    if (eyeNode == nullptr)
+    framed = eyeNode != nullptr;
+    if (!framed)
         return;
     vector3df target = player->getPosition();
     target.Z += 1.3f;
@@ -123,6 +128,8 @@ void MatchPointCutScene::begin()
 
 bool MatchPointCutScene::step(float ms)
 {
+    if (!framed)
+        return true;
     elapsed += ms;
     return elapsed > duration || takeTap(true);
 }

@@ -32,6 +32,10 @@ protected:
     void begin() override;
     bool step(float ms) override;
     void end() override;
+
+private:
+    // A court without featured cameras has no close view: the scene ends at once.
+    bool framed = false;
 };
 
 class MatchPointCutScene : public SeqCommand
@@ -46,6 +50,9 @@ public:
 protected:
     void begin() override;
     bool step(float ms) override;
+
+private:
+    bool framed = false;
 };
 
 class ExchangeCourt : public SeqCommand

@@ -671,8 +671,8 @@ void addSky(SceneAssembler& scene, const CourtPlan& plan)
         const float a0 = 2 * Pi * i / segments, a1 = 2 * Pi * (i + 1) / segments;
         for (int r = 0; r < 4; ++r)
         {
-            // The top ring draws in towards the zenith.
-            const float s0 = 1.0f, s1 = r == 3 ? 0.05f : 1.0f;
+            // The top ring closes at the zenith.
+            const float s0 = 1.0f, s1 = r == 3 ? 0.0f : 1.0f;
             const std::array<Vec3, 4> q{
                 Vec3{radius * s0 * std::cos(a0), radius * s0 * std::sin(a0), rings[r]},
                 Vec3{radius * s0 * std::cos(a1), radius * s0 * std::sin(a1), rings[r]},
@@ -766,12 +766,31 @@ void addHall(SceneAssembler& scene, const CourtPlan& plan)
     scene.add(scene.mesh("hall", hall));
 }
 
-void buildOuter(SceneAssembler& scene, const CourtPlan& plan)
+// The walls and the stands around the ground. The match hides the outer
+// scene while its main camera plays, and that camera sees past the ground's
+// corners into the stands: they belong to the court's own scene.
+void buildStands(SceneAssembler& scene, const CourtPlan& plan)
 {
+    // The seams where the ground, the walls and the stands meet let a pixel
+    // through here and there: a floor well below them all catches it.
+    MeshBuilder floor("underlay_mesh");
+    floor.useMaterial(scene.material("wall", "", false));
+    const float reach = 170.0f, depth = -1.0f;
+    const Rgb shade = plan.look.stand * 0.45f;
+    floor.quad({Vec3{-reach, -reach, depth}, Vec3{reach, -reach, depth}, Vec3{reach, reach, depth},
+                Vec3{-reach, reach, depth}},
+               {}, {shade, shade, shade, shade});
+    scene.add(scene.mesh("underlay", floor));
     addWalls(scene, plan);
     BdaeNode flash = SceneAssembler::group("flash");
     addStands(scene, plan, flash);
     scene.add(flash);
+}
+
+// What only the low and close cameras between points see above the stands:
+// the sky, the hall's walls and roof, the floodlights.
+void buildOuter(SceneAssembler& scene, const CourtPlan& plan)
+{
     if (plan.look.light == CourtLight::Indoor)
         addHall(scene, plan);
     else
@@ -830,6 +849,7 @@ bool buildCourtScenes(const CourtDimensions& d, const CourtLook& look, CourtScen
                    Lighting(look, blockersOf(stands))};
     SceneAssembler inner, outer, collision;
     buildInner(inner, plan);
+    buildStands(inner, plan);
     scenes.hasOuter = !look.outer.empty();
     buildOuter(scenes.hasOuter ? outer : inner, plan);
     buildCollision(collision, plan);

@@ -15,8 +15,11 @@
 #include "IrrlichtDevice.h"
 #include "SIrrCreationParameters.h"
 
+#include "platform/ScreenRotation.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using namespace irr;
@@ -299,6 +302,102 @@ TEST_F(Cameras, ProjectionIsTurnedOnceForTheLandscapeScreen)
         for (u32 i = 0; i < 16; ++i)
             EXPECT_NEAR(shown[i], expected[i], 1e-5f) << "screen " << screen << " entry " << i;
         EXPECT_FALSE(main().node->isOrthogonal());
+    }
+}
+
+// Where a court point shows on the 480 x 320 picture (origin top left) of a
+// screen turned by SCREEN_ROT 90, through the node's projection and view.
+std::array<f32, 2> pictureAt(scene::ICameraSceneNode* node, const vector3df& point)
+{
+    core::matrix4 m = node->getProjectionMatrix();
+    m *= node->getViewMatrix();
+    f32 clip[4];
+    m.transformVect(clip, point);
+    // The portrait view point, origin top left, that the point lands on.
+    const f32 column = (clip[0] / clip[3] * 0.5f + 0.5f) * 320.0f;
+    const f32 row = (0.5f - clip[1] / clip[3] * 0.5f) * 480.0f;
+    const std::array<f32, 2> picture{row, 320.0f - column};
+    // The platform's turn of the view shows that view point there.
+    const platform::ViewPoint shown =
+        platform::viewFromLandscape(platform::ScreenRotation::Rotation90, picture[0], picture[1]);
+    EXPECT_NEAR(shown.x, column, 1e-3f);
+    EXPECT_NEAR(shown.y, row, 1e-3f);
+    return picture;
+}
+
+TEST_F(Cameras, TheMainCameraFramesTheCourtWhereItsNumbersPutIt)
+{
+    // The view the main camera settles on, projected by its node: 320 x 480
+    // render target (aspect 2/3), the projection turned -90 degrees first, so
+    // that the fov of 0.42 spans the picture's width and the height sees
+    // 2/3 of its tangent. The figures are the load step's camera trace
+    // worked through by hand; at the serve and in a baseline rally the near
+    // player's feet lie below the picture and the far player above it.
+    SCREEN_ROT = 90.0f;
+    struct Point
+    {
+        const char* what;
+        vector3df at;
+        f32 x, y;
+    };
+    struct Case
+    {
+        const char* moment;
+        CameraManager::FollowMethod method;
+        vector3df player, ball;
+        Point points[5];
+    };
+    const vector3df farLeft(-5.485f, 11.885f, 0), farRight(5.485f, 11.885f, 0);
+    const Case cases[] = {
+        {"serve",
+         CameraManager::FOLLOW_LOCKED,
+         {0.8f, -12.4f, 0},
+         {0.8f, -12.2f, 1.0f},
+         {{"near feet", {0.8f, -12.4f, 0}, 290.7f, 362.4f},
+          {"near head", {0.8f, -12.4f, 1.8f}, 292.6f, 256.3f},
+          {"far baseline left", farLeft, 85.3f, 8.7f},
+          {"far baseline right", farRight, 393.6f, 8.7f},
+          {"far head", {-2.5f, 12.4f, 1.8f}, 168.9f, -44.5f}}},
+        {"baseline rally",
+         CameraManager::FOLLOW_FREE,
+         {3.0f, -12.5f, 0},
+         {0, 8.0f, 1.0f},
+         {{"near feet", {3.0f, -12.5f, 0}, 236.8f, 331.1f},
+          {"near head", {3.0f, -12.5f, 1.8f}, 236.7f, 232.5f},
+          {"far baseline left", farLeft, 9.6f, 11.1f},
+          {"far baseline right", farRight, 305.6f, 11.1f},
+          {"far head", {-2.0f, 12.0f, 1.8f}, 102.0f, -38.0f}}},
+        {"at the net",
+         CameraManager::FOLLOW_FREE,
+         {1.0f, -3.0f, 0},
+         {0, 6.0f, 1.0f},
+         {{"near feet", {1.0f, -3.0f, 0}, 239.0f, 234.0f},
+          {"near head", {1.0f, -3.0f, 1.8f}, 238.9f, 148.7f},
+          {"far baseline left", farLeft, 39.0f, 49.6f},
+          {"far baseline right", farRight, 377.9f, 49.6f},
+          {"far head", {0.5f, 11.0f, 1.8f}, 223.3f, 0.2f}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.moment);
+        manager().setFollowMethod(c.method);
+        local()->adjustPosition(c.player);
+        World->ball->adjustPosition(c.ball);
+        manager().update(0.0166667f);
+        // Settled: the current view is the pending one.
+        manager().setCurrentEyeAndTarget(CameraManager::CAM_MAIN, main().pendingEye,
+                                         main().pendingTarget, -1.0f);
+        manager().update(0.0166667f);
+        ASSERT_FALSE(main().moving);
+        main().node->updateAbsolutePosition();
+        main().node->OnRegisterSceneNode();
+        EXPECT_NEAR(main().node->getAspectRatio(), 320.0f / 480.0f, 1e-6f);
+        for (const Point& p : c.points)
+        {
+            const std::array<f32, 2> shown = pictureAt(main().node, p.at);
+            EXPECT_NEAR(shown[0], p.x, 1.5f) << p.what;
+            EXPECT_NEAR(shown[1], p.y, 1.5f) << p.what;
+        }
     }
 }
 

@@ -205,11 +205,25 @@ TEST_F(StagedTest, WithoutABenchTheStagedViewsAreSkipped)
     endCommand(exchange);
     EXPECT_TRUE(nearlyTurned());
 
-    // No featured cameras: the cut scene plays its routine without a camera.
+    // No featured cameras: the close view ends at once, camera and clips untouched.
     Environment::featuredCameraNodes.clear();
+    const irr::s32 activeBefore = CameraManager::getInstance().getActiveType();
     seqmpip::FeaturedCutScene featured(player(1));
-    beginCommand(featured);
+    EXPECT_EQ(stepsUntilDone(featured, kStepMs, 5), 1);
+    EXPECT_EQ(CameraManager::getInstance().getActiveType(), activeBefore);
+    EXPECT_TRUE(player(1)->getAnimPlayer()->queue().empty());
     endCommand(featured);
+
+    // A player without featured points gives the match point no close view either.
+    irr::scene::ISceneNode* points = player(1)->getSceneNode()->getSceneNodeFromName("FEATURED");
+    ASSERT_NE(points, nullptr);
+    points->setName("elsewhere");
+    matchmodel::mrutil::createNewMR()->startNewMatch(true);
+    seqmpip::MatchPointCutScene matchPoint(player(1));
+    EXPECT_EQ(stepsUntilDone(matchPoint, kStepMs, 5), 1);
+    EXPECT_EQ(CameraManager::getInstance().getActiveType(), activeBefore);
+    matchmodel::mrutil::deleteMR();
+    points->setName("FEATURED");
 }
 
 TEST_F(StagedTest, TwoChangesOfEndsLeaveTheCourtAsItWas)
