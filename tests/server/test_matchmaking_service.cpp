@@ -2,8 +2,8 @@
 // login rules, the session list's layout, withdrawn sessions and the links
 // that time out.
 #include "TestSupport.h"
-#include "core/AccountStore.h"
 #include "core/Matchmaking.h"
+#include "core/SqliteStore.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ struct ServiceTest : ::testing::Test
     }
 
     testsupport::TempDir folder;
-    server::AccountStore store;
+    server::SqliteStore store;
     MatchmakingService service{store};
     std::string annKey;
     std::string bobKey;
