@@ -206,7 +206,7 @@ void BM_PythonThreadingServer(benchmark::State& state)
     ::close(fds[0]);
 }
 // The body of the leaderboard answer of BM_TennisServer (its body_bytes).
-BENCHMARK(BM_PythonThreadingServer)->ArgName("body")->Arg(213)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PythonThreadingServer)->ArgName("body")->Arg(197)->Iterations(1)->UseRealTime();
 
 // 100,000 registrations in the store, each its own transaction: the cost
 // per account of the first and of the last thousand.
