@@ -125,25 +125,32 @@ std::string boardRequest(servertest::ServerProcess& server)
     return servertest::webRequest("f|12|i|1|u|" + key + "|p|10|t|1|");
 }
 
-std::string databaseFor(bool postgres, std::string& why)
+// The run's database: none for SQLite, a fresh one of the throwaway cluster
+// for PostgreSQL (argument 1). False, with the run skipped, when there is
+// no cluster.
+bool databaseFor(benchmark::State& state, std::string& database)
 {
-    if (!postgres)
-        return {};
+    database.clear();
+    if (state.range(0) != 1)
+        return true;
+    std::string why;
     servertest::PgCluster* cluster = servertest::sharedCluster(why);
-    return cluster != nullptr ? cluster->newDatabase("bench_" + std::to_string(::getpid()))
-                              : std::string();
+    if (cluster == nullptr)
+    {
+        state.SkipWithError(why.c_str());
+        return false;
+    }
+    database = cluster->newDatabase("bench_" + std::to_string(::getpid()));
+    return true;
 }
 
 void BM_TennisServer(benchmark::State& state)
 {
     const bool postgres = state.range(0) == 1;
+    std::string database;
     std::string why;
-    const std::string database = databaseFor(postgres, why);
-    if (postgres && database.empty())
-    {
-        state.SkipWithError(why.c_str());
+    if (!databaseFor(state, database))
         return;
-    }
     testsupport::TempDir folder;
     if (!fillStore(folder.path().string(), database, why))
     {
@@ -212,14 +219,10 @@ BENCHMARK(BM_PythonThreadingServer)->ArgName("body")->Arg(197)->Iterations(1)->U
 // per account of the first and of the last thousand.
 void BM_Registrations(benchmark::State& state)
 {
-    const bool postgres = state.range(0) == 1;
+    std::string database;
     std::string why;
-    const std::string database = databaseFor(postgres, why);
-    if (postgres && database.empty())
-    {
-        state.SkipWithError(why.c_str());
+    if (!databaseFor(state, database))
         return;
-    }
     constexpr int kAccounts = 100000;
     constexpr int kBlock = 1000;
     for (auto _ : state)

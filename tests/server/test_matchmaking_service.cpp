@@ -1,6 +1,7 @@
 // The reference server's matchmaking service without sockets: establish and
 // login rules, the session list's layout, withdrawn sessions and the links
 // that time out.
+#include "ServerProcess.h"
 #include "TestSupport.h"
 #include "core/Matchmaking.h"
 #include "core/SqliteStore.h"
@@ -10,26 +11,12 @@
 #include <string>
 
 using server::MatchmakingService;
+using servertest::frame;
+using servertest::number;
+using servertest::text;
 
 namespace
 {
-
-std::string frame(const std::string& body)
-{
-    return std::string(1, static_cast<char>(body.size())) + body;
-}
-
-std::string text(const std::string& value)
-{
-    return std::string(1, static_cast<char>(value.size())) + value;
-}
-
-std::string number(int value)
-{
-    const auto v = static_cast<unsigned>(value);
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
 
 struct ServiceTest : ::testing::Test
 {

@@ -285,11 +285,12 @@ TEST(SqliteStoreTest, AnOldTextStoreIsImportedOnceAndLeftAlone)
         EXPECT_EQ(stores.accounts->rankOf("bob"), -1);
         // Later changes stay in the database; the old file is not read again.
         if (opening == 0)
+        {
             EXPECT_EQ(stores.accounts->add("cid", "pw", "c@b.org", "US", 0),
                       server::AccountStore::Added::kAdded);
-        if (opening == 0)
             std::ofstream(folder.file("accounts.txt"), std::ios::app)
                 << "dan\t" << hash << "\td@b.org\tDE\t0\t1\n";
+        }
     }
     server::Stores stores;
     std::string error;
