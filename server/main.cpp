@@ -1,11 +1,13 @@
 // tennis-server: the reference server of the game's online service.
 //   tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]
+//                 [--database URL] [--most-accounts N]
 //                 [--path PATH] [--catalogue DIR] [--review-reply STATUS|never]
 // Prints one line per listener with the port it got; SIGINT and SIGTERM stop
 // it.
-#include "core/AccountStore.h"
 #include "core/HttpServer.h"
 #include "core/Matchmaking.h"
+#include "core/OpenStore.h"
+#include "core/PollLoop.h"
 #include "core/PromoServer.h"
 #include "core/WebScript.h"
 
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 
 namespace
 {
@@ -31,21 +34,38 @@ void onSignal(int)
     s_stop = 1;
 }
 
+// Every connection is a descriptor: take what the system allows, so that the
+// listeners' own limits, not the default soft limit, decide.
+void raiseFileLimit()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max)
+    {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 int usage()
 {
     std::fprintf(stderr,
                  "usage: tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]\n"
+                 "                     [--database URL] [--most-accounts N]\n"
                  "                     [--path PATH] [--catalogue DIR]\n"
                  "                     [--review-reply STATUS|never]\n"
                  "  --http  address and port of the web script (default %s; port 0 picks one)\n"
                  "  --matchmaking  address and port of the matchmaking service (default %s;\n"
                  "                 port 0 picks one)\n"
-                 "  --data  folder of the account store (default ./%s)\n"
+                 "  --data  folder of the account store, accounts.db (default ./%s)\n"
+                 "  --database  postgresql://... : accounts, scores and the sessions' list in\n"
+                 "              that database, shared with other servers on it\n"
+                 "  --most-accounts  the most accounts the store takes (default %zu)\n"
                  "  --path  path the web script answers (default %s)\n"
                  "  --catalogue  folder of the promotion catalogue (default ./%s)\n"
                  "  --review-reply  the HTTP status posted reviews get (default 200), or\n"
                  "                  never: no answer at all (to try a client's time-out)\n",
-                 kDefaultHttp, kDefaultMatchmaking, kDefaultData, kDefaultPath, kDefaultCatalogue);
+                 kDefaultHttp, kDefaultMatchmaking, kDefaultData,
+                 server::AccountStore::kDefaultMostAccounts, kDefaultPath, kDefaultCatalogue);
     return 2;
 }
 
@@ -55,11 +75,14 @@ int main(int argc, char** argv)
 {
     // The tests and a supervising script read the lines as they come.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    raiseFileLimit();
     std::string http = kDefaultHttp;
     std::string data = kDefaultData;
     std::string path = kDefaultPath;
     std::string matchmaking = kDefaultMatchmaking;
     std::string catalogue = kDefaultCatalogue;
+    std::string database;
+    std::size_t mostAccounts = server::AccountStore::kDefaultMostAccounts;
     int reviewReply = 200;
     for (int i = 1; i < argc; ++i)
     {
@@ -72,6 +95,16 @@ int main(int argc, char** argv)
             matchmaking = argv[++i];
         else if (option == "--data")
             data = argv[++i];
+        else if (option == "--database")
+            database = argv[++i];
+        else if (option == "--most-accounts")
+        {
+            char* end = nullptr;
+            const unsigned long long most = std::strtoull(argv[++i], &end, 10);
+            if (*end != '\0' || most == 0 || argv[i][0] == '-')
+                return usage();
+            mostAccounts = static_cast<std::size_t>(most);
+        }
         else if (option == "--path")
             path = argv[++i];
         else if (option == "--catalogue")
@@ -107,12 +140,14 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    server::AccountStore store;
-    if (!store.open(data, error))
+    server::Stores stores;
+    if (!server::openStores(data, database, stores, error))
     {
         std::fprintf(stderr, "tennis-server: cannot open the account store: %s\n", error.c_str());
         return 1;
     }
+    server::AccountStore& store = *stores.accounts;
+    store.setMostAccounts(mostAccounts);
     server::WebScript script(store, path);
     server::PromoServer promo(catalogue);
     promo.setReviewReply(reviewReply);
@@ -135,7 +170,7 @@ int main(int argc, char** argv)
     }
     // The matchmaking logins use the keys the web script hands out: one
     // store serves both.
-    server::MatchmakingServer mm(store);
+    server::MatchmakingServer mm(store, stores.sessions.get());
     if (!mm.listen(mmAddress, mmPort, error))
     {
         std::fprintf(stderr, "tennis-server: cannot listen for matchmaking: %s\n", error.c_str());
@@ -149,14 +184,21 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // The stop signals are taken only inside the wait, so one that comes
+    // between the check and the wait still ends it.
+    sigset_t stopSignals;
+    sigset_t waiting;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, &waiting);
+    sigdelset(&waiting, SIGINT);
+    sigdelset(&waiting, SIGTERM);
     std::printf("tennis-server: matchmaking on %s:%d\n", mmAddress.c_str(), mm.port());
     std::printf("tennis-server: web script on %s:%d%s (%zu accounts)\n", address.c_str(),
                 web.port(), path.c_str(), store.size());
     while (s_stop == 0)
-    {
-        web.step(5);
-        mm.step(5);
-    }
+        server::pollOnce({&web, &mm}, -1, &waiting);
     std::printf("tennis-server: stopped\n");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "HttpServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
@@ -112,7 +113,7 @@ bool openListener(const std::string& address, int port, int& fd, int& bound, std
     }
     socklen_t size = sizeof(local);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
-        ::listen(fd, 32) != 0 || !setNonBlocking(fd) ||
+        ::listen(fd, SOMAXCONN) != 0 || !setNonBlocking(fd) ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0)
     {
         error = address + ":" + std::to_string(port) + ": " + std::strerror(errno);
@@ -127,25 +128,78 @@ bool HttpServer::listen(const std::string& address, int port, std::string& error
     return openListener(address, port, listener_, port_, error);
 }
 
-void HttpServer::accept()
+void HttpServer::closeConnection(int fd)
+{
+    for (auto it = connections_.begin(); it != connections_.end(); ++it)
+        if (it->fd == fd)
+        {
+            ::close(fd);
+            connections_.erase(it);
+            return;
+        }
+}
+
+void HttpServer::accept(long long now)
 {
     while (true)
     {
-        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        std::uint32_t address = 0;
+        bool outOfFiles = false;
+        const int fd = acceptPeer(listener_, address, outOfFiles);
         if (fd < 0)
-            return;
-        // Past the limit a connection is closed at once rather than left to
-        // starve the others.
-        if (connections_.size() >= kMostConnections)
         {
-            ::close(fd);
+            if (!outOfFiles || connections_.empty())
+                return;
+            // The process is out of descriptors: the connection idle longest
+            // makes room.
+            std::vector<Peer> peers;
+            for (const Connection& connection : connections_)
+                peers.push_back({connection.fd, connection.address, connection.active});
+            closeConnection(idleLongest(peers));
             continue;
         }
+        std::vector<Peer> peers;
+        for (const Connection& connection : connections_)
+            peers.push_back({connection.fd, connection.address, connection.active});
+        const int victim = roomFor(peers, address, most_);
+        if (victim >= 0)
+            closeConnection(victim);
         Connection connection;
         connection.fd = fd;
-        connection.since = nowMs();
+        connection.address = address;
+        connection.since = now;
+        connection.active = now;
         connections_.push_back(std::move(connection));
     }
+}
+
+std::size_t headEnd(const std::string& bytes)
+{
+    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+    {
+        if (at + 1 < bytes.size() && bytes[at + 1] == '\n')
+            return at + 2;
+        if (at + 2 < bytes.size() && bytes[at + 1] == '\r' && bytes[at + 2] == '\n')
+            return at + 3;
+    }
+    return std::string::npos;
+}
+
+std::string normalisedHead(const std::string& bytes, std::size_t end)
+{
+    std::string head;
+    // The lines up to and with the last one's ending, not the empty line.
+    std::size_t last = bytes.rfind('\n', end - 2);
+    for (std::size_t i = 0; i <= last && last != std::string::npos; ++i)
+    {
+        if (bytes[i] == '\r' && i + 1 <= last && bytes[i + 1] == '\n')
+            continue;
+        if (bytes[i] == '\n')
+            head += "\r\n";
+        else
+            head.push_back(bytes[i]);
+    }
+    return head;
 }
 
 bool HttpServer::readFrom(Connection& connection)
@@ -160,22 +214,24 @@ bool HttpServer::readFrom(Connection& connection)
             return false;
         if (connection.holding)
             continue;
+        connection.active = nowMs();
         connection.in.append(chunk, static_cast<std::size_t>(count));
-        const std::size_t end = connection.in.find("\r\n\r\n");
+        const std::size_t end = headEnd(connection.in);
         if (end != std::string::npos)
         {
-            const long long length = contentLength(connection.in.substr(0, end + 2));
+            connection.headDone = true;
+            const std::string head = normalisedHead(connection.in, end);
+            const long long length = contentLength(head);
             if (length < 0 || length > static_cast<long long>(kLongestBody))
             {
                 connection.out = refusal(length < 0 ? "400 Bad Request" : "413 Content Too Large",
                                          "bad request body\n");
                 connection.replying = true;
             }
-            else if (connection.in.size() >= end + 4 + static_cast<std::size_t>(length))
+            else if (connection.in.size() >= end + static_cast<std::size_t>(length))
             {
-                connection.out =
-                    responder_(length == 0 ? connection.in.substr(0, end + 2)
-                                           : connection.in.substr(0, end + 4 + length));
+                connection.out = responder_(
+                    length == 0 ? head : head + "\r\n" + connection.in.substr(end, length));
                 connection.holding = connection.out.empty();
                 connection.replying = !connection.holding;
                 connection.in.clear();
@@ -212,20 +268,33 @@ void HttpServer::run(const volatile std::sig_atomic_t& stop)
 
 void HttpServer::step(int waitMs)
 {
-    std::vector<pollfd> entries;
+    pollOnce({this}, waitMs);
+}
+
+long long HttpServer::deadlineOf(const Connection& connection) const
+{
+    return connection.since + (connection.headDone ? kConnectionTimeoutMs : kHeadDeadlineMs);
+}
+
+void HttpServer::watch(std::vector<pollfd>& entries, long long& deadline)
+{
     entries.push_back({listener_, POLLIN, 0});
     for (const Connection& connection : connections_)
+    {
         entries.push_back(
             {connection.fd, static_cast<short>(connection.replying ? POLLOUT : POLLIN), 0});
-    const int ready = ::poll(entries.data(), entries.size(), waitMs);
-    if (ready < 0 && errno != EINTR)
-        return;
-    const long long now = nowMs();
+        deadline = std::min(deadline, deadlineOf(connection));
+    }
+}
+
+void HttpServer::serve(const pollfd* entries, std::size_t count, long long now)
+{
     std::vector<Connection> kept;
     for (std::size_t i = 0; i < connections_.size(); ++i)
     {
         Connection& connection = connections_[i];
-        const short events = ready > 0 ? entries[i + 1].revents : 0;
+        // Connections accepted after the watch have no entry yet.
+        const short events = i + 1 < count ? entries[i + 1].revents : 0;
         bool open = true;
         if (events & (POLLERR | POLLNVAL))
             open = false;
@@ -233,7 +302,7 @@ void HttpServer::step(int waitMs)
             open = connection.replying ? writeTo(connection) : readFrom(connection);
         else if (events & POLLOUT)
             open = writeTo(connection);
-        if (open && now - connection.since > kConnectionTimeoutMs)
+        if (open && now >= deadlineOf(connection))
             open = false;
         if (open)
             kept.push_back(std::move(connection));
@@ -241,8 +310,8 @@ void HttpServer::step(int waitMs)
             ::close(connection.fd);
     }
     connections_ = std::move(kept);
-    if (ready > 0 && (entries[0].revents & POLLIN))
-        accept();
+    if (count > 0 && (entries[0].revents & POLLIN))
+        accept(now);
 }
 
 } // namespace server

@@ -1,7 +1,11 @@
 // One listener and its connections in a single thread: non-blocking sockets
-// polled together, a bounded request buffer and a time-out for every
-// connection, one whole response written per request, then the close.
+// polled together, a bounded request buffer, a short deadline for the request
+// head and a time-out for every connection, one whole response written per
+// request, then the close.
 #pragma once
+
+#include "PeerAdmission.h"
+#include "PollLoop.h"
 
 #include <csignal>
 #include <functional>
@@ -11,7 +15,7 @@
 namespace server
 {
 
-class HttpServer
+class HttpServer : public Pollable
 {
 public:
     // Turns a request head into the whole response. A request with a
@@ -23,10 +27,15 @@ public:
     static constexpr std::size_t kLongestHead = 8192;
     static constexpr std::size_t kLongestBody = 16384;
     static constexpr int kConnectionTimeoutMs = 10000;
-    static constexpr std::size_t kMostConnections = 64;
+    // An idle socket that never sends its request goes after this long.
+    static constexpr int kHeadDeadlineMs = 2000;
+    static constexpr std::size_t kMostConnections = 512;
 
-    explicit HttpServer(Responder responder) : responder_(std::move(responder)) {}
-    ~HttpServer();
+    explicit HttpServer(Responder responder, std::size_t mostConnections = kMostConnections)
+        : responder_(std::move(responder)), most_(mostConnections)
+    {
+    }
+    ~HttpServer() override;
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
@@ -37,25 +46,35 @@ public:
     void run(const volatile std::sig_atomic_t& stop);
     // One poll of the listener and the connections, waiting at most `waitMs`.
     void step(int waitMs);
+    std::size_t connectionCount() const { return connections_.size(); }
+
+    void watch(std::vector<pollfd>& entries, long long& deadline) override;
+    void serve(const pollfd* entries, std::size_t count, long long now) override;
 
 private:
     struct Connection
     {
         int fd = -1;
+        std::uint32_t address = 0;
         std::string in;
         std::string out;
         std::size_t sent = 0;
         long long since = 0;
+        long long active = 0;
+        bool headDone = false;
         bool replying = false;
         bool holding = false;
     };
 
-    void accept();
+    void accept(long long now);
+    void closeConnection(int fd);
+    long long deadlineOf(const Connection& connection) const;
     // False when the connection is done and must close.
     bool readFrom(Connection& connection);
     bool writeTo(Connection& connection);
 
     Responder responder_;
+    std::size_t most_;
     int listener_ = -1;
     int port_ = 0;
     std::vector<Connection> connections_;
@@ -65,6 +84,13 @@ private:
 // one); `bound` is the port it got.
 bool openListener(const std::string& address, int port, int& fd, int& bound, std::string& error);
 bool setNonBlocking(int fd);
+// Where the head of the request in `bytes` ends: the index just past the
+// empty line, or npos when it has not come whole. Lines may end in CR LF or,
+// as HTTP/1.1 lets a reader accept, a bare LF.
+std::size_t headEnd(const std::string& bytes);
+// The head's lines (without the empty line) with every line ending made
+// CR LF.
+std::string normalisedHead(const std::string& bytes, std::size_t end);
 // The value of "Content-Length" in a request head: 0 when there is none,
 // -1 when it is no decimal number.
 long long contentLength(const std::string& head);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -94,6 +95,7 @@ std::string keyOf(const std::string& login)
 void MatchmakingService::open(int id, long long now)
 {
     links_[id] = Link{};
+    links_[id].opened = now;
     links_[id].heard = now;
 }
 
@@ -138,33 +140,39 @@ std::string MatchmakingService::takeOutput(int id)
 
 void MatchmakingService::close(int id)
 {
-    withdraw(id);
+    sessions_.remove(id);
     links_.erase(id);
+}
+
+long long MatchmakingService::deadlineOf(const Link& link)
+{
+    long long deadline = link.loggedIn ? link.heard + kSilenceMs : link.opened + kLoginDeadlineMs;
+    if (!link.in.empty())
+        deadline = std::min(deadline, link.frameSince + kFrameTimeoutMs);
+    return deadline;
 }
 
 std::vector<int> MatchmakingService::expired(long long now) const
 {
     std::vector<int> ids;
     for (const auto& [id, link] : links_)
-        if (now - link.heard > kSilenceMs ||
-            (!link.in.empty() && now - link.frameSince > kFrameTimeoutMs))
+        if (now > deadlineOf(link))
             ids.push_back(id);
     return ids;
 }
 
-MatchmakingService::Session* MatchmakingService::hosted(int id)
+long long MatchmakingService::nextDeadline() const
 {
-    for (Session& session : sessions_)
-        if (session.host == id)
-            return &session;
-    return nullptr;
+    long long nearest = Pollable::kNoDeadline;
+    for (const auto& [id, link] : links_)
+        nearest = std::min(nearest, deadlineOf(link) + 1);
+    return std::min(nearest, sessions_.nextUpkeep());
 }
 
-void MatchmakingService::withdraw(int host)
+void MatchmakingService::upkeep(long long now)
 {
-    sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(),
-                                   [host](const Session& s) { return s.host == host; }),
-                    sessions_.end());
+    if (now >= sessions_.nextUpkeep())
+        sessions_.upkeep(now);
 }
 
 bool MatchmakingService::handle(int id, Link& link, const std::string& body)
@@ -217,20 +225,17 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
         answer.push_back(success ? 's' : 'f');
         frame(link.out, answer);
     };
-    Session* own = hosted(id);
+    const bool hosting = sessions_.hosts(id);
     switch (kind)
     {
     case 'i':
     {
         std::string login;
-        const Account* account = nullptr;
+        std::optional<Account> account;
         if (reader.text(login))
-        {
-            const std::string key = keyOf(login);
-            account = key.empty() ? nullptr : store_.byKey(key);
-        }
-        link.loggedIn = account != nullptr;
-        if (account != nullptr)
+            account = store_.byKey(keyOf(login));
+        link.loggedIn = account.has_value();
+        if (account)
             link.player = account->name;
         reply(link.loggedIn);
         return;
@@ -239,16 +244,8 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
     {
         std::string name;
         std::string data;
-        const bool ok = link.loggedIn && own == nullptr && reader.text(name) && reader.text(data) &&
-                        sessions_.size() < kMostSessions;
-        if (ok)
-        {
-            Session session;
-            session.host = id;
-            session.name = name;
-            session.data = data;
-            sessions_.push_back(session);
-        }
+        const bool ok = link.loggedIn && !hosting && reader.text(name) && reader.text(data) &&
+                        sessions_.add(id, name, data, kMostSessions);
         reply(ok);
         return;
     }
@@ -272,19 +269,19 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
     }
     case 'q':
     case 'f':
-        reply(own != nullptr);
-        withdraw(id);
+        reply(hosting);
+        sessions_.remove(id);
         return;
     case 's':
-        if (own != nullptr)
-            own->started = true;
-        reply(own != nullptr);
+        if (hosting)
+            sessions_.start(id);
+        reply(hosting);
         return;
     case 'e':
     {
         unsigned char players = 0;
-        if (own != nullptr && reader.byte(players))
-            own->players = players;
+        if (hosting && reader.byte(players))
+            sessions_.setPlayers(id, players);
         return;
     }
     default:
@@ -294,26 +291,21 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
 
 std::string MatchmakingService::sessionList(std::size_t count, int first) const
 {
-    std::vector<const Session*> open;
-    for (const Session& session : sessions_)
-        if (!session.started)
-            open.push_back(&session);
-    const std::size_t from = first < 0 ? 0 : static_cast<std::size_t>(first);
-    std::vector<const Session*> rows;
-    for (std::size_t i = from; i < open.size() && rows.size() < count; ++i)
-        rows.push_back(open[i]);
+    std::size_t total = 0;
+    const std::vector<ListedSession> rows =
+        sessions_.open(first < 0 ? 0 : static_cast<std::size_t>(first), count, total);
     std::string body;
     body.push_back(static_cast<char>(rows.size()));
     if (rows.empty())
         return body;
-    addInt(body, static_cast<int>(open.size()));
-    for (const Session* row : rows)
+    addInt(body, static_cast<int>(total));
+    for (const ListedSession& row : rows)
     {
-        addText(body, row->name);
-        body.push_back(static_cast<char>(row->players));
+        addText(body, row.name);
+        body.push_back(static_cast<char>(row.players));
     }
-    for (const Session* row : rows)
-        addText(body, row->data);
+    for (const ListedSession& row : rows)
+        addText(body, row.data);
     return body;
 }
 
@@ -321,8 +313,8 @@ std::string MatchmakingService::sessionList(std::size_t count, int first) const
 
 MatchmakingServer::~MatchmakingServer()
 {
-    for (int fd : links_)
-        ::close(fd);
+    for (const Peer& link : links_)
+        ::close(link.fd);
     if (listener_ >= 0)
         ::close(listener_);
 }
@@ -336,15 +328,21 @@ void MatchmakingServer::accept(long long now)
 {
     while (true)
     {
-        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        std::uint32_t address = 0;
+        bool outOfFiles = false;
+        const int fd = acceptPeer(listener_, address, outOfFiles);
         if (fd < 0)
-            return;
-        if (links_.size() >= kMostLinks)
         {
-            ::close(fd);
+            if (!outOfFiles || links_.empty())
+                return;
+            // Out of descriptors: the link idle longest makes room.
+            closeLink(idleLongest(links_));
             continue;
         }
-        links_.push_back(fd);
+        const int victim = roomFor(links_, address, most_);
+        if (victim >= 0)
+            closeLink(victim);
+        links_.push_back({fd, address, now});
         service_.open(fd, now);
     }
 }
@@ -353,72 +351,87 @@ void MatchmakingServer::closeLink(int fd)
 {
     service_.close(fd);
     pending_.erase(fd);
+    closing_.erase(std::remove(closing_.begin(), closing_.end(), fd), closing_.end());
     ::close(fd);
-    links_.erase(std::remove(links_.begin(), links_.end(), fd), links_.end());
+    links_.erase(std::remove_if(links_.begin(), links_.end(),
+                                [fd](const Peer& link) { return link.fd == fd; }),
+                 links_.end());
 }
 
 void MatchmakingServer::step(int waitMs)
 {
-    std::vector<pollfd> entries;
+    pollOnce({this}, waitMs);
+}
+
+void MatchmakingServer::watch(std::vector<pollfd>& entries, long long& deadline)
+{
     entries.push_back({listener_, POLLIN, 0});
-    for (int fd : links_)
+    for (const Peer& link : links_)
         entries.push_back(
-            {fd, static_cast<short>(POLLIN | (pending_.count(fd) != 0 ? POLLOUT : 0)), 0});
-    const int ready = ::poll(entries.data(), entries.size(), waitMs);
-    if (ready < 0 && errno != EINTR)
-        return;
-    const long long now = nowMs();
-    std::vector<int> done;
-    for (std::size_t i = 1; ready > 0 && i < entries.size(); ++i)
+            {link.fd, static_cast<short>(POLLIN | (pending_.count(link.fd) != 0 ? POLLOUT : 0)),
+             0});
+    deadline = std::min(deadline, service_.nextDeadline());
+}
+
+bool MatchmakingServer::serveLink(int fd, short events, long long now)
+{
+    if ((events & (POLLERR | POLLNVAL)) != 0)
+        return false;
+    const bool closing = std::find(closing_.begin(), closing_.end(), fd) != closing_.end();
+    if ((events & (POLLIN | POLLHUP)) != 0 && !closing)
     {
-        const int fd = entries[i].fd;
-        const short events = entries[i].revents;
-        bool open = (events & (POLLERR | POLLNVAL)) == 0;
-        if (open && (events & (POLLIN | POLLHUP)) != 0 &&
-            std::find(closing_.begin(), closing_.end(), fd) == closing_.end())
+        char chunk[1024];
+        const ssize_t count = ::recv(fd, chunk, sizeof(chunk), 0);
+        if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
+            return false;
+        if (count > 0)
         {
-            char chunk[1024];
-            const ssize_t count = ::recv(fd, chunk, sizeof(chunk), 0);
-            if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
-                open = false;
-            else if (count > 0 &&
-                     !service_.receive(fd, chunk, static_cast<std::size_t>(count), now))
+            for (Peer& link : links_)
+                if (link.fd == fd)
+                    link.active = now;
+            if (!service_.receive(fd, chunk, static_cast<std::size_t>(count), now))
                 closing_.push_back(fd);
         }
-        if (open)
-        {
-            std::string& out = pending_[fd];
-            out += service_.takeOutput(fd);
-            while (!out.empty())
-            {
-                const ssize_t sent = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
-                if (sent <= 0)
-                {
-                    open = sent < 0 && (errno == EAGAIN || errno == EINTR);
-                    break;
-                }
-                out.erase(0, static_cast<std::size_t>(sent));
-            }
-            if (out.empty())
-            {
-                pending_.erase(fd);
-                if (std::find(closing_.begin(), closing_.end(), fd) != closing_.end())
-                    open = false;
-            }
-        }
-        if (!open)
-            done.push_back(fd);
     }
+    std::string& out = pending_[fd];
+    out += service_.takeOutput(fd);
+    while (!out.empty())
+    {
+        const ssize_t sent = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+        if (sent <= 0)
+        {
+            if (sent == 0 || (errno != EAGAIN && errno != EINTR))
+                return false;
+            break;
+        }
+        out.erase(0, static_cast<std::size_t>(sent));
+    }
+    // A peer that never reads cannot make the server hold its replies
+    // without end.
+    if (out.size() > kMostPendingOutput)
+    {
+        std::printf("tennis-server: matchmaking link dropped: it reads no replies\n");
+        return false;
+    }
+    if (!out.empty())
+        return true;
+    pending_.erase(fd);
+    return std::find(closing_.begin(), closing_.end(), fd) == closing_.end();
+}
+
+void MatchmakingServer::serve(const pollfd* entries, std::size_t count, long long now)
+{
+    std::vector<int> done;
+    for (std::size_t i = 1; i < count; ++i)
+        if (entries[i].revents != 0 && !serveLink(entries[i].fd, entries[i].revents, now))
+            done.push_back(entries[i].fd);
     for (int fd : service_.expired(now))
         done.push_back(fd);
+    service_.upkeep(now);
     for (int fd : done)
-    {
-        if (std::find(links_.begin(), links_.end(), fd) == links_.end())
-            continue;
-        closing_.erase(std::remove(closing_.begin(), closing_.end(), fd), closing_.end());
-        closeLink(fd);
-    }
-    if (ready > 0 && (entries[0].revents & POLLIN))
+        if (std::any_of(links_.begin(), links_.end(), [fd](const Peer& l) { return l.fd == fd; }))
+            closeLink(fd);
+    if (count > 0 && (entries[0].revents & POLLIN))
         accept(now);
 }
 

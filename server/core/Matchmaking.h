@@ -6,9 +6,13 @@
 #pragma once
 
 #include "AccountStore.h"
+#include "PeerAdmission.h"
+#include "PollLoop.h"
+#include "SessionList.h"
 
 #include <csignal>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,10 +28,18 @@ public:
     // A frame whose body has not come whole this long after its length byte
     // marks a stuck link.
     static constexpr long long kFrameTimeoutMs = 10000;
+    // A link that has not logged in this long after it opened is dropped:
+    // idle sockets cannot hold the service.
+    static constexpr long long kLoginDeadlineMs = 5000;
     static constexpr int kMostSessions = 64;
     static constexpr int kMostListed = 10;
 
-    explicit MatchmakingService(const AccountStore& store) : store_(store) {}
+    // The sessions go to `sessions` (a list of its own when null).
+    explicit MatchmakingService(AccountStore& store, SessionList* sessions = nullptr)
+        : store_(store), ownSessions_(sessions == nullptr ? new MemorySessionList : nullptr),
+          sessions_(sessions != nullptr ? *sessions : *ownSessions_)
+    {
+    }
 
     void open(int id, long long now);
     // Takes the bytes received on the link; false when the link must close
@@ -39,14 +51,19 @@ public:
     void close(int id);
     // The links silent or stuck beyond their time-outs.
     std::vector<int> expired(long long now) const;
+    // The nearest time one of the links expires, or Pollable::kNoDeadline.
+    long long nextDeadline() const;
 
     std::size_t sessionCount() const { return sessions_.size(); }
+    // The session list's upkeep when due.
+    void upkeep(long long now);
 
 private:
     struct Link
     {
         std::string in;
         std::string out;
+        long long opened = 0;
         long long heard = 0;
         long long frameSince = 0;
         bool haveFirst = false;
@@ -56,36 +73,34 @@ private:
         std::string player;
         bool closing = false;
     };
-    struct Session
-    {
-        int host = -1;
-        std::string name;
-        std::string data;
-        int players = 1;
-        bool started = false;
-    };
-
     // One frame's body; false when the link must close.
     bool handle(int id, Link& link, const std::string& body);
+    static long long deadlineOf(const Link& link);
     void request(int id, Link& link, const std::string& body);
     // The session list's layout for at most `count` rows from the `first`.
     std::string sessionList(std::size_t count, int first) const;
-    void withdraw(int host);
-    Session* hosted(int id);
 
-    const AccountStore& store_;
+    AccountStore& store_;
+    std::unique_ptr<SessionList> ownSessions_;
+    SessionList& sessions_;
     std::map<int, Link> links_;
-    std::vector<Session> sessions_;
 };
 
 // The service on a listening socket.
-class MatchmakingServer
+class MatchmakingServer : public Pollable
 {
 public:
-    static constexpr std::size_t kMostLinks = 64;
+    static constexpr std::size_t kMostLinks = 256;
+    // A link that sends requests and never reads the replies is dropped
+    // once this much output waits for it.
+    static constexpr std::size_t kMostPendingOutput = 65536;
 
-    explicit MatchmakingServer(const AccountStore& store) : service_(store) {}
-    ~MatchmakingServer();
+    explicit MatchmakingServer(AccountStore& store, SessionList* sessions = nullptr,
+                               std::size_t mostLinks = kMostLinks)
+        : service_(store, sessions), most_(mostLinks)
+    {
+    }
+    ~MatchmakingServer() override;
     MatchmakingServer(const MatchmakingServer&) = delete;
     MatchmakingServer& operator=(const MatchmakingServer&) = delete;
 
@@ -93,15 +108,22 @@ public:
     int port() const { return port_; }
     // One poll of the listener and the links, waiting at most `waitMs`.
     void step(int waitMs);
+    std::size_t linkCount() const { return links_.size(); }
+
+    void watch(std::vector<pollfd>& entries, long long& deadline) override;
+    void serve(const pollfd* entries, std::size_t count, long long now) override;
 
 private:
     void accept(long long now);
     void closeLink(int fd);
+    // False when the link is done.
+    bool serveLink(int fd, short events, long long now);
 
     MatchmakingService service_;
+    std::size_t most_;
     int listener_ = -1;
     int port_ = 0;
-    std::vector<int> links_;
+    std::vector<Peer> links_;
     std::map<int, std::string> pending_;
     std::vector<int> closing_;
 };

@@ -136,16 +136,18 @@ std::string PromoServer::report(const std::string& head)
     Query query;
     readRequestLine(head, path, query);
     // The install identifier stays out of the record: it names a player.
+    // Keys and values come from the peer: a key that is no plain name (a
+    // line feed would forge a line) is left out, a value is made one word.
     std::string line;
     for (const auto& [key, text] : query)
-        if (key != "udid")
+        if (key != "udid" && isPlainName(key, 32))
             line += (line.empty() ? "" : " ") + key + "=" + oneWord(text);
     if (std::FILE* out = std::fopen((catalogue_ + "/reports.txt").c_str(), "a"))
     {
         std::fprintf(out, "%s\n", line.c_str());
         std::fclose(out);
     }
-    std::printf("tennis-server: first-run report of %s\n", value(query, "game").c_str());
+    std::printf("tennis-server: first-run report of %s\n", oneWord(value(query, "game")).c_str());
     return http10Response(200, "OK\n", "text/plain");
 }
 

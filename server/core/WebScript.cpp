@@ -31,19 +31,11 @@ std::string failure(int code, int error)
 
 bool parseInt(const std::string* text, int& value)
 {
-    if (text == nullptr || text->empty() || text->size() > 11)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text->c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || parsed < -2147483647L - 1 || parsed > 2147483647L)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
+    return text != nullptr && server::parseInt(*text, value);
 }
 
-// Printable ASCII; the store keeps one account a line, its fields apart by
-// tabs, so neither may appear.
+// Printable ASCII: names go into log lines and into the replies' records,
+// so no control character may appear.
 bool printable(const std::string& text, bool spaces)
 {
     for (const char c : text)
@@ -246,8 +238,8 @@ std::string WebScript::login(const Record& r)
         return failure(kLogin, online_error::kBadRequest);
     if (password == nullptr || password->empty())
         return failure(kLogin, online_error::kNoPassword);
-    const Account* account = store_.find(*user);
-    if (account == nullptr)
+    const std::optional<Account> account = store_.find(*user);
+    if (!account)
     {
         std::printf("tennis-server: login: no such account\n");
         return failure(kLogin, online_error::kNoSuchAccount);
@@ -282,10 +274,21 @@ std::string WebScript::registration(const Record& r)
         return failure(kRegister, online_error::kEmailNotValid);
     if (countryCode->size() > kLongestCountry || !printable(*countryCode, false))
         return failure(kRegister, online_error::kBadRequest);
-    if (store_.find(*user) != nullptr)
+    if (store_.find(*user))
         return failure(kRegister, online_error::kNameTaken) + "u|" + *user + "|";
-    if (!store_.add(*user, *password, *email, *countryCode, flag))
+    switch (store_.add(*user, *password, *email, *countryCode, flag))
+    {
+    case AccountStore::Added::kAdded:
+        break;
+    case AccountStore::Added::kTaken:
+        return failure(kRegister, online_error::kNameTaken) + "u|" + *user + "|";
+    case AccountStore::Added::kFull:
+        // The store's bound keeps it from filling the disk.
+        std::printf("tennis-server: registration refused: the store holds its most accounts\n");
         return failure(kRegister, online_error::kBadRequest);
+    case AccountStore::Added::kFailed:
+        return failure(kRegister, online_error::kBadRequest);
+    }
     std::printf("tennis-server: registered %s\n", user->c_str());
     return "f|11|r|s|u|" + *user + "|";
 }
@@ -295,8 +298,8 @@ std::string WebScript::country(const Record& r)
     const std::string* user = r.get("u");
     if (user == nullptr)
         return failure(kCountry, online_error::kBadRequest);
-    const Account* account = store_.find(*user);
-    if (account == nullptr)
+    const std::optional<Account> account = store_.find(*user);
+    if (!account)
         return failure(kCountry, online_error::kNoSuchAccount);
     return "f|53|r|s|c|" + account->country + "|";
 }
@@ -308,8 +311,8 @@ std::string WebScript::score(const Record& r)
     int t = 0;
     if (key == nullptr || !parseInt(r.get("s"), value) || !parseInt(r.get("t"), t))
         return failure(kScore, online_error::kBadRequest);
-    const Account* account = store_.byKey(*key);
-    if (account == nullptr)
+    const std::optional<Account> account = store_.byKey(*key);
+    if (!account)
         return failure(kScore, online_error::kUnknownKey);
     if (value == AccountStore::kNoScore || !store_.setScore(account->name, value))
         return failure(kScore, online_error::kBadRequest);
@@ -328,31 +331,28 @@ std::string WebScript::board(const Record& r, int code)
         rows = 1;
     if (rows > kMostRows)
         rows = kMostRows;
-    const Account* player = store_.byKey(*key);
-    const std::vector<const Account*> ranked = store_.ranking();
-    int own = -1;
-    for (std::size_t i = 0; player != nullptr && i < ranked.size(); ++i)
-        if (ranked[i] == player)
-            own = static_cast<int>(i);
+    const std::optional<Account> player = store_.byKey(*key);
+    const long own = player ? store_.rankOf(player->name) : -1;
     std::string reply = "f|" + std::to_string(code) + "|r|s|";
     std::size_t first = 0;
     if (code == kBoard)
-        reply += own >= 0 ? "y|" + row(own + 1, *player) : std::string("n|");
+        reply += own >= 0 ? "y|" + row(static_cast<int>(own) + 1, *player) : std::string("n|");
     else
     {
-        if (player == nullptr)
+        if (!player)
             return failure(code, online_error::kUnknownKey);
         if (own >= 0)
         {
-            int start = own - (rows - 1) / 2;
-            if (start + rows > static_cast<int>(ranked.size()))
-                start = static_cast<int>(ranked.size()) - rows;
+            const long ranked = static_cast<long>(store_.rankedCount());
+            long start = own - (rows - 1) / 2;
+            if (start + rows > ranked)
+                start = ranked - rows;
             first = static_cast<std::size_t>(start > 0 ? start : 0);
         }
     }
-    for (std::size_t i = first; i < ranked.size() && i < first + static_cast<std::size_t>(rows);
-         ++i)
-        reply += row(static_cast<int>(i) + 1, *ranked[i]);
+    const std::vector<Account> shown = store_.rankedRows(first, static_cast<std::size_t>(rows));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        reply += row(static_cast<int>(first + i) + 1, shown[i]);
     return reply;
 }
 

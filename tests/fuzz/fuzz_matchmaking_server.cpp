@@ -1,17 +1,29 @@
 // links: tennis_server_core
 // The reference server's matchmaking frames from one link, in pieces of
 // every size, with a second link hosting a session to list.
-#include "core/AccountStore.h"
 #include "core/Matchmaking.h"
+#include "core/SqliteStore.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static server::AccountStore store;
-    server::MatchmakingService service(store);
+    static server::SqliteStore* store = []
+    {
+        char folder[] = "/tmp/fuzz-matchmaking-XXXXXX";
+        if (::mkdtemp(folder) == nullptr)
+            std::abort();
+        auto* opened = new server::SqliteStore;
+        std::string error;
+        if (!opened->open(folder, error))
+            std::abort();
+        return opened;
+    }();
+    server::MatchmakingService service(*store);
     long long now = 1000;
     service.open(1, now);
     service.open(2, now);

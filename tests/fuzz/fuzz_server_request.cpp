@@ -1,7 +1,7 @@
 // links: tennis_server_core net_wire
 // Request heads of any content answered by the reference server's web
 // script: the request line, the query, the blob and the record.
-#include "core/AccountStore.h"
+#include "core/SqliteStore.h"
 #include "core/WebScript.h"
 
 #include "fuzzQuietOutput.h"
@@ -14,12 +14,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static server::AccountStore* store = []
+    static server::SqliteStore* store = []
     {
         char folder[] = "/tmp/fuzz-server-XXXXXX";
         if (::mkdtemp(folder) == nullptr)
             std::abort();
-        auto* opened = new server::AccountStore;
+        auto* opened = new server::SqliteStore;
         std::string error;
         if (!opened->open(folder, error))
             std::abort();

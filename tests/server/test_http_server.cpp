@@ -132,6 +132,55 @@ TEST_F(HttpServerReading, AHeadWithoutBodyKeepsItsOldForm)
     EXPECT_EQ(seen[0], "GET /x HTTP/1.0\r\nHost: a\r\n");
 }
 
+TEST_F(HttpServerReading, HeadsEndedByBareLineFeedsAreRead)
+{
+    struct Case
+    {
+        std::vector<std::string> pieces;
+        std::string handed;
+    };
+    const Case cases[] = {
+        {{"GET /a HTTP/1.1\nHost: h\n\n"}, "GET /a HTTP/1.1\r\nHost: h\r\n"},
+        {{"GET /b HTTP/1.1\r\nHost: h\n", "\r\n"}, "GET /b HTTP/1.1\r\nHost: h\r\n"},
+        {{"GET /c HTTP/1.0\n", "\n"}, "GET /c HTTP/1.0\r\n"},
+        {{"POST /d HTTP/1.1\nContent-Length: 3\n\nx=y"},
+         "POST /d HTTP/1.1\r\nContent-Length: 3\r\n\r\nx=y"},
+    };
+    for (const Case& c : cases)
+    {
+        seen.clear();
+        Client client(server.port());
+        std::string reply;
+        ASSERT_TRUE(exchange(client, c.pieces, reply)) << c.handed;
+        EXPECT_EQ(reply, answer);
+        ASSERT_EQ(seen.size(), 1u) << c.handed;
+        EXPECT_EQ(seen[0], c.handed);
+    }
+}
+
+TEST_F(HttpServerReading, AConnectionWithoutAHeadGoesByItsDeadline)
+{
+    Client silent(server.port());
+    Client partial(server.port());
+    partial.send("GET /slow HTTP/1.1\r\nHost:");
+    std::string reply;
+    const long long start = server::nowMs();
+    bool silentClosed = false;
+    bool partialClosed = false;
+    while ((!silentClosed || !partialClosed) &&
+           server::nowMs() - start < 3 * server::HttpServer::kHeadDeadlineMs)
+    {
+        server.step(50);
+        silentClosed = silentClosed || silent.read(reply);
+        partialClosed = partialClosed || partial.read(reply);
+    }
+    EXPECT_TRUE(silentClosed);
+    EXPECT_TRUE(partialClosed);
+    EXPECT_GE(server::nowMs() - start, server::HttpServer::kHeadDeadlineMs - 50);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(server.connectionCount(), 0u);
+}
+
 TEST_F(HttpServerReading, BadOrHugeBodiesAreRefusedUnread)
 {
     const std::pair<std::string, std::string> cases[] = {

@@ -1,35 +1,22 @@
 // The reference server's matchmaking service without sockets: establish and
 // login rules, the session list's layout, withdrawn sessions and the links
 // that time out.
+#include "ServerProcess.h"
 #include "TestSupport.h"
-#include "core/AccountStore.h"
 #include "core/Matchmaking.h"
+#include "core/SqliteStore.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using server::MatchmakingService;
+using servertest::frame;
+using servertest::number;
+using servertest::text;
 
 namespace
 {
-
-std::string frame(const std::string& body)
-{
-    return std::string(1, static_cast<char>(body.size())) + body;
-}
-
-std::string text(const std::string& value)
-{
-    return std::string(1, static_cast<char>(value.size())) + value;
-}
-
-std::string number(int value)
-{
-    const auto v = static_cast<unsigned>(value);
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
 
 struct ServiceTest : ::testing::Test
 {
@@ -56,7 +43,7 @@ struct ServiceTest : ::testing::Test
     }
 
     testsupport::TempDir folder;
-    server::AccountStore store;
+    server::SqliteStore store;
     MatchmakingService service{store};
     std::string annKey;
     std::string bobKey;

@@ -87,6 +87,32 @@ TEST_F(PromoServerAnswers, TheReportIsRecordedWithoutItsIdentifier)
               "game=TENS country=DE date_r=2026-01-02_03:04:05\n");
 }
 
+TEST_F(PromoServerAnswers, AReportCannotForgeALineOrTheLog)
+{
+    struct Case
+    {
+        const char* query;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"game=TENS&x%0agame=FAKE=1", "game=TENS"},
+        {"game=TENS&a%0d%0ab=1&c=%0a%0dd", "game=TENS c=__d"},
+        {"game=TE%0aNS&k%20y=1&%00=2", "game=TE_NS"},
+        {"ok_key-1.x=v%09w&game=A", "ok_key-1.x=v_w game=A"},
+    };
+    std::string expected;
+    for (const Case& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        get(std::string("/redir/iphoneloading.php?") + c.query);
+        const std::string log = testing::internal::GetCapturedStdout();
+        expected += std::string(c.line) + "\n";
+        EXPECT_EQ(log.find('\n'), log.size() - 1) << "one log line for " << c.query;
+        EXPECT_EQ(log.find('\r'), std::string::npos) << c.query;
+    }
+    EXPECT_EQ(testsupport::readTextFile(folder.path() / "reports.txt"), expected);
+}
+
 TEST_F(PromoServerAnswers, AReviewPostIsRecordedAsItCameAndAnsweredAsSet)
 {
     const std::string body = "game=TEST&nickname=a%26b%3Dc&udid=0123&text=one%20two%2B";

@@ -1,8 +1,8 @@
 // The reference server's web script on its own: the request reader, the
 // account store's hashes, and the reply forms for records built here.
 #include "TestSupport.h"
-#include "core/AccountStore.h"
 #include "core/HttpServer.h"
+#include "core/SqliteStore.h"
 #include "core/WebScript.h"
 #include "net/wire/BlobCodec.h"
 
@@ -85,7 +85,7 @@ TEST(AccountStoreTest, KeepsSaltedHashesOnly)
 TEST(WebScriptTest, RepliesInTheClientsForms)
 {
     testsupport::TempDir folder;
-    server::AccountStore store;
+    server::SqliteStore store;
     std::string error;
     ASSERT_TRUE(store.open(folder.path().string(), error)) << error;
     server::WebScript script(store, "/web");
@@ -121,13 +121,13 @@ TEST(WebScriptTest, RepliesInTheClientsForms)
 TEST(WebScriptTest, BoardAroundThePlayerIsAWindowOfRows)
 {
     testsupport::TempDir folder;
-    server::AccountStore store;
+    server::SqliteStore store;
     std::string error;
     ASSERT_TRUE(store.open(folder.path().string(), error));
     for (int i = 0; i < 8; ++i)
     {
         const std::string name = "p" + std::to_string(i);
-        ASSERT_TRUE(store.add(name, "pw", "a@b.org", "DE", 0));
+        ASSERT_EQ(store.add(name, "pw", "a@b.org", "DE", 0), server::AccountStore::Added::kAdded);
         ASSERT_TRUE(store.setScore(name, 100 - i));
     }
     server::WebScript script(store, "/web");

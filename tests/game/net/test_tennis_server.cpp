@@ -88,9 +88,14 @@ TEST_F(ServerFixture, AccountsLoginCountryScoresAndBoards)
     ASSERT_EQ(bob.getLeaderboardSize(), 2);
     EXPECT_STREQ(bob.getLeaderboardEntryPlayerName(1), "bob");
 
-    std::ifstream in(store.file("accounts.txt"));
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("ann\tpbkdf2-sha256$"), std::string::npos);
+    // The store's database and its journal, as bytes.
+    std::string text;
+    for (const char* name : {"accounts.db", "accounts.db-wal"})
+    {
+        std::ifstream in(store.file(name), std::ios::binary);
+        text.append((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(text.find("pbkdf2-sha256$"), std::string::npos);
     for (const char* secret : {"pw-ann", "pw-bob", firstKey.c_str()})
     {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;

@@ -1,0 +1,325 @@
+// The account store's behaviour as the web script and matchmaking see it,
+// one table of steps run against each back end: SQLite in a data folder and
+// a PostgreSQL database of a throwaway cluster (skipped, with the reason,
+// where no PostgreSQL is installed). Then the cases that need processes: a
+// session hosted through one server and listed through another, and a
+// crash amid registrations.
+#include "PgCluster.h"
+#include "ServerProcess.h"
+#include "TestSupport.h"
+#include "core/OpenStore.h"
+#include "core/WebScript.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+enum class Backend
+{
+    kSqlite,
+    kPostgres,
+};
+
+using servertest::replyLine;
+using servertest::text;
+using servertest::webRequest;
+
+class StoreBackends : public testing::TestWithParam<Backend>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::kSqlite)
+            return;
+        std::string why;
+        servertest::PgCluster* cluster = servertest::sharedCluster(why);
+        if (cluster == nullptr)
+            GTEST_SKIP() << why;
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        database =
+            cluster->newDatabase("t_" + testsupport::testName(name.substr(0, name.find('/'))) +
+                                 "_" + std::to_string(::getpid()));
+    }
+    bool open(server::Stores& stores)
+    {
+        std::string error;
+        const bool opened = server::openStores(folder.path().string(), database, stores, error);
+        EXPECT_TRUE(opened) << error;
+        return opened;
+    }
+    // The server options that put its store on this back end.
+    std::vector<std::string> serverOptions() const
+    {
+        return database.empty() ? std::vector<std::string>{}
+                                : std::vector<std::string>{"--database", database};
+    }
+
+    testsupport::TempDir folder;
+    std::string database;
+};
+
+std::string backendName(const testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::kSqlite ? "Sqlite" : "Postgres";
+}
+
+} // namespace
+
+TEST_P(StoreBackends, TheStoreKeepsAccountsScoresAndBoards)
+{
+    enum Action
+    {
+        kAsk,     // the record to the script, the reply expected
+        kLogin,   // as kAsk; the reply's key is kept under the step's name
+        kRestart, // the store closed and opened again
+        kSecond,  // a second store open beside the first (PostgreSQL only)
+    };
+    struct Step
+    {
+        Action action;
+        const char* what;
+        std::string record;
+        std::string reply;
+    };
+    const std::string join = "|e|a@b.org|c|DE|ef|1|";
+    const Step steps[] = {
+        {kAsk, "register", "f|11|i|1|u|ann|p|pw-a" + join, "f|11|r|s|u|ann|"},
+        {kAsk, "register another", "f|11|i|1|u|bob|p|pw-b|e|b@b.org|c|FR|ef|0|", "f|11|r|s|u|bob|"},
+        {kAsk, "taken name", "f|11|i|1|u|ann|p|other" + join, "f|11|r|e|48|u|ann|"},
+        {kLogin, "ann", "f|15|i|1|u|ann|p|pw-a|", ""},
+        {kLogin, "bob", "f|15|i|1|u|bob|p|pw-b|", ""},
+        {kAsk, "wrong password", "f|15|i|1|u|ann|p|pw-b|", "f|15|r|e|2|"},
+        {kAsk, "no such account", "f|15|i|1|u|zed|p|pw|", "f|15|r|e|1|"},
+        {kAsk, "score", "f|0|i|1|u|$ann|t|1|s|700|", "f|0|r|s|"},
+        {kAsk, "another score", "f|0|i|1|u|$bob|t|1|s|900|", "f|0|r|s|"},
+        {kAsk, "unknown key", "f|0|i|1|u|0123|t|1|s|5|", "f|0|r|e|4|"},
+        {kAsk, "board", "f|12|i|1|u|$ann|p|10|t|1|", "f|12|r|s|y|2|ann|700|1|bob|900|2|ann|700|"},
+        {kAsk, "board around", "f|13|i|1|u|$ann|p|1|t|1|", "f|13|r|s|2|ann|700|"},
+        {kRestart, "restart", "", ""},
+        {kAsk, "country kept", "f|53|i|1|u|bob|", "f|53|r|s|c|FR|"},
+        {kAsk, "password kept", "f|15|i|1|u|ann|p|pw-b|", "f|15|r|e|2|"},
+        {kAsk, "board kept", "f|12|i|1|u|$bob|p|1|t|1|", "f|12|r|s|y|1|bob|900|1|bob|900|"},
+        {kAsk, "score lowered", "f|0|i|1|u|$bob|t|1|s|600|", "f|0|r|s|"},
+        {kSecond, "a second process sees it", "f|13|i|1|u|$ann|p|5|t|1|",
+         "f|13|r|s|1|ann|700|2|bob|600|"},
+        {kAsk, "taken across", "f|11|i|1|u|bob|p|x" + join, "f|11|r|e|48|u|bob|"},
+    };
+    auto stores = std::make_unique<server::Stores>();
+    ASSERT_TRUE(open(*stores));
+    std::map<std::string, std::string> keys;
+    const auto withKeys = [&](std::string text)
+    {
+        for (const auto& [name, key] : keys)
+            for (std::size_t at; (at = text.find("$" + name)) != std::string::npos;)
+                text.replace(at, name.size() + 1, key);
+        return text;
+    };
+    const auto ask = [&](server::AccountStore& store, const std::string& record)
+    {
+        server::WebScript script(store, "/tennis/web");
+        return replyLine(script.respond(webRequest(withKeys(record))));
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        switch (step.action)
+        {
+        case kAsk:
+            EXPECT_EQ(ask(*stores->accounts, step.record), withKeys(step.reply));
+            break;
+        case kLogin:
+        {
+            const std::string reply = ask(*stores->accounts, step.record);
+            ASSERT_EQ(reply.substr(0, 11), "f|15|r|s|u|");
+            keys[step.what] = reply.substr(11, reply.size() - 12);
+            break;
+        }
+        case kRestart:
+            stores = std::make_unique<server::Stores>();
+            ASSERT_TRUE(open(*stores));
+            break;
+        case kSecond:
+        {
+            if (GetParam() == Backend::kSqlite)
+                break;
+            server::Stores second;
+            ASSERT_TRUE(open(second));
+            EXPECT_EQ(ask(*second.accounts, step.record), withKeys(step.reply));
+            break;
+        }
+        }
+    }
+    EXPECT_EQ(stores->accounts->size(), 2u);
+    // Nothing secret is kept as it came.
+    if (GetParam() == Backend::kSqlite)
+    {
+        std::string bytes;
+        for (const char* name : {"accounts.db", "accounts.db-wal"})
+            bytes += testsupport::readTextFile(folder.path() / name);
+        for (const std::string& secret : {std::string("pw-a"), keys["ann"], keys["bob"]})
+            EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+        for (const char* name : {"accounts.db", "accounts.db-wal"})
+            EXPECT_EQ(std::filesystem::status(folder.path() / name).permissions(),
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+                << name;
+    }
+}
+
+TEST_P(StoreBackends, ASessionIsListedThroughAnotherServerUntilItsHostGoes)
+{
+    // With SQLite both links go to one process, the only one on its store.
+    servertest::ServerProcess first(folder.path().string(), serverOptions());
+    std::unique_ptr<servertest::ServerProcess> second;
+    if (GetParam() == Backend::kPostgres)
+        second =
+            std::make_unique<servertest::ServerProcess>(folder.file("second"), serverOptions());
+    servertest::ServerProcess& other = second ? *second : first;
+    ASSERT_GT(first.webPort(), 0) << first.transcript();
+    ASSERT_GT(other.matchmakingPort(), 0) << other.transcript();
+    // The guest registers and logs in through the other server.
+    const std::vector<std::string> keys = {servertest::accountKey(first, "host"),
+                                           servertest::accountKey(other, "guest")};
+    ASSERT_FALSE(keys[0].empty()) << first.transcript();
+    ASSERT_FALSE(keys[1].empty()) << other.transcript();
+    const auto loggedIn = [&](servertest::ServerProcess& server, const std::string& key)
+    {
+        const int link = servertest::connectFrom("127.0.0.1", server.matchmakingPort());
+        servertest::sendAll(link, servertest::establish() +
+                                      servertest::frame("gri" + text("1234-" + key)));
+        EXPECT_EQ(servertest::receive(link, 8, 2000),
+                  servertest::frame("ss") + servertest::frame("gris"));
+        return link;
+    };
+    const int host = loggedIn(first, keys[0]);
+    const int guest = loggedIn(other, keys[1]);
+    const std::string data = "127.0.0.1|127.0.0.1|5000|5000|5001|DE|0|" + text("rules");
+    servertest::sendAll(host, servertest::frame("grc" + text("court") + text(data)));
+    ASSERT_EQ(servertest::receive(host, 5, 2000), servertest::frame("grcs"));
+    const std::string list = servertest::frame("grl\x0A" + servertest::number(0));
+    servertest::sendAll(guest, list);
+    const std::string listed =
+        std::string("grls") + '\x01' + servertest::number(1) + text("court") + '\x01' + text(data);
+    EXPECT_EQ(servertest::receive(guest, listed.size() + 1, 2000), servertest::frame(listed));
+    ::close(host);
+    // The host's link gone, its session leaves the list.
+    std::string reply;
+    for (int tries = 0; tries < 100 && reply != servertest::frame(std::string("grls") + '\x00');
+         ++tries)
+    {
+        servertest::sendAll(guest, list);
+        reply = servertest::receive(guest, 6, 2000);
+    }
+    EXPECT_EQ(reply, servertest::frame(std::string("grls") + '\x00'));
+    ::close(guest);
+}
+
+TEST_P(StoreBackends, ACrashAmidRegistrationsLosesNoAcknowledgedOne)
+{
+    std::vector<std::string> acknowledged;
+    {
+        servertest::ServerProcess server(folder.path().string(), serverOptions());
+        ASSERT_GT(server.webPort(), 0) << server.transcript();
+        // Registrations on several connections at once, the server killed
+        // while some are still being answered.
+        constexpr int kConnections = 8;
+        int next = 0;
+        for (int round = 0; round < 6; ++round)
+        {
+            std::vector<std::pair<int, std::string>> open;
+            for (int i = 0; i < kConnections; ++i, ++next)
+            {
+                const std::string name = "player" + std::to_string(next);
+                const int fd = servertest::connectFrom("127.0.0.1", server.webPort());
+                servertest::sendAll(
+                    fd, webRequest("f|11|i|1|u|" + name + "|p|pw|e|a@b.org|c|DE|ef|0|"));
+                open.emplace_back(fd, name);
+            }
+            for (auto& [fd, name] : open)
+            {
+                if (round == 5 && fd == open[2].first)
+                    server.kill();
+                if (replyLine(servertest::receive(fd, static_cast<std::size_t>(-1), 3000)) ==
+                    "f|11|r|s|u|" + name + "|")
+                    acknowledged.push_back(name);
+                ::close(fd);
+            }
+        }
+    }
+    ASSERT_GE(acknowledged.size(), 40u);
+    server::Stores stores;
+    ASSERT_TRUE(open(stores));
+    for (const std::string& name : acknowledged)
+        EXPECT_TRUE(stores.accounts->find(name).has_value()) << name;
+}
+
+TEST(SqliteStoreTest, AnOldTextStoreIsImportedOnceAndLeftAlone)
+{
+    testsupport::TempDir folder;
+    const std::string hash = server::AccountStore::hashPassword("pw", 10);
+    const std::string text = "ann\t" + hash + "\ta@b.org\tDE\t1\t500\n" + "broken line\n" +
+                             "bob\t" + hash + "\tb@b.org\tFR\t0\t-666666\n";
+    {
+        std::ofstream(folder.file("accounts.txt")) << text;
+    }
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        server::Stores stores;
+        std::string error;
+        ASSERT_TRUE(server::openStores(folder.path().string(), "", stores, error)) << error;
+        EXPECT_EQ(stores.accounts->size(), 2u + opening);
+        const std::optional<server::Account> ann = stores.accounts->find("ann");
+        ASSERT_TRUE(ann.has_value());
+        EXPECT_TRUE(stores.accounts->passwordMatches(*ann, "pw"));
+        EXPECT_EQ(ann->score, 500);
+        EXPECT_EQ(stores.accounts->rankOf("ann"), 0);
+        EXPECT_EQ(stores.accounts->rankOf("bob"), -1);
+        // Later changes stay in the database; the old file is not read again.
+        if (opening == 0)
+        {
+            EXPECT_EQ(stores.accounts->add("cid", "pw", "c@b.org", "US", 0),
+                      server::AccountStore::Added::kAdded);
+            std::ofstream(folder.file("accounts.txt"), std::ios::app)
+                << "dan\t" << hash << "\td@b.org\tDE\t0\t1\n";
+        }
+    }
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), "", stores, error));
+    EXPECT_FALSE(stores.accounts->find("dan").has_value());
+    EXPECT_TRUE(stores.accounts->find("cid").has_value());
+}
+
+TEST(SqliteStoreTest, TheAccountBoundRefusesRegistrations)
+{
+    testsupport::TempDir folder;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), "", stores, error)) << error;
+    stores.accounts->setMostAccounts(2);
+    server::WebScript script(*stores.accounts, "/tennis/web");
+    const std::pair<std::string, std::string> cases[] = {
+        {"a1", "f|11|r|s|u|a1|"},
+        {"a2", "f|11|r|s|u|a2|"},
+        {"a3", "f|11|r|e|5|"},
+        {"a1", "f|11|r|e|48|u|a1|"},
+    };
+    for (const auto& [name, reply] : cases)
+        EXPECT_EQ(replyLine(script.respond(
+                      webRequest("f|11|i|1|u|" + name + "|p|pw|e|a@b.org|c|DE|ef|0|"))),
+                  reply)
+            << name;
+    EXPECT_EQ(stores.accounts->size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreBackends,
+                         testing::Values(Backend::kSqlite, Backend::kPostgres), backendName);
