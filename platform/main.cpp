@@ -41,7 +41,7 @@ struct Options
 constexpr const char* usage =
     "usage: tennis [--headless] [--fullscreen] [--scale N] [--frames N] [--fixed-dt SECONDS]\n"
     "              [--script FILE] [--screenshot FILE] [--autoplay] [--match-settings D,G,S,F]\n"
-    "              [--court N] [--doubles] [--seed N] [--match-log FILE]\n"
+    "              [--court N] [--doubles] [--seed N] [--match-log FILE] [--no-render]\n"
     "  --headless          no window, even where there is a display\n"
     "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --scale N           window pixels per screen point, 1 to 8 (default: the largest\n"
@@ -58,6 +58,7 @@ constexpr const char* usage =
     "  --doubles           the automatic match is a doubles match\n"
     "  --seed N            seed the random numbers after start-up, so that a run repeats\n"
     "  --match-log FILE    write every match's point log to FILE ('-': standard output)\n"
+    "  --no-render         with --autoplay: play the match headless without drawing it\n"
     "  --version           print the version and exit\n"
     "  --help              print this help and exit\n"
     "Options take their value as '--scale 3' or '--scale=3'.\n"
@@ -147,6 +148,7 @@ const OptionRule optionRules[] = {
      }},
     {"--autoplay", nullptr, [](Options& o, std::string_view) { return o.match.enabled = true; }},
     {"--doubles", nullptr, [](Options& o, std::string_view) { return o.match.doubles = true; }},
+    {"--no-render", nullptr, [](Options& o, std::string_view) { return o.match.noRender = true; }},
     {"--match-settings", "four whole numbers D,G,S,F: 0-2, 0-5, 0-2, 0-2",
      [](Options& o, std::string_view value) { return matchSettings(value, o.match); }},
     {"--court", "a whole number from 0 to 6",
@@ -185,6 +187,26 @@ const OptionRule optionRules[] = {
 void badOption(const std::string& message)
 {
     std::fprintf(stderr, "tennis: %s. Try 'tennis --help'.\n", message.c_str());
+}
+
+// Options that only make sense together.
+bool checkCombinations(Options& options)
+{
+    if (!options.match.noRender)
+        return true;
+    if (!options.match.enabled)
+    {
+        badOption("option '--no-render' needs '--autoplay'");
+        return false;
+    }
+    if (!options.screenshot.empty())
+    {
+        badOption("a run with '--no-render' draws no frame for '--screenshot'");
+        return false;
+    }
+    // Nothing is shown: no window either.
+    options.platform.headless = true;
+    return true;
 }
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -237,7 +259,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             return false;
         }
     }
-    return true;
+    return checkCombinations(options);
 }
 
 void printVersion()

@@ -109,6 +109,7 @@ void runApplication(mac_newAppDelegate& delegate, long tickLimit)
         }
         if (delegate.glView.isAnimating())
             delegate.glView.drawView();
+        autoplay::frameEnded();
         if (autoplay::finished())
             return;
     }

@@ -1,6 +1,7 @@
 #include "AutoPlay.h"
 
 #include "CharacterLoadSteps.h"
+#include "FrameDrawing.h"
 
 #include "match/Environment.h"
 #include "rules/MRConfigManager.h"
@@ -12,11 +13,13 @@
 #include "screens/main_menu.h"
 #include "screens/setting.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <time.h>
 
 namespace autoplay
 {
@@ -49,6 +52,36 @@ public:
 
 EndWatch s_endWatch;
 
+// The run's own measure of itself, for the benchmarks and whoever tunes it.
+struct Timing
+{
+    bool playing = false;
+    bool reported = false;
+    std::chrono::steady_clock::time_point loadStart;
+    double loadSeconds = 0.0;
+    double cpuStart = 0.0;
+    float matchTimeStart = 0.0f;
+};
+
+Timing s_timing;
+
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void reportTiming()
+{
+    const double cpu = processSeconds() - s_timing.cpuStart;
+    const double played = static_cast<double>(Environment::ExecutionTime - s_timing.matchTimeStart);
+    std::fprintf(stderr,
+                 "tennis: the match loaded in %.4f s and played %.3f s of match time in %.4f s "
+                 "of processor time\n",
+                 s_timing.loadSeconds, played, cpu);
+}
+
 } // namespace
 
 bool configure(const Options& options)
@@ -73,6 +106,7 @@ bool configure(const Options& options)
     }
     if (options.enabled)
         matchmodel::mrutil::registerMRHook(&s_endWatch);
+    setFramesDrawn(!(options.enabled && options.noRender));
     return true;
 }
 
@@ -107,7 +141,28 @@ State* firstScreen()
         Environment::MatchCityTextID = court_select::CityTextID[s_options.court];
     setComputerPlaysLocalSlot(true);
     Environment::TutorialOffered = false;
+    s_timing.loadStart = std::chrono::steady_clock::now();
     return new main_game();
+}
+
+void frameEnded()
+{
+    if (!s_options.enabled || s_timing.reported)
+        return;
+    if (!s_timing.playing && Environment::GameState == 1)
+    {
+        s_timing.playing = true;
+        s_timing.loadSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - s_timing.loadStart)
+                .count();
+        s_timing.cpuStart = processSeconds();
+        s_timing.matchTimeStart = Environment::ExecutionTime;
+    }
+    if (s_timing.playing && finished())
+    {
+        s_timing.reported = true;
+        reportTiming();
+    }
 }
 
 bool finished()

@@ -22,6 +22,9 @@ struct Options
     // Applied after start-up's own seeding, so a run repeats.
     bool hasSeed = false;
     unsigned seed = 0;
+    // The match runs without a picture: no 3D or 2D pass is drawn and no GL
+    // call is made per frame; the match itself plays as when drawn.
+    bool noRender = false;
     // The point log of every match of the run; "-" is standard output.
     std::string matchLog;
 };
@@ -35,6 +38,11 @@ const Options& options();
 // (null when the run is not automatic).
 void applySeed();
 State* firstScreen();
+
+// After every frame: notes when the match began to load and when it began,
+// and says on standard error, once the match is finished, how long it took
+// to load and how much match time it played in how much processor time.
+void frameEnded();
 
 // True three seconds of match time after the automatic match ended.
 bool finished();

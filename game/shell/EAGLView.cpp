@@ -2,6 +2,7 @@
 
 #include "Json.h"
 
+#include "FrameDrawing.h"
 #include "Game.h"
 #include "GameClock.h"
 #include "PlatformServices.h"
@@ -336,11 +337,16 @@ void EAGLView::drawView()
     pollSocialLink();
     if (!AppPaused)
         openPendingSocialLink();
+    // Loading steps upload textures in the frame, drawn or not.
     m_phone.makeCurrent();
-    m_phone.screen().bind();
-    followScreenRotation();
-    if (m_zel == nullptr)
-        clearScreen();
+    const bool drawn = framesDrawn();
+    if (drawn)
+    {
+        m_phone.screen().bind();
+        followScreenRotation();
+        if (m_zel == nullptr)
+            clearScreen();
+    }
     if (ZEL_Paint())
     {
         Game& game = Game::getInstance();
@@ -351,7 +357,8 @@ void EAGLView::drawView()
     m_phone.setMatchControls(m_zel == nullptr ? desktopMatchControls(VisualKeyboard::getInstance())
                                               : platform::MatchControls{});
     m_phone.setMenuKeys(m_zel == nullptr ? shownScreenKeys() : platform::MenuKeys{});
-    m_phone.present();
+    if (drawn)
+        m_phone.present();
 }
 
 // ---------------------------------------------------------------- touches

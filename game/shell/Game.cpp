@@ -3,6 +3,7 @@
 #include "DebugInfo.h"
 #include "EAGLView.h"
 #include "EventManager.h"
+#include "FrameDrawing.h"
 #include "GameClock.h"
 #include "GameLink.h"
 #include "Renderable.h"
@@ -76,6 +77,13 @@ bool Game::run()
         return true;
 
     sceneManager->update(static_cast<float>(gameDelta), false);
+    if (!framesDrawn())
+    {
+        // The 2D pass still runs: its clips advance and end the match's
+        // sequences; without a driver it draws nothing.
+        render2D(nullptr);
+        return true;
+    }
     driver->beginScene(
         true, true,
         irr::video::SColor(hasEnterMainMenu ? kClearAfterMainMenu : kClearBeforeMainMenu), nullptr,
@@ -139,7 +147,8 @@ void Game::render2D(irr::video::IVideoDriver* driver)
 
 void Game::captureToPP(PostProc* postProc)
 {
-    if (postProc == nullptr || global_device == nullptr)
+    // A frame that is not drawn has no picture to capture.
+    if (postProc == nullptr || global_device == nullptr || !framesDrawn())
         return;
     irr::video::IVideoDriver* driver = global_device->getVideoDriver();
     postProc->beginCapture(driver);

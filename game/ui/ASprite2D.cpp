@@ -7,6 +7,7 @@
 #include "IrrlichtDevice.h"
 #include "match/Environment.h"
 #include "shell/EAGLView.h"
+#include "shell/FrameDrawing.h"
 #include "shell/ShellGlobals.h"
 
 irr::core::matrix4 ASprite::projMx;
@@ -69,6 +70,9 @@ void ASprite::initStatic(irr::video::IVideoDriver* driver)
 
 irr::video::IVideoDriver* ASprite::passDriver()
 {
+    // A frame that is not drawn has no driver: its pass makes no GL call.
+    if (!framesDrawn())
+        return nullptr;
     // The device's driver while there is a device: a device made after
     // initStatic draws with its own driver.
     if (global_device != nullptr && global_device->getVideoDriver() != nullptr)

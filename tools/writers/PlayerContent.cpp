@@ -1,7 +1,7 @@
 #include "PlayerContent.h"
 
+#include "BtexWriter.h"
 #include "OutputFile.h"
-#include "PngWriter.h"
 #include "ShadowFrames.h"
 
 #include <set>
@@ -169,16 +169,20 @@ bool generateShadowEntries(const std::filesystem::path& dataDir, std::vector<Zip
     if (!castShadows(playerMesh(sources.looks.at(0)), skeletonOf(sources.looks.at(0)), poses,
                      atlases, error))
         return false;
+    // Native luminance-alpha textures, stored: a match loads them at the
+    // speed of reading them, where inflating and unfiltering six PNGs was a
+    // third of its load. The shadow is black, so luminance and alpha carry
+    // the whole picture, at half the bytes of RGBA.
     for (int a = 0; a < ShadowAtlasCount; ++a)
     {
-        PngImage image;
-        image.width = image.height = ShadowAtlasSize;
-        image.color = PngColor::Rgba;
-        image.pixels = std::move(atlases.rgba[a]);
+        BtexTexture texture;
+        if (!makeBtexTexture(atlases.rgba[a], ShadowAtlasSize, ShadowAtlasSize,
+                             BtexPixelType::LuminanceAlpha88, false, texture, error))
+            return false;
         ZipEntry entry;
         entry.name = "Shadow" + std::to_string(a) + ".png";
-        if (!encodePng(image, entry.data, error))
-            return false;
+        entry.data = encodeBtex(texture);
+        entry.method = ZipMethod::Stored;
         entries.push_back(std::move(entry));
     }
     return true;

@@ -1,7 +1,8 @@
 // The players' share of the bundle, from data/match: the ten player scene
 // files (model 0's carries the whole animation timeline), the clip table
 // "animclip.bin", the shadow frame table "ShadowIFL.bin" and the shadow
-// atlases "Shadow0.png" to "Shadow5.png".
+// atlases "Shadow0.png" to "Shadow5.png" (native "BTEX" textures under the
+// names the game loads them by: the engine knows a texture by its bytes).
 #pragma once
 
 #include "BdaeWriter.h"

@@ -173,7 +173,10 @@ void COpenGLESDriver::clearTarget(bool clearBackBuffer, bool clearZBuffer, SColo
 bool COpenGLESDriver::endScene()
 {
     CNullDriver::endScene();
-    glFlush();
+    // The frame waits for its own drawing: a software renderer otherwise
+    // queues frame after frame, each holding its commands and buffers, and
+    // the process grows for as long as the game outruns it.
+    glFinish();
     return true;
 }
 

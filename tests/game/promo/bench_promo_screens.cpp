@@ -9,8 +9,10 @@
 
 #include "TestSupport.h"
 
+#include "promo/ZEL.h"
 #include "promo/ZELCatalogView.h"
 #include "promo/ZELGame.h"
+#include "promo/ZELImage.h"
 #include "promo/ZELReviewView.h"
 #include "promo/ZELScreenKit.h"
 
@@ -74,18 +76,21 @@ void drawFrames(benchmark::State& state, promotest::ScreenModule& screens)
 
 // ---------------------------------------------------------------- the floor
 
-// What a frame draws, counted from the page: images (one texture each),
+// What a frame draws, counted from the page: the module's background over
+// the whole screen (a texture of its own size), images (one texture each),
 // glyphs (one atlas) and plain quads (no texture).
 struct FloorScene
 {
+    int backgroundWidth = 0;
+    int backgroundHeight = 0;
     int images = 0;
     int glyphs = 0;
     int plain = 0;
 };
 
-GLuint makeTexture(int side, std::uint8_t red)
+GLuint makeTexture(int width, int height, std::uint8_t red)
 {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * side * 4, 255);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4, 255);
     for (std::size_t i = 0; i < rgba.size(); i += 4)
         rgba[i] = red;
     GLuint name = 0;
@@ -93,8 +98,28 @@ GLuint makeTexture(int side, std::uint8_t red)
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
     return name;
+}
+
+int powerOfTwoAbove(int side)
+{
+    int power = 1;
+    while (power < side)
+        power *= 2;
+    return power;
+}
+
+// The background the page draws under everything, whatever its size, in a
+// texture with sides of powers of two as GL ES 1.1 takes it; the screen's
+// size when the module has none.
+void countBackground(promotest::ScreenModule& screens, FloorScene& scene)
+{
+    const zel::ImagePtr& background = screens.module().m_bgImage;
+    const bool sized = background != nullptr && background->width > 0 && background->height > 0;
+    scene.backgroundWidth = powerOfTwoAbove(sized ? background->width : 320);
+    scene.backgroundHeight = powerOfTwoAbove(sized ? background->height : 480);
 }
 
 void quads(int count, float size, std::vector<GLfloat>& vertices, std::vector<GLfloat>& coords)
@@ -117,8 +142,11 @@ void drawFloor(benchmark::State& state, const FloorScene& scene)
 {
     std::vector<GLuint> textures;
     for (int i = 0; i < scene.images; ++i)
-        textures.push_back(makeTexture(64, static_cast<std::uint8_t>(i * 7)));
-    const GLuint atlas = makeTexture(512, 255);
+        textures.push_back(makeTexture(64, 64, static_cast<std::uint8_t>(i * 7)));
+    const GLuint atlas = makeTexture(512, 512, 255);
+    const GLuint background = makeTexture(scene.backgroundWidth, scene.backgroundHeight, 30);
+    static const GLfloat screenVertices[12] = {0, 0, 320, 0, 0, 480, 320, 0, 320, 480, 0, 480};
+    static const GLfloat screenCoords[12] = {0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0, 1};
     std::vector<GLfloat> imageVertices, imageCoords, glyphVertices, glyphCoords, plainVertices,
         plainCoords;
     quads(1, 57, imageVertices, imageCoords);
@@ -137,6 +165,13 @@ void drawFloor(benchmark::State& state, const FloorScene& scene)
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnableClientState(GL_VERTEX_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glColor4f(1, 1, 1, 1);
+        glBindTexture(GL_TEXTURE_2D, background);
+        glVertexPointer(2, GL_FLOAT, 0, screenVertices);
+        glTexCoordPointer(2, GL_FLOAT, 0, screenCoords);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
         glDisable(GL_TEXTURE_2D);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glColor4f(0.2f, 0.2f, 0.3f, 1);
@@ -160,6 +195,7 @@ void drawFloor(benchmark::State& state, const FloorScene& scene)
     }
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     glDeleteTextures(1, &atlas);
+    glDeleteTextures(1, &background);
 }
 
 int tabBarGlyphs(promotest::ScreenModule& screens)
@@ -177,7 +213,8 @@ FloorScene catalogueScene(promotest::ScreenModule& screens)
 {
     FloorScene scene;
     zel::CatalogIconsViewController& icons = screens.catalog().iconsPage();
-    scene.images = 1 + 1 + kIcons * 2 + 4;
+    countBackground(screens, scene);
+    scene.images = 1 + kIcons * 2 + 4;
     scene.glyphs = tabBarGlyphs(screens) + static_cast<int>(zel::screens::text(10).size());
     for (const auto& label : icons.labels())
         scene.glyphs += static_cast<int>(label->text().size());
@@ -192,7 +229,8 @@ FloorScene reviewScene(promotest::ScreenModule& screens)
 {
     FloorScene scene;
     zel::ReviewWriteViewController& review = screens.review();
-    scene.images = 1 + 1 + 1 + 2 + 4;
+    countBackground(screens, scene);
+    scene.images = 1 + 1 + 2 + 4;
     scene.plain = 9 + 1 + 1 + 4;
     scene.glyphs = tabBarGlyphs(screens);
     for (int text : {12, 39, 14, 16, 4, 35, 6})

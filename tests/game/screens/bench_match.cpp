@@ -5,10 +5,12 @@
 //   updated (the floor);
 // - one frame of the scene with the players animated and skinned against
 //   the same frame with their skinning turned off;
-// - the simulation without the 3D scene drawn (the screens, rules and
-//   engine update, the scene's animation and the HUD's 2D pass) over the
-//   rest of a one-set match, as simulated seconds per CPU second;
-// - the peak resident memory of the program playing a match headless.
+// - the peak resident memory of the program playing a whole match headless
+//   against a bare GL ES program holding the textures the match holds (this
+//   executable run again as that program).
+// The match without drawing, its load and the start-up are measured in
+// bench_autoplay.
+#include "ChildMeasure.h"
 #include "TestSupport.h"
 
 #include "match/Environment.h"
@@ -26,18 +28,23 @@
 #include "IRootSceneNode.h"
 #include "ISceneManager.h"
 #include "ISceneNode.h"
+#include "ITexture.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
 
+#include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include "platform/HeadlessContext.h"
+#include "platform/ScreenFramebuffer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
-#include <time.h>
+#include <vector>
 
 namespace
 {
@@ -116,24 +123,6 @@ public:
         sceneOnly();
     }
 
-    // One frame's simulation without the 3D scene drawn: what the game's
-    // frame does before it begins the scene, and its 2D pass, in which the
-    // HUD's clips advance and report their ends to the match's sequences.
-    void simulate()
-    {
-        m_phone.waitForFrame();
-        // The device's run ticks the engine's own clock.
-        global_device->run();
-        g_frame_dt = static_cast<float>(kFrameTime * 1000.0);
-        Game::getInstance()._m_update(static_cast<float>(kFrameTime));
-        global_device->getSceneManager()->update(static_cast<float>(kFrameTime * 1000.0), false);
-        irr::video::IVideoDriver* driver = global_device->getVideoDriver();
-        m_phone.screen().bind();
-        driver->beginScene(false, false, irr::video::SColor(0xFF000000u), nullptr, nullptr);
-        Game::getInstance().render2D(driver);
-        driver->endScene();
-    }
-
     static void setPlayersSkinning(bool enabled)
     {
         for (irr::s32 slot = 0; slot < Environment::kPlayerSlots; ++slot)
@@ -205,63 +194,111 @@ void BM_SkinnedPlayersFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SkinnedPlayersFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-double threadSeconds()
+// The textures the loaded match holds, one "width height bytes-per-pixel"
+// line each.
+bool writeTextureList(const std::string& path)
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    irr::video::IVideoDriver* driver = global_device->getVideoDriver();
+    std::ofstream out(path);
+    for (irr::u32 index = 0; index < driver->getTextureCount(); ++index)
+    {
+        const irr::video::ITexture* texture = driver->getTextureByIndex(index);
+        const irr::core::dimension2d<irr::s32>& size = texture->getSize();
+        const irr::video::ECOLOR_FORMAT format = texture->getColorFormat();
+        const bool wide = format == irr::video::ECF_A8R8G8B8 || format == irr::video::ECF_R8G8B8;
+        out << size.Width << ' ' << size.Height << ' ' << (wide ? 4 : 2) << '\n';
+    }
+    return static_cast<bool>(out);
 }
 
-// The rest of the match, once: simulated seconds per CPU second.
-void BM_WholeMatchSimulation(benchmark::State& state)
+// The bare GL ES program: this executable run with kTextureFloor naming a
+// texture list. It opens the context and the framebuffer, uploads the
+// textures, draws a quad from each and finishes.
+constexpr const char* kTextureFloor = "TENNIS_BENCH_TEXTURE_FLOOR";
+
+int holdTextures(const char* listPath)
+{
+    std::unique_ptr<platform::HeadlessContext> context = platform::HeadlessContext::open();
+    platform::ScreenFramebuffer screen;
+    if (!context || !screen.create())
+        return 1;
+    screen.bind();
+    std::ifstream list(listPath);
+    std::vector<GLuint> names;
+    int width = 0, height = 0, bytes = 0;
+    while (list >> width >> height >> bytes)
+    {
+        if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
+            return 1;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * bytes, 0x80);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA,
+                     bytes == 4 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_5_5_5_1, pixels.data());
+        names.push_back(name);
+    }
+    static const GLfloat quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    static const GLfloat coords[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, quad);
+    glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    for (GLuint name : names)
+    {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glFinish();
+    return 0;
+}
+
+[[maybe_unused]] const bool s_floorRun = []
+{
+    if (const char* list = std::getenv(kTextureFloor))
+        std::_Exit(holdTextures(list));
+    return false;
+}();
+
+// The program itself playing a whole match headless, drawn, and the bare
+// program holding the match's textures: peak resident memory of each, in
+// megabytes, measured child by child.
+void BM_AutoplayPeakMemory(benchmark::State& state)
 {
     if (!readyOrSkip(state))
         return;
-    double simulated = 0.0;
-    // The whole process's time (the 2D pass keeps the GL driver's threads
-    // busy too) and the game's own thread's.
-    double cpu = 0.0;
-    double thread = 0.0;
-    for (auto _ : state)
+    testsupport::TempDir lists;
+    const std::string textures = lists.file("textures.txt");
+    if (!writeTextureList(textures))
     {
-        const std::clock_t start = std::clock();
-        const double threadStart = threadSeconds();
-        const float begin = Environment::ExecutionTime;
-        while (!autoplay::finished())
-            app().simulate();
-        cpu += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        thread += threadSeconds() - threadStart;
-        simulated += static_cast<double>(Environment::ExecutionTime - begin);
+        state.SkipWithError("cannot write the texture list");
+        return;
     }
-    state.counters["simulated_s"] = simulated;
-    state.counters["sim_s_per_cpu_s"] = cpu > 0.0 ? simulated / cpu : 0.0;
-    state.counters["sim_s_per_game_thread_s"] = thread > 0.0 ? simulated / thread : 0.0;
-}
-BENCHMARK(BM_WholeMatchSimulation)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The program itself playing a short match headless; the peak resident
-// memory of the child processes, in megabytes.
-void BM_AutoplayPeakMemory(benchmark::State& state)
-{
-    int status = 0;
+    double match = 0.0, bare = 0.0;
     for (auto _ : state)
     {
         testsupport::TempDir home;
-        const std::string command =
+        const testsupport::ChildMeasure run = testsupport::measureCommand(
             "env -u DISPLAY -u WAYLAND_DISPLAY TENNIS_LOG=error TENNIS_DATA_HOME=" +
             home.path().string() + " " + (testsupport::binDir() / "tennis").string() +
             " --headless --fixed-dt 0.1 --frames 100000 --autoplay --match-settings 1,0,0,0"
-            " --seed 7 > /dev/null 2>&1";
-        status = testsupport::runCommand(command);
+            " --seed 7 > /dev/null 2>&1");
+        const testsupport::ChildMeasure floor = testsupport::measureCommand(
+            "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(kTextureFloor) + "=" + textures +
+            " " + testsupport::selfExecutable() + " > /dev/null 2>&1");
+        if (run.status != 0 || floor.status != 0)
+        {
+            state.SkipWithError("the headless match or the bare program did not end by itself");
+            return;
+        }
+        match = std::max(match, run.peakMiB);
+        bare = std::max(bare, floor.peakMiB);
     }
-    if (status != 0)
-    {
-        state.SkipWithError("the headless match did not end by itself");
-        return;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_MB"] = match;
+    state.counters["bare_gles_MB"] = bare;
+    state.counters["peak_per_bare"] = bare > 0.0 ? match / bare : 0.0;
 }
 BENCHMARK(BM_AutoplayPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

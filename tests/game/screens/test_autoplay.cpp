@@ -1,7 +1,8 @@
 // Computer against computer, the program itself on the built bundle: a
 // singles match of one-game sets and a three-game doubles match play to
-// their ends and exit by themselves, their point logs satisfy the referee,
-// a seed repeats a run byte for byte, and the last frame is a picture.
+// their ends without drawing and exit by themselves, their point logs
+// satisfy the referee, a seed repeats a run byte for byte, and a drawn run's
+// last frame is a picture.
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,19 +27,27 @@ struct AutoRun
 };
 
 // A headless automatic run on a fresh writable folder; it must end long
-// before the frame limit.
+// before the frame limit. A drawn run leaves its last frame as a picture.
 AutoRun autoplay(const testsupport::TempDir& home, const std::string& name,
-                 const std::string& arguments, const char* frameTime = "0.1")
+                 const std::string& arguments, const char* frameTime = "0.1", bool drawn = false)
 {
     const fs::path bin = testsupport::binDir();
     AutoRun run;
-    run.screenshot = home.file(name + ".png");
     const std::string log = home.file(name + ".log");
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY TENNIS_LOG=warning TENNIS_DATA_HOME=" +
-        home.path().string() + " " + (bin / "tennis").string() + " --headless --fixed-dt " +
-        std::string(frameTime) + " --frames 100000 --autoplay " + arguments + " --match-log " +
-        log + " --screenshot " + run.screenshot + " > " + home.file(name + ".out") + " 2>&1";
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY TENNIS_LOG=warning TENNIS_DATA_HOME=" +
+                          home.path().string() + " " + (bin / "tennis").string() +
+                          " --headless --fixed-dt " + std::string(frameTime) +
+                          " --frames 100000 --autoplay " + arguments + " --match-log " + log;
+    if (drawn)
+    {
+        run.screenshot = home.file(name + ".png");
+        command += " --screenshot " + run.screenshot;
+    }
+    else
+    {
+        command += " --no-render";
+    }
+    command += " > " + home.file(name + ".out") + " 2>&1";
     run.status = testsupport::runCommand(command);
     run.log = testsupport::readTextFile(log);
     run.output = testsupport::readTextFile(home.file(name + ".out"));
@@ -65,45 +75,78 @@ void expectAPicture(const std::string& png)
     EXPECT_GE(colours.size(), 50u) << "the last frame is not a plain colour";
 }
 
-TEST(Autoplay, SinglesOfOneGameSetsPlaysToItsEnd)
+// The long matches play without drawing.
+TEST(Autoplay, MatchesPlayToTheirEnds)
 {
-    testsupport::TempDir home;
-    const AutoRun run = autoplay(home, "singles", "--match-settings 1,0,0,0 --seed 7");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.log.find("\nmatch n="), std::string::npos) << run.log;
-    expectRefereeAccepts(home, "singles");
-    expectAPicture(run.screenshot);
+    struct Case
+    {
+        const char* name;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"singles", "--match-settings 1,0,0,0 --seed 7"},
+        {"doubles", "--match-settings 0,2,0,1 --doubles --court 3 --seed 3"},
+    };
+    for (const Case& match : cases)
+    {
+        SCOPED_TRACE(match.name);
+        testsupport::TempDir home;
+        const AutoRun run = autoplay(home, match.name, match.arguments);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.log.find("\nmatch n="), std::string::npos) << run.log;
+        expectRefereeAccepts(home, match.name);
+    }
 }
 
-// Longer frames, so that the two runs fit the test's time.
 TEST(Autoplay, OneSeedGivesOneMatch)
 {
     testsupport::TempDir home;
-    const AutoRun first = autoplay(home, "first", "--match-settings 1,0,0,2 --seed 11", "0.2");
-    const AutoRun second = autoplay(home, "second", "--match-settings 1,0,0,2 --seed 11", "0.2");
+    const AutoRun first = autoplay(home, "first", "--match-settings 1,0,0,2 --seed 11");
+    const AutoRun second = autoplay(home, "second", "--match-settings 1,0,0,2 --seed 11");
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(first.log.find("\nmatch n="), std::string::npos) << first.log;
     EXPECT_EQ(second.log, first.log);
 }
 
-TEST(Autoplay, DoublesOfThreeGamesPlaysToItsEnd)
+// Drawn, the same matches leave their last frame as a picture; longer
+// frames, so that the drawn runs fit the test's time.
+TEST(Autoplay, DrawnMatchesEndOnAPicture)
 {
-    testsupport::TempDir home;
-    const AutoRun run =
-        autoplay(home, "doubles", "--match-settings 0,2,0,1 --doubles --court 3 --seed 3");
-    ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.log.find("\nmatch n="), std::string::npos) << run.log;
-    expectRefereeAccepts(home, "doubles");
-    expectAPicture(run.screenshot);
+    struct Case
+    {
+        const char* name;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"singles", "--match-settings 1,0,0,0 --seed 7"},
+        {"doubles", "--match-settings 0,2,0,1 --doubles --court 3 --seed 3"},
+    };
+    for (const Case& match : cases)
+    {
+        SCOPED_TRACE(match.name);
+        testsupport::TempDir home;
+        const AutoRun run = autoplay(home, match.name, match.arguments, "0.2", true);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.log.find("\nmatch n="), std::string::npos) << run.log;
+        expectAPicture(run.screenshot);
+    }
 }
 
 TEST(Autoplay, BadMatchOptionsAreRefused)
 {
     const fs::path bin = testsupport::binDir();
-    for (const char* options :
-         {"--match-settings 3,0,0,0", "--match-settings 0,6,0,0", "--match-settings 0,0,0",
-          "--match-settings 0,0,0,0,0", "--court 7", "--seed -1"})
+    testsupport::TempDir home;
+    const std::string noPicture = "--autoplay --no-render --screenshot " + home.file("none.png");
+    const std::vector<std::string> refused = {"--match-settings 3,0,0,0",
+                                              "--match-settings 0,6,0,0",
+                                              "--match-settings 0,0,0",
+                                              "--match-settings 0,0,0,0,0",
+                                              "--court 7",
+                                              "--seed -1",
+                                              "--no-render",
+                                              noPicture};
+    for (const std::string& options : refused)
     {
         const std::string command =
             (bin / "tennis").string() + " --headless " + options + " > /dev/null 2>&1";
