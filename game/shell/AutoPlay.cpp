@@ -43,6 +43,7 @@ public:
 };
 
 EndWatch s_endWatch;
+bool s_matchFailed = false;
 
 } // namespace
 
@@ -100,8 +101,25 @@ State* firstScreen()
     return new main_game();
 }
 
+bool abandonMatch()
+{
+    if (!s_options.enabled)
+        return false;
+    // A run that checks a match must not pass on data that cannot make one.
+    std::fputs("tennis: the automatic match cannot be loaded (the log names the file)\n", stderr);
+    s_matchFailed = true;
+    return true;
+}
+
+bool matchFailed()
+{
+    return s_matchFailed;
+}
+
 bool finished()
 {
+    if (s_matchFailed)
+        return true;
     return s_options.enabled && s_endWatch.ended &&
            Environment::ExecutionTime - s_endWatch.endTime >= kSecondsAfterTheEnd;
 }

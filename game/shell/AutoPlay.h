@@ -36,7 +36,15 @@ const Options& options();
 void applySeed();
 State* firstScreen();
 
-// True three seconds of match time after the automatic match ended.
+// The match screen's hook when its load fails: an automatic run ends then,
+// with a message on standard error, instead of going back to the menu.
+// False when the run is not automatic.
+bool abandonMatch();
+// Whether the automatic match could not be loaded: the run's status is 1.
+bool matchFailed();
+
+// True three seconds of match time after the automatic match ended, or as
+// soon as the match could not be loaded.
 bool finished();
 
 // Flushes and closes the match log.
