@@ -425,5 +425,5 @@ int main(int argc, char** argv)
     autoplay::shutdown();
     if (!options.screenshot.empty() && !phone.writeScreenshot(options.screenshot))
         return 1;
-    return 0;
+    return autoplay::matchFailed() ? 1 : 0;
 }

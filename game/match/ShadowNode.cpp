@@ -122,6 +122,12 @@ bool readShadowFrameTable(const void* bytes, std::size_t size, std::vector<u16>&
 {
     entries.clear();
     const std::size_t count = size / 2;
+    // An emptied table would leave every shadow on one cell without a word.
+    if (count == 0)
+    {
+        os::Printer::log("ShadowIFL.bin: the table holds no frames; it is refused", ELL_ERROR);
+        return false;
+    }
     // The table's frames are counted in 16 bits.
     if (count > 65535)
     {

@@ -75,7 +75,7 @@ private:
 
 // The shadow frame table "ShadowIFL.bin": little-endian 16-bit entries, no
 // header (a trailing odd byte is ignored). False with a log line, nothing
-// read, when it holds more than 65535 entries.
+// read, when it holds no entry or more than 65535.
 bool readShadowFrameTable(const void* bytes, std::size_t size, std::vector<irr::u16>& entries);
 // The same from the file through the file system; false when it cannot be
 // opened or is refused.

@@ -23,6 +23,7 @@
 #include "rules/MatchRule.h"
 #include "rules/XRuleSetForPlayer.h"
 #include "rules/mrutil.h"
+#include "shell/AutoPlay.h"
 #include "shell/BallLoadStep.h"
 #include "shell/CharacterLoadSteps.h"
 #include "shell/Game.h"
@@ -454,9 +455,11 @@ void main_game::leaveAfterMatch()
 
 void main_game::abandonLoad()
 {
+    m_exit = true;
+    if (autoplay::abandonMatch())
+        return;
     irr::os::Printer::log("The match cannot be loaded: back to the main menu", irr::ELL_ERROR);
     pushNext(makeScreen("main_menu"));
-    m_exit = true;
 }
 
 void main_game::pushNext(State* next)

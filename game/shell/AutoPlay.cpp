@@ -51,6 +51,7 @@ public:
 };
 
 EndWatch s_endWatch;
+bool s_matchFailed = false;
 
 // The run's own measure of itself, for the benchmarks and whoever tunes it.
 struct Timing
@@ -165,8 +166,25 @@ void frameEnded()
     }
 }
 
+bool abandonMatch()
+{
+    if (!s_options.enabled)
+        return false;
+    // A run that checks a match must not pass on data that cannot make one.
+    std::fputs("tennis: the automatic match cannot be loaded (the log names the file)\n", stderr);
+    s_matchFailed = true;
+    return true;
+}
+
+bool matchFailed()
+{
+    return s_matchFailed;
+}
+
 bool finished()
 {
+    if (s_matchFailed)
+        return true;
     return s_options.enabled && s_endWatch.ended &&
            Environment::ExecutionTime - s_endWatch.endTime >= kSecondsAfterTheEnd;
 }

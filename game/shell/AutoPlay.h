@@ -44,7 +44,15 @@ State* firstScreen();
 // to load and how much match time it played in how much processor time.
 void frameEnded();
 
-// True three seconds of match time after the automatic match ended.
+// The match screen's hook when its load fails: an automatic run ends then,
+// with a message on standard error, instead of going back to the menu.
+// False when the run is not automatic.
+bool abandonMatch();
+// Whether the automatic match could not be loaded: the run's status is 1.
+bool matchFailed();
+
+// True three seconds of match time after the automatic match ended, or as
+// soon as the match could not be loaded.
 bool finished();
 
 // Flushes and closes the match log.

@@ -61,7 +61,15 @@ bool loadAnimationClipsFrom(irr::io::IFileSystem* fileSystem)
         return false;
     }
     auto* library = new MyCLibraryAnimationClips();
-    const bool ok = library->read(bytes.data(), bytes.size());
+    bool ok = library->read(bytes.data(), bytes.size());
+    // The players' behaviours name clips up to the table's last one: a short
+    // table would send them reading past the library.
+    if (ok && library->getClipCount() < ANIM_CLIP_COUNT)
+    {
+        irr::os::Printer::log("The clip table holds fewer clips than the players need", name,
+                              irr::ELL_ERROR);
+        ok = false;
+    }
     if (ok)
         Environment::setPlayerAnimClipLibrary(library);
     library->drop();
@@ -70,7 +78,11 @@ bool loadAnimationClipsFrom(irr::io::IFileSystem* fileSystem)
 
 bool LoadAnimationClips(void*)
 {
-    return loadAnimationClipsFrom(nullptr);
+    if (loadAnimationClipsFrom(nullptr))
+        return true;
+    failMatchLoad("The players cannot move without their clip table",
+                  DATA_H_FILE_LIST[AnimClipAsset]);
+    return false;
 }
 
 CCharacterAnimator* loadCharacterAnimationFrom(const char* sceneFile)

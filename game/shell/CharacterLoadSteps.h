@@ -14,10 +14,12 @@ class IReadFile;
 // Scene-file asset of each player model (0 to 4 male, 5 to 9 female).
 inline constexpr int PLAYER_MODEL_ASSET[10] = {90, 91, 89, 93, 92, 97, 96, 94, 98, 95};
 
-// "LoadAnimClips": false when "animclip.bin" cannot be opened or a record
-// is refused (no clip library is set then), else true.
+// "LoadAnimClips": false, with the match's load failure raised, when
+// "animclip.bin" cannot be opened, a record is refused or the table holds
+// fewer than ANIM_CLIP_COUNT clips (no clip library is set then), else true.
 bool LoadAnimationClips(void*);
-// The same through a given file system (the device's when null).
+// The same through a given file system (the device's when null), without
+// raising the load failure.
 bool loadAnimationClipsFrom(irr::io::IFileSystem* fileSystem);
 
 // One animation set on model 0's scene file for every model, two animator

@@ -82,6 +82,9 @@ ASprite::ASprite(irr::IrrlichtDevice* device, irr::io::IFileSystem* fileSystem,
         m_image.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     }
     file->drop();
+    if (m_image.empty())
+        irr::os::Printer::log("Sprite file is empty or cannot be read", m_fileName.c_str(),
+                              irr::ELL_ERROR);
 
     if (m_driver == nullptr)
         return;

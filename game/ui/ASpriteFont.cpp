@@ -99,7 +99,15 @@ void ASpriteFont::Initialize(int spriteIndex, int)
     const irr::s32 got =
         bytes.empty() ? 0 : file->read(bytes.data(), static_cast<irr::u32>(bytes.size()));
     file->drop();
-    fillCharIndexTable(bytes.data(), got > 0 ? got : 0);
+    // A list cut inside a character or without its byte-order mark would
+    // give every character another's glyph; none, and the text stays blank.
+    if (got != size || size < 4 || size % 2 != 0 || bytes[0] != 0xFF || bytes[1] != 0xFE)
+    {
+        irr::os::Printer::log("The character list is cut short or damaged", "charTable.txt",
+                              irr::ELL_ERROR);
+        return;
+    }
+    fillCharIndexTable(bytes.data(), got);
 }
 
 ASprite* ASpriteFont::getSprite() const

@@ -27,17 +27,21 @@ ASprite* ASpriteManager::LoadASprite(int index)
 {
     if (ASprite* cached = (*this)[index])
         return cached;
-    if (index < 0 || index >= DATA_H_FILE_COUNT || global_device == nullptr)
+    // Screens ask for their sprites every frame: a damaged file is read and
+    // reported once, not once a frame.
+    if (index < 0 || index >= DATA_H_FILE_COUNT || global_device == nullptr ||
+        m_refused.count(index) != 0)
         return nullptr;
     ASprite* sprite =
         new ASprite(global_device, global_device->getFileSystem(), DATA_H_FILE_LIST[index]);
     sprite->m_index = index;
     sprite->Initialize();
     // A sprite without its file or texture would paint nothing for ever; a
-    // later load may find the file once it is there.
+    // load after an unload may find the file once it is there.
     if (!sprite->isValid())
     {
         delete sprite;
+        m_refused.insert(index);
         return nullptr;
     }
     m_sprites[index] = sprite;
@@ -53,6 +57,7 @@ ASprite* ASpriteManager::operator[](int index)
 
 void ASpriteManager::UnloadASprite(int index)
 {
+    m_refused.erase(index);
     const auto found = m_sprites.find(index);
     if (found == m_sprites.end())
         return;
@@ -62,6 +67,7 @@ void ASpriteManager::UnloadASprite(int index)
 
 void ASpriteManager::UnloadAll()
 {
+    m_refused.clear();
     for (auto& [index, sprite] : m_sprites)
         delete sprite;
     m_sprites.clear();

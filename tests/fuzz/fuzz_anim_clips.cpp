@@ -1,7 +1,9 @@
 // links: game_shell game_match engine platform
 // A clip table of arbitrary bytes through the reader; every clip it keeps
-// must make a valid timeline span and give in-span stick times.
+// must make a valid timeline span and give in-span stick times, and a whole
+// table must build the stroke clips.
 #include "match/VirtualTimeline.h"
+#include "shell/AnimClipNames.h"
 #include "shell/MyCLibraryAnimationClips.h"
 
 #include "fuzzQuietOutput.h"
@@ -25,5 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (t != span.end || clip.key < clip.start || clip.key > clip.end)
             std::abort();
     }
+    if (library.getClipCount() < ANIM_CLIP_COUNT)
+        return 0;
+    VClipData strokes;
+    strokes.buildAll(library);
+    if (VirtualTimeline::getLength(strokes.forehandMiddle) <= 0.0f)
+        std::abort();
+    VirtualTimeline::clearVirtualClips();
     return 0;
 }

@@ -366,6 +366,13 @@ TEST(ShadowFrameTable, EntriesAreReadAndOversizeTablesRefused)
     EXPECT_TRUE(log.contains("65535", ELL_ERROR));
     EXPECT_TRUE(readShadowFrameTable(large.data(), large.size() - 2, entries));
     EXPECT_EQ(entries.size(), 65535u);
+    for (std::size_t size : {0u, 1u})
+    {
+        log.clear();
+        EXPECT_FALSE(readShadowFrameTable(bytes, size, entries)) << size;
+        EXPECT_TRUE(entries.empty());
+        EXPECT_TRUE(log.contains("ShadowIFL.bin", ELL_ERROR)) << size;
+    }
 }
 
 } // namespace

@@ -82,16 +82,27 @@ TEST_F(ClipTable, WholeRecordsNamedFromTheTable)
         EXPECT_EQ(library->getClip(1).end, 166);
         EXPECT_EQ(library->findClip("SERVE"), 3);
     }
-    ASSERT_TRUE(load(records(12 + 5)));
-    EXPECT_EQ(Environment::getPlayerAnimClipLibrary()->getClipCount(), 2);
+    // The reader keeps the whole records of a short table; the game refuses
+    // it, since the players name every clip of the table.
+    MyCLibraryAnimationClips shortTable;
+    ASSERT_TRUE(shortTable.read(records(12 + 5).data(), 12 + 5));
+    EXPECT_EQ(shortTable.getClipCount(), 2);
+    Environment::setPlayerAnimClipLibrary(nullptr);
+    for (std::size_t size : {0u, 6u, 12u + 5u, 744u, 749u})
+    {
+        Log.clear();
+        EXPECT_FALSE(load(records(size))) << size;
+        EXPECT_TRUE(Log.contains("animclip.bin", ELL_ERROR)) << size;
+        EXPECT_EQ(Environment::getPlayerAnimClipLibrary(), nullptr) << size;
+    }
 }
 
 TEST_F(ClipTable, FramesToMilliseconds)
 {
-    std::vector<u8> bytes = {0, 0, 30, 0, 15, 0};
-    ASSERT_TRUE(load(bytes));
-    const MyCLibraryAnimationClips::Clip& clip =
-        Environment::getPlayerAnimClipLibrary()->getClip(0);
+    const std::vector<u8> bytes = {0, 0, 30, 0, 15, 0};
+    MyCLibraryAnimationClips library;
+    ASSERT_TRUE(library.read(bytes.data(), bytes.size()));
+    const MyCLibraryAnimationClips::Clip& clip = library.getClip(0);
     EXPECT_EQ(clip.start, 0);
     EXPECT_EQ(clip.end, 1000);
     EXPECT_EQ(clip.key, 500);

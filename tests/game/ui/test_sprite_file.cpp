@@ -236,10 +236,7 @@ TEST(SpriteFile, FileCutShortAnywhereGivesAnEmptySpriteAndALogLine)
         EXPECT_FALSE(sprite.isValid()) << length;
         EXPECT_EQ(sprite.getModuleCount() + sprite.getFrameCount() + sprite.getAnimationCount(), 0)
             << length;
-        if (length > 0)
-        {
-            EXPECT_TRUE(log.contains("cut.bsprite", irr::ELL_ERROR)) << length;
-        }
+        EXPECT_TRUE(log.contains("cut.bsprite", irr::ELL_ERROR)) << length;
         // Nothing to paint, nothing to play.
         sprite.PaintFrame(0, 0, 0, 0, 1, 1, -1, 0);
         sprite.PaintLoopAFrame(0, 0, 0, 0, 0, 1, 1, -1, true, 0);
@@ -262,13 +259,28 @@ TEST(SpriteCache, FailedLoadsAreLoggedByNameAndNotKept)
     ASSERT_TRUE(writers::encodeSprite(smallSprite(), bytes, error));
     device.write("MainMenu_bg.bsprite", bytes);
     {
+        // A refused index is not read again, so the file that is there now
+        // is neither loaded nor reported until the index is unloaded.
         LogCapture log;
         EXPECT_EQ(sprites.LoadASprite(kMenu), nullptr);
-        EXPECT_TRUE(log.contains("No texture for sprite file: MainMenu_bg.bsprite"));
+        EXPECT_TRUE(log.lines.empty());
+    }
+    sprites.UnloadASprite(kMenu);
+    {
+        LogCapture log;
+        for (int frame = 0; frame < 30; ++frame)
+            EXPECT_EQ(sprites.LoadASprite(kMenu), nullptr);
+        std::size_t reports = 0;
+        for (const LogCapture::Line& line : log.lines)
+            reports += line.text.find("No texture for sprite file: MainMenu_bg.bsprite") !=
+                       std::string::npos;
+        EXPECT_EQ(reports, 1u);
     }
     EXPECT_EQ(sprites[kMenu], nullptr);
-    // Once the texture is there, the next load succeeds.
+    // Once the texture is there, the next load after an unload succeeds.
     device.writeSprite("MainMenu_bg.bsprite", smallSprite(), plainTexture(4, 4, 0xFFFFFFFF));
+    EXPECT_EQ(sprites.LoadASprite(kMenu), nullptr);
+    sprites.UnloadAll();
     EXPECT_NE(sprites.LoadASprite(kMenu), nullptr);
 }
 

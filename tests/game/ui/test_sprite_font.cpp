@@ -3,6 +3,7 @@
 // over fonts made by our writers.
 #include "SpriteFixture.h"
 
+#include "LogCapture.h"
 #include "SpriteFontWriter.h"
 
 #include "match/Environment.h"
@@ -298,6 +299,32 @@ TEST(CharTable, RepeatedCharactersKeepTheirFirstIndexUnlessThatWasZero)
     ASpriteFont::fillCharIndexTable(odd, 5);
     EXPECT_EQ(ASpriteFont::m_CharIndexTable.size(), 1u);
     ASpriteFont::fillCharIndexTable(odd, 1);
+    ASpriteFont::m_CharIndexTable.clear();
+}
+
+TEST(CharTable, ADamagedListIsRefusedByName)
+{
+    std::vector<std::uint8_t> whole;
+    writers::encodeCharTable(u"?ab", whole);
+    std::vector<std::uint8_t> noMark = whole;
+    noMark[0] = 0xFE;
+    const std::vector<std::uint8_t> damaged[] = {
+        {},
+        {0xFF, 0xFE},
+        std::vector<std::uint8_t>(whole.begin(), whole.end() - 1),
+        noMark,
+    };
+    for (const std::vector<std::uint8_t>& bytes : damaged)
+    {
+        ASpriteFont::m_CharIndexTable.clear();
+        SpriteTestDevice device;
+        device.write("charTable.txt", bytes);
+        device.writeSprite("bigblue.bsprite", gridFont(), plainTexture(1024, 16, 0xFFFFFFFF));
+        LogCapture log;
+        ASSERT_NE(ASpriteFontManager::getInstance()[kFont], nullptr);
+        EXPECT_TRUE(log.contains("charTable.txt", irr::ELL_ERROR)) << bytes.size();
+        EXPECT_TRUE(ASpriteFont::m_CharIndexTable.empty()) << bytes.size();
+    }
     ASpriteFont::m_CharIndexTable.clear();
 }
 
