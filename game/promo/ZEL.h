@@ -258,6 +258,10 @@ private:
     void refresh();
     void updateBrowse();
     void updateOpenLink();
+    void followLinkHandOver();
+    // Back to the state the link was asked from; with `failed` the alert
+    // with the link's failure text.
+    void endLink(bool failed);
     int paintClosing();
     void reloadRecords();
     void sortRecordsByName();
