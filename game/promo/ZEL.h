@@ -154,6 +154,9 @@ public:
     zel::Point GetGamePosition(int index);
     void InitCoverStartPositions();
     void paintCover(int index);
+    // The loading screen: the background texture alone, under the
+    // orthographic projection.
+    void paintBackground();
     static zel::Point translateCoords(zel::Point point, bool flag) { return (void)flag, point; }
     // '1', '2' or '3': the corner zone of a view point.
     static char getCorner(zel::Point point);
@@ -272,7 +275,6 @@ private:
     void startScreenshotLoad(int index);
     void updateCoverMotion();
     void paintCovers();
-    void paintBackground();
     void coverFlowTouch(const zel::Touch& touch);
     void selectCover(int index);
     void startPositionsFromCurrent();
