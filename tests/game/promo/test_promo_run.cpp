@@ -78,8 +78,9 @@ GameRun run(const std::string& script)
     EXPECT_EQ(testsupport::runCommand(make), 0) << make;
     const fs::path shots = bin.parent_path() / "screenshots";
     fs::create_directories(shots);
-    const std::string png = (shots / (script + ".png")).string();
-    fs::remove(png);
+    // Written in the run's own folder: another test may run the same script
+    // at the same time.
+    const std::string png = home.file(script + ".png");
     const fs::path source =
         testsupport::sourceDir() / "tests" / "game" / "promo" / "runs" / (script + ".txt");
     const std::string command =
@@ -92,6 +93,8 @@ GameRun run(const std::string& script)
     EXPECT_EQ(testsupport::runCommand(command), 0) << command;
     result.log = testsupport::readTextFile(home.file("log.txt"));
     EXPECT_TRUE(testsupport::readRgbaPng(png, result.rgba, result.width, result.height)) << png;
+    std::error_code ignored;
+    fs::copy_file(png, shots / (script + ".png"), fs::copy_options::overwrite_existing, ignored);
     return result;
 }
 
