@@ -547,31 +547,53 @@ void ZEL::updateOpenLink()
 {
     if (!m_linkCheck)
         setSpinnerAlpha(1.0f);
+    if (m_linkOpened)
+    {
+        followLinkHandOver();
+        return;
+    }
     switch (m_linkGrabber->currentStatus())
     {
     case -1:
     case 0:
-        m_state = m_prevState;
-        m_subStep = 0;
-        m_stateTime = zel::now();
-        showAlert("", zel::utf8(ZELcStr::GetNSString(m_failTextId)));
-        if (m_catalogController != nullptr)
-            if (zel::GameInformationPage* info = m_catalogController->infoPage())
-                info->stopLoadingAnimation();
-        m_linkIdle = true;
-        setSpinnerAlpha(0.0f);
-        setWindowInteraction(true);
+        endLink(true);
         break;
     case 2:
-        if (!m_linkOpened)
-        {
-            m_linkGrabber->openFinalLink();
-            m_linkOpened = true;
-        }
+        m_linkOpened = true;
+        if (!m_linkGrabber->openFinalLink())
+            endLink(true);
         break;
     default:
         break;
     }
+}
+
+// The phone left the game for the link and never came back to this state;
+// on a desktop the opener returns while the game runs on, and the module
+// would stay shut in it for good: it goes back as after a failed link.
+void ZEL::followLinkHandOver()
+{
+    const int handOver = m_linkGrabber->handOverStatus();
+    if (handOver == 2)
+        endLink(false);
+    else if (handOver == -1)
+        endLink(true);
+}
+
+void ZEL::endLink(bool failed)
+{
+    m_state = m_prevState;
+    m_subStep = 0;
+    m_stateTime = zel::now();
+    m_linkOpened = false;
+    if (failed)
+        showAlert("", zel::utf8(ZELcStr::GetNSString(m_failTextId)));
+    if (m_catalogController != nullptr)
+        if (zel::GameInformationPage* info = m_catalogController->infoPage())
+            info->stopLoadingAnimation();
+    m_linkIdle = true;
+    setSpinnerAlpha(0.0f);
+    setWindowInteraction(true);
 }
 
 // ---------------------------------------------------------------- lists

@@ -154,6 +154,9 @@ public:
     zel::Point GetGamePosition(int index);
     void InitCoverStartPositions();
     void paintCover(int index);
+    // The loading screen: the background texture alone, under the
+    // orthographic projection.
+    void paintBackground();
     static zel::Point translateCoords(zel::Point point, bool flag) { return (void)flag, point; }
     // '1', '2' or '3': the corner zone of a view point.
     static char getCorner(zel::Point point);
@@ -258,6 +261,10 @@ private:
     void refresh();
     void updateBrowse();
     void updateOpenLink();
+    void followLinkHandOver();
+    // Back to the state the link was asked from; with `failed` the alert
+    // with the link's failure text.
+    void endLink(bool failed);
     int paintClosing();
     void reloadRecords();
     void sortRecordsByName();
@@ -268,7 +275,6 @@ private:
     void startScreenshotLoad(int index);
     void updateCoverMotion();
     void paintCovers();
-    void paintBackground();
     void coverFlowTouch(const zel::Touch& touch);
     void selectCover(int index);
     void startPositionsFromCurrent();

@@ -3,6 +3,8 @@
 #include "ZELSettings.h"
 #include "ZELTrace.h"
 
+#include "shell/LinkHandOver.h"
+
 #include <cstring>
 
 ZELLinkGrabber::~ZELLinkGrabber()
@@ -99,5 +101,18 @@ void ZELLinkGrabber::finish()
 
 bool ZELLinkGrabber::openFinalLink() const
 {
-    return status == 2 && openWebLink(finalLink);
+    return status == 2 && linkHandOver().start(finalLink);
+}
+
+int ZELLinkGrabber::handOverStatus() const
+{
+    switch (linkHandOver().state())
+    {
+    case LinkHandOver::State::Running:
+        return 1;
+    case LinkHandOver::State::Opened:
+        return 2;
+    default:
+        return -1;
+    }
 }

@@ -23,9 +23,11 @@ public:
     virtual void poll();
     int currentStatus() const { return status; }
     const char* getFinalLink() const { return finalLink; }
-    // Hands a resolved link to the system's browser; false when the link is
-    // no bounded http(s) link.
+    // Hands a resolved link to the application's opener; false when the link
+    // is no bounded http(s) link or the opener does not start.
     virtual bool openFinalLink() const;
+    // How the hand-over goes: 1 the opener runs, 2 it returned, -1 it failed.
+    virtual int handOverStatus() const;
 
     // 0 idle (also: poke done), 1 resolving a link, 2 link resolved, 3
     // poking, -1 failed.

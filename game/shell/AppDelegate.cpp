@@ -4,6 +4,7 @@
 #include "AccelerationManager.h"
 #include "EAGLView.h"
 #include "Game.h"
+#include "LinkHandOver.h"
 #include "promo/ZEL.h"
 #include "sound/AudioSession.h"
 
@@ -13,6 +14,11 @@
 
 static constexpr double kActiveInterval = 1.0 / 60.0;
 static constexpr double kInactiveInterval = 0.2;
+
+mac_newAppDelegate::mac_newAppDelegate(EAGLView& view)
+    : glView(view), m_handOversSeen(linkHandOver().started())
+{
+}
 
 void mac_newAppDelegate::applicationDidFinishLaunching()
 {
@@ -40,6 +46,29 @@ void mac_newAppDelegate::applicationDidBecomeActive()
     if (m_zel != nullptr)
         m_zel->ShowNotify();
     GameResume();
+}
+
+void mac_newAppDelegate::setInactive(Inactivity reason, bool inactive)
+{
+    const unsigned before = m_inactive;
+    m_inactive = inactive ? before | reason : before & ~static_cast<unsigned>(reason);
+    if (before == 0 && m_inactive != 0)
+        applicationWillResignActive();
+    else if (before != 0 && m_inactive == 0)
+        applicationDidBecomeActive();
+}
+
+void mac_newAppDelegate::followLinkHandOver()
+{
+    LinkHandOver& handOver = linkHandOver();
+    handOver.poll();
+    if (handOver.started() != m_handOversSeen)
+    {
+        m_handOversSeen = handOver.started();
+        setInactive(LinkInactive, true);
+    }
+    if (!handOver.running())
+        setInactive(LinkInactive, false);
 }
 
 void mac_newAppDelegate::accelerometerDidAccelerate(const platform::Acceleration& reading)
@@ -79,10 +108,10 @@ bool mac_newAppDelegate::dispatch(const platform::Event& event)
             accelerometerDidAccelerate(event.acceleration);
         break;
     case platform::EventType::ResignActive:
-        applicationWillResignActive();
+        setInactive(WindowInactive, true);
         break;
     case platform::EventType::BecomeActive:
-        applicationDidBecomeActive();
+        setInactive(WindowInactive, false);
         break;
     // The audio session passes interruptions to its listener.
     case platform::EventType::InterruptionBegan:
@@ -107,6 +136,7 @@ void runApplication(mac_newAppDelegate& delegate, long tickLimit)
             if (!delegate.dispatch(event))
                 return;
         }
+        delegate.followLinkHandOver();
         if (delegate.glView.isAnimating())
             delegate.glView.drawView();
         autoplay::frameEnded();

@@ -309,14 +309,16 @@ void EAGLView::followScreenRotation()
         m_phone.setRotation(rotation);
 }
 
-// White, like the phone's view before the game draws; the depth write mask is
-// put back so that the video driver's record of it stays true.
+// White, like the phone's view before the game draws; black behind the
+// promotion module, whose loading and browsing screens are black. The depth
+// write mask is put back so that the video driver's record of it stays true.
 void EAGLView::clearScreen()
 {
     GLboolean depthMask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
     glDepthMask(GL_TRUE);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const GLfloat shade = m_zel != nullptr ? 0.0f : 1.0f;
+    glClearColor(shade, shade, shade, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDepthMask(depthMask);
 }
@@ -344,8 +346,10 @@ void EAGLView::drawView()
     {
         m_phone.screen().bind();
         followScreenRotation();
-        if (m_zel == nullptr)
-            clearScreen();
+        // The module's picture leaves most of the screen unpainted and its
+        // pages' views blend over it: a frame on the last one would keep old
+        // titles and the covers' trails.
+        clearScreen();
     }
     if (ZEL_Paint())
     {
@@ -560,11 +564,9 @@ void ZEL_New(int language)
     sLAST_ZEL_PAINT_RET = false;
 }
 
-// The module's GL first, then its pages over it.
+// The module's GL first, then its pages over it, on the view's cleared frame.
 static bool paintPromotion()
 {
-    s_promotionWindow->setClearColor(m_zel->MustRender() ? toolkit::Color::clear()
-                                                         : toolkit::Color::black());
     if (m_zel->PaintZEL() != 0)
         return true;
     if (m_zel != nullptr && s_promotionWindow != nullptr)

@@ -180,8 +180,12 @@ struct WindowPiece
     int width, height;
 };
 constexpr WindowPiece kWindowPieces[16] = {
-    {32, 20},   {32, 20}, {200, 40}, {92, 42}, {70, 36}, {71, 41},   {80, 30},  {24, 24},
-    {320, 480}, {30, 30}, {30, 30},  {30, 30}, {30, 30}, {310, 210}, {64, 128}, {64, 64},
+    {32, 20}, {32, 20},   {200, 40},
+    {92, 42}, {70, 36},   {71, 41},
+    {80, 30}, {24, 24},   {320, 480},
+    {30, 30}, {30, 30},   {30, 30},
+    {30, 30}, {310, 210}, {promo::kBackgroundTextureWidth, promo::kBackgroundTextureHeight},
+    {64, 64},
 };
 const char* const kNewBadge[6] = {"NEW", "NEUF", "NEU", "NUOVO", "NUEVO", "新作"};
 const char* const kPriceBadge[6] = {"SALE", "PROMO", "PREIS", "SALDI", "OFERTA", "セール"};

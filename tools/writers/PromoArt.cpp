@@ -123,6 +123,18 @@ void Canvas::triangle(float x0, float y0, float x1, float y1, float x2, float y2
         }
 }
 
+void Canvas::glow(float cx, float cy, float rx, float ry, std::uint32_t colour)
+{
+    for (int py = static_cast<int>(cy - ry) - 1; py <= static_cast<int>(cy + ry) + 1; ++py)
+        for (int px = static_cast<int>(cx - rx) - 1; px <= static_cast<int>(cx + rx) + 1; ++px)
+        {
+            const float dx = (px + 0.5f - cx) / rx;
+            const float dy = (py + 0.5f - cy) / ry;
+            const float falloff = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+            blend(px, py, colour, falloff * falloff);
+        }
+}
+
 bool Canvas::text(const std::string& utf8, float cx, float cy, int pixelSize, float maxWidth,
                   std::uint32_t colour, std::string& error, bool bold)
 {
@@ -308,6 +320,55 @@ bool drawBadge(const std::string& word, std::uint32_t colour, Canvas& canvas, st
     return canvas.text(word, s / 2, s / 2, static_cast<int>(s * 0.3f), s - 8, 0xFFFFFFFF, error);
 }
 
+namespace
+{
+
+// A night-blue showroom: light falling from three spots in the ceiling onto
+// a stage where the covers stand, a glossy floor under them for their
+// reflections, the corners in shadow. Drawn for the 220 x 430 texture, whose
+// rows map onto the screen's from top to bottom.
+void storeBackdrop(Canvas& canvas)
+{
+    const float w = static_cast<float>(canvas.width());
+    const float h = static_cast<float>(canvas.height());
+    // The covers stand on a floor that begins about three quarters down the
+    // screen; the stage light sits behind the middle cover.
+    const float floorTop = h * 0.76f;
+    canvas.verticalGradient(0x1C2A47FF, 0x0B1222FF);
+    // The wall: soft panels with dark seams.
+    for (int i = 1; i < 4; ++i)
+        canvas.roundedRect(w * i / 4 - 0.5f, 0, 1, floorTop, 0, 0x00000030);
+    // Three spots and their cones of light.
+    for (int i = 0; i < 3; ++i)
+    {
+        const float x = w * (0.2f + 0.3f * i);
+        const float spread = w * 0.2f;
+        for (int layer = 0; layer < 6; ++layer)
+        {
+            const float widen = spread * (0.35f + 0.13f * layer);
+            canvas.triangle(x - w * 0.02f, 0, x + w * 0.02f, 0, x + widen, floorTop, 0x8FB4FF07);
+            canvas.triangle(x - w * 0.02f, 0, x + widen, floorTop, x - widen, floorTop, 0x8FB4FF07);
+        }
+        canvas.glow(x, 0, w * 0.12f, h * 0.03f, 0xDDE8FFB0);
+    }
+    // The stage: a warm glow behind the row of covers.
+    canvas.glow(w / 2, floorTop - h * 0.1f, w * 0.75f, h * 0.2f, 0x5A78B870);
+    canvas.glow(w / 2, floorTop - h * 0.08f, w * 0.4f, h * 0.1f, 0xA8C0F048);
+    // The floor: a darker glossy band with a bright edge where it meets the wall.
+    canvas.roundedRect(0, floorTop, w, h - floorTop, 0, 0x050912C8);
+    canvas.roundedRect(0, floorTop - 0.5f, w, 1.5f, 0, 0x9DB6E890);
+    canvas.glow(w / 2, floorTop, w * 0.6f, h * 0.012f, 0xC8D8FFA0);
+    canvas.glow(w / 2, floorTop + h * 0.05f, w * 0.55f, h * 0.05f, 0x3A5A9A50);
+    // Shadow in the corners draws the eye to the middle.
+    for (const float x : {0.0f, w})
+    {
+        canvas.glow(x, 0, w * 0.5f, h * 0.25f, 0x00000060);
+        canvas.glow(x, h, w * 0.5f, h * 0.25f, 0x00000080);
+    }
+}
+
+} // namespace
+
 bool drawWindowImage(int index, Canvas& canvas, std::string& error)
 {
     const float w = static_cast<float>(canvas.width());
@@ -323,11 +384,13 @@ bool drawWindowImage(int index, Canvas& canvas, std::string& error)
     };
     switch (index)
     {
-    case 0: // arrow up
-        canvas.triangle(w / 2, 2, w - 2, h - 2, 2, h - 2, 0xFFFFFFE0);
+    case 0: // arrow up, dark with a light rim: it sits on the white choice button
+        canvas.triangle(w / 2, 1, w - 1, h - 1, 1, h - 1, 0xFFFFFFFF);
+        canvas.triangle(w / 2, 3.5f, w - 3.5f, h - 2.5f, 3.5f, h - 2.5f, 0x2A3550FF);
         return true;
-    case 1: // arrow down
-        canvas.triangle(2, 2, w - 2, 2, w / 2, h - 2, 0xFFFFFFE0);
+    case 1: // arrow down, the same
+        canvas.triangle(1, 1, w - 1, 1, w / 2, h - 1, 0xFFFFFFFF);
+        canvas.triangle(3.5f, 2.5f, w - 3.5f, 2.5f, w / 2, h - 3.5f, 0x2A3550FF);
         return true;
     case 2: // the maker's logo
         canvas.roundedRect(0, 0, w, h, 8, 0x1A1A2EFF);
@@ -387,8 +450,8 @@ bool drawWindowImage(int index, Canvas& canvas, std::string& error)
         canvas.roundedRect(5, 5, w - 10, h * 0.45f, 8, 0xFFFFFF18);
         canvas.roundedRect(41, 11, 127, 187, 4, 0x000000FF);
         return true;
-    case 14: // background texture: a soft floor gradient
-        canvas.verticalGradient(0x3A4A6AFF, 0x05070CFF);
+    case 14: // background texture: the store's backdrop behind the covers
+        storeBackdrop(canvas);
         return true;
     case 15: // highlight texture: a glow
         for (float r = w / 2; r > 0; r -= 1.0f)

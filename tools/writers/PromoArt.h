@@ -26,6 +26,9 @@ public:
     void roundedRect(float x, float y, float w, float h, float radius, std::uint32_t colour);
     void circle(float cx, float cy, float radius, std::uint32_t colour);
     void triangle(float x0, float y0, float x1, float y1, float x2, float y2, std::uint32_t colour);
+    // A soft elliptical light: the colour's full alpha in the middle, fading
+    // smoothly to nothing at the radii.
+    void glow(float cx, float cy, float rx, float ry, std::uint32_t colour);
     // Text in UTF-8 centred on (cx, baseline-centre cy), shrunk to fit the
     // width; false with a message when the face does not open.
     bool text(const std::string& utf8, float cx, float cy, int pixelSize, float maxWidth,
@@ -60,6 +63,11 @@ bool drawScreenshot(const GameArt& game, int index, Canvas& canvas, std::string&
 // and highlight textures; then per language the second badge and the
 // new-price badge with the language's word.
 bool drawWindowImage(int index, Canvas& canvas, std::string& error);
+// The background texture's size: the module paints it centred on (0, 25)
+// under an orthographic projection 220 units wide and 430 high, one unit a
+// pixel of the image, so that size covers the whole portrait screen.
+constexpr int kBackgroundTextureWidth = 220;
+constexpr int kBackgroundTextureHeight = 430;
 bool drawBadge(const std::string& word, std::uint32_t colour, Canvas& canvas, std::string& error);
 
 } // namespace writers::promo

@@ -60,12 +60,20 @@ public:
         status = 1;
     }
     void poll() override {}
+    // With `handsOver` the link goes to the application's real opener.
     bool openFinalLink() const override
     {
         ++opened;
-        return true;
+        return handsOver ? ZELLinkGrabber::openFinalLink() : true;
+    }
+    int handOverStatus() const override
+    {
+        return handsOver ? ZELLinkGrabber::handOverStatus() : handOver;
     }
 
+    bool handsOver = false;
+    // The stood-in opener: 1 running, 2 returned, -1 failed.
+    int handOver = 1;
     int pokes = 0;
     mutable int opened = 0;
     std::vector<std::string> links;

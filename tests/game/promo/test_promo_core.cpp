@@ -283,6 +283,49 @@ TEST_F(PromoCore, LinksWhilePendingAreIgnoredAndAResolvedOneOpensOnce)
     EXPECT_FALSE(run.window->userInteractionEnabled()) << "an opened link keeps the pages shut";
 }
 
+TEST_F(PromoCore, AnOpenedLinkComesBackToTheStateItCameFromWhenItsOpenerEnds)
+{
+    struct Case
+    {
+        const char* what;
+        ZELState from;
+        int handOver;
+        int failText;
+    };
+    const Case cases[] = {
+        {"the opener returned", STATE_BROWSE, 2, 0},
+        {"the opener failed", STATE_SCROLL, -1, 9},
+    };
+    ASSERT_TRUE(run.browse());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zel().setState(c.from);
+        const std::size_t alerts = run.window->alerts().size();
+        zel().openUrl("http://links.example/video?g=COMT", false, 9);
+        run.links().status = 2;
+        run.links().handOver = 1;
+        run.frame();
+        run.frame();
+        ASSERT_TRUE(zel().m_linkOpened);
+        EXPECT_EQ(zel().getState(), STATE_OPEN_LINK) << "while the opener runs";
+        zel().ShowNotify();
+        EXPECT_FALSE(run.window->userInteractionEnabled());
+        run.links().handOver = c.handOver;
+        run.frame();
+        EXPECT_EQ(zel().getState(), c.from);
+        EXPECT_FALSE(zel().m_linkOpened);
+        EXPECT_TRUE(zel().m_linkIdle) << "the next link is taken";
+        EXPECT_TRUE(run.window->userInteractionEnabled());
+        EXPECT_EQ(zel().m_activityIndicator->alpha(), 0.0f);
+        if (c.failText == 0)
+            EXPECT_EQ(run.window->alerts().size(), alerts) << "no alert";
+        else
+            EXPECT_EQ(alert().message, zel::utf8(ZELcStr::GetNSString(c.failText)));
+        EXPECT_EQ(run.links().opened, static_cast<int>(&c - cases) + 1) << "opened once";
+    }
+}
+
 TEST_F(PromoCore, ComingBackWithoutAnOpenedLinkTurnsInteractionOn)
 {
     ASSERT_TRUE(run.browse());

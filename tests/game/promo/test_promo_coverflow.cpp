@@ -10,8 +10,10 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 using namespace promotest;
 
@@ -325,6 +327,28 @@ TEST_F(PromoCoverFlowRow, CollisionBoxesAreTheProjectedCorners)
     EXPECT_FALSE(cover->pointInRect(centre.x, 5));
     zel().setState(STATE_CLOSING);
     EXPECT_FALSE(cover->pointInRect(centre.x, centre.y)) << "nothing is hit while closing";
+}
+
+TEST_F(PromoCoverFlowRow, TheBundlesBackgroundCoversTheWholeScreen)
+{
+    ASSERT_NE(zel().m_backgroundTexture, nullptr);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ZEL::setOrientationOrtho();
+    zel().paintBackground();
+    EXPECT_GE(zel().m_backgroundTexture->getSide(), 480) << "a texel a screen pixel at least";
+    std::vector<std::uint8_t> rgba(320 * 480 * 4);
+    glReadPixels(0, 0, 320, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int uncovered = 0;
+    int darkest = 255, lightest = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+    {
+        uncovered += rgba[i] > 200 && rgba[i + 1] < 60 && rgba[i + 2] > 200 ? 1 : 0;
+        darkest = std::min<int>(darkest, rgba[i + 2]);
+        lightest = std::max<int>(lightest, rgba[i + 2]);
+    }
+    EXPECT_EQ(uncovered, 0) << "pixels the background leaves to the cleared screen";
+    EXPECT_GT(lightest - darkest, 60) << "lit and shaded, not one flat colour";
 }
 
 // The drawing read back: plain covers over a black background.

@@ -10,12 +10,14 @@
 #include "promo/ZELSettings.h"
 #include "promo/ZELUpdater.h"
 
+#include "shell/LinkHandOver.h"
 #include "shell/SocialLink.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -261,26 +263,39 @@ TEST_F(PromoDownloads, TheConfigurationQueryNamesItsKeysInOrder)
 
 // ---------------------------------------------------------------- links
 
-std::vector<std::string> s_opened;
-void recordLink(const char* link)
-{
-    s_opened.push_back(link);
-}
-
+// A stand-in for the desktop's opener on PATH: it writes down each link it
+// gets.
 class PromoLinks : public PromoDownloads
 {
 protected:
     void SetUp() override
     {
         PromoDownloads::SetUp();
-        s_opened.clear();
-        setLinkOpener(recordLink);
+        if (const char* path = std::getenv("PATH"))
+            m_previousPath = path;
+        const std::string script = m_bin.file(LinkHandOver::kOpener);
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << m_bin.file("opened")
+                              << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        ::setenv("PATH", (m_bin.path().string() + ":" + m_previousPath).c_str(), 1);
     }
     void TearDown() override
     {
-        setLinkOpener(nullptr);
+        waitFor([] { return linkHandOver().poll() != LinkHandOver::State::Running; });
+        ::setenv("PATH", m_previousPath.c_str(), 1);
         PromoDownloads::TearDown();
     }
+    // The links the opener got, once it has returned.
+    std::vector<std::string> opened()
+    {
+        waitFor([] { return linkHandOver().poll() != LinkHandOver::State::Running; });
+        std::vector<std::string> links;
+        std::ifstream in(m_bin.file("opened"));
+        for (std::string line; std::getline(in, line);)
+            links.push_back(line);
+        return links;
+    }
+    void forgetOpened() { std::filesystem::remove(m_bin.file("opened")); }
 
     int resolve(ZELLinkGrabber& grabber, const std::string& url)
     {
@@ -293,6 +308,10 @@ protected:
             });
         return grabber.currentStatus();
     }
+
+private:
+    testsupport::TempDir m_bin;
+    std::string m_previousPath;
 };
 
 TEST_F(PromoLinks, ABuyLinkResolvesThroughTheRedirectServer)
@@ -321,7 +340,7 @@ TEST_F(PromoLinks, ABuyLinkResolvesThroughTheRedirectServer)
         grabber.getFinalLink(),
         ("http://127.0.0.1:" + std::to_string(server.port()) + "/games/ACES/video").c_str());
     EXPECT_TRUE(grabber.openFinalLink());
-    EXPECT_EQ(s_opened, std::vector<std::string>{grabber.getFinalLink()});
+    EXPECT_EQ(opened(), std::vector<std::string>{grabber.getFinalLink()});
 }
 
 TEST_F(PromoLinks, RepliesAreCheckedBeforeTheyAreOpened)
@@ -344,13 +363,13 @@ TEST_F(PromoLinks, RepliesAreCheckedBeforeTheyAreOpened)
     {
         RawListener raw("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(c.body.size()) +
                         "\r\n\r\n" + c.body);
-        s_opened.clear();
+        forgetOpened();
         ZELLinkGrabber grabber;
         EXPECT_EQ(resolve(grabber, "http://127.0.0.1:" + std::to_string(raw.port()) + "/redir/"),
                   c.status)
             << c.what;
         EXPECT_EQ(grabber.openFinalLink(), c.status == 2) << c.what;
-        EXPECT_EQ(s_opened.size(), c.status == 2 ? 1u : 0u) << c.what;
+        EXPECT_EQ(opened().size(), c.status == 2 ? 1u : 0u) << c.what;
     }
     // The second, shorter link leaves nothing of the first.
     RawListener shorter("HTTP/1.0 200 OK\r\n\r\nhttp://y.t");

@@ -1,17 +1,22 @@
 // The promotion module in the game, run headless on the built bundle with the
 // scripts of runs/: opened from the main menu's "more games" button, its
-// covers dragged and a side cover tapped to the middle, closed by its back
-// button, the game's own frame back after the module's delay. The pictures
-// stay in the build's screenshots folder.
+// covers dragged and a side cover tapped to the middle, its tabs switched,
+// closed by its back button, the game's own frame back after the module's
+// delay. The pictures stay in the build's screenshots folder.
+#include "support_promo_module.h"
+
 #include "TestSupport.h"
 
 #include "PngFile.h"
 
+#include <GLES/gl.h>
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -73,8 +78,9 @@ GameRun run(const std::string& script)
     EXPECT_EQ(testsupport::runCommand(make), 0) << make;
     const fs::path shots = bin.parent_path() / "screenshots";
     fs::create_directories(shots);
-    const std::string png = (shots / (script + ".png")).string();
-    fs::remove(png);
+    // Written in the run's own folder: another test may run the same script
+    // at the same time.
+    const std::string png = home.file(script + ".png");
     const fs::path source =
         testsupport::sourceDir() / "tests" / "game" / "promo" / "runs" / (script + ".txt");
     const std::string command =
@@ -87,7 +93,56 @@ GameRun run(const std::string& script)
     EXPECT_EQ(testsupport::runCommand(command), 0) << command;
     result.log = testsupport::readTextFile(home.file("log.txt"));
     EXPECT_TRUE(testsupport::readRgbaPng(png, result.rgba, result.width, result.height)) << png;
+    std::error_code ignored;
+    fs::copy_file(png, shots / (script + ".png"), fs::copy_options::overwrite_existing, ignored);
     return result;
+}
+
+// A run made once for the tests that look at it.
+const GameRun& runOnce(const std::string& script)
+{
+    static std::map<std::string, GameRun> runs;
+    const auto found = runs.find(script);
+    return found != runs.end() ? found->second : runs.emplace(script, run(script)).first->second;
+}
+
+// The bundle's background texture drawn alone, as the module draws its
+// loading screen, rows from the top as in the runs' pictures.
+GameRun backgroundAlone()
+{
+    GameRun picture;
+    promotest::ModuleRun gl;
+    if (!gl.ready())
+        return picture;
+    ZEL& module = gl.open();
+    module.loadWindow();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ZEL::setOrientationOrtho();
+    module.paintBackground();
+    std::vector<irr::u8> rows(320 * 480 * 4);
+    glReadPixels(0, 0, 320, 480, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    picture.width = 320;
+    picture.height = 480;
+    for (int y = 479; y >= 0; --y)
+        picture.rgba.insert(picture.rgba.end(), rows.begin() + y * 320 * 4,
+                            rows.begin() + (y + 1) * 320 * 4);
+    return picture;
+}
+
+// Pixels of the rectangle whose channels differ by more than `slack`.
+int differences(const GameRun& a, const GameRun& b, int x0, int y0, int x1, int y1, int slack)
+{
+    return a.count(x0, y0, x1, y1,
+                   [&](const irr::u8* p)
+                   {
+                       const std::ptrdiff_t at = p - a.rgba.data();
+                       const irr::u8* q = b.rgba.data() + at;
+                       for (int channel = 0; channel < 3; ++channel)
+                           if (std::abs(p[channel] - q[channel]) > slack)
+                               return true;
+                       return false;
+                   });
 }
 
 bool titleColour(const irr::u8* p)
@@ -104,7 +159,7 @@ bool white(const irr::u8* p)
 
 TEST(PromotionRuns, TheModuleOpensFromTheMenuAndItsCoversFollowDragsAndTaps)
 {
-    const GameRun browse = run("promo_browse");
+    const GameRun& browse = runOnce("promo_browse");
     ASSERT_EQ(browse.width, 320) << "portrait while the module is open";
     ASSERT_EQ(browse.height, 480);
     // The middle cover's screenshots, then the next one's after the drag to
@@ -117,15 +172,12 @@ TEST(PromotionRuns, TheModuleOpensFromTheMenuAndItsCoversFollowDragsAndTaps)
     EXPECT_EQ(browse.occurrences("ZEL Destructor!"), 0) << "still open";
 
     EXPECT_GT(browse.count(90, 12, 310, 37, titleColour), 60) << "the featured page's title";
-    // The covers' colours under the slideshow, above the tab bar.
-    const int coloured = browse.count(0, 300, 320, 431,
-                                      [](const irr::u8* p)
-                                      {
-                                          const int high = std::max({p[0], p[1], p[2]});
-                                          const int low = std::min({p[0], p[1], p[2]});
-                                          return high - low > 60;
-                                      });
-    EXPECT_GT(coloured, 320 * 131 / 4) << "the covers";
+    // The covers' colours under the slideshow, above the tab bar, where the
+    // backdrop alone would be.
+    const GameRun background = backgroundAlone();
+    ASSERT_EQ(background.width, 320) << "no headless GL";
+    const int covered = differences(browse, background, 0, 300, 320, 431, 40);
+    EXPECT_GT(covered, 320 * 131 / 4) << "the covers";
 }
 
 TEST(PromotionRuns, TheBackButtonClosesTheModuleAndTheGameReturnsAfterItsDelay)
@@ -146,4 +198,27 @@ TEST(PromotionRuns, TheBackButtonClosesTheModuleAndTheGameReturnsAfterItsDelay)
     EXPECT_GT(closed.count(0, 0, 480, 320, [](const irr::u8* p) { return p[2] > p[0] + 60; }),
               480 * 320 / 10)
         << "its blue buttons";
+}
+
+TEST(PromotionRuns, EveryFrameStartsClearedUnderTheTitlesAndTheCovers)
+{
+    // Featured, what's new, featured again, then the covers dragged one to
+    // the left: the last cover in the middle, the right of the row empty.
+    const GameRun& tabs = runOnce("promo_tabs");
+    const GameRun& browse = runOnce("promo_browse");
+    ASSERT_EQ(tabs.width, 320);
+    ASSERT_EQ(tabs.height, 480);
+    ASSERT_EQ(browse.width, 320);
+    // The featured game's, the what's-new game's, then the next cover's: the
+    // featured game keeps its screenshots while its page is away.
+    EXPECT_EQ(tabs.screenshotLoads().size(), 3u) << tabs.log;
+    EXPECT_GT(tabs.count(90, 12, 310, 37, titleColour), 60) << "the featured page's title";
+    EXPECT_EQ(differences(tabs, browse, 90, 12, 310, 37, 2), 0)
+        << "the title box holds the featured title alone, as on a page never left";
+
+    const GameRun background = backgroundAlone();
+    ASSERT_EQ(background.width, 320) << "no headless GL";
+    // Where the right-hand covers stood before the drag, above the tab bar.
+    EXPECT_EQ(differences(tabs, background, 232, 290, 320, 428, 4), 0)
+        << "the covers left no trail over the background";
 }

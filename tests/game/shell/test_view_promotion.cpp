@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -135,6 +137,30 @@ TEST_F(ViewTicks, APromotionTouchRunsItsWholeCourseThroughThePages)
             view.touchesCancelled(touch);
         EXPECT_EQ(m_zel->m_window->touchedView(), nullptr) << "the touch is over";
     }
+}
+
+TEST_F(ViewTicks, APromotionFrameStartsFromABlackScreen)
+{
+    // With the install date the module stays open in its first step, which
+    // paints nothing of its own: only its spinner shows.
+    std::ofstream(std::string(std::getenv("TENNIS_DATA_HOME")) + "dateI") << "2026-12-16_09:00:00";
+    ZEL_New(0);
+    phone.screen().bind();
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    framesIn(1);
+    ASSERT_NE(m_zel, nullptr) << "still open";
+    std::vector<GLubyte> rgba(320 * 480 * 4);
+    glReadPixels(0, 0, 320, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int stale = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 320; ++x)
+        {
+            const GLubyte* p = &rgba[(static_cast<std::size_t>(479 - y) * 320 + x) * 4];
+            const bool spinner = x >= 140 && x < 180 && y >= 260 && y < 300;
+            stale += !spinner && (p[0] != 0 || p[1] != 0 || p[2] != 0) ? 1 : 0;
+        }
+    EXPECT_EQ(stale, 0) << "pixels of the frame before";
 }
 
 TEST_F(ViewTicks, DriverStateComesBackWhenThePromotionCloses)
