@@ -105,11 +105,16 @@ TEST_F(CourtSteps, SceneGroupsComeInOrderAndReplaceTheOldTree)
     EXPECT_EQ(Manager->getSceneNodeFromName("left over"), nullptr);
 }
 
-TEST_F(CourtSteps, ShadowStepsLoadTheFilesNumberedFromZero)
+// The shadow atlases are the driver's native textures: only the GL driver
+// reads them.
+TEST(ShadowSteps, LoadTheFilesNumberedFromZero)
 {
+    loadtest::BundleDevice bundle;
+    if (!bundle.open(true))
+        GTEST_SKIP() << "no headless OpenGL ES";
     bool (*const steps[])(void*) = {LoadShadow1, LoadShadow2, LoadShadow3, LoadShadow4,
                                     LoadShadow5};
-    video::IVideoDriver* driver = Bundle.device->getVideoDriver();
+    video::IVideoDriver* driver = bundle.device->getVideoDriver();
     for (int k = 0; k < 5; ++k)
     {
         const std::string name = "Shadow" + std::to_string(k) + ".png";
