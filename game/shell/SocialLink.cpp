@@ -264,15 +264,6 @@ bool openPendingSocialLink()
     return true;
 }
 
-bool openWebLink(const std::string& link)
-{
-    const std::string checked = checkedWebLink(link);
-    if (checked.empty())
-        return false;
-    s_opener(checked.c_str());
-    return true;
-}
-
 void setLinkOpener(void (*opener)(const char* url))
 {
     s_opener = opener != nullptr ? opener : openInBrowser;

@@ -75,8 +75,6 @@ void setSocialLinkServer(const std::string& server);
 void setSocialLinkTimeout(long milliseconds);
 // Opens a link in the system's browser; tests install a recorder.
 void setLinkOpener(void (*opener)(const char* url));
-// Hands the link to the opener when `checkedWebLink` accepts it.
-bool openWebLink(const std::string& link);
 
 std::string buildSocialLinkUrl(int languageIndex);
 // Every byte but letters, digits and "-_.~" as %XX, for a query value.
