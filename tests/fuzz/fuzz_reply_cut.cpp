@@ -1,6 +1,6 @@
 // links: game_net net_wire
 // Received bytes of any content cut into the web channel's reply.
-#include "net/online/XSocket.h"
+#include "net/online/CIPhoneSocket.h"
 
 #include "fuzzQuietOutput.h"
 

@@ -1,5 +1,6 @@
 #include "OnlinePlayer.h"
 
+#include "XIPAddress.h"
 #include "XSocket.h"
 #include "net/wire/DataBuilder.h"
 #include "net/wire/DefaultDataPacket.h"

@@ -4,7 +4,7 @@
 // multiplayer menu polls.
 #pragma once
 
-#include "XSocket.h"
+#include "XIPAddress.h"
 
 #include <string>
 
@@ -13,6 +13,7 @@ class COnlineGameRoom;
 class COnlineGameRoomList;
 class DataPacket;
 class XHttp;
+class XSocket;
 
 class Varlink
 {

@@ -5,6 +5,7 @@
 #include "OnlineGameRoom.h"
 #include "PortMapper.h"
 #include "Varlink.h"
+#include "XSocket.h"
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
 

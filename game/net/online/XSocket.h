@@ -3,8 +3,6 @@
 // that advances one step per call.
 #pragma once
 
-#include <sys/select.h>
-
 // The source of a request and the sink of its reply.
 class XSocketObserver
 {
@@ -133,73 +131,8 @@ private:
     void receiveStep();
 };
 
-class CIPhoneSocket : public XSocket
-{
-public:
-    CIPhoneSocket(char* host, int port, XSocketObserver* observer);
-    ~CIPhoneSocket() override;
-
-    static void Startup();
-    static void Clearup();
-
-    bool GetLocalIP(char* output) override;
-    const XHostEntry* GetHostByName(char* name) override;
-    bool CreateSocket() override;
-    int GetLastError() override;
-    bool SetNonBlocking() override;
-    bool Connect() override;
-    bool ConnectByName(char* name) override;
-    bool CloseSocket() override;
-    int Select(XSocketSelectFlag flag) override;
-    int Send(const char* data, int length) override;
-    int Recv(char* data, int length) override;
-    bool IsReadyForRW() override;
-    XSocket* Accept() override;
-    int Bind(char* address, unsigned short port) override;
-    int SendTo(const char* data, int length, const char* ip, int port) override;
-    int RecvFrom(char* data, int length, const char* ip, int port) override;
-    int RecvFromUnkownIP(char* data, int length, char** ip, int* port) override;
-    void Listen(int backlog) override;
-    bool ConnectTo(char* ip, int port) override;
-    bool CreateTcpSocket() override;
-    bool CreateUdpSocket() override;
-    char* GetSocketAddr() override;
-    int GetSocketPort() override;
-
-    // The number of names the shared host cache holds.
-    static int cachedHostCount();
-    // How many times the system resolver was asked (for tests of the cache).
-    static int resolverCalls();
-
-private:
-    bool connectToAddress(unsigned int addressNetworkOrder, int port, const char* unblockError);
-    fd_set m_set;
-};
-
+// Makes the socket of the platform the game runs on.
 namespace XSocketFactory
 {
 XSocket* GetXSocket(char* host, int port, XSocketObserver* observer);
 }
-
-// An address with its TCP and UDP ports.
-class XIPAddress
-{
-public:
-    explicit XIPAddress(const char* text);
-    ~XIPAddress();
-    XIPAddress(const XIPAddress&) = delete;
-    XIPAddress& operator=(const XIPAddress&) = delete;
-
-    char* getIP() const { return m_ip; }
-    int getPort() const { return m_port; }
-    int getUdpPort() const { return m_udpPort; }
-    void setIP(const char* ip);
-    void setPort(int port) { m_port = port; }
-    void setUdpPort(int port) { m_udpPort = port; }
-    bool IsPrivateAddress() const;
-
-private:
-    char* m_ip = nullptr;
-    int m_port = 0;
-    int m_udpPort = 0;
-};
