@@ -1,11 +1,14 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
-#include "BundleContent.h"
+#include "ClipContent.h"
 #include "Command.h"
 #include "CourtSource.h"
 #include "OutputFile.h"
 #include "PlayerContent.h"
 #include "RecordSource.h"
 #include "SoundSynth.h"
+#include "SpriteContent.h"
+#include "StringContent.h"
+#include "TextureContent.h"
 #include "ZipWriter.h"
 
 #include <algorithm>
