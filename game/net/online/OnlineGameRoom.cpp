@@ -3,6 +3,7 @@
 #include "XSocket.h"
 #include "net/wire/DataBuilder.h"
 #include "net/wire/DefaultDataPacket.h"
+#include "net/wire/OnlineErrors.h"
 #include "net/wire/VLApi.h"
 
 #include <arpa/inet.h>
@@ -807,7 +808,7 @@ void COnlineGameRoom::memberAnswer(DataPacket& message)
     if (!message.getByte(code))
     {
         VL_DEBUG_OUT("Msg error\n");
-        m_resultCode = 40;
+        m_resultCode = online_error::kBadReply;
         return;
     }
     if (code == 'j')
@@ -827,7 +828,7 @@ void COnlineGameRoom::memberAnswer(DataPacket& message)
     if (!message.getByte(result))
     {
         VL_DEBUG_OUT("Msg error\n");
-        m_resultCode = 40;
+        m_resultCode = online_error::kBadReply;
         return;
     }
     if (result == 's')
@@ -838,7 +839,7 @@ void COnlineGameRoom::memberAnswer(DataPacket& message)
             m_myself->m_alive = false;
     }
     else
-        m_resultCode = 54;
+        m_resultCode = online_error::kLeaveRefused;
 }
 
 void COnlineGameRoom::readJoinAnswer(DataPacket& message)
@@ -847,7 +848,7 @@ void COnlineGameRoom::readJoinAnswer(DataPacket& message)
     if (!message.getByte(result))
     {
         VL_DEBUG_OUT("Msg error\n");
-        m_resultCode = 40;
+        m_resultCode = online_error::kBadReply;
         return;
     }
     if (result == 'e')
@@ -856,10 +857,12 @@ void COnlineGameRoom::readJoinAnswer(DataPacket& message)
         if (!message.getByte(reason))
         {
             VL_DEBUG_OUT("Msg error\n");
-            m_resultCode = 40;
+            m_resultCode = online_error::kBadReply;
             return;
         }
-        m_resultCode = reason == 'j' ? 504 : reason == 'p' ? 505 : 53;
+        m_resultCode = reason == 'j'   ? online_error::kRoomFull
+                       : reason == 'p' ? online_error::kWrongRoomPassword
+                                       : online_error::kJoinRefused;
         return;
     }
     if (result != 's' || m_myself == nullptr || m_host == nullptr)
