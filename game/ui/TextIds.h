@@ -38,6 +38,11 @@ inline constexpr int kMultiplayerMatchCaption = 38;
 inline constexpr int kFirstServeFault = 269;
 inline constexpr int kChangeOfEnds = 274;
 inline constexpr int kTitleCorner = 530;
+inline constexpr int kOk = 1;
+inline constexpr int kBack = 2;
+inline constexpr int kChooseYourPlayer = 55;
+inline constexpr int kChooseYourPartner = 56;
+inline constexpr int kChooseYourOpponent = 57;
 } // namespace menu
 
 // "STR_Menu_FULL" texts of the multiplayer menu's screens.
@@ -100,7 +105,7 @@ inline constexpr TextRun kAskedTexts[] = {
     {kMenuTable, 33, 47},
     // Player and court selection: titles, places, countries, the roster's
     // names, abilities and records, surfaces and climates.
-    {kMenuTable, 55, 58},
+    {kMenuTable, menu::kChooseYourPlayer, 58},
     {kMenuTable, 60, 61},
     {kMenuTable, 63, 64},
     {kMenuTable, 66, 67},
