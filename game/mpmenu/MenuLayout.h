@@ -41,6 +41,7 @@ inline constexpr int kBlack = 0x000000;
 inline constexpr std::array<int, 4> kBlueFace = {34, 33, 34, 33};
 inline constexpr std::array<int, 4> kOrangeFace = {36, 35, 36, 35};
 inline constexpr std::array<int, 4> kLongBlueFace = {38, 37, 38, 37};
+inline constexpr std::array<int, 4> kWideBlueFace = {40, 39, 40, 39};
 
 // The faces of the large sprite that never move while pressed: a row of
 // the session list (a check button, its pressed look the next frame), a

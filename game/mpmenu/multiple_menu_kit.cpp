@@ -85,7 +85,7 @@ constexpr ButtonLabelRow kRoadLabels[] = {
 };
 // The flag's frames come from the player's country.
 constexpr ButtonRow kOnlineButtons[] = {
-    {kLogOut, kMenuSprite, 308, 271, 162, 46, {40, 39, 40, 39}},
+    {kLogOut, kMenuSprite, 308, 271, 162, 46, kWideBlueFace},
     {kOwnFlag, kFlagSprite, 277, 90, 58, 40, {kNone, kNone, kNone, kNone}},
     {kPointsLine, kInterfaceSprite, 270, 133, 144, 2, {82, 82, 82, 82}},
     {kLeaderboard, kButtonSprite, 45, 170, 155, 63, {19, 23, 18, 22}},

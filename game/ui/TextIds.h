@@ -63,6 +63,7 @@ inline constexpr int kCreateGame = 154;
 inline constexpr int kJoinGame = 155;
 inline constexpr int kLeaderboard = 156;
 inline constexpr int kPoints = 158;
+inline constexpr int kMyRanking = 159;
 inline constexpr int kKick = 165;
 inline constexpr int kGamesPerSet = 194;
 inline constexpr int kSets = 195;
@@ -132,6 +133,7 @@ inline constexpr TextRun kAskedTexts[] = {
     {kMenuTable, 157, 158},
     {kMenuTable, multiplayer::kEmail, multiplayer::kEmail},
     {kMenuTable, multiplayer::kNewsByEmail, multiplayer::kWhyEmail},
+    {kMenuTable, multiplayer::kMyRanking, multiplayer::kMyRanking},
     {kMenuTable, multiplayer::kKick, multiplayer::kKick},
     {kMenuTable, multiplayer::kLogOut, multiplayer::kLogOut},
     {kMenuTable, multiplayer::kLogOutQuestion, multiplayer::kLogOutQuestion},
