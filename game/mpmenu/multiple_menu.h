@@ -6,11 +6,14 @@
 // and builds the new state's screen.
 #pragma once
 
+#include "MenuLayout.h"
 #include "MenuTables.h"
 
 #include "screens/MenuScreen.h"
 #include "screens/MultiplayerSetupLink.h"
 #include "ui/UTF16String.h"
+
+#include <span>
 
 class MenuFacade;
 class StateMachine;
@@ -85,6 +88,9 @@ public:
     static const StateInfo& stateInfo(int state);
 
     static constexpr int kSlots = 255;
+    // The menu's own error codes, besides the online service's.
+    static constexpr int kNoCountryChosen = 2001;
+    static constexpr int kNoEmailGiven = 2002;
     static constexpr int kWifiUnavailable = 2003;
     static constexpr int kMatchBrokenOff = 2004;
 
@@ -135,6 +141,11 @@ public:
     void initButtonText(int id, int x1, int y1, int x2, int y2, int channel1, int channel2,
                         int font1, int font2, int text1, int text2, int colour1, int colour2,
                         int align1, int align2, int wrap1, int wrap2);
+    // The same calls fed from a screen's layout rows, one call per row.
+    void initButton(const mpmenu::ButtonRow& row);
+    void initButtons(std::span<const mpmenu::ButtonRow> rows);
+    void setButtonLabels(std::span<const mpmenu::ButtonLabelRow> rows);
+    void initButtonTexts(std::span<const mpmenu::ButtonTextRow> rows);
     void Init_UI();
     void Unload_UI();
     void initialize_ONLINE_WAITING_UI();
@@ -261,6 +272,7 @@ private:
     // Screen helpers.
     ui::DynamicText* addText(int id, const char* name, int parent, int font, int channel, float x,
                              float y, int anchor);
+    void addTexts(std::span<const mpmenu::TextRow> rows);
     void setText(int id, const char* utf8);
     void setText(int id, const UTF16String& text);
     void refreshScoreTexts();

@@ -8,6 +8,7 @@
 #include "screens/MenuClipEdit.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Text.h"
+#include "ui/TextIds.h"
 #include "ui/UIAnimationPlayer.h"
 
 #include <array>
@@ -33,6 +34,19 @@ constexpr int kRowFont = 45;
 constexpr std::size_t kLongestName = 7;
 constexpr int kShortenedName = 5;
 constexpr int kNameBuffer = 32;
+
+// The two boards, each at its centre, and on the leaderboard the button
+// that asks for the player's own place.
+struct BoardRow
+{
+    int id;
+    int x, y;
+};
+constexpr BoardRow kBoards[] = {{kLeftBoard, 125, 155}, {kRightBoard, 355, 155}};
+constexpr mpmenu::ButtonRow kMyRankingButton = {kMyRanking, mpmenu::kMenuSprite,  308, 271, 162,
+                                                46,         mpmenu::kWideBlueFace};
+constexpr mpmenu::ButtonLabelRow kMyRankingLabel = {
+    kMyRanking, mpmenu::kSmallFont, textids::multiplayer::kMyRanking, 0, 0, mpmenu::kCentred};
 
 using Ink = std::array<float, 3>;
 constexpr Ink kHeaderInk = {0.654902f, 0.372549f, 0.290196f};
@@ -172,12 +186,12 @@ void multiple_menu::initRankBoard(int id, int x, int y, int boardId)
 
 void multiple_menu::initialize_ONLINE_RANKING_UI()
 {
-    initRankBoard(kLeftBoard, 125, 155, kLeftBoard);
-    initRankBoard(kRightBoard, 355, 155, kRightBoard);
+    for (const BoardRow& board : kBoards)
+        initRankBoard(board.id, board.x, board.y, board.id);
     if (m_OnlineState != ONLINE_RANKING_UI)
         return;
-    initButton(7, kMyRanking, 308, 271, 162, 46, 40, 39, 40, 39, -1);
-    SetMenuButtonText(kMyRanking, 45, 159, 0, 0, 3);
+    initButton(kMyRankingButton);
+    setButtonLabels({&kMyRankingLabel, 1});
 }
 
 bool multiple_menu::HandleEvent_Ranking(int id)
@@ -188,7 +202,7 @@ bool multiple_menu::HandleEvent_Ranking(int id)
         SetOnlineState(ONLINE_GET_MY_RANKING, __LINE__);
         return true;
     }
-    if (id == 1)
+    if (id == mpmenu::kBackButton)
     {
         playMenuSound(kSoundBack);
         SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
@@ -199,7 +213,7 @@ bool multiple_menu::HandleEvent_Ranking(int id)
 
 bool multiple_menu::HandleEvent_MyRanking(int id)
 {
-    if (id != 1)
+    if (id != mpmenu::kBackButton)
         return false;
     SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
     return true;

@@ -4,25 +4,33 @@
 // keep invalid input off the network.
 #include "multiple_menu.h"
 
+#include "net/wire/OnlineErrors.h"
 #include "screens/MenuClipEdit.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Text.h"
+#include "ui/TextIds.h"
 
 #include <cstring>
 
 namespace
 {
 
-constexpr int kGrey = 0x4C4C4C;
-constexpr int kWhite = 0xFFFFFF;
-constexpr int kBlack = 0x000000;
-constexpr int kFieldFont = 47;
+namespace text = textids::multiplayer;
+using namespace mpmenu;
+
+constexpr int kFieldFont = kMediumFont;
 constexpr int kFieldChannel = 4;
-constexpr int kCentred = 3;
-constexpr int kLeftMiddle = 10;
-constexpr int kFieldSprite = 9;
+constexpr int kFieldSprite = kInterfaceSprite;
 constexpr int kBoxOff = 71;
 constexpr int kBoxOn = 72;
+constexpr int kSignUpButton = 6;
+constexpr int kLogInButton = 5;
+constexpr int kNameField = 7;
+constexpr int kNameText = 8;
+constexpr int kPasswordField = 9;
+constexpr int kPasswordText = 10;
+constexpr int kEmailField = 11;
+constexpr int kEmailText = 12;
 constexpr int kCountryButton = 13;
 constexpr int kOptInBox = 14;
 constexpr int kFlagBoard = 61;
@@ -32,12 +40,96 @@ constexpr int kKeyboardPanel = 15;
 constexpr int kRegisterWidgets[] = {6, 1, 9, 7, 11, 14, 13};
 constexpr float kInk[3] = {98.0f / 255.0f, 120.0f / 255.0f, 145.0f / 255.0f};
 
-// The registration checks in the order they are made: the first failing one
-// is reported.
-constexpr int kNoCountry = 2001;
-constexpr int kNoPassword = 47;
-constexpr int kNoEmail = 2002;
-constexpr int kBadEmail = 55;
+// A widget of a form: the button, its two texts (idle and pressed) and
+// whether the texts sit away from the button, taking no picture along.
+// Some buttons differ with the language, whose labels differ in length.
+enum class Language
+{
+    Any,
+    English,
+    Others
+};
+struct FormWidget
+{
+    ButtonRow button;
+    ButtonText idle;
+    ButtonText pressed;
+    bool labelAway;
+    Language language = Language::Any;
+};
+constexpr std::array<int, 4> kNameFieldFrames = {69, 69, 69, 69};
+constexpr std::array<int, 4> kEmailFieldFrames = {70, 70, 70, 70};
+
+// Each button's idle text is drawn by channel 2, its pressed text by
+// channel 3. A field's label sits outside it at its left on the login form
+// and above it on the registration form, moving up and left when pressed.
+constexpr int kIdleChannel = 2;
+constexpr int kPressedChannel = 3;
+
+constexpr FormWidget kLoginForm[] = {
+    {{kSignUpButton, kMenuSprite, 217, 273, 106, 44, kLongBlueFace},
+     {0, 0, kIdleChannel, kSmallFont, text::kSignUp, kGrey, kCentred},
+     {0, 0, kPressedChannel, kSmallFont, text::kSignUp, kWhite, kCentred},
+     false},
+    {{kLogInButton, kMenuSprite, 368, 273, 106, 44, kBlueFace},
+     {0, 0, kIdleChannel, kSmallFont, text::kLogIn, kWhite, kCentred},
+     {0, 0, kPressedChannel, kSmallFont, text::kLogIn, kWhite, kCentred},
+     false,
+     Language::English},
+    {{kLogInButton, kMenuSprite, 353, 273, 106, 44, kLongBlueFace},
+     {0, 0, kIdleChannel, kSmallFont, text::kLogIn, kWhite, kCentred},
+     {0, 0, kPressedChannel, kSmallFont, text::kLogIn, kWhite, kCentred},
+     false,
+     Language::Others},
+    {{kNameField, kFieldSprite, 187, 85, 202, 30, kNameFieldFrames},
+     {-270, 0, kIdleChannel, kSmallFont, text::kUserName, kGrey, kLeftMiddle},
+     {-272, -2, kPressedChannel, kSmallFont, text::kUserName, kWhite, kLeftMiddle},
+     true},
+    {{kPasswordField, kFieldSprite, 187, 144, 202, 30, kNameFieldFrames},
+     {-270, 0, kIdleChannel, kSmallFont, text::kPassword, kGrey, kLeftMiddle},
+     {-272, -2, kPressedChannel, kSmallFont, text::kPassword, kWhite, kLeftMiddle},
+     true},
+};
+
+constexpr FormWidget kRegisterForm[] = {
+    {{kNameField, kFieldSprite, 10, 75, 202, 30, kNameFieldFrames},
+     {-101, -30, kIdleChannel, kSmallFont, text::kUserName, kGrey, kLeftMiddle},
+     {-103, -32, kPressedChannel, kSmallFont, text::kUserName, kWhite, kLeftMiddle},
+     true},
+    {{kPasswordField, kFieldSprite, 252, 75, 202, 30, kNameFieldFrames},
+     {-101, -30, kIdleChannel, kSmallFont, text::kPassword, kGrey, kLeftMiddle},
+     {-103, -32, kPressedChannel, kSmallFont, text::kPassword, kWhite, kLeftMiddle},
+     true},
+    {{kEmailField, kFieldSprite, 10, 140, 372, 30, kEmailFieldFrames},
+     {-186, -30, kIdleChannel, kSmallFont, text::kEmail, kGrey, kLeftMiddle},
+     {-188, -32, kPressedChannel, kSmallFont, text::kEmail, kWhite, kLeftMiddle},
+     true},
+    {{kSignUpButton, kMenuSprite, 353, 273, 106, 44, kLongBlueFace},
+     {0, 0, kIdleChannel, kSmallFont, text::kSignUp, kWhite, kCentred},
+     {0, 0, kPressedChannel, kSmallFont, text::kSignUp, kWhite, kCentred},
+     false},
+};
+// The opt-in box's texts: the offer beside it and, wrapped above, why the
+// form asks for an address.
+constexpr ButtonRow kCountryButtonRow = {kCountryButton, kFlagSprite, 394, 130, 58, 40, {}};
+constexpr FormWidget kOptInRow = {
+    {kOptInBox, kFieldSprite, 12, 238, 26, 24, {kBoxOff, kBoxOff, kBoxOn, kBoxOn}},
+    {25, 0, kIdleChannel, kMediumFont, text::kNewsByEmail, kBlack, kLeftMiddle, 410},
+    {-15, -71, kPressedChannel, kMediumFont, text::kWhyEmail, kBlack, kLeftTop, 360},
+    true};
+
+// The texts typed into the fields, a little lower on the login form.
+struct FieldTextRow
+{
+    int id;
+    const char* name;
+    int field;
+};
+constexpr FieldTextRow kNameTextRow = {kNameText, "Widget_Username_Text", kNameField};
+constexpr FieldTextRow kPasswordTextRow = {kPasswordText, "Widget_Password_Text", kPasswordField};
+constexpr FieldTextRow kEmailTextRow = {kEmailText, "Widget_Email_Text", kEmailField};
+constexpr float kLoginTextY = 3.0f;
+constexpr float kRegisterTextY = 2.0f;
 
 // The two labels initButtonText gave channels 2 and 3 are drawn by those
 // channels; the clips' own label channel draws nothing. A label placed
@@ -71,63 +163,48 @@ void setEntry(std::vector<std::pair<int, int>>& table, std::size_t index, std::p
 
 // ---- Building ----
 
+// Builds a form's widget from its row: the button, its texts, and which
+// channels draw them.
+static void buildFormWidget(multiple_menu& menu, const FormWidget& widget)
+{
+    menu.initButton(widget.button);
+    const ButtonTextRow texts = {widget.button.id, widget.idle, widget.pressed};
+    menu.initButtonTexts({&texts, 1});
+    drawLabelsOnTheirChannels(menu.GetAnimator(widget.button.id), widget.labelAway);
+}
+
 void multiple_menu::initialize_ONLINE_MP_LOGIN()
 {
-    initButton(7, 6, 217, 273, 106, 44, 38, 37, 38, 37, -1);
-    initButtonText(6, 0, 0, 0, 0, 2, 3, 45, 45, 144, 144, kGrey, kWhite, kCentred, kCentred, -1,
-                   -1);
-    drawLabelsOnTheirChannels(GetAnimator(6), false);
     // The English label is short: the narrow button.
-    if (Text::getInstance()->language == Text::ENGLISH)
-        initButton(7, 5, 368, 273, 106, 44, 34, 33, 34, 33, -1);
-    else
-        initButton(7, 5, 353, 273, 106, 44, 38, 37, 38, 37, -1);
-    initButtonText(5, 0, 0, 0, 0, 2, 3, 45, 45, 145, 145, kWhite, kWhite, kCentred, kCentred, -1,
-                   -1);
-    drawLabelsOnTheirChannels(GetAnimator(5), false);
-    initButton(kFieldSprite, 7, 187, 85, 202, 30, 69, 69, 69, 69, -1);
-    initButtonText(7, -270, 0, -272, -2, 2, 3, 45, 45, 141, 141, kGrey, kWhite, kLeftMiddle,
-                   kLeftMiddle, -1, -1);
-    drawLabelsOnTheirChannels(GetAnimator(7), true);
-    initButton(kFieldSprite, 9, 187, 144, 202, 30, 69, 69, 69, 69, -1);
-    initButtonText(9, -270, 0, -272, -2, 2, 3, 45, 45, 142, 142, kGrey, kWhite, kLeftMiddle,
-                   kLeftMiddle, -1, -1);
-    drawLabelsOnTheirChannels(GetAnimator(9), true);
-    addFieldText(8, "Widget_Username_Text", 7, 3.0f, m_UserName);
+    const Language language =
+        Text::getInstance()->language == Text::ENGLISH ? Language::English : Language::Others;
+    for (const FormWidget& widget : kLoginForm)
+        if (widget.language == Language::Any || widget.language == language)
+            buildFormWidget(*this, widget);
+    addFieldText(kNameTextRow.id, kNameTextRow.name, kNameTextRow.field, kLoginTextY, m_UserName);
     // The password is never shown on the login form.
-    addFieldText(10, "Widget_Password_Text", 9, 3.0f, UTF16String());
+    addFieldText(kPasswordTextRow.id, kPasswordTextRow.name, kPasswordTextRow.field, kLoginTextY,
+                 UTF16String());
     initKeyboard();
 }
 
 void multiple_menu::initialize_ONLINE_REGISTER_INPUT()
 {
-    initButton(kFieldSprite, 7, 10, 75, 202, 30, 69, 69, 69, 69, -1);
-    initButtonText(7, -101, -30, -103, -32, 2, 3, 45, 45, 141, 141, kGrey, kWhite, kLeftMiddle,
-                   kLeftMiddle, -1, -1);
-    drawLabelsOnTheirChannels(GetAnimator(7), true);
-    initButton(kFieldSprite, 9, 252, 75, 202, 30, 69, 69, 69, 69, -1);
-    initButtonText(9, -101, -30, -103, -32, 2, 3, 45, 45, 142, 142, kGrey, kWhite, kLeftMiddle,
-                   kLeftMiddle, -1, -1);
-    drawLabelsOnTheirChannels(GetAnimator(9), true);
-    initButton(kFieldSprite, 11, 10, 140, 372, 30, 70, 70, 70, 70, -1);
-    initButtonText(11, -186, -30, -188, -32, 2, 3, 45, 45, 143, 143, kGrey, kWhite, kLeftMiddle,
-                   kLeftMiddle, -1, -1);
-    drawLabelsOnTheirChannels(GetAnimator(11), true);
-    initButton(7, 6, 353, 273, 106, 44, 38, 37, 38, 37, -1);
-    initButtonText(6, 0, 0, 0, 0, 2, 3, 45, 45, 144, 144, kWhite, kWhite, kCentred, kCentred, -1,
-                   -1);
-    drawLabelsOnTheirChannels(GetAnimator(6), false);
+    for (const FormWidget& widget : kRegisterForm)
+        buildFormWidget(*this, widget);
     const int flag = mpmenu::getCountry(m_Country);
-    initButton(19, kCountryButton, 394, 130, 58, 40, flag, flag, flag, flag, -1);
-    initButton(kFieldSprite, kOptInBox, 12, 238, 26, 24, kBoxOff, kBoxOff, kBoxOn, kBoxOn, -1);
-    initButtonText(kOptInBox, 25, 0, -15, -71, 2, 3, 47, 47, 147, 148, kBlack, kBlack, kLeftMiddle,
-                   24, 410, 360);
-    drawLabelsOnTheirChannels(GetAnimator(kOptInBox), true);
+    ButtonRow country = kCountryButtonRow;
+    country.frames = {flag, flag, flag, flag};
+    initButton(country);
+    buildFormWidget(*this, kOptInRow);
     if (m_EmailOptIn)
         setOptInLook();
-    addFieldText(8, "Widget_Username_Text", 7, 2.0f, m_UserName);
-    addFieldText(10, "Widget_Password_Text", 9, 2.0f, maskPwd(m_Password));
-    addFieldText(12, "Widget_Email_Text", 11, 2.0f, m_Email);
+    addFieldText(kNameTextRow.id, kNameTextRow.name, kNameTextRow.field, kRegisterTextY,
+                 m_UserName);
+    addFieldText(kPasswordTextRow.id, kPasswordTextRow.name, kPasswordTextRow.field, kRegisterTextY,
+                 maskPwd(m_Password));
+    addFieldText(kEmailTextRow.id, kEmailTextRow.name, kEmailTextRow.field, kRegisterTextY,
+                 m_Email);
     // The flag board copies a channel of the keyboard's clips.
     initKeyboard();
     initFlagboard();
@@ -207,16 +284,18 @@ bool multiple_menu::HandleEvent_LoginInput(int id)
     }
 }
 
+// The registration checks in the order they are made: the first failing one
+// is reported.
 int multiple_menu::registrationError() const
 {
     if (std::strcmp(m_Country, "--") == 0)
-        return kNoCountry;
+        return kNoCountryChosen;
     if (m_Password.empty())
-        return kNoPassword;
+        return online_error::kNoPassword;
     if (m_Email.empty())
-        return kNoEmail;
+        return kNoEmailGiven;
     if (checkEmailFormat(m_Email) != 0)
-        return kBadEmail;
+        return online_error::kEmailNotValid;
     return -1;
 }
 

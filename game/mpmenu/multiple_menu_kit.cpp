@@ -6,6 +6,7 @@
 #include "LoadingBar.h"
 #include "MenuFacade.h"
 
+#include "net/wire/OnlineErrors.h"
 #include "screens/MenuClipEdit.h"
 #include "shell/DebugInfo.h"
 #include "shell/record.h"
@@ -15,6 +16,7 @@
 #include "ui/DynamicText.h"
 #include "ui/Painters.h"
 #include "ui/Text.h"
+#include "ui/TextIds.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UICheckButtonAnimator.h"
 
@@ -24,15 +26,94 @@
 namespace
 {
 
-constexpr const char* kTable = "STR_Menu_FULL";
+namespace text = textids::multiplayer;
+using namespace mpmenu;
+
+constexpr const char* kTable = textids::kMenuTable;
 constexpr const char* kButtonClips[6] = {
     "A2D_Multiplayer_FadeIn.json", "A2D_Multiplayer_FadeOut.json", "A2D_Multiplayer_Default.json",
     "A2D_Multiplayer_Touch.json",  "A2D_Multiplayer_TouchIn.json", "A2D_Multiplayer_TouchOut.json"};
 // The bundle's button clips draw text entry 0 with child 1.
 constexpr int kLabelChannel = 1;
-constexpr int kLabelFont = 45;
+constexpr int kLabelFont = kSmallFont;
 constexpr int kNameLength = 25;
 constexpr int kWideNameLength = 50;
+
+// The widgets every screen of the menu has: the title bar, no higher than a
+// line so that it takes no touch, and the back button.
+constexpr ButtonRow kCommonLayout[] = {
+    {kTitleBar, kMenuSprite, 0, 0, 480, 0, {kNone, 30, kNone, 30}},
+    {kBackButton, kMenuSprite, 9, 273, 82, 44, kBlueFace},
+};
+
+// The choice screen: the WiFi road and, one row lower in the same look, the
+// online service's road.
+constexpr int kWifiRoad = 5;
+constexpr int kOnlineRoad = 6;
+constexpr std::array<int, 4> kRoadFace = {11, 21, 10, 20};
+constexpr ButtonRow kChoiceButtons[] = {
+    {kWifiRoad, kButtonSprite, 123, 120, 233, 80, kRoadFace},
+    {kOnlineRoad, kButtonSprite, 123, 204, 233, 80, kRoadFace},
+};
+constexpr ButtonLabelRow kChoiceLabels[] = {
+    {kWifiRoad, kLargeFont, text::kWifiPlay, -98, 29, kLeftBottom},
+    {kOnlineRoad, kLargeFont, text::kOnlinePlay, -98, 29, kLeftBottom},
+};
+
+// The multiplayer menu: create and join for both roads; the online road
+// adds the player's flag, name and points, the leaderboard and log out
+// (and two buttons that change the points in a debug build).
+constexpr int kJoinGame = 5;
+constexpr int kCreateGame = 6;
+constexpr int kLeaderboard = 7;
+constexpr int kOwnFlag = 8;
+constexpr int kOwnName = 9;
+constexpr int kPointsLine = 10;
+constexpr int kOwnPoints = 11;
+constexpr int kOwnPointsShadow = 12;
+constexpr int kLogOut = 13;
+constexpr int kFewerPoints = 14;
+constexpr int kMorePoints = 15;
+constexpr int kDebugPointsStep = 50;
+constexpr ButtonRow kRoadButtons[] = {
+    {kCreateGame, kButtonSprite, 35, 80, 233, 80, {17, 21, 16, 20}},
+    {kJoinGame, kButtonSprite, 220, 168, 233, 80, {15, 21, 14, 20}},
+};
+constexpr ButtonLabelRow kRoadLabels[] = {
+    {kCreateGame, kLargeFont, text::kCreateGame, -83, 27, kLeftBottom},
+    {kJoinGame, kLargeFont, text::kJoinGame, -83, 27, kLeftBottom},
+};
+// The flag's frames come from the player's country.
+constexpr ButtonRow kOnlineButtons[] = {
+    {kLogOut, kMenuSprite, 308, 271, 162, 46, kWideBlueFace},
+    {kOwnFlag, kFlagSprite, 277, 90, 58, 40, {kNone, kNone, kNone, kNone}},
+    {kPointsLine, kInterfaceSprite, 270, 133, 144, 2, {82, 82, 82, 82}},
+    {kLeaderboard, kButtonSprite, 45, 170, 155, 63, {19, 23, 18, 22}},
+};
+constexpr ButtonLabelRow kOnlineLabels[] = {
+    {kLogOut, kSmallFont, text::kLogOut, 0, 0, kCentred},
+    {kLeaderboard, kLargeFont, text::kLeaderboard, -69, 21, kLeftBottom},
+};
+constexpr ButtonRow kDebugButtons[] = {
+    {kFewerPoints, kMenuSprite, 240, 20, 82, 44, kBlueFace},
+    {kMorePoints, kMenuSprite, 340, 20, 82, 44, kBlueFace},
+};
+// The points are written twice, the second a shadow in grey.
+constexpr TextRow kOnlineTexts[] = {
+    {kOwnName, "Widget_Creater_Name", kOwnFlag, kLargeFont, 4, 32.0f, 8.0f, kLeftMiddle},
+    {kOwnPoints, "Widget_Creater_Score", kPointsLine, kSmallFont, 4, -67.0f, 13.0f, kLeftMiddle},
+    {kOwnPointsShadow, "Widget_Creater_Score2", kPointsLine, kSmallFont, 5, -69.0f, 11.0f,
+     kLeftMiddle},
+};
+constexpr float kPointsShadowGrey = 0.3f;
+
+// The logout prompt: its question and the OK button.
+constexpr ButtonRow kLogoutButtons[] = {
+    {kOkButton, kMenuSprite, 387, 273, 82, 44, kBlueFace},
+};
+
+// Large rows and cards are not raised over their neighbours while pressed.
+constexpr int kSteadyWidgets[] = {6, 7, 8, 12, 16};
 
 bool isTouchState(int state)
 {
@@ -72,9 +153,37 @@ void multiple_menu::initButton(int sprite, int id, int x, int y, int w, int h, i
     AddWidget(id, button);
     m_root->addChild(button);
     // Large rows and cards are not raised over their neighbours while pressed.
-    button->m_bringToFront = !(id == 6 || id == 7 || id == 8 || id == 12 || id == 16);
+    button->m_bringToFront = std::find(std::begin(kSteadyWidgets), std::end(kSteadyWidgets), id) ==
+                             std::end(kSteadyWidgets);
     bindTap(button, *this, &multiple_menu::handleEvent, id);
     initalizeEffect("", id, sprite, f0, f1, f2, f3, sprite2);
+}
+
+void multiple_menu::initButton(const ButtonRow& row)
+{
+    initButton(row.sprite, row.id, row.x, row.y, row.width, row.height, row.frames[0],
+               row.frames[1], row.frames[2], row.frames[3], row.secondSprite);
+}
+
+void multiple_menu::initButtons(std::span<const ButtonRow> rows)
+{
+    for (const ButtonRow& row : rows)
+        initButton(row);
+}
+
+void multiple_menu::setButtonLabels(std::span<const ButtonLabelRow> rows)
+{
+    for (const ButtonLabelRow& row : rows)
+        SetMenuButtonText(row.id, row.font, row.text, row.dx, row.dy, row.anchor);
+}
+
+void multiple_menu::initButtonTexts(std::span<const ButtonTextRow> rows)
+{
+    for (const ButtonTextRow& row : rows)
+        initButtonText(row.id, row.first.x, row.first.y, row.second.x, row.second.y,
+                       row.first.channel, row.second.channel, row.first.font, row.second.font,
+                       row.first.text, row.second.text, row.first.colour, row.second.colour,
+                       row.first.anchor, row.second.anchor, row.first.wrap, row.second.wrap);
 }
 
 void multiple_menu::initalizeEffect(const char*, int id, int sprite, int f0, int f1, int f2, int f3,
@@ -93,12 +202,13 @@ void multiple_menu::initalizeEffect(const char*, int id, int sprite, int f0, int
             player.m_animators.end());
         delete slot;
     }
-    UIWidgetAnimator* animator = f0 == 40
+    UIWidgetAnimator* animator = f0 == kListRowFace
                                      ? static_cast<UIWidgetAnimator*>(new UICheckButtonAnimator)
                                      : static_cast<UIWidgetAnimator*>(new UIButtonAnimator);
     slot = animator;
     animator->Bind(widget);
-    const bool steadyRow = sprite == 11 && (f0 == 40 || f0 == 42 || f0 == 44);
+    const bool steadyRow =
+        sprite == kButtonSprite && (f0 == kListRowFace || f0 == kCardFace || f0 == kCourtCardFace);
     for (int state = 0; state < 6; ++state)
     {
         const char* file = steadyRow && isTouchState(state)
@@ -138,20 +248,20 @@ void multiple_menu::initalizeEffect(const char*, int id, int sprite, int f0, int
             for (auto& key : ensureChannel(*clip, 2).Keys)
                 key->AFrameIndex = touch ? 2 : 0;
         }
-        if (id == 0)
-            clip->m_texts.push_back({kLabelFont, 1});
-        else if (id == 1)
-            clip->m_texts.push_back({kLabelFont, 2});
-        else if (id == 2)
+        if (id == kOkButton)
+            clip->m_texts.push_back({kLabelFont, text::kOk});
+        else if (id == kBackButton)
+            clip->m_texts.push_back({kLabelFont, text::kBack});
+        else if (id == kTitleBar)
         {
             clip->m_texts.push_back({kLabelFont, GetTitleString()});
             Anim2DChanle& label = ensureChannel(*clip, kLabelChannel);
             placeKeys(label, -135.0f, 15.0f);
             label.AnchorFlags = 3;
         }
-        if (sprite == 11 && f0 == 40 &&
+        if (sprite == kButtonSprite && f0 == kListRowFace &&
             (state == UIWidgetAnimator::Touch || state == UIWidgetAnimator::TouchIn))
-            clip->m_frames[0] = {11, 41};
+            clip->m_frames[0] = {kButtonSprite, kListRowPressedFace};
     }
     animator->ChangeState(UIWidgetAnimator::FadeIn);
     player.m_animators.push_back(animator);
@@ -216,12 +326,11 @@ void multiple_menu::Init_UI()
     readMainMenuLayout(layout);
     createRootFrame(layout[2]);
     registerListener();
-    initButton(7, 2, 0, 0, 480, 0, -1, 30, -1, 30, -1);
+    initButtons(kCommonLayout);
     // A rectangle of no height still holds its top edge: the title bar
     // would take a touch on the screen's first row.
-    if (ui::Widget* title = GetWidget(2))
+    if (ui::Widget* title = GetWidget(kTitleBar))
         title->m_enabled = false;
-    initButton(7, 1, 9, 273, 82, 44, 34, 33, 34, 33, -1);
 }
 
 void multiple_menu::Unload_UI()
@@ -295,6 +404,12 @@ ui::DynamicText* multiple_menu::addText(int id, const char* name, int parent, in
     return text;
 }
 
+void multiple_menu::addTexts(std::span<const TextRow> rows)
+{
+    for (const TextRow& row : rows)
+        addText(row.id, row.name, row.parent, row.font, row.channel, row.x, row.y, row.anchor);
+}
+
 void multiple_menu::setText(int id, const char* utf8)
 {
     if (ui::DynamicText* text = dynamicText(id))
@@ -311,11 +426,8 @@ void multiple_menu::setText(int id, const UTF16String& value)
 
 void multiple_menu::initialize_ONLINE_MENU_UI()
 {
-    initButton(11, 5, 123, 120, 233, 80, 11, 21, 10, 20, -1);
-    SetMenuButtonText(5, 50, 149, -98, 29, 72);
-    // The online service's road: the same look one row lower.
-    initButton(11, 6, 123, 204, 233, 80, 11, 21, 10, 20, -1);
-    SetMenuButtonText(6, 50, 150, -98, 29, 72);
+    initButtons(kChoiceButtons);
+    setButtonLabels(kChoiceLabels);
 }
 
 bool multiple_menu::HandleEvent_Menu(int id)
@@ -335,7 +447,7 @@ bool multiple_menu::HandleEvent_Menu(int id)
         pushToOwner(makeScreen("main_menu"));
         m_IsQuitting = true;
         return true;
-    case 5:
+    case kWifiRoad:
     case 7:
     {
         playMenuSound(kSoundConfirm);
@@ -351,7 +463,7 @@ bool multiple_menu::HandleEvent_Menu(int id)
         char2ustring(net->GetUsername(), m_UserName);
         return true;
     }
-    case 6:
+    case kOnlineRoad:
     {
         playMenuSound(kSoundConfirm);
         MenuFacade* net = MenuFacade::CreateInstance(MenuFacade::kOnline);
@@ -383,38 +495,34 @@ void multiple_menu::refreshScoreTexts()
     char number[32];
     Text* text = Text::getInstance();
     text->FormatNumber(static_cast<float>(net->GetScore()), number, sizeof number, 0);
-    UTF16String score = text->getText(kTable, 158);
+    UTF16String score = text->getText(kTable, text::kPoints);
     UTF16String tail;
     char2ustring(text->language == Text::FRENCH ? " : " : ": ", tail);
     score += tail;
     char2ustring(number, tail);
     score += tail;
-    setText(11, score);
-    setText(12, score);
+    setText(kOwnPoints, score);
+    setText(kOwnPointsShadow, score);
 }
 
 void multiple_menu::initialize_ONLINE_MP_MENU_UI()
 {
-    initButton(11, 6, 35, 80, 233, 80, 17, 21, 16, 20, -1);
-    SetMenuButtonText(6, 50, 154, -83, 27, 72);
-    initButton(11, 5, 220, 168, 233, 80, 15, 21, 14, 20, -1);
-    SetMenuButtonText(5, 50, 155, -83, 27, 72);
+    initButtons(kRoadButtons);
+    setButtonLabels(kRoadLabels);
     MenuFacade* net = facade();
     if (net == nullptr || net->MultiType() == MenuFacade::kWifi)
         return;
-    initButton(7, 13, 308, 271, 162, 46, 40, 39, 40, 39, -1);
-    SetMenuButtonText(13, 45, 536, 0, 0, 3);
     const int flag = mpmenu::getCountry(net->GetCountry());
-    initButton(19, 8, 277, 90, 58, 40, flag, flag, flag, flag, -1);
-    initButton(9, 10, 270, 133, 144, 2, 82, 82, 82, 82, -1);
-    initButton(11, 7, 45, 170, 155, 63, 19, 23, 18, 22, -1);
-    SetMenuButtonText(7, 50, 156, -69, 21, 72);
-    if (DebugInfo::getInstance().m_enabled)
+    for (ButtonRow row : kOnlineButtons)
     {
-        initButton(7, 14, 240, 20, 82, 44, 34, 33, 34, 33, -1);
-        initButton(7, 15, 340, 20, 82, 44, 34, 33, 34, 33, -1);
+        if (row.id == kOwnFlag)
+            row.frames = {flag, flag, flag, flag};
+        initButton(row);
     }
-    addText(9, "Widget_Creater_Name", 8, 50, 4, 32.0f, 8.0f, 10);
+    setButtonLabels(kOnlineLabels);
+    if (DebugInfo::getInstance().m_enabled)
+        initButtons(kDebugButtons);
+    addTexts(kOnlineTexts);
     char name[kNameLength];
     mpmenu::copyWholeChars(name, kNameLength, net->GetUsername());
     char shown[kNameLength];
@@ -422,15 +530,13 @@ void multiple_menu::initialize_ONLINE_MP_MENU_UI()
     UTF16String wide;
     char2ustring(shown, wide);
     wide.resize(std::min<std::size_t>(wide.size(), kWideNameLength));
-    setText(9, wide);
-    addText(11, "Widget_Creater_Score", 10, 45, 4, -67.0f, 13.0f, 10);
-    menuclip::forEachClip(GetAnimator(10),
+    setText(kOwnName, wide);
+    menuclip::forEachClip(GetAnimator(kPointsLine),
                           [](int, CAnimation2D& clip)
                           {
                               for (auto& key : ensureChannel(clip, 4).Keys)
-                                  key->ColorR = key->ColorG = key->ColorB = 0.3f;
+                                  key->ColorR = key->ColorG = key->ColorB = kPointsShadowGrey;
                           });
-    addText(12, "Widget_Creater_Score2", 10, 45, 5, -69.0f, 11.0f, 10);
     refreshScoreTexts();
 }
 
@@ -442,29 +548,29 @@ bool multiple_menu::HandleEvent_MPMenu(int id)
         playMenuSound(kSoundBack);
         SetOnlineState(isWifi() ? ONLINE_MENU_UI : ONLINE_MP_DISCONNECT, __LINE__);
         return true;
-    case 5:
+    case kJoinGame:
         playMenuSound(kSoundConfirm);
         SetOnlineState(ONLINE_MP_JOIN_SELECT_PLAYER, __LINE__);
         return true;
-    case 6:
+    case kCreateGame:
         playMenuSound(kSoundConfirm);
         SetOnlineState(ONLINE_MP_CREATE_SELECT_PLAYER, __LINE__);
         return true;
-    case 7:
+    case kLeaderboard:
         playMenuSound(kSoundConfirm);
         SetOnlineState(ONLINE_UPLOAD_SCORE, __LINE__);
         return true;
-    case 13:
+    case kLogOut:
         playMenuSound(kSoundBack);
         SetOnlineState(ONLINE_MP_LOGOUT_PROMPT_UI, __LINE__);
         return true;
     default:
         if (DebugInfo::getInstance().m_enabled && facade() != nullptr && !isWifi())
         {
-            if (id == 14)
-                facade()->SetScore(facade()->GetScore() - 50);
-            else if (id == 15)
-                facade()->SetScore(facade()->GetScore() + 50);
+            if (id == kFewerPoints)
+                facade()->SetScore(facade()->GetScore() - kDebugPointsStep);
+            else if (id == kMorePoints)
+                facade()->SetScore(facade()->GetScore() + kDebugPointsStep);
             refreshScoreTexts();
         }
         return false;
@@ -477,8 +583,8 @@ void multiple_menu::initialize_ONLINE_MP_LOGOUT_PROMPT_UI()
 {
     LoadingBar& bar = LoadingBar::GetInstance();
     bar.mode = LoadingBar::kMessage;
-    bar.message = Text::getInstance()->getText(kTable, 541);
-    initButton(7, 0, 387, 273, 82, 44, 34, 33, 34, 33, -1);
+    bar.message = Text::getInstance()->getText(kTable, text::kLogOutQuestion);
+    initButtons(kLogoutButtons);
 }
 
 bool multiple_menu::HandleEvent_Logout_Propmt(int id)
@@ -517,16 +623,17 @@ bool multiple_menu::HandleEvent_Error(int id)
     {
         const int last = net->getLastError();
         const int stored = m_ErrorCode;
-        if (last == 48)
+        if (last == online_error::kNameTaken)
         {
             m_UserName.clear();
             m_Password.clear();
             SetOnlineState(ONLINE_REGISTER_INPUT, __LINE__);
         }
-        else if (last == 504)
+        else if (last == online_error::kRoomFull)
             SetOnlineState(ONLINE_MP_LIST_SESSION, __LINE__);
-        else if (last == 1 || last == 55 || stored == 55 || stored == 47 || stored == 2001 ||
-                 stored == 2002)
+        else if (last == online_error::kNoSuchAccount || last == online_error::kEmailNotValid ||
+                 stored == online_error::kEmailNotValid || stored == online_error::kNoPassword ||
+                 stored == kNoCountryChosen || stored == kNoEmailGiven)
         {
             m_Password.clear();
             SetOnlineState(ONLINE_REGISTER_INPUT, __LINE__);

@@ -16,6 +16,7 @@
 #include "ui/Painters.h"
 #include "ui/SlidePainters.h"
 #include "ui/Text.h"
+#include "ui/TextIds.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/VScrollPanel.h"
 
@@ -27,20 +28,190 @@
 namespace
 {
 
-constexpr const char* kTable = "STR_Menu_FULL";
-constexpr int kRows = 10;
-constexpr int kFirstRow = 8;
-constexpr int kListPanel = 5;
-constexpr int kListBar = 6;
-constexpr int kJoinButton = 7;
+namespace text = textids::multiplayer;
+using namespace mpmenu;
+
+constexpr const char* kTable = textids::kMenuTable;
 constexpr int kNameBuffer = 25;
-constexpr float kScrollMax = 448.0f;
-constexpr float kScrollStep = 64.0f;
-constexpr int kFlagSprite = 19;
-constexpr int kPortraitSprite = 15;
 constexpr int kFirstPortrait = 28;
 constexpr int kPlaceholderPortrait = 38;
 constexpr float kBlue[3] = {24.0f / 255.0f, 138.0f / 255.0f, 183.0f / 255.0f};
+constexpr float kInk[3] = {98.0f / 255.0f, 120.0f / 255.0f, 145.0f / 255.0f};
+
+// ---- The session list's layout ----
+
+constexpr int kListPanel = 5;
+constexpr int kListBar = 6;
+constexpr int kJoinButton = 7;
+// Ten rows, widgets 8 to 17; row i's three column texts are widgets
+// 18 + 4 i to 20 + 4 i.
+constexpr int kRows = 10;
+constexpr int kFirstRow = 8;
+constexpr int kFirstColumnText = 18;
+constexpr int kColumnTextStride = 4;
+constexpr int kColumns = 3;
+constexpr float kScrollMax = 448.0f;
+constexpr float kScrollStep = 64.0f;
+
+// The scrolling list and its bar: box and how far a drag of a point moves.
+struct ScrollerRow
+{
+    int id;
+    int x, y, width, height;
+    float dragScale;
+};
+constexpr ScrollerRow kListScroller = {kListPanel, 13, 70, 414, 202, 64.0f};
+constexpr ScrollerRow kListBarScroller = {kListBar, 430, 60, 40, 202, 25.0f};
+// The list's visible band.
+constexpr int kListClipTop = 70;
+constexpr int kListClipBottom = 262;
+
+// The bar's look.
+struct BarLook
+{
+    int sprite;
+    int trackFrame, thumbFrame;
+    int thumbLength, trackLength;
+    int margin;
+};
+constexpr BarLook kListBarLook = {kInterfaceSprite, 10, 11, 35, 210, 1};
+
+// The panel's column headers above the rows, drawn by the panel's clips.
+struct HeaderRow
+{
+    float x;
+    int frame;
+};
+constexpr float kHeaderY = -115.0f;
+constexpr HeaderRow kWifiHeaders[] = {{0.0f, 38}, {-152.0f, 36}, {20.0f, 37}, {115.0f, 39}};
+constexpr HeaderRow kOnlineHeaders[] = {{0.0f, 38}, {-116.0f, kNone}, {0.0f, 36}, {116.0f, 37}};
+// Where the panel draws the bar.
+constexpr float kBarPlaceX = 230.0f;
+constexpr float kBarPlaceY = -10.0f;
+
+constexpr ButtonRow kJoinButtonRow = {kJoinButton, kMenuSprite, 378, 273, 106, 44, kBlueFace};
+constexpr ButtonTextRow kJoinButtonText = {kJoinButton,
+                                           {0, 0, 2, kSmallFont, text::kOk, kWhite, kCentred},
+                                           {0, 0, 3, kSmallFont, text::kOk, kWhite, kCentred}};
+
+// A row of the list: its box (the first row's; each next one a stride
+// lower) and what its clips' channels draw.
+constexpr int kRowX = 13;
+constexpr int kFirstRowY = 74;
+constexpr int kRowStride = 64;
+constexpr int kRowWidth = 414;
+constexpr int kRowHeight = 50;
+constexpr int kCheckChannel = 1;
+constexpr float kCheckX = -165.0f;
+// The court's name (WiFi) and the court's picture (online), then the texts.
+constexpr int kCourtNameChannel = 2;
+constexpr int kCourtPictureChannel = 3;
+constexpr int kLastRowChannel = 6;
+constexpr float kCourtNameX = 115.0f;
+constexpr float kCourtPictureX = 165.0f;
+constexpr int kCourtPictureFrame = 33;
+
+// The three column texts of a row: the host's name, the court or the
+// host's level, the match's format.
+struct ColumnRow
+{
+    float x;
+    int anchor;
+};
+constexpr ColumnRow kWifiColumns[kColumns] = {
+    {-165.0f, kLeftMiddle}, {0.0f, kCentred}, {20.0f, kCentred}};
+constexpr ColumnRow kOnlineColumns[kColumns] = {
+    {0.0f, kCentred}, {-116.0f, kCentred}, {116.0f, kCentred}};
+constexpr int kFirstColumnChannel = 4;
+
+// ---- The session screen's layout ----
+
+constexpr int kStartButton = kOkButton;
+constexpr int kKickButton = 5;
+constexpr int kHostCard = 6;
+constexpr int kJoinerCard = 7;
+constexpr int kHostPortrait = 11;
+constexpr int kJoinerPortrait = 15;
+constexpr int kCourtCard = 16;
+constexpr int kGamesValue = 17;
+constexpr int kSetsValue = 18;
+constexpr int kWaitingText = 19;
+
+// What a widget of the session screen shows that only the session knows:
+// its frames are filled in when the screen is built.
+enum class Shows
+{
+    Fixed,
+    OwnFlag,
+    JoinerFlag,
+    HostPortrait,
+    JoinerPortrait,
+    Court
+};
+struct SessionButton
+{
+    ButtonRow button;
+    Shows shows;
+    bool hostOnly;
+};
+constexpr SessionButton kSessionButtons[] = {
+    {{kStartButton, kMenuSprite, 387, 273, 82, 44, kBlueFace}, Shows::Fixed, true},
+    {{kKickButton, kMenuSprite, 270, 273, 82, 44, kOrangeFace}, Shows::Fixed, true},
+    {{kHostCard, kButtonSprite, 10, 66, 256, 84, {}, kFlagSprite}, Shows::OwnFlag, false},
+    {{kHostPortrait, kPortraitSprite, 24, 80, 56, 56, {}}, Shows::HostPortrait, false},
+    {{kJoinerCard, kButtonSprite, 10, 158, 256, 84, {}, kFlagSprite}, Shows::JoinerFlag, false},
+    {{kJoinerPortrait, kPortraitSprite, 24, 170, 56, 56, {}}, Shows::JoinerPortrait, false},
+    {{kCourtCard, kButtonSprite, 275, 72, 194, 160, {}, kFlagSprite}, Shows::Court, false},
+};
+constexpr ButtonLabelRow kKickLabel = {kKickButton, kSmallFont, text::kKick, 0, 0, kCentred};
+
+// A player's card: the flag on channel 1, the label on channel 2, the name
+// (placed by the road) on channel 4 and the points on channel 5.
+constexpr int kCardFlagChannel = 1;
+constexpr float kCardFlagX = 84.0f;
+constexpr int kCardLabelChannel = 2;
+struct PlayerCard
+{
+    int card;
+    int nameText;
+};
+constexpr PlayerCard kPlayerCards[] = {{kHostCard, 8}, {kJoinerCard, 12}};
+struct Place
+{
+    float x, y;
+    int anchor;
+};
+constexpr Place kWifiNamePlace = {22.0f, 0.0f, kCentred};
+constexpr Place kOnlineNamePlace = {-55.0f, -10.0f, kLeftMiddle};
+constexpr Place kPointsPlace = {-55.0f, 17.0f, kLeftMiddle};
+constexpr int kNameChannel = 4;
+constexpr int kPointsChannel = 5;
+
+// The court's card: the picture on channel 1, then the two format labels
+// and their values, then the waiting text and its shadow a point lower.
+constexpr int kCourtPictureCardChannel = 1;
+constexpr float kCourtPictureY = -19.0f;
+struct CourtCardText
+{
+    int channel;
+    float x, y;
+    int label; // a text of the clips' table, or kNone for a value widget
+};
+constexpr CourtCardText kCourtCardTexts[] = {
+    {2, 46.0f, 34.0f, text::kGamesPerSet},
+    {3, 46.0f, 57.0f, text::kSets},
+    {4, 66.0f, 34.0f, kNone},
+    {5, 66.0f, 57.0f, kNone},
+};
+constexpr TextRow kCourtTexts[] = {
+    {kGamesValue, "Widget_GameText", kCourtCard, kMediumFont, 4, 66.0f, 34.0f, kRightMiddle},
+    {kSetsValue, "Widget_SetText", kCourtCard, kMediumFont, 5, 66.0f, 57.0f, kRightMiddle},
+    {kWaitingText, "Widget_WaitText", kCourtCard, kSmallFont, 7, -353.0f, 107.0f, kLeftMiddle},
+};
+constexpr int kWaitingShadowChannel = 6;
+constexpr int kWaitingChannel = 7;
+constexpr float kWaitingShadowX = -352.0f;
+constexpr float kWaitingShadowY = 108.0f;
 
 Anim2DChanle& channelAt(CAnimation2D& clip, int index)
 {
@@ -121,48 +292,48 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
 {
     const bool wifi = isWifi();
     m_SelectedSession = -1;
-    auto* list = new ui::VScrollPanel("Widget_vscroll_sl", irr::core::position2d<irr::s32>(13, 70),
-                                      irr::core::dimension2d<irr::s32>(414, 202));
-    list->m_clipRect = irr::core::rect<irr::s32>(0, 70, 480, 262);
+    const ScrollerRow& scroller = kListScroller;
+    auto* list = new ui::VScrollPanel(
+        "Widget_vscroll_sl", irr::core::position2d<irr::s32>(scroller.x, scroller.y),
+        irr::core::dimension2d<irr::s32>(scroller.width, scroller.height));
+    list->m_clipRect = irr::core::rect<irr::s32>(0, kListClipTop, 480, kListClipBottom);
     list->m_min = 0.0f;
     list->m_max = kScrollMax;
     list->m_step = kScrollStep;
-    list->m_dragScale = 64.0f;
+    list->m_dragScale = scroller.dragScale;
     list->m_value = 0.0f;
     m_root->addChild(list);
     AddWidget(kListPanel, list);
     list->make_event(kEventMove, *this, &multiple_menu::onscroll, kListPanel);
     list->make_event(kEventDragRelease, *this, &multiple_menu::onscroll, kListPanel);
 
-    auto* bar = new ui::VScroll("Widget_VScrollBar", irr::core::position2d<irr::s32>(430, 60),
-                                irr::core::dimension2d<irr::s32>(40, 202));
+    const ScrollerRow& barBox = kListBarScroller;
+    auto* bar =
+        new ui::VScroll("Widget_VScrollBar", irr::core::position2d<irr::s32>(barBox.x, barBox.y),
+                        irr::core::dimension2d<irr::s32>(barBox.width, barBox.height));
     bar->m_min = 0.0f;
     bar->m_max = kScrollMax;
     bar->m_step = kScrollStep;
-    bar->m_dragScale = 25.0f;
+    bar->m_dragScale = barBox.dragScale;
     bar->m_value = 0.0f;
     m_root->addChild(bar);
     AddWidget(kListBar, bar);
     bar->make_event(kEventMove, *this, &multiple_menu::onscroll, kListBar);
     bar->make_event(kEventDragRelease, *this, &multiple_menu::onscroll, kListBar);
     auto* barPainter = new VScrollPainter(bar);
-    barPainter->m_sprite = 9;
-    barPainter->m_trackFrame = 10;
-    barPainter->m_thumbFrame = 11;
-    barPainter->m_thumbLength = 35;
-    barPainter->m_trackLength = 210;
-    barPainter->m_margin = 1;
+    barPainter->m_sprite = kListBarLook.sprite;
+    barPainter->m_trackFrame = kListBarLook.trackFrame;
+    barPainter->m_thumbFrame = kListBarLook.thumbFrame;
+    barPainter->m_thumbLength = kListBarLook.thumbLength;
+    barPainter->m_trackLength = kListBarLook.trackLength;
+    barPainter->m_margin = kListBarLook.margin;
     setPainter(kListBar, barPainter);
 
     // The panel: the column headers and the scroll bar.
     auto* panel = new UIPanelAnimator;
     m_animators[kListPanel] = panel;
     panel->Bind(list);
-    const std::pair<float, std::pair<int, int>> wifiHeaders[4] = {
-        {0.0f, {11, 38}}, {-152.0f, {11, 36}}, {20.0f, {11, 37}}, {115.0f, {11, 39}}};
-    const std::pair<float, std::pair<int, int>> onlineHeaders[4] = {
-        {0.0f, {11, 38}}, {-116.0f, {11, -1}}, {0.0f, {11, 36}}, {116.0f, {11, 37}}};
-    const auto& headers = wifi ? wifiHeaders : onlineHeaders;
+    const auto& headers = wifi ? kWifiHeaders : kOnlineHeaders;
     const std::pair<int, const char*> panelClips[3] = {
         {UIWidgetAnimator::FadeIn, "A2D_LeftFadeIn.json"},
         {UIWidgetAnimator::Default, "A2D_MainMenu_Default.json"},
@@ -175,18 +346,18 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
             continue;
         Anim2DChanle& first = channelAt(*clip, 0);
         clip->m_frames = {{-1, -1}, {-1, -1}};
-        for (int h = 0; h < 4; ++h)
+        for (std::size_t h = 0; h < std::size(headers); ++h)
         {
             std::unique_ptr<Anim2DChanle> copy(first.Clone());
             for (auto& key : copy->Keys)
             {
-                key->AFrameIndex = 2 + h;
-                key->X = headers[h].first;
-                key->Y = -115.0f;
+                key->AFrameIndex = static_cast<int>(clip->m_frames.size());
+                key->X = headers[h].x;
+                key->Y = kHeaderY;
                 key->TextIndex = -1;
                 key->ISelfPainterIndex = -1;
             }
-            clip->m_frames.push_back(headers[h].second);
+            clip->m_frames.push_back({kButtonSprite, headers[h].frame});
             clip->m_data->ChildChanles.push_back(std::move(copy));
         }
         clip->m_painters.push_back(barPainter);
@@ -194,15 +365,15 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
         {
             key->ISelfPainterIndex = 0;
             key->AFrameIndex = -1;
-            key->X = 230.0f;
-            key->Y = -10.0f;
+            key->X = kBarPlaceX;
+            key->Y = kBarPlaceY;
         }
     }
     panel->ChangeState(UIWidgetAnimator::FadeIn);
     UIAnimationPlayer::GetInstance().m_animators.push_back(panel);
 
-    initButton(7, kJoinButton, 378, 273, 106, 44, 34, 33, 34, 33, -1);
-    initButtonText(kJoinButton, 0, 0, 0, 0, 2, 3, 45, 45, 1, 1, 0xFFFFFF, 0xFFFFFF, 3, 3, -1, -1);
+    initButton(kJoinButtonRow);
+    initButtonTexts({&kJoinButtonText, 1});
     setJoinButton(false);
 
     for (int i = 0; i < kRows; ++i)
@@ -210,49 +381,52 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
         const int id = kFirstRow + i;
         char name[32];
         std::snprintf(name, sizeof name, "Widget_%d", id);
-        auto* row = new ui::CheckButton(name, irr::core::position2d<irr::s32>(13, 74 + 64 * i),
-                                        irr::core::dimension2d<irr::s32>(414, 50));
+        auto* row = new ui::CheckButton(
+            name, irr::core::position2d<irr::s32>(kRowX, kFirstRowY + kRowStride * i),
+            irr::core::dimension2d<irr::s32>(kRowWidth, kRowHeight));
         row->m_checkState = 0;
         row->m_bringToFront = false;
         row->m_passPress = true;
         list->addChild(row);
         AddWidget(id, row);
         row->make_event(EVENT_TOUCH_DOWN, *this, &multiple_menu::handleEvent, id);
-        initalizeEffect("", id, 11, 40, -1, -1, -1, -1);
+        initalizeEffect("", id, kButtonSprite, kListRowFace, kNone, kNone, kNone, kNone);
         eachClip(GetAnimator(id),
                  [&](int state, CAnimation2D& clip)
                  {
-                     Anim2DChanle& check = channelAt(clip, 1);
+                     Anim2DChanle& check = channelAt(clip, kCheckChannel);
                      for (auto& key : check.Keys)
                      {
-                         key->X = -165.0f;
+                         key->X = kCheckX;
                          key->Y = 0.0f;
                          key->AFrameIndex = 1;
                          // Only the check mark: the clip's label child would
                          // draw the court's name a second time there.
                          key->TextIndex = -1;
                      }
-                     for (int c = 2; c <= 6; ++c)
+                     for (int c = kCourtNameChannel; c <= kLastRowChannel; ++c)
                      {
                          Anim2DChanle& channel = channelAt(clip, c);
-                         channel.AnchorFlags = 3;
+                         channel.AnchorFlags = kCentred;
                          for (auto& key : channel.Keys)
                          {
-                             key->X = c == 2 ? 115.0f : c == 3 ? 165.0f : 0.0f;
+                             key->X = c == kCourtNameChannel      ? kCourtNameX
+                                      : c == kCourtPictureChannel ? kCourtPictureX
+                                                                  : 0.0f;
                              key->Y = 0.0f;
-                             if (c == 2)
+                             if (c == kCourtNameChannel)
                              {
                                  key->TextIndex = 0;
                                  key->AFrameIndex = -1;
                              }
-                             if (c == 3)
+                             if (c == kCourtPictureChannel)
                              {
                                  key->AFrameIndex = 2;
                                  key->TextIndex = -1;
                              }
                              if ((state == UIWidgetAnimator::Default ||
                                   state == UIWidgetAnimator::TouchOut) &&
-                                 c != 3)
+                                 c != kCourtPictureChannel)
                              {
                                  key->ColorR = kBlue[0];
                                  key->ColorG = kBlue[1];
@@ -262,23 +436,23 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                      }
                      if (wifi)
                      {
-                         clip.m_frames.push_back({-1, -1});
-                         clip.m_texts.push_back({45, -1});
+                         clip.m_frames.push_back({kNone, kNone});
+                         clip.m_texts.push_back({kSmallFont, kNone});
                      }
                      else
                      {
-                         clip.m_frames.push_back({11, 33});
-                         clip.m_texts.push_back({-1, -1});
+                         clip.m_frames.push_back({kButtonSprite, kCourtPictureFrame});
+                         clip.m_texts.push_back({kNone, kNone});
                      }
                  });
-        const float columnX[2][3] = {{-165.0f, 0.0f, 20.0f}, {0.0f, -116.0f, 116.0f}};
-        const int columnAnchor[2][3] = {{10, 3, 3}, {3, 3, 3}};
-        for (int k = 0; k < 3; ++k)
+        const ColumnRow* columns = wifi ? kWifiColumns : kOnlineColumns;
+        const int firstText = kFirstColumnText + kColumnTextStride * i;
+        for (int k = 0; k < kColumns; ++k)
         {
             char textName[40];
-            std::snprintf(textName, sizeof textName, "Widget_Name_%d_%d", 18 + 4 * i, k);
-            addText(18 + 4 * i + k, textName, id, 45, 4 + k, columnX[wifi ? 0 : 1][k], 0.0f,
-                    columnAnchor[wifi ? 0 : 1][k]);
+            std::snprintf(textName, sizeof textName, "Widget_Name_%d_%d", firstText, k);
+            addText(firstText + k, textName, id, kSmallFont, kFirstColumnChannel + k, columns[k].x,
+                    0.0f, columns[k].anchor);
         }
     }
 }
@@ -300,7 +474,7 @@ void multiple_menu::fillSessionRow(int row, int sessions, bool wifi)
         return;
     MenuFacade& net = *facade();
     UIWidgetAnimator* animator = GetAnimator(id);
-    const int column = 18 + 4 * row;
+    const int column = kFirstColumnText + kColumnTextStride * row;
     if (row >= sessions)
     {
         button->m_enabled = false;
@@ -310,15 +484,15 @@ void multiple_menu::fillSessionRow(int row, int sessions, bool wifi)
             m_SelectedSession = -1;
             setJoinButton(false);
         }
-        eachClip(
-            animator,
-            [&](int, CAnimation2D& clip)
-            {
-                setEntry(clip.m_frames, 1, wifi ? std::pair{-1, -1} : std::pair{kFlagSprite, -1});
-                setEntry(clip.m_frames, 2, {-1, -1});
-                setEntry(clip.m_texts, 0, {-1, -1});
-            });
-        for (int k = 0; k < 3; ++k)
+        eachClip(animator,
+                 [&](int, CAnimation2D& clip)
+                 {
+                     setEntry(clip.m_frames, 1,
+                              wifi ? std::pair{kNone, kNone} : std::pair{kFlagSprite, kNone});
+                     setEntry(clip.m_frames, 2, {kNone, kNone});
+                     setEntry(clip.m_texts, 0, {kNone, kNone});
+                 });
+        for (int k = 0; k < kColumns; ++k)
             setText(column + k, "");
         return;
     }
@@ -334,8 +508,9 @@ void multiple_menu::fillSessionRow(int row, int sessions, bool wifi)
         eachClip(animator,
                  [&](int, CAnimation2D& clip)
                  {
-                     setEntry(clip.m_texts, 0, {45, court >= 0 ? mpmenu::CourtTextID[court] : -1});
-                     setEntry(clip.m_frames, 2, {-1, -1});
+                     setEntry(clip.m_texts, 0,
+                              {kSmallFont, court >= 0 ? mpmenu::CourtTextID[court] : kNone});
+                     setEntry(clip.m_frames, 2, {kNone, kNone});
                  });
         const char* const* names = net.getSessionList();
         mpmenu::copyWholeChars(name, kNameBuffer, names != nullptr ? names[row] : "");
@@ -354,8 +529,8 @@ void multiple_menu::fillSessionRow(int row, int sessions, bool wifi)
                  [&](int, CAnimation2D& clip)
                  {
                      setEntry(clip.m_frames, 1, {kFlagSprite, flag});
-                     setEntry(clip.m_frames, 2, {11, 33});
-                     setEntry(clip.m_texts, 0, {-1, -1});
+                     setEntry(clip.m_frames, 2, {kButtonSprite, kCourtPictureFrame});
+                     setEntry(clip.m_texts, 0, {kNone, kNone});
                  });
         mpmenu::copyWholeChars(name, kNameBuffer, room != nullptr ? room->GetName() : "");
         setText(column, processName(name));
@@ -389,7 +564,7 @@ bool multiple_menu::HandleEvent_Session_List(int id)
     MenuFacade* net = facade();
     const int sessions = net != nullptr ? net->getSessionNumber() : 0;
     bool used = false;
-    if (id == 1)
+    if (id == kBackButton)
     {
         playMenuSound(kSoundBack);
         if (net != nullptr)
@@ -451,9 +626,9 @@ void multiple_menu::waitingTextStep()
 {
     CurWaitingPointCount = (CurWaitingPointCount + 1) % 4;
     static constexpr int kDots[4] = {1, 2, 3, 2};
-    UTF16String text = Text::getInstance()->getText(kTable, 544);
-    text.append(static_cast<std::size_t>(kDots[CurWaitingPointCount]), u'.');
-    setText(19, text);
+    UTF16String waiting = Text::getInstance()->getText(kTable, text::kWaitingForPlayer);
+    waiting.append(static_cast<std::size_t>(kDots[CurWaitingPointCount]), u'.');
+    setText(kWaitingText, waiting);
 }
 
 void multiple_menu::setFormatTexts()
@@ -463,9 +638,9 @@ void multiple_menu::setFormatTexts()
     // list do (the raw choice would read one game and one or two sets short).
     const int games = m_Params[mpmenu::PARAM_CHOICE_GAMES];
     const int sets = m_Params[mpmenu::PARAM_CHOICE_SETS];
-    setText(17,
+    setText(kGamesValue,
             games >= 0 && games < mpmenu::kGamesChoices ? std::to_string(games + 1).c_str() : "-");
-    setText(18,
+    setText(kSetsValue,
             sets >= 0 && sets < mpmenu::kSetsChoices ? std::to_string(sets * 2 + 1).c_str() : "-");
 }
 
@@ -473,143 +648,142 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
 {
     MenuFacade& net = *facade();
     const bool wifi = isWifi();
-    if (net.mpIsMaster())
-    {
-        initButton(7, 0, 387, 273, 82, 44, 34, 33, 34, 33, -1);
-        initButton(7, 5, 270, 273, 82, 44, 36, 35, 36, 35, -1);
-        SetMenuButtonText(5, 45, 165, 0, 0, 3);
-    }
-    const int ownFlag = wifi ? -1 : mpmenu::getCountry(net.GetCountry());
-    initButton(11, 6, 10, 66, 256, 84, 42, ownFlag, -1, -1, kFlagSprite);
+    const bool master = net.mpIsMaster();
     const int hostPortrait = portraitFrame(m_Params[mpmenu::PARAM_HOST_PLAYER]);
-    initButton(kPortraitSprite, 11, 24, 80, 56, 56, hostPortrait, hostPortrait, hostPortrait,
-               hostPortrait, -1);
-    showPortrait(GetAnimator(11), hostPortrait);
-    initButton(11, 7, 10, 158, 256, 84, 42, wifi ? -1 : mpmenu::kNoCountry, -1, -1, kFlagSprite);
     const int joinerPortrait = net.getPlayerNumber() >= 2
                                    ? portraitFrame(m_Params[mpmenu::PARAM_JOINER_PLAYER])
                                    : kPlaceholderPortrait;
-    initButton(kPortraitSprite, 15, 24, 170, 56, 56, joinerPortrait, joinerPortrait, joinerPortrait,
-               joinerPortrait, -1);
-    showPortrait(GetAnimator(15), joinerPortrait);
     const int court = m_Params[mpmenu::PARAM_COURT];
-    initButton(11, 16, 275, 72, 194, 160, 44,
-               court >= 0 && court < mpmenu::kCourtCount ? mpmenu::frame_id[court] : -1, -1, -1,
-               kFlagSprite);
-    for (int card : {6, 7})
-        eachClip(GetAnimator(card),
+    auto framesOf = [&](Shows shows, std::array<int, 4> fixed) -> std::array<int, 4>
+    {
+        switch (shows)
+        {
+        case Shows::OwnFlag:
+            return {kCardFace, wifi ? kNone : mpmenu::getCountry(net.GetCountry()), kNone, kNone};
+        case Shows::JoinerFlag:
+            return {kCardFace, wifi ? kNone : mpmenu::kNoCountry, kNone, kNone};
+        case Shows::HostPortrait:
+            return {hostPortrait, hostPortrait, hostPortrait, hostPortrait};
+        case Shows::JoinerPortrait:
+            return {joinerPortrait, joinerPortrait, joinerPortrait, joinerPortrait};
+        case Shows::Court:
+            return {kCourtCardFace,
+                    court >= 0 && court < mpmenu::kCourtCount ? mpmenu::frame_id[court] : kNone,
+                    kNone, kNone};
+        case Shows::Fixed:
+            break;
+        }
+        return fixed;
+    };
+    for (const SessionButton& widget : kSessionButtons)
+    {
+        if (widget.hostOnly && !master)
+            continue;
+        ButtonRow row = widget.button;
+        row.frames = framesOf(widget.shows, row.frames);
+        initButton(row);
+    }
+    if (master)
+        setButtonLabels({&kKickLabel, 1});
+    showPortrait(GetAnimator(kHostPortrait), hostPortrait);
+    showPortrait(GetAnimator(kJoinerPortrait), joinerPortrait);
+    for (const PlayerCard& card : kPlayerCards)
+        eachClip(GetAnimator(card.card),
                  [](int, CAnimation2D& clip)
                  {
                      // Channel 1 draws the flag, channel 2 the label, whatever
                      // the clip's children drew before.
-                     for (auto& key : channelAt(clip, 1).Keys)
+                     for (auto& key : channelAt(clip, kCardFlagChannel).Keys)
                      {
-                         key->X = 84.0f;
+                         key->X = kCardFlagX;
                          key->Y = 0.0f;
                          key->AFrameIndex = 1;
                          key->TextIndex = -1;
                      }
-                     channelAt(clip, 2).AnchorFlags = 10;
-                     for (auto& key : channelAt(clip, 2).Keys)
+                     channelAt(clip, kCardLabelChannel).AnchorFlags = kLeftMiddle;
+                     for (auto& key : channelAt(clip, kCardLabelChannel).Keys)
                      {
                          key->AFrameIndex = -1;
                          key->TextIndex = 0;
                      }
                  });
-    eachClip(GetAnimator(16),
+    eachClip(GetAnimator(kCourtCard),
              [](int, CAnimation2D& clip)
              {
                  // Channel 1 draws the court's picture.
-                 for (auto& key : channelAt(clip, 1).Keys)
+                 for (auto& key : channelAt(clip, kCourtPictureCardChannel).Keys)
                  {
                      key->X = 0.0f;
-                     key->Y = -19.0f;
+                     key->Y = kCourtPictureY;
                      key->AFrameIndex = 1;
                      key->TextIndex = -1;
                  }
              });
-    const float nameX = wifi ? 22.0f : -55.0f;
-    const float nameY = wifi ? 0.0f : -10.0f;
-    const int nameAnchor = wifi ? 3 : 10;
-    for (int card = 0; card < 2; ++card)
+    const Place& namePlace = wifi ? kWifiNamePlace : kOnlineNamePlace;
+    for (const PlayerCard& card : kPlayerCards)
     {
-        const int parent = card == 0 ? 6 : 7;
-        const int nameId = card == 0 ? 8 : 12;
         char name[32];
-        std::snprintf(name, sizeof name, "Widget_Name_%d", nameId);
-        addText(nameId, name, parent, 50, 4, nameX, nameY, nameAnchor);
-        std::snprintf(name, sizeof name, "Widget_Name_%d", nameId + 1);
-        addText(nameId + 1, name, parent, 47, 5, -55.0f, 17.0f, 10);
-        eachClip(GetAnimator(parent),
+        std::snprintf(name, sizeof name, "Widget_Name_%d", card.nameText);
+        addText(card.nameText, name, card.card, kLargeFont, kNameChannel, namePlace.x, namePlace.y,
+                namePlace.anchor);
+        std::snprintf(name, sizeof name, "Widget_Name_%d", card.nameText + 1);
+        addText(card.nameText + 1, name, card.card, kMediumFont, kPointsChannel, kPointsPlace.x,
+                kPointsPlace.y, kPointsPlace.anchor);
+        eachClip(GetAnimator(card.card),
                  [](int, CAnimation2D& clip)
                  {
-                     for (auto& key : channelAt(clip, 5).Keys)
+                     for (auto& key : channelAt(clip, kPointsChannel).Keys)
                      {
-                         key->ColorR = 98.0f / 255.0f;
-                         key->ColorG = 120.0f / 255.0f;
-                         key->ColorB = 145.0f / 255.0f;
+                         key->ColorR = kInk[0];
+                         key->ColorG = kInk[1];
+                         key->ColorB = kInk[2];
                      }
                  });
-        setText(nameId, "-");
-        setText(nameId + 1, "-");
+        setText(card.nameText, "-");
+        setText(card.nameText + 1, "-");
     }
     // The court card: the two format labels, their values and the waiting text.
-    eachClip(GetAnimator(16),
+    eachClip(GetAnimator(kCourtCard),
              [](int, CAnimation2D& clip)
              {
-                 const int first = static_cast<int>(clip.m_texts.size());
-                 clip.m_texts.push_back({47, 194});
-                 clip.m_texts.push_back({47, 195});
-                 const float places[4][2] = {{46, 34}, {46, 57}, {66, 34}, {66, 57}};
-                 for (int c = 2; c <= 5; ++c)
+                 for (const CourtCardText& place : kCourtCardTexts)
                  {
-                     Anim2DChanle& channel = channelAt(clip, c);
-                     channel.AnchorFlags = 6;
+                     if (place.label != kNone)
+                         clip.m_texts.push_back({kMediumFont, place.label});
+                     Anim2DChanle& channel = channelAt(clip, place.channel);
+                     channel.AnchorFlags = kRightMiddle;
                      for (auto& key : channel.Keys)
                      {
-                         key->X = places[c - 2][0];
-                         key->Y = places[c - 2][1];
+                         key->X = place.x;
+                         key->Y = place.y;
                          key->ColorR = kBlue[0];
                          key->ColorG = kBlue[1];
                          key->ColorB = kBlue[2];
-                         if (c <= 3)
+                         if (place.label != kNone)
                          {
-                             key->TextIndex = first + (c - 2);
+                             key->TextIndex = static_cast<int>(clip.m_texts.size()) - 1;
                              key->AFrameIndex = -1;
                          }
                      }
                  }
              });
-    addText(17, "Widget_GameText", 16, 47, 4, 66.0f, 34.0f, 6);
-    addText(18, "Widget_SetText", 16, 47, 5, 66.0f, 57.0f, 6);
-    eachClip(GetAnimator(16),
-             [](int, CAnimation2D& clip)
-             {
-                 for (int c = 4; c <= 5; ++c)
-                     for (auto& key : channelAt(clip, c).Keys)
-                     {
-                         key->ColorR = kBlue[0];
-                         key->ColorG = kBlue[1];
-                         key->ColorB = kBlue[2];
-                     }
-             });
-    addText(19, "Widget_WaitText", 16, 45, 7, -353.0f, 107.0f, 10);
-    eachClip(GetAnimator(16),
+    addTexts(kCourtTexts);
+    eachClip(GetAnimator(kCourtCard),
              [](int, CAnimation2D& clip)
              {
                  // The waiting text's shadow: the same painter one point lower, in black.
-                 Anim2DChanle& text = channelAt(clip, 7);
-                 Anim2DChanle& shadow = channelAt(clip, 6);
+                 Anim2DChanle& waiting = channelAt(clip, kWaitingChannel);
+                 Anim2DChanle& shadow = channelAt(clip, kWaitingShadowChannel);
                  shadow.Keys.clear();
-                 for (const auto& key : text.Keys)
+                 for (const auto& key : waiting.Keys)
                  {
                      auto copy = std::make_unique<Anim2DKey>(*key);
-                     copy->X = -352.0f;
-                     copy->Y = 108.0f;
+                     copy->X = kWaitingShadowX;
+                     copy->Y = kWaitingShadowY;
                      copy->ColorR = copy->ColorG = copy->ColorB = 0.0f;
                      shadow.Keys.push_back(std::move(copy));
                  }
-                 shadow.AnchorFlags = 10;
+                 shadow.AnchorFlags = kLeftMiddle;
              });
     CurWaitingPointCount = 0;
     setFormatTexts();
@@ -620,13 +794,13 @@ void multiple_menu::updateSessionCards()
 {
     MenuFacade& net = *facade();
     const int players = net.getPlayerNumber();
-    auto setPortrait = [&](int frame) { showPortrait(GetAnimator(15), frame); };
+    auto setPortrait = [&](int frame) { showPortrait(GetAnimator(kJoinerPortrait), frame); };
     if (isWifi())
     {
         const char* const* names = net.getPlayerList();
         for (int i = 0; i < 2; ++i)
         {
-            const int nameId = i == 0 ? 8 : 12;
+            const int nameId = kPlayerCards[i].nameText;
             if (i < players && names != nullptr)
             {
                 char name[kNameBuffer];
@@ -652,8 +826,8 @@ void multiple_menu::updateSessionCards()
         return;
     for (int i = 0; i < 2; ++i)
     {
-        const int nameId = i == 0 ? 8 : 12;
-        const int card = i == 0 ? 6 : 7;
+        const int nameId = kPlayerCards[i].nameText;
+        const int card = kPlayerCards[i].card;
         COnlinePlayer* player = i < room->GetPlayerCount() ? room->GetPlayer(i) : nullptr;
         if (player != nullptr)
         {
@@ -674,7 +848,7 @@ void multiple_menu::updateSessionCards()
             const int frame = portraitFrame(
                 m_Params[i == 0 ? mpmenu::PARAM_HOST_PLAYER : mpmenu::PARAM_JOINER_PLAYER]);
             if (i == 0)
-                showPortrait(GetAnimator(11), frame);
+                showPortrait(GetAnimator(kHostPortrait), frame);
             else
                 setPortrait(frame);
         }
@@ -684,7 +858,7 @@ void multiple_menu::updateSessionCards()
             setText(nameId + 1, "");
             if (i == 1)
             {
-                eachClip(GetAnimator(7),
+                eachClip(GetAnimator(kJoinerCard),
                          [&](int, CAnimation2D& clip) {
                              setEntry(clip.m_frames, 1, {kFlagSprite, mpmenu::kNoCountry});
                          });
@@ -740,7 +914,7 @@ void multiple_menu::Update_MP_Update_Session()
         if (players <= 1)
             waitingTextStep();
         else
-            setText(19, " ");
+            setText(kWaitingText, " ");
         updateSessionCards();
         break;
     }
@@ -759,15 +933,16 @@ void multiple_menu::Update_MP_Update_Session()
 
 bool multiple_menu::HandleEvent_MySession(int id)
 {
-    if (id == 0 || id == 5)
+    if (id == kStartButton || id == kKickButton)
     {
         playMenuSound(kSoundConfirm);
         MenuFacade* net = facade();
         if (net != nullptr && net->getPlayerNumber() > 1)
-            SetOnlineState(id == 0 ? ONLINE_MP_START_GAME : ONLINE_MP_KICKOUT_PLAYER, __LINE__);
+            SetOnlineState(id == kStartButton ? ONLINE_MP_START_GAME : ONLINE_MP_KICKOUT_PLAYER,
+                           __LINE__);
         return true;
     }
-    if (id == 1)
+    if (id == kBackButton)
     {
         playMenuSound(kSoundBack);
         SetOnlineState(ONLINE_MP_LEAVE_SESSION, __LINE__);
@@ -778,7 +953,7 @@ bool multiple_menu::HandleEvent_MySession(int id)
 
 bool multiple_menu::HandleEvent_Session(int id)
 {
-    if (id != 1)
+    if (id != kBackButton)
         return false;
     SetOnlineState(ONLINE_MP_LEAVE_SESSION, __LINE__);
     return true;

@@ -23,6 +23,7 @@
 #include "ui/Slide.h"
 #include "ui/SlidePainters.h"
 #include "ui/Text.h"
+#include "ui/TextIds.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
 #include "ui/WheelChoice.h"
@@ -47,6 +48,128 @@ static constexpr float kSnapDegrees = 4.5f;
 static constexpr int kGameSingle = 0;
 static constexpr int kGameWorldTour = 1;
 static constexpr int kGameTournament = 2;
+// The sprites the screen draws with, loaded again if the wheel's is gone.
+static constexpr int kButtonSprite = 11;
+static constexpr int kDrawingSprite = 23;
+static constexpr int kScreenSprites[] = {kInterfaceSprite, kButtonSprite, kWheelSprite, kFlagSprite,
+                                         kDrawingSprite};
+
+namespace
+{
+
+namespace text = textids::menu;
+constexpr int kNone = -1;
+// Text anchors, the sprite fonts' flags.
+constexpr int kCentred = 3;
+constexpr int kLeftMiddle = 10;
+
+// The screen's layout: one row per widget, its box in its parent's points.
+struct WidgetBox
+{
+    int id;
+    int x, y, width, height;
+};
+constexpr WidgetBox kLayout[] = {
+    {select_player::Widget_AutoRoll, 0, 0, 480, 320},
+    {select_player::Widget_title, 0, 0, 480, 35},
+    {select_player::Widget_ok, 360, 243, 135, 104},
+    {select_player::Widget_back, -21, 243, 142, 104},
+    {select_player::Widget_info, 0, 167, 480, 96},
+    {select_player::Widget_WheelChoice, 0, 10, 480, 164},
+    {select_player::Widget_InfoPanel, 113, 279, 254, 32},
+    {select_player::Widget_InfoText, 122, 279, 235, 32},
+};
+
+constexpr const WidgetBox& boxOf(int id)
+{
+    for (const WidgetBox& box : kLayout)
+        if (box.id == id)
+            return box;
+    return kLayout[0];
+}
+
+// The looks of the two buttons and the title bar: frames of the menu sprite.
+struct ButtonLook
+{
+    int id;
+    int text;
+    int frames[3];
+};
+constexpr ButtonLook kButtonLooks[] = {
+    {select_player::Widget_back, text::kBack, {33, 34, 34}},
+    {select_player::Widget_ok, text::kOk, {33, 34, 34}},
+};
+constexpr int kTitleFrames[3] = {kNone, 32, 32};
+constexpr int kTitleAlign = 17;
+constexpr int kTitleTextChannel = 1;
+constexpr float kTitleTextX = 125.0f;
+constexpr float kTitleTextY = 15.0f;
+
+// The info panel: an ability's bar, one per ability, each a stride lower;
+// the height and the weight, one under the other.
+constexpr int kBarX = 335;
+constexpr int kFirstBarY = 179;
+constexpr int kBarStride = 16;
+constexpr int kBarWidth = 121;
+constexpr int kBarHeight = 8;
+constexpr int kMeasureX = 86;
+constexpr int kFirstMeasureY = 215;
+constexpr int kMeasureStride = 14;
+constexpr int kPanelFrame = 66;
+constexpr int kPanelFaceFrame = 67;
+
+// What each channel of the info panel's clips draws, and how the screen
+// restyles it: the country and the measures in black at their left edge,
+// the abilities' names in grey; some channels centred.
+enum class Ink
+{
+    Clip,
+    Black,
+    Grey
+};
+struct InfoChannel
+{
+    const char* draws;
+    int anchor; // kNone: the clip's own
+    Ink ink;
+};
+constexpr InfoChannel kInfoChannels[] = {
+    {"the panel", kNone, Ink::Clip},
+    {"the panel's face", kNone, Ink::Clip},
+    {"the flag", kNone, Ink::Clip},
+    {"the country", kLeftMiddle, Ink::Black},
+    {"the height", kLeftMiddle, Ink::Black},
+    {"the weight", kLeftMiddle, Ink::Black},
+    {"the power bar", kNone, Ink::Clip},
+    {"the power label", kCentred, Ink::Grey},
+    {"the speed bar", kNone, Ink::Clip},
+    {"the speed label", kCentred, Ink::Grey},
+    {"the serve bar", kCentred, Ink::Clip},
+    {"the serve label", kNone, Ink::Grey},
+    {"the volley bar", kCentred, Ink::Clip},
+    {"the volley label", kNone, Ink::Grey},
+    {"the precision bar", kCentred, Ink::Clip},
+    {"the precision label", kNone, Ink::Grey},
+};
+constexpr float kGreyInk[3] = {0.3843f, 0.4706f, 0.5686f};
+
+// The wheel's painter: where a name and a status mark sit from a card.
+constexpr float kWheelLabelOffset[2] = {-110.0f, 24.0f};
+constexpr float kWheelIconOffset[2] = {95.0f, -27.0f};
+constexpr int kSelectedOverlay = 0;
+constexpr int kUnselectedOverlay = 1;
+
+// The record strip under the panel and its scrolling line: the strip is
+// shown through a window, the line runs from the right edge past the left.
+constexpr int kStripFrame = 83;
+constexpr int kStripWindow[4] = {122, 279, 357, 311};
+constexpr float kStripTicks = 460.0f;
+constexpr float kStripTextY = -11.0f;
+constexpr float kLineTicks = 450.0f;
+constexpr float kLineStartX = 118.0f;
+constexpr float kLineEndX = -512.0f;
+
+} // namespace
 
 State* newSelectPlayerScreen()
 {
@@ -69,13 +192,16 @@ select_player::~select_player()
 
 int select_player::titleText(int count, int step)
 {
-    static constexpr int kSingles[] = {55, 57};
-    static constexpr int kDoubles[] = {55, 57, 56, 57};
+    // Singles: the player, then the opponent; doubles: the player, an
+    // opponent, the partner and the other opponent.
+    static constexpr int kSingles[] = {text::kChooseYourPlayer, text::kChooseYourOpponent};
+    static constexpr int kDoubles[] = {text::kChooseYourPlayer, text::kChooseYourOpponent,
+                                       text::kChooseYourPartner, text::kChooseYourOpponent};
     if (count == 2 && step >= 0 && step < 2)
         return kSingles[step];
     if (count == 4 && step >= 0 && step < 4)
         return kDoubles[step];
-    return 55;
+    return text::kChooseYourPlayer;
 }
 
 ui::WheelChoice* select_player::wheel() const
@@ -121,7 +247,7 @@ void select_player::focus()
 
 bool select_player::ReLoadSprite(void*)
 {
-    for (int sprite : {kInterfaceSprite, 11, kWheelSprite, kFlagSprite, 23})
+    for (int sprite : kScreenSprites)
         ASpriteManager::getInstance().LoadASprite(sprite);
     return true;
 }
@@ -152,39 +278,45 @@ void select_player::initializeUI()
     ui::Frame* root = createRootFrame(layout[2]);
     buildMeasureTexts();
 
-    ui::Button* area = createButton("Widget_AutoRoll", 0, 0, 480, 320);
+    const WidgetBox& areaBox = boxOf(Widget_AutoRoll);
+    ui::Button* area =
+        createButton("Widget_AutoRoll", areaBox.x, areaBox.y, areaBox.width, areaBox.height);
     AddWidget(Widget_AutoRoll, area);
     root->addChild(area);
     for (int type : {1, kEventMove, kEventTapRelease, kEventDragRelease})
         area->make_event(type, *this, &select_player::_m_autoroll, Widget_AutoRoll);
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
+    const WidgetBox& titleBox = boxOf(Widget_title);
+    auto* title =
+        new ui::Panel("Widget_title", {titleBox.x, titleBox.y}, {titleBox.width, titleBox.height});
     AddWidget(Widget_title, title);
     area->addChild(title);
-    ui::Button* ok = createButton("Widget_ok", 360, 243, 135, 104);
-    AddWidget(Widget_ok, ok);
-    area->addChild(ok);
-    bindTap(ok, *this, &select_player::_m_quit, Widget_ok);
-    ui::Button* back = createButton("Widget_back", -21, 243, 142, 104);
-    AddWidget(Widget_back, back);
-    area->addChild(back);
-    bindTap(back, *this, &select_player::_m_quit, Widget_back);
-
-    for (int index : {Widget_back, Widget_ok})
+    for (const auto& [id, name] : {std::pair{Widget_ok, "Widget_ok"}, {Widget_back, "Widget_back"}})
     {
-        UIWidgetAnimator* animator = initalizeButton("", index, kMenuSprite, 33, 34, 34);
-        for (auto& [state, clip] : animator->m_clips)
-            clip->m_texts = {{kTitleFont, index == Widget_back ? 2 : 1}};
+        const WidgetBox& box = boxOf(id);
+        ui::Button* button = createButton(name, box.x, box.y, box.width, box.height);
+        AddWidget(id, button);
+        area->addChild(button);
+        bindTap(button, *this, &select_player::_m_quit, id);
     }
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 32, 32);
+
+    for (const ButtonLook& look : kButtonLooks)
+    {
+        UIWidgetAnimator* animator = initalizeButton("", look.id, kMenuSprite, look.frames[0],
+                                                     look.frames[1], look.frames[2]);
+        for (auto& [state, clip] : animator->m_clips)
+            clip->m_texts = {{kTitleFont, look.text}};
+    }
+    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, kTitleFrames[0],
+                                                     kTitleFrames[1], kTitleFrames[2]);
     // The title is drawn above the wheel: it goes back on the list later.
     std::vector<UIAnimator*>& list = UIAnimationPlayer::GetInstance().m_animators;
     list.pop_back();
-    titleAnimator->m_align = 17;
+    titleAnimator->m_align = kTitleAlign;
     for (auto& [state, clip] : titleAnimator->m_clips)
     {
-        clip->SetChildChanleLocation(1, 125.0f, 15.0f);
-        clip->SetChildChanleAnchor(1, 3);
-        clip->m_texts = {{kTitleFont, 55}};
+        clip->SetChildChanleLocation(kTitleTextChannel, kTitleTextX, kTitleTextY);
+        clip->SetChildChanleAnchor(kTitleTextChannel, kCentred);
+        clip->m_texts = {{kTitleFont, text::kChooseYourPlayer}};
         titleUnderText(*clip);
     }
 
@@ -199,14 +331,17 @@ void select_player::initializeUI()
 void select_player::buildInfo()
 {
     ui::Widget* area = GetWidget(Widget_AutoRoll);
-    auto* info = new ui::Panel("Widget_info", {0, 167}, {480, 96});
+    const WidgetBox& infoBox = boxOf(Widget_info);
+    auto* info =
+        new ui::Panel("Widget_info", {infoBox.x, infoBox.y}, {infoBox.width, infoBox.height});
     AddWidget(Widget_info, info);
     area->addChild(info);
     for (int k = 0; k < roster::kAbilities; ++k)
     {
         char name[16];
         std::snprintf(name, sizeof(name), "Slide%d", k);
-        auto* slide = new ui::Slide(name, {335, 179 + 16 * k}, {121, 8});
+        auto* slide =
+            new ui::Slide(name, {kBarX, kFirstBarY + kBarStride * k}, {kBarWidth, kBarHeight});
         slide->m_min = 0.0f;
         slide->m_max = 100.0f;
         slide->m_value = 100.0f;
@@ -218,7 +353,8 @@ void select_player::buildInfo()
     const char* textNames[] = {"PlayerHeightText", "PlayerWeightText"};
     for (int i = 0; i < 2; ++i)
     {
-        auto* text = new ui::DynamicText(textNames[i], {86, 215 + 14 * i});
+        auto* text =
+            new ui::DynamicText(textNames[i], {kMeasureX, kFirstMeasureY + kMeasureStride * i});
         AddWidget(textWidgets[i], text);
         info->addChild(text);
         auto* painter = new DynamicTextPainter;
@@ -239,28 +375,26 @@ void select_player::buildInfo()
     {
         animator->InitStateAnimation2D(state, file);
         CAnimation2D* clip = animator->GetStateAnimation2D(state);
-        clip->m_frames = {{kInterfaceSprite, 66}, {kInterfaceSprite, 67}, {kFlagSprite, 0}};
+        clip->m_frames = {
+            {kInterfaceSprite, kPanelFrame}, {kInterfaceSprite, kPanelFaceFrame}, {kFlagSprite, 0}};
         clip->m_texts = {{roster::kInfoFont, 0}};
         for (int label : roster::kAbilityText)
             clip->m_texts.emplace_back(roster::kInfoFont, label);
         auto& channels = clip->m_data->ChildChanles;
-        for (std::size_t c = 0; c < channels.size(); ++c)
+        for (std::size_t c = 0; c < channels.size() && c < std::size(kInfoChannels); ++c)
         {
             Anim2DChanle& channel = *channels[c];
-            if (c >= 3 && c <= 5)
-            {
-                channel.AnchorFlags = 10;
-                for (auto& key : channel.Keys)
+            const InfoChannel& style = kInfoChannels[c];
+            if (style.anchor != kNone)
+                channel.AnchorFlags = style.anchor;
+            for (auto& key : channel.Keys)
+                if (style.ink == Ink::Black)
                     key->ColorR = key->ColorG = key->ColorB = 0.0f;
-            }
-            if (c == 7 || c == 9 || c == 10 || c == 12 || c == 14)
-                channel.AnchorFlags = 3;
-            if (c == 7 || c == 9 || c == 11 || c == 13 || c == 15)
-                for (auto& key : channel.Keys)
+                else if (style.ink == Ink::Grey)
                 {
-                    key->ColorR = 0.3843f;
-                    key->ColorG = 0.4706f;
-                    key->ColorB = 0.5686f;
+                    key->ColorR = kGreyInk[0];
+                    key->ColorG = kGreyInk[1];
+                    key->ColorB = kGreyInk[2];
                 }
         }
         clip->m_painters = {GetPainter(Widget_HeightText), GetPainter(Widget_WeightText)};
@@ -276,7 +410,9 @@ void select_player::buildInfo()
 void select_player::buildWheel()
 {
     ui::Widget* area = GetWidget(Widget_AutoRoll);
-    auto* wheel = new ui::WheelChoice("Widget_WheelChoice", {0, 10}, {480, 164});
+    const WidgetBox& wheelBox = boxOf(Widget_WheelChoice);
+    auto* wheel = new ui::WheelChoice("Widget_WheelChoice", {wheelBox.x, wheelBox.y},
+                                      {wheelBox.width, wheelBox.height});
     AddWidget(Widget_WheelChoice, wheel);
     area->addChild(wheel);
     wheel->make_event(kEventMove, *this, &select_player::_m_scroll, Widget_WheelChoice);
@@ -292,16 +428,16 @@ void select_player::buildWheel()
     painter->m_iconSprite = kInterfaceSprite;
     painter->m_frameSprite = kWheelSprite;
     painter->m_font = kNameFont;
-    painter->m_labelOffset[0] = -110.0f;
-    painter->m_labelOffset[1] = 24.0f;
-    painter->m_iconOffset[0] = 95.0f;
-    painter->m_iconOffset[1] = -27.0f;
+    painter->m_labelOffset[0] = kWheelLabelOffset[0];
+    painter->m_labelOffset[1] = kWheelLabelOffset[1];
+    painter->m_iconOffset[0] = kWheelIconOffset[0];
+    painter->m_iconOffset[1] = kWheelIconOffset[1];
     for (int slot = 0; slot < roster::kPlayers; ++slot)
     {
         painter->m_frames.push_back(roster::unselectedFrame(slot));
         painter->m_currentFrames.push_back(roster::selectedFrame(slot));
-        painter->m_overlayFrames.push_back(1);
-        painter->m_currentOverlayFrames.push_back(0);
+        painter->m_overlayFrames.push_back(kUnselectedOverlay);
+        painter->m_currentOverlayFrames.push_back(kSelectedOverlay);
         painter->m_labels.push_back(roster::kNameText[slot]);
     }
     setPainter(Widget_WheelChoice, painter);
@@ -324,8 +460,8 @@ void select_player::buildWheel()
                 key->AFrameIndex = -1;
                 key->ISelfPainterIndex = 0;
             }
-        clip->m_frames = {{-1, -1}, {-1, -1}, {-1, -1}};
-        clip->m_texts = {{-1, -1}};
+        clip->m_frames = {{kNone, kNone}, {kNone, kNone}, {kNone, kNone}};
+        clip->m_texts = {{kNone, kNone}};
         clip->m_painters = {painter};
     }
     animator->ChangeState(UIWidgetAnimator::FadeIn);
@@ -334,21 +470,23 @@ void select_player::buildWheel()
 
 void select_player::buildStrip()
 {
-    auto* strip = new ui::Panel("Widget_InfoPanel", {113, 279}, {254, 32});
-    strip->m_clipRect = {122, 279, 357, 311};
+    const WidgetBox& stripBox = boxOf(Widget_InfoPanel);
+    auto* strip = new ui::Panel("Widget_InfoPanel", {stripBox.x, stripBox.y},
+                                {stripBox.width, stripBox.height});
+    strip->m_clipRect = {kStripWindow[0], kStripWindow[1], kStripWindow[2], kStripWindow[3]};
     AddWidget(Widget_InfoPanel, strip);
     m_root->addChild(strip);
-    UIWidgetAnimator* stripAnimator =
-        initalizePanel("", Widget_InfoPanel, kInterfaceSprite, 83, 83, 83);
+    UIWidgetAnimator* stripAnimator = initalizePanel("", Widget_InfoPanel, kInterfaceSprite,
+                                                     kStripFrame, kStripFrame, kStripFrame);
     for (auto& [state, clip] : stripAnimator->m_clips)
     {
         auto& channels = clip->m_data->ChildChanles;
         if (state == UIWidgetAnimator::Default)
         {
-            clip->m_data->TimeRange = 460.0f;
+            clip->m_data->TimeRange = kStripTicks;
             for (auto& channel : channels)
                 if (channel->Keys.size() > 1)
-                    channel->Keys[1]->KeyTime = 460.0f;
+                    channel->Keys[1]->KeyTime = kStripTicks;
         }
         if (channels.size() > 2)
             for (auto& key : channels[2]->Keys)
@@ -358,11 +496,13 @@ void select_player::buildStrip()
             {
                 key->TextIndex = -1;
                 key->X = 0.0f;
-                key->Y = -11.0f;
+                key->Y = kStripTextY;
             }
     }
 
-    auto* line = new ui::Panel("Widget_InfoText", {122, 279}, {235, 32});
+    const WidgetBox& lineBox = boxOf(Widget_InfoText);
+    auto* line =
+        new ui::Panel("Widget_InfoText", {lineBox.x, lineBox.y}, {lineBox.width, lineBox.height});
     AddWidget(Widget_InfoText, line);
     strip->addChild(line);
     auto* text = new ui::DynamicText("Widget_DyText", {0, 0});
@@ -372,7 +512,8 @@ void select_player::buildStrip()
     painter->m_font = kRecordFont;
     painter->m_widget = text;
     setPainter(Widget_DyText, painter);
-    UIWidgetAnimator* lineAnimator = initalizePanel("", Widget_InfoText, -1, -1, -1, -1);
+    UIWidgetAnimator* lineAnimator =
+        initalizePanel("", Widget_InfoText, kNone, kNone, kNone, kNone);
     for (auto& [state, clip] : lineAnimator->m_clips)
     {
         clip->m_painters = {painter};
@@ -380,15 +521,15 @@ void select_player::buildStrip()
         const bool scrolling = state == UIWidgetAnimator::Default;
         if (scrolling)
         {
-            clip->m_data->TimeRange = 450.0f;
+            clip->m_data->TimeRange = kLineTicks;
             for (auto& channel : channels)
                 if (channel->Keys.size() > 1)
-                    channel->Keys[1]->KeyTime = 450.0f;
+                    channel->Keys[1]->KeyTime = kLineTicks;
         }
         if (channels.size() < 2)
             continue;
         Anim2DChanle& channel = *channels[1];
-        channel.AnchorFlags = 10;
+        channel.AnchorFlags = kLeftMiddle;
         for (std::size_t k = 0; k < channel.Keys.size(); ++k)
         {
             Anim2DKey& key = *channel.Keys[k];
@@ -400,10 +541,10 @@ void select_player::buildStrip()
             if (scrolling && k == 0)
             {
                 key.KeyTime = 0.0f;
-                key.X = 118.0f;
+                key.X = kLineStartX;
             }
             if (scrolling && k == 1)
-                key.X = -512.0f;
+                key.X = kLineEndX;
         }
     }
     text->m_text = roster::recordText(PlayerWinCount[m_currentSlot], PlayerLoseCount[m_currentSlot],

@@ -31,6 +31,46 @@ static constexpr int kLabelChannel = 1;
 static constexpr int kLabelAnchor = 72;
 static constexpr int kCourts = 7;
 
+namespace
+{
+
+// The screen's layout, one row per widget in the order they are added: the
+// two faces (their frames, when their slide starts and their label), the
+// title bar and the back button.
+struct WidgetRow
+{
+    const char* name;
+    int x, y, width, height;
+};
+constexpr WidgetRow kLayout[] = {
+    {"Widget_single", 48, 75, 233, 80},
+    {"Widget_double", 198, 165, 233, 80},
+    {"Widget_title", 0, 0, 480, 35},
+    {"Widget_back", 9, 273, 82, 44},
+};
+struct FaceRow
+{
+    int id;
+    int frames[3];
+    float startTime;
+    int text;
+};
+constexpr FaceRow kFaces[] = {
+    {single_double::Widget_single, {21, 29, 28}, -6.0f, kSinglesText},
+    {single_double::Widget_double, {21, 31, 30}, 0.0f, kDoublesText},
+};
+constexpr int kBackFrames[3] = {33, 34, 34};
+constexpr int kTitleFrames[3] = {-1, 31, 31};
+constexpr float kTitleTextX = 135.0f;
+constexpr float kTitleTextY = 15.0f;
+constexpr int kTitleTextAnchor = 3;
+constexpr int kTitleAlign = 17;
+// The label sits left of the button's centre and below it.
+constexpr float kLabelShiftX = -98.0f;
+constexpr float kLabelShiftY = 29.0f;
+
+} // namespace
+
 State* newSelectPlayerScreen();
 
 single_double::single_double() : MenuScreen("single_double", Widget_count) {}
@@ -48,39 +88,43 @@ void single_double::initializeUI()
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
 
-    ui::Button* singles = createButton("Widget_single", 48, 75, 233, 80);
-    ui::Button* doubles = createButton("Widget_double", 198, 165, 233, 80);
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
-    ui::Widget* widgets[] = {singles, doubles, title, back};
-    for (int index = 0; index < 4; ++index)
+    for (int index = 0; index < static_cast<int>(std::size(kLayout)); ++index)
     {
-        AddWidget(index, widgets[index]);
-        root->addChild(widgets[index]);
+        const WidgetRow& row = kLayout[index];
+        ui::Widget* widget = index == Widget_title
+                                 ? static_cast<ui::Widget*>(new ui::Panel(row.name, {row.x, row.y},
+                                                                          {row.width, row.height}))
+                                 : createButton(row.name, row.x, row.y, row.width, row.height);
+        AddWidget(index, widget);
+        root->addChild(widget);
     }
-    bindTap(singles, *this, &single_double::_m_quit, Widget_single);
-    bindTap(doubles, *this, &single_double::_m_quit, Widget_double);
-    bindTap(back, *this, &single_double::_m_quit2, 0);
+    for (int face : {Widget_single, Widget_double})
+        bindTap(GetWidget(face), *this, &single_double::_m_quit, face);
+    bindTap(GetWidget(Widget_back), *this, &single_double::_m_quit2, 0);
 
-    initalizeMenuButton("", Widget_single, kButtonSprite, 21, 29, 28, -6.0f);
-    addMenuButtonLabel(Widget_single, kSinglesText);
-    initalizeMenuButton("", Widget_double, kButtonSprite, 21, 31, 30, 0.0f);
-    addMenuButtonLabel(Widget_double, kDoublesText);
+    for (const FaceRow& face : kFaces)
+    {
+        initalizeMenuButton("", face.id, kButtonSprite, face.frames[0], face.frames[1],
+                            face.frames[2], face.startTime);
+        addMenuButtonLabel(face.id, face.text);
+    }
 
-    UIWidgetAnimator* backAnimator = initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34);
+    UIWidgetAnimator* backAnimator = initalizeButton("", Widget_back, kMenuSprite, kBackFrames[0],
+                                                     kBackFrames[1], kBackFrames[2]);
     for (auto& [state, clip] : backAnimator->m_clips)
         clip->m_texts.emplace_back(kTitleFont, kBackText);
 
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 31, 31);
+    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, kTitleFrames[0],
+                                                     kTitleFrames[1], kTitleFrames[2]);
     const int titleText = main_menu::IsInstant ? kDirectMatchText : kSetUpMatchText;
     for (auto& [state, clip] : titleAnimator->m_clips)
     {
-        clip->SetChildChanleLocation(kLabelChannel, 135.0f, 15.0f);
-        clip->SetChildChanleAnchor(kLabelChannel, 3);
+        clip->SetChildChanleLocation(kLabelChannel, kTitleTextX, kTitleTextY);
+        clip->SetChildChanleAnchor(kLabelChannel, kTitleTextAnchor);
         clip->m_texts.emplace_back(kTitleFont, titleText);
         titleUnderText(*clip);
     }
-    titleAnimator->m_align = 17;
+    titleAnimator->m_align = kTitleAlign;
     finishBuild();
 }
 
@@ -101,8 +145,8 @@ void single_double::addMenuButtonLabel(int index, int text)
         // key's own scale, so that it follows the button's swell.
         for (auto& key : channels[kLabelChannel]->Keys)
         {
-            key->X += key->ScaleX * -98.0f;
-            key->Y += key->ScaleY * 29.0f;
+            key->X += key->ScaleX * kLabelShiftX;
+            key->Y += key->ScaleY * kLabelShiftY;
         }
         clip->SetChildChanleAnchor(kLabelChannel, kLabelAnchor);
     }

@@ -38,7 +38,39 @@ inline constexpr int kMultiplayerMatchCaption = 38;
 inline constexpr int kFirstServeFault = 269;
 inline constexpr int kChangeOfEnds = 274;
 inline constexpr int kTitleCorner = 530;
+inline constexpr int kOk = 1;
+inline constexpr int kBack = 2;
+inline constexpr int kChooseYourPlayer = 55;
+inline constexpr int kChooseYourPartner = 56;
+inline constexpr int kChooseYourOpponent = 57;
 } // namespace menu
+
+// "STR_Menu_FULL" texts of the multiplayer menu's screens.
+namespace multiplayer
+{
+inline constexpr int kOk = 1;
+inline constexpr int kBack = 2;
+inline constexpr int kUserName = 141;
+inline constexpr int kPassword = 142;
+inline constexpr int kEmail = 143;
+inline constexpr int kSignUp = 144;
+inline constexpr int kLogIn = 145;
+inline constexpr int kNewsByEmail = 147;
+inline constexpr int kWhyEmail = 148;
+inline constexpr int kWifiPlay = 149;
+inline constexpr int kOnlinePlay = 150;
+inline constexpr int kCreateGame = 154;
+inline constexpr int kJoinGame = 155;
+inline constexpr int kLeaderboard = 156;
+inline constexpr int kPoints = 158;
+inline constexpr int kMyRanking = 159;
+inline constexpr int kKick = 165;
+inline constexpr int kGamesPerSet = 194;
+inline constexpr int kSets = 195;
+inline constexpr int kLogOut = 536;
+inline constexpr int kLogOutQuestion = 541;
+inline constexpr int kWaitingForPlayer = 544;
+} // namespace multiplayer
 
 // A run of texts of one table that the game asks for, first to last.
 struct TextRun
@@ -74,7 +106,7 @@ inline constexpr TextRun kAskedTexts[] = {
     {kMenuTable, 33, 47},
     // Player and court selection: titles, places, countries, the roster's
     // names, abilities and records, surfaces and climates.
-    {kMenuTable, 55, 58},
+    {kMenuTable, menu::kChooseYourPlayer, 58},
     {kMenuTable, 60, 61},
     {kMenuTable, 63, 64},
     {kMenuTable, 66, 67},
@@ -99,8 +131,13 @@ inline constexpr TextRun kAskedTexts[] = {
     {kMenuTable, 149, 152},
     {kMenuTable, 154, 155},
     {kMenuTable, 157, 158},
-    {kMenuTable, 541, 541},
-    {kMenuTable, 544, 544},
+    {kMenuTable, multiplayer::kEmail, multiplayer::kEmail},
+    {kMenuTable, multiplayer::kNewsByEmail, multiplayer::kWhyEmail},
+    {kMenuTable, multiplayer::kMyRanking, multiplayer::kMyRanking},
+    {kMenuTable, multiplayer::kKick, multiplayer::kKick},
+    {kMenuTable, multiplayer::kLogOut, multiplayer::kLogOut},
+    {kMenuTable, multiplayer::kLogOutQuestion, multiplayer::kLogOutQuestion},
+    {kMenuTable, multiplayer::kWaitingForPlayer, multiplayer::kWaitingForPlayer},
     // Match settings, options and profiles.
     {kMenuTable, 193, 195},
     {kMenuTable, 209, 209},

@@ -4,6 +4,7 @@
 #include "XSocket.h"
 #include "net/wire/DataBuilder.h"
 #include "net/wire/DefaultDataPacket.h"
+#include "net/wire/OnlineErrors.h"
 #include "net/wire/VLApi.h"
 
 #include <arpa/inet.h>
@@ -808,7 +809,7 @@ void COnlineGameRoom::memberAnswer(DataPacket& message)
     if (!message.getByte(code))
     {
         VL_DEBUG_OUT("Msg error\n");
-        m_resultCode = 40;
+        m_resultCode = online_error::kBadReply;
         return;
     }
     if (code == 'j')
@@ -828,7 +829,7 @@ void COnlineGameRoom::memberAnswer(DataPacket& message)
     if (!message.getByte(result))
     {
         VL_DEBUG_OUT("Msg error\n");
-        m_resultCode = 40;
+        m_resultCode = online_error::kBadReply;
         return;
     }
     if (result == 's')
@@ -839,7 +840,7 @@ void COnlineGameRoom::memberAnswer(DataPacket& message)
             m_myself->m_alive = false;
     }
     else
-        m_resultCode = 54;
+        m_resultCode = online_error::kLeaveRefused;
 }
 
 void COnlineGameRoom::readJoinAnswer(DataPacket& message)
@@ -848,7 +849,7 @@ void COnlineGameRoom::readJoinAnswer(DataPacket& message)
     if (!message.getByte(result))
     {
         VL_DEBUG_OUT("Msg error\n");
-        m_resultCode = 40;
+        m_resultCode = online_error::kBadReply;
         return;
     }
     if (result == 'e')
@@ -857,10 +858,12 @@ void COnlineGameRoom::readJoinAnswer(DataPacket& message)
         if (!message.getByte(reason))
         {
             VL_DEBUG_OUT("Msg error\n");
-            m_resultCode = 40;
+            m_resultCode = online_error::kBadReply;
             return;
         }
-        m_resultCode = reason == 'j' ? 504 : reason == 'p' ? 505 : 53;
+        m_resultCode = reason == 'j'   ? online_error::kRoomFull
+                       : reason == 'p' ? online_error::kWrongRoomPassword
+                                       : online_error::kJoinRefused;
         return;
     }
     if (result != 's' || m_myself == nullptr || m_host == nullptr)

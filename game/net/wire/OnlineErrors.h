@@ -23,4 +23,16 @@ constexpr int kEmailNotValid = 55;
 // The client's own outcome for a reply of another form.
 constexpr int kBadReply = 40;
 
+// The game room's answers to a joiner or a leaver, told on the room's link
+// rather than by the web script.
+// The host refused the join: a request it could not read or a name
+// already in the room; the menu shows the game as not found.
+constexpr int kJoinRefused = 53;
+// The room answered a leave request with anything but success.
+constexpr int kLeaveRefused = 54;
+// The room holds no more players (the number WiFi's full session uses too).
+constexpr int kRoomFull = 504;
+// The joiner's room password did not match the host's.
+constexpr int kWrongRoomPassword = 505;
+
 } // namespace online_error
