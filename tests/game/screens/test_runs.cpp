@@ -1,6 +1,7 @@
 // The start-up screens as a player sees them: the game run headless on the
 // built bundle with the scripts of runs/, its last frame checked by a few
 // characteristic pixels. The pictures stay in the build's screenshots folder.
+#include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -118,86 +118,18 @@ bool isPlaceholder(const Picture& picture)
     return most > picture.width * picture.height * 9 / 10;
 }
 
-// The menus' backdrop as the bundle holds it: frame 0 of the background's
-// sheet, one module the size of the screen drawn from its top left corner.
-// Its texels reach the screen unchanged wherever a menu draws nothing.
-Picture loadBackdrop()
-{
-    testsupport::TempDir work;
-    const fs::path bin = testsupport::binDir();
-    const std::string data = (bin / "tennis-data").string();
-    const std::string mount = " --mount " + (bin / "sprites.pak").string();
-    const std::string dump = data + " sprite dump MainMenu_bg.bsprite" + mount + " > " +
-                             work.file("dump.txt") + " 2>/dev/null";
-    const std::string texture =
-        data + " cat MainMenu_bg.bmp" + mount + " > " + work.file("sheet.bmp") + " && " + data +
-        " image " + work.file("sheet.bmp") + " " + work.file("sheet.png") + " > /dev/null 2>&1";
-    Picture backdrop;
-    if (testsupport::runCommand(dump) != 0 || testsupport::runCommand(texture) != 0)
-    {
-        ADD_FAILURE() << "the menus' backdrop from the bundle: " << dump << "\n" << texture;
-        return backdrop;
-    }
-    const std::string tables = testsupport::readTextFile(work.file("dump.txt"));
-    std::smatch piece;
-    std::smatch place;
-    if (!std::regex_search(tables, piece,
-                           std::regex("frame 0: 1 frame-modules from [0-9]+\n +0: module "
-                                      "([0-9]+) at -240,-160 ")) ||
-        !std::regex_search(
-            tables, place,
-            std::regex(" module " + piece[1].str() + ": x ([0-9]+) y ([0-9]+) w 480 h 320\n")))
-    {
-        ADD_FAILURE() << "frame 0 of the menus' background is no single full-screen module:\n"
-                      << tables;
-        return backdrop;
-    }
-    Picture sheet;
-    if (!testsupport::readRgbaPng(work.file("sheet.png"), sheet.rgba, sheet.width, sheet.height))
-    {
-        ADD_FAILURE() << "the menus' background texture";
-        return backdrop;
-    }
-    const int left = std::stoi(place[1].str());
-    const int top = std::stoi(place[2].str());
-    if (left + 480 > sheet.width || top + 320 > sheet.height)
-    {
-        ADD_FAILURE() << "the backdrop's module lies outside its texture";
-        return backdrop;
-    }
-    backdrop.width = 480;
-    backdrop.height = 320;
-    for (int y = 0; y < 320; ++y)
-    {
-        const auto row =
-            sheet.rgba.begin() + (static_cast<std::ptrdiff_t>(top + y) * sheet.width + left) * 4;
-        backdrop.rgba.insert(backdrop.rgba.end(), row, row + 480 * 4);
-    }
-    return backdrop;
-}
-
-const Picture& backdrop()
-{
-    static const Picture picture = loadBackdrop();
-    return picture;
-}
-
 int Picture::drawn(int x0, int y0, int x1, int y1, const std::function<bool(Colour)>& test) const
 {
-    const Picture& under = backdrop();
-    if (under.width != width || under.height != height)
-        return -1; // fails both kinds of check; the load says why
-    // More than the texture's rounding away from the backdrop.
-    constexpr int kSame = 6;
+    const testsupport::MenuBackdrop& backdrop = testsupport::menuBackdrop();
+    if (!backdrop.error.empty() || rgba.size() != backdrop.rgba.size())
+    {
+        ADD_FAILURE() << backdrop.error;
+        return -1; // fails both kinds of check
+    }
     int found = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-        {
-            const Colour c = at(x, y), b = under.at(x, y);
-            const bool changed = std::abs(c.r - b.r) > kSame || std::abs(c.g - b.g) > kSame ||
-                                 std::abs(c.b - b.b) > kSame;
-            found += changed && test(c) ? 1 : 0;
-        }
+            found += testsupport::drawnOverBackdrop(rgba, x, y) && test(at(x, y)) ? 1 : 0;
     return found;
 }
 
