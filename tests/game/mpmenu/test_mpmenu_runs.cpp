@@ -1,6 +1,7 @@
 // The game on the built bundle, headless, through the main menu's
 // Multiplayer button: the choice screen, the WiFi multiplayer menu and the
 // login form with its keyboard open, read back from the last frame.
+#include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -164,13 +165,24 @@ TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
     const Picture session = run("wifi_session", loopback);
     ASSERT_EQ(session.rgba.size(), 480u * 320u * 4u);
     // The waiting text under the cards, white on its black shadow, where
-    // nothing else is drawn.
-    auto drawn = [](int, int, int, int a) { return a > 128; };
-    auto white = [](int r, int g, int b, int a)
-    { return a > 128 && r > 200 && g > 200 && b > 200; };
-    EXPECT_GT(session.countIn(16, 248, 190, 272, drawn), 400);
-    EXPECT_GT(session.countIn(16, 248, 190, 272, white), 200);
-    EXPECT_LT(session.countIn(16, 248, 190, 272, drawn), 2000);
+    // nothing else is drawn over the menus' backdrop.
+    ASSERT_EQ(testsupport::menuBackdrop().error, "");
+    const auto drawnIn = [&](int x0, int y0, int x1, int y1, bool white)
+    {
+        int found = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const std::size_t i = (static_cast<std::size_t>(y) * 480u + x) * 4u;
+                const bool light =
+                    session.rgba[i] > 200 && session.rgba[i + 1] > 200 && session.rgba[i + 2] > 200;
+                found += testsupport::drawnOverBackdrop(session.rgba, x, y) && (light || !white);
+            }
+        return found;
+    };
+    EXPECT_GT(drawnIn(16, 248, 190, 272, false), 400);
+    EXPECT_GT(drawnIn(16, 248, 190, 272, true), 200);
+    EXPECT_LT(drawnIn(16, 248, 190, 272, false), 2000);
     // Start at the lower right, kick beside it; back at the lower left.
     auto orange = [](int r, int g, int b, int) { return r > 170 && g > 60 && g < 190 && b < 110; };
     EXPECT_GT(session.blueIn(392, 278, 464, 312), 1500);

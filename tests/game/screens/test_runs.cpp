@@ -1,6 +1,7 @@
 // The start-up screens as a player sees them: the game run headless on the
 // built bundle with the scripts of runs/, its last frame checked by a few
 // characteristic pixels. The pictures stay in the build's screenshots folder.
+#include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -44,6 +45,9 @@ struct Picture
                 found += test(at(x, y)) ? 1 : 0;
         return found;
     }
+    // As count, of the pixels the screen drew over the menus' backdrop: the
+    // backdrop is light, so a light pixel alone does not tell a text from it.
+    int drawn(int x0, int y0, int x1, int y1, const std::function<bool(Colour)>& test) const;
 };
 
 // Runs a script of runs/ on a fresh writable folder; fixture A is a save
@@ -114,6 +118,21 @@ bool isPlaceholder(const Picture& picture)
     return most > picture.width * picture.height * 9 / 10;
 }
 
+int Picture::drawn(int x0, int y0, int x1, int y1, const std::function<bool(Colour)>& test) const
+{
+    const testsupport::MenuBackdrop& backdrop = testsupport::menuBackdrop();
+    if (!backdrop.error.empty() || rgba.size() != backdrop.rgba.size())
+    {
+        ADD_FAILURE() << backdrop.error;
+        return -1; // fails both kinds of check
+    }
+    int found = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            found += testsupport::drawnOverBackdrop(rgba, x, y) && test(at(x, y)) ? 1 : 0;
+    return found;
+}
+
 TEST(StartupRuns, TheLogoCoversTheWholeFrame)
 {
     const Picture logo = run("logo", false);
@@ -175,6 +194,9 @@ TEST(StartupRuns, ATapOnTheReadyTitleOpensTheMainMenu)
 }
 
 const auto kBright = [](Picture::Colour c) { return c.bright(); };
+const auto kBluish = [](Picture::Colour c) { return c.bluish(); };
+// The buttons' labels: white fading to a light cyan at their feet.
+const auto kLabelInk = [](Picture::Colour c) { return c.g > 232 && c.b > 232; };
 
 // The main menu's blue World Tour face and green Custom Match face.
 void expectMainMenuFaces(const Picture& menu)
@@ -190,24 +212,25 @@ TEST(StartupRuns, TheMainMenuShowsItsButtonsWithTheirLabelsAndNoTicker)
     ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
     expectMainMenuFaces(menu);
     // The labels' glyphs at the lower left of their buttons.
-    EXPECT_GT(menu.count(32, 158, 140, 180, kBright), 150) << "World Tour";
-    EXPECT_GT(menu.count(160, 240, 270, 262, kBright), 150) << "Multiplayer";
-    // The small buttons' labels start inside their faces, not on the edge.
-    EXPECT_EQ(menu.count(31, 78, 42, 98, kBright), 0) << "left of Custom Match";
-    EXPECT_GT(menu.count(42, 78, 176, 98, kBright), 150) << "Custom Match";
-    EXPECT_EQ(menu.count(285, 155, 296, 176, kBright), 0) << "left of Tournament";
-    EXPECT_GT(menu.count(296, 155, 420, 176, kBright), 150) << "Tournament";
-    EXPECT_GT(menu.count(60, 5, 150, 25, kBright), 80) << "the heading";
+    EXPECT_GT(menu.drawn(32, 158, 140, 180, kBright), 150) << "World Tour";
+    EXPECT_GT(menu.drawn(160, 240, 270, 262, kBright), 150) << "Multiplayer";
+    // The small buttons' labels start inside their faces, not on the edge,
+    // where only the faces' rims blend into the light backdrop.
+    EXPECT_EQ(menu.drawn(31, 78, 42, 98, kLabelInk), 0) << "left of Custom Match";
+    EXPECT_GT(menu.drawn(42, 78, 176, 98, kBright), 150) << "Custom Match";
+    EXPECT_EQ(menu.drawn(285, 155, 296, 176, kLabelInk), 0) << "left of Tournament";
+    EXPECT_GT(menu.drawn(296, 155, 420, 176, kBright), 150) << "Tournament";
+    EXPECT_GT(menu.drawn(60, 5, 150, 25, kBright), 80) << "the heading";
     // No ticker until a button is touched.
-    EXPECT_EQ(menu.count(120, 283, 360, 308, kBright), 0);
+    EXPECT_EQ(menu.drawn(120, 283, 360, 308, kBright), 0);
 }
 
 TEST(StartupRuns, AHeldButtonShowsItsHelpTextInsideTheTicker)
 {
     const Picture held = run("main_menu_ticker", true);
     ASSERT_EQ(held.rgba.size(), 480u * 320u * 4u);
-    EXPECT_GT(held.count(122, 283, 357, 308, kBright), 60) << "the text in the bar";
-    EXPECT_EQ(held.count(372, 283, 410, 308, kBright), 0) << "nothing past the bar";
+    EXPECT_GT(held.drawn(122, 283, 357, 308, kBright), 60) << "the text in the bar";
+    EXPECT_EQ(held.drawn(372, 283, 410, 308, kBright), 0) << "nothing past the bar";
 }
 
 TEST(StartupRuns, AFirstStartGoesToTheLanguageChoiceOrTheNameEntry)
@@ -216,7 +239,7 @@ TEST(StartupRuns, AFirstStartGoesToTheLanguageChoiceOrTheNameEntry)
     const Picture entry = run("first_start", false, "de_DE.UTF-8", "first_start_de");
     ASSERT_EQ(entry.rgba.size(), 480u * 320u * 4u);
     EXPECT_FALSE(isPlaceholder(entry));
-    EXPECT_TRUE(entry.at(428, 295).bluish()) << "the OK button";
+    EXPECT_EQ(entry.drawn(428, 295, 429, 296, kBluish), 1) << "the OK button";
     // An unknown system language: the six flags with their names, in English.
     const Picture choice = run("first_start", false, "ru_RU.UTF-8", "first_start_ru");
     ASSERT_EQ(choice.rgba.size(), 480u * 320u * 4u);
@@ -224,9 +247,9 @@ TEST(StartupRuns, AFirstStartGoesToTheLanguageChoiceOrTheNameEntry)
     EXPECT_GT(japan.r, japan.g + 100) << "the Japanese flag's disc";
     const Picture::Colour france = choice.at(52, 155);
     EXPECT_TRUE(france.bluish()) << "the French flag's blue";
-    EXPECT_GT(choice.count(115, 95, 190, 116, [](Picture::Colour c) { return c.bright(); }), 100)
+    EXPECT_GT(choice.drawn(115, 95, 190, 116, [](Picture::Colour c) { return c.bright(); }), 100)
         << "English";
-    EXPECT_GT(choice.count(330, 5, 420, 25, [](Picture::Colour c) { return c.bright(); }), 80)
+    EXPECT_GT(choice.drawn(330, 5, 420, 25, [](Picture::Colour c) { return c.bright(); }), 80)
         << "the heading";
 }
 
@@ -257,10 +280,10 @@ TEST(MenuRuns, TheOptionsShowTheirRowsSlidersAndButtons)
     ASSERT_EQ(options.rgba.size(), 480u * 320u * 4u);
     EXPECT_TRUE(knobAtThreeQuarters(options));
     EXPECT_TRUE(thumbAtTop(options));
-    EXPECT_GT(options.count(120, 70, 250, 92, kBright), 150) << "Sound Effects";
-    EXPECT_GT(options.count(120, 218, 205, 240, kBright), 100) << "Difficulty";
-    EXPECT_GT(options.count(345, 5, 410, 25, kBright), 60) << "the heading at the right";
-    EXPECT_TRUE(options.at(42, 80).bright()) << "the profile picture";
+    EXPECT_GT(options.drawn(120, 70, 250, 92, kBright), 150) << "Sound Effects";
+    EXPECT_GT(options.drawn(120, 218, 205, 240, kBright), 100) << "Difficulty";
+    EXPECT_GT(options.drawn(345, 5, 410, 25, kBright), 60) << "the heading at the right";
+    EXPECT_EQ(options.drawn(42, 80, 43, 81, kBright), 1) << "the profile picture";
     EXPECT_TRUE(options.at(25, 80).bluish()) << "the profile button's plate";
 }
 
@@ -277,8 +300,8 @@ TEST(MenuRuns, TheScrolledOptionsShowTheLastRowsAndGreyTheHandRowForTilt)
     const Picture scrolled = run("options_scrolled", true);
     ASSERT_EQ(scrolled.rgba.size(), 480u * 320u * 4u);
     EXPECT_TRUE(thumbAtBottom(scrolled));
-    EXPECT_GT(scrolled.count(120, 218, 270, 240, kBright), 150) << "Screen Rotation";
-    EXPECT_GT(scrolled.count(120, 144, 200, 166, kBright), 100) << "Controls";
+    EXPECT_GT(scrolled.drawn(120, 218, 270, 240, kBright), 150) << "Screen Rotation";
+    EXPECT_GT(scrolled.drawn(120, 144, 200, 166, kBright), 100) << "Controls";
     EXPECT_EQ(greyPixels(scrolled, 265, 142, 365, 162), 0) << "Right-Handed in blue";
     const Picture tilt =
         run("options_scrolled", true, "en_US.UTF-8", "options_tilt", "control_type=2");
@@ -294,7 +317,7 @@ TEST(MenuRuns, TheLanguageChoiceFromTheOptionsHighlightsAndSwitches)
     EXPECT_GT(highlight.r, 200) << "the highlight round the held flag";
     EXPECT_LT(highlight.b, 120);
     EXPECT_LT(held.at(43, 205).r, 120) << "no highlight on the others";
-    EXPECT_GT(held.count(115, 95, 190, 116, kBright), 100) << "English";
+    EXPECT_GT(held.drawn(115, 95, 190, 116, kBright), 100) << "English";
 
     const Picture japanese = run("language_from_options", true);
     ASSERT_EQ(japanese.rgba.size(), 480u * 320u * 4u);
@@ -319,10 +342,10 @@ TEST(NameEntryRuns, TheKeyboardTypesAndSwitchesCaseAndABlankNameShowsTheDefault)
 {
     const Picture entry = run("name_entry", false);
     ASSERT_EQ(entry.rgba.size(), 480u * 320u * 4u);
-    EXPECT_TRUE(entry.at(428, 295).bluish()) << "the OK button";
-    EXPECT_EQ(entry.count(9, 273, 91, 317, [](Picture::Colour c) { return c.bluish(); }), 0)
+    EXPECT_EQ(entry.drawn(428, 295, 429, 296, kBluish), 1) << "the OK button";
+    EXPECT_EQ(entry.drawn(9, 273, 91, 317, [](Picture::Colour c) { return c.bluish(); }), 0)
         << "no back button at a first start";
-    EXPECT_GT(entry.count(40, 5, 170, 25, kBright), 80) << "the heading";
+    EXPECT_GT(entry.drawn(40, 5, 170, 25, kBright), 80) << "the heading";
     // A key face: lighter than the board around it.
     const Picture::Colour face = entry.at(51, 150), board = entry.at(51, 133);
     EXPECT_GT(face.r + face.g + face.b, board.r + board.g + board.b + 60);
@@ -377,23 +400,23 @@ TEST(HelpRuns, TheHelpMenuListsItsEntriesUnderTheTitle)
     // The three labels in white across their buttons, the share picture
     // on the fourth.
     for (const int y : {63, 123, 183})
-        EXPECT_GT(menu.count(180, y - 10, 300, y + 10, kBright), 60) << y;
-    EXPECT_GT(menu.count(220, 230, 260, 256, kBright), 40) << "the share picture";
+        EXPECT_GT(menu.drawn(180, y - 10, 300, y + 10, kBright), 60) << y;
+    EXPECT_GT(menu.drawn(220, 230, 260, 256, kBright), 40) << "the share picture";
     EXPECT_TRUE(menu.at(150, 98 + 25).bluish()) << "the button face";
-    EXPECT_GT(menu.count(0, 5, 200, 25, kBright), 80) << "the title at the left";
-    EXPECT_EQ(menu.count(300, 5, 480, 25, kBright), 0);
-    EXPECT_GT(menu.count(9, 273, 91, 317, kBright), 40) << "back";
+    EXPECT_GT(menu.drawn(0, 5, 200, 25, kBright), 80) << "the title at the left";
+    EXPECT_EQ(menu.drawn(300, 5, 480, 25, kBright), 0);
+    EXPECT_GT(menu.drawn(9, 273, 91, 317, kBright), 40) << "back";
 }
 
 TEST(HelpRuns, AHelpPageShowsItsTitleTextArrowsAndCounter)
 {
     const Picture page = run("help_pages", true);
     ASSERT_EQ(page.rgba.size(), 480u * 320u * 4u);
-    EXPECT_GT(page.count(180, 52, 300, 74, kBright), 60) << "the page's title";
-    EXPECT_GT(page.count(70, 90, 410, 240, kBright), 400) << "the text";
-    EXPECT_GT(page.count(216, 270, 264, 290, kBright), 20) << "the counter";
-    EXPECT_GT(page.count(145, 260, 185, 300, kBright), 40) << "the left arrow";
-    EXPECT_GT(page.count(295, 260, 335, 300, kBright), 40) << "the right arrow";
+    EXPECT_GT(page.drawn(180, 52, 300, 74, kBright), 60) << "the page's title";
+    EXPECT_GT(page.drawn(70, 90, 410, 240, kBright), 400) << "the text";
+    EXPECT_GT(page.drawn(216, 270, 264, 290, kBright), 20) << "the counter";
+    EXPECT_GT(page.drawn(145, 260, 185, 300, kBright), 40) << "the left arrow";
+    EXPECT_GT(page.drawn(295, 260, 335, 300, kBright), 40) << "the right arrow";
     const Picture::Colour board = page.at(40, 160);
     EXPECT_LT(board.r + board.g + board.b, 450) << "the board over the white background";
 }
@@ -414,8 +437,8 @@ TEST(HelpRuns, SlidingPagesAreCutAtTheBoardsSides)
         }
     EXPECT_EQ(outside, 0);
     // Both pages show part way: text at both sides of the board.
-    EXPECT_GT(slide.count(32, 52, 200, 240, kBright), 100);
-    EXPECT_GT(slide.count(280, 52, 448, 240, kBright), 100);
+    EXPECT_GT(slide.drawn(32, 52, 200, 240, kBright), 100);
+    EXPECT_GT(slide.drawn(280, 52, 448, 240, kBright), 100);
 }
 
 TEST(HelpRuns, TheArrowsWrapAndTheLastPagesShowTheirPictures)
@@ -427,8 +450,8 @@ TEST(HelpRuns, TheArrowsWrapAndTheLastPagesShowTheirPictures)
     for (const Picture* picture : {&last, &hands})
     {
         ASSERT_EQ(picture->rgba.size(), 480u * 320u * 4u);
-        EXPECT_GT(picture->count(205, 270, 275, 290, kBright), 30) << "the counter";
-        EXPECT_GT(picture->count(180, 52, 300, 74, kBright), 60) << "the title";
+        EXPECT_GT(picture->drawn(205, 270, 275, 290, kBright), 30) << "the counter";
+        EXPECT_GT(picture->drawn(180, 52, 300, 74, kBright), 60) << "the title";
     }
     int differ = 0;
     for (int y = 270; y < 290; ++y)
@@ -448,12 +471,15 @@ TEST(HelpRuns, TheCreditsRollUpUnderTheTitleBar)
     const Picture later = run("credits_12s", true);
     ASSERT_EQ(early.rgba.size(), 480u * 320u * 4u);
     ASSERT_EQ(later.rgba.size(), early.rgba.size());
-    EXPECT_GT(early.count(150, 120, 330, 270, kBright), 200) << "the credits, centred";
-    EXPECT_EQ(early.count(0, 120, 60, 270, kBright), 0);
-    EXPECT_EQ(early.count(420, 120, 480, 270, kBright), 0);
+    // The credits' ink, blue lines under yellow headings, is all the screen
+    // draws over the backdrop between the title bar and the back button.
+    const auto ink = [](Picture::Colour) { return true; };
+    EXPECT_GT(early.drawn(150, 120, 330, 270, ink), 200) << "the credits, centred";
+    EXPECT_EQ(early.drawn(0, 120, 60, 270, ink), 0);
+    EXPECT_EQ(early.drawn(420, 120, 480, 270, ink), 0);
     // Under the title bar nothing of the text shows.
-    EXPECT_EQ(early.count(100, 36, 380, 40, kBright), 0);
-    EXPECT_GT(later.count(100, 40, 380, 270, kBright), 200);
+    EXPECT_EQ(early.drawn(100, 36, 380, 40, ink), 0);
+    EXPECT_GT(later.drawn(100, 40, 380, 270, ink), 200);
 }
 
 // A profile that has done the tutorial: its first match is a normal one.
@@ -565,19 +591,20 @@ TEST(CareerRuns, ANewWorldTourOpensTheMapOnItsFirstEvent)
     EXPECT_FALSE(isPlaceholder(map));
     const auto ball = [](Picture::Colour c)
     { return c.g > 150 && c.r > 110 && c.b < 120 && c.g > c.b + 60; };
-    EXPECT_GT(map.count(228, 148, 252, 172, ball), 150) << "event 0's marker at the middle";
+    EXPECT_GT(map.drawn(228, 148, 252, 172, ball), 150) << "event 0's marker at the middle";
     EXPECT_GT(
-        map.count(205, 112, 275, 136, [](Picture::Colour c) { return c.r > 190 && c.b < 90; }), 150)
+        map.drawn(205, 112, 275, 136, [](Picture::Colour c) { return c.r > 190 && c.b < 90; }), 150)
         << "its play label";
-    EXPECT_GT(map.count(0, 40, 480, 250, [](Picture::Colour c) { return c.bluish(); }), 20000)
+    EXPECT_GT(map.drawn(0, 40, 480, 250, [](Picture::Colour c) { return c.bluish(); }), 20000)
         << "the oceans";
-    EXPECT_GT(map.count(240, 0, 480, 35, [](Picture::Colour c) { return c.bright(); }), 80)
+    EXPECT_GT(map.drawn(240, 0, 480, 35, [](Picture::Colour c) { return c.bright(); }), 80)
         << "the title at the right";
 }
 
 // The draw of a new Tournament: main menu, Tournament, New, the player in
-// front, OK. The user's place in the draw is drawn at random.
-const auto kBluePlate = [](Picture::Colour c) { return c.b > c.r + 30 && c.r + c.g + c.b < 600; };
+// front, OK. The user's place in the draw is drawn at random. The plates'
+// dark navy, not the bracket's thin lines blended into the stands.
+const auto kBluePlate = [](Picture::Colour c) { return c.b > c.r + 40 && c.r + c.g + c.b < 450; };
 const auto kOrange = [](Picture::Colour c) { return c.r > c.b + 80 && c.g > c.b + 20; };
 const auto kPlate = [](Picture::Colour c) { return kBluePlate(c) || kOrange(c); };
 constexpr int kColumnX[2] = {82, 398};
@@ -591,16 +618,16 @@ TEST(CareerRuns, ANewTournamentsDrawShowsEightNamesTheCupAndTheEvent)
     for (const int x : kColumnX)
         for (const int y : kRowY)
         {
-            EXPECT_GT(draw.count(x - 50, y - 7, x + 50, y + 7, kPlate), 400) << x << "," << y;
-            EXPECT_GT(draw.count(x - 50, y - 7, x + 50, y + 7, kBright), 30) << "the name";
+            EXPECT_GT(draw.drawn(x - 50, y - 7, x + 50, y + 7, kPlate), 400) << x << "," << y;
+            EXPECT_GT(draw.drawn(x - 50, y - 7, x + 50, y + 7, kBright), 30) << "the name";
             ownPlates += kOrange(draw.at(x - 60, y)) ? 1 : 0;
         }
     EXPECT_EQ(ownPlates, 1) << "the user's own plate";
     const auto gilt = [](Picture::Colour c) { return c.r > 150 && c.g > 120; };
-    EXPECT_GT(draw.count(225, 110, 256, 190, gilt), 300) << "the cup in the middle";
-    EXPECT_GT(draw.count(30, 5, 150, 25, kBright), 80) << "the title at the left";
+    EXPECT_GT(draw.drawn(225, 110, 256, 190, gilt), 300) << "the cup in the middle";
+    EXPECT_GT(draw.drawn(30, 5, 150, 25, kBright), 80) << "the title at the left";
     const auto dark = [](Picture::Colour c) { return c.r + c.g + c.b < 300; };
-    EXPECT_GT(draw.count(150, 262, 330, 276, dark), 40) << "the event's name in the panel";
+    EXPECT_GT(draw.drawn(150, 262, 330, 276, dark), 40) << "the event's name in the panel";
 }
 
 TEST(CareerRuns, ANewDrawFliesIn)
@@ -611,15 +638,15 @@ TEST(CareerRuns, ANewDrawFliesIn)
     int atEdges = 0;
     for (const int y : kRowY)
     {
-        atPlace += flying.count(60, y - 7, 125, y + 7, kBluePlate) +
-                   flying.count(355, y - 7, 420, y + 7, kBluePlate);
-        atEdges += flying.count(0, y - 7, 50, y + 7, kBluePlate) +
-                   flying.count(430, y - 7, 480, y + 7, kBluePlate);
+        atPlace += flying.drawn(60, y - 7, 125, y + 7, kBluePlate) +
+                   flying.drawn(355, y - 7, 420, y + 7, kBluePlate);
+        atEdges += flying.drawn(0, y - 7, 50, y + 7, kBluePlate) +
+                   flying.drawn(430, y - 7, 480, y + 7, kBluePlate);
     }
     EXPECT_EQ(atPlace, 0) << "the names not yet at their places";
     EXPECT_GT(atEdges, 1000) << "the names coming in from the sides";
     const auto gilt = [](Picture::Colour c) { return c.r > 150 && c.g > 120; };
-    EXPECT_GT(flying.count(225, 40, 256, 110, gilt), 100) << "the cup coming down";
+    EXPECT_GT(flying.drawn(225, 40, 256, 110, gilt), 100) << "the cup coming down";
 }
 
 // A Tournament continued at the semi-final: the user (position 2) and the
@@ -645,17 +672,17 @@ TEST(CareerRuns, AWonFirstRoundMovesTheWinnersInwards)
     ASSERT_EQ(done.rgba.size(), moving.rgba.size());
     // Half way: the user's plate between its first-round row (181) and the
     // middle of its pair (207).
-    EXPECT_GT(moving.count(30, 190, 130, 200, kOrange), 500);
-    EXPECT_EQ(moving.count(30, 220, 130, 230, kOrange), 0);
+    EXPECT_GT(moving.drawn(30, 190, 130, 200, kOrange), 500);
+    EXPECT_EQ(moving.drawn(30, 220, 130, 230, kOrange), 0);
     // At rest: four plates at the middles of the pairs, none at the rows.
     for (const int x : kColumnX)
     {
         for (const int y : {103, 207})
-            EXPECT_GT(done.count(x - 50, y - 7, x + 50, y + 7, kPlate), 400) << x << "," << y;
+            EXPECT_GT(done.drawn(x - 50, y - 7, x + 50, y + 7, kPlate), 400) << x << "," << y;
         for (const int y : kRowY)
-            EXPECT_LT(done.count(x - 50, y - 3, x + 50, y + 3, kPlate), 50) << x << "," << y;
+            EXPECT_LT(done.drawn(x - 50, y - 3, x + 50, y + 3, kPlate), 50) << x << "," << y;
     }
-    EXPECT_GT(done.count(30, 200, 130, 214, kOrange), 500) << "the user's own plate";
+    EXPECT_GT(done.drawn(30, 200, 130, 214, kOrange), 500) << "the user's own plate";
 }
 
 TEST(MatchRuns, AWonQuickMatchEndsOnTheSummaryWithOnlyOk)
@@ -719,7 +746,7 @@ TEST_P(MenuWalk, TheScreenIsBuiltAndWritten)
         run(stop.script, true, "en_US.UTF-8", std::string("walk-") + stop.script, stop.edit);
     ASSERT_EQ(shot.rgba.size(), 480u * 320u * 4u);
     EXPECT_FALSE(isPlaceholder(shot));
-    EXPECT_GT(shot.count(stop.x0, stop.y0, stop.x1, stop.y1, kBright), stop.minimum)
+    EXPECT_GT(shot.drawn(stop.x0, stop.y0, stop.x1, stop.y1, kBright), stop.minimum)
         << "the screen's text";
 }
 
@@ -734,9 +761,9 @@ TEST(MenuWalkBack, BackFromATournamentsPlayerSelectionReachesTheMainMenu)
     const Picture menu = run("walk_tournament_back", true);
     ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
     const auto green = [](Picture::Colour c) { return c.g > c.r + 40 && c.g > c.b + 20; };
-    EXPECT_GT(menu.count(31, 40, 190, 107, green), 3000) << "the Custom Match button";
-    EXPECT_GT(menu.count(285, 118, 444, 185, green), 3000) << "the Tournament button";
-    EXPECT_GT(menu.count(15, 111, 248, 191, [](Picture::Colour c) { return c.bluish(); }), 6000)
+    EXPECT_GT(menu.drawn(31, 40, 190, 107, green), 3000) << "the Custom Match button";
+    EXPECT_GT(menu.drawn(285, 118, 444, 185, green), 3000) << "the Tournament button";
+    EXPECT_GT(menu.drawn(15, 111, 248, 191, [](Picture::Colour c) { return c.bluish(); }), 6000)
         << "the World Tour button";
 }
 
