@@ -7,7 +7,7 @@
 #include "shell/ShellGlobals.h"
 
 #include "platform/Platform.h"
-#include "platform/ui/TextEngine.h"
+#include "platform/toolkit/TextEngine.h"
 
 #include "CLogger.h"
 #include "TennisVersion.h"

@@ -1,24 +1,24 @@
 #include "GLStateCache.h"
 
-#include "../../engine/src/video/COGLESDriver.h"
+#include "IGLStateCache.h"
+#include "IVideoDriver.h"
+
+#include <GLES/gl.h>
 
 namespace glstate
 {
 
-static irr::video::COpenGLESDriver* glDriver(irr::video::IVideoDriver* driver)
-{
-    return dynamic_cast<irr::video::COpenGLESDriver*>(driver);
-}
+using irr::video::IGLStateCache;
 
 void applyMaterial(irr::video::IVideoDriver* driver)
 {
-    if (irr::video::COpenGLESDriver* gl = glDriver(driver))
+    if (IGLStateCache* gl = irr::video::getGLStateCache(driver))
         gl->setRenderStates3DMode();
 }
 
 void combineTextureByVertexAlpha(irr::video::IVideoDriver* driver)
 {
-    irr::video::COpenGLESDriver* gl = glDriver(driver);
+    IGLStateCache* gl = irr::video::getGLStateCache(driver);
     if (gl == nullptr)
         return;
     gl->setActiveTexture(0);
@@ -32,7 +32,7 @@ void combineTextureByVertexAlpha(irr::video::IVideoDriver* driver)
 
 void replaceColorVertexAlpha(irr::video::IVideoDriver* driver)
 {
-    irr::video::COpenGLESDriver* gl = glDriver(driver);
+    IGLStateCache* gl = irr::video::getGLStateCache(driver);
     if (gl == nullptr)
         return;
     gl->setActiveTexture(0);
@@ -46,7 +46,7 @@ void replaceColorVertexAlpha(irr::video::IVideoDriver* driver)
 
 void restoreCombine(irr::video::IVideoDriver* driver)
 {
-    irr::video::COpenGLESDriver* gl = glDriver(driver);
+    IGLStateCache* gl = irr::video::getGLStateCache(driver);
     if (gl == nullptr)
         return;
     gl->setActiveTexture(0);
@@ -60,12 +60,12 @@ void restoreCombine(irr::video::IVideoDriver* driver)
     gl->setTexEnv(GL_SRC1_ALPHA, GL_PREVIOUS);
     gl->setTexEnv(GL_TEXTURE_ENV_MODE, GL_MODULATE);
     // The current material's state is set anew at the next draw.
-    gl->setAlphaTest(false);
+    driver->setAlphaTest(false);
 }
 
 void setBlending(irr::video::IVideoDriver* driver, bool enabled)
 {
-    irr::video::COpenGLESDriver* gl = glDriver(driver);
+    IGLStateCache* gl = irr::video::getGLStateCache(driver);
     if (gl == nullptr)
         return;
     if (enabled)
@@ -73,19 +73,19 @@ void setBlending(irr::video::IVideoDriver* driver, bool enabled)
     else
         glDisable(GL_BLEND);
     // Marks the material state for setting anew at the next draw.
-    gl->setAlphaTest(false);
+    driver->setAlphaTest(false);
 }
 
 AlphaCombine alphaByVertex(irr::video::IVideoDriver* driver)
 {
     AlphaCombine saved;
-    irr::video::COpenGLESDriver* gl = glDriver(driver);
+    IGLStateCache* gl = irr::video::getGLStateCache(driver);
     if (gl == nullptr)
         return saved;
     gl->setRenderStates3DMode();
     gl->setActiveTexture(0);
-    const irr::video::COpenGLESDriver::SShadowState::STexEnv& env = gl->getActiveTexEnv();
-    saved = {env.CombineAlpha, env.Src1Alpha, env.Operand1Alpha, true};
+    saved = {gl->getTexEnv(GL_COMBINE_ALPHA), gl->getTexEnv(GL_SRC1_ALPHA),
+             gl->getTexEnv(GL_OPERAND1_ALPHA), true};
     gl->setTexEnv(GL_COMBINE_ALPHA, GL_MODULATE);
     gl->setTexEnv(GL_SRC1_ALPHA, GL_PRIMARY_COLOR);
     gl->setTexEnv(GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
@@ -94,7 +94,7 @@ AlphaCombine alphaByVertex(irr::video::IVideoDriver* driver)
 
 void restoreAlpha(irr::video::IVideoDriver* driver, const AlphaCombine& saved)
 {
-    irr::video::COpenGLESDriver* gl = glDriver(driver);
+    IGLStateCache* gl = irr::video::getGLStateCache(driver);
     if (gl == nullptr || !saved.changed)
         return;
     gl->setTexEnv(GL_COMBINE_ALPHA, saved.combine);

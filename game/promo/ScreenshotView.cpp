@@ -3,7 +3,7 @@
 #include "WhatsNewViewController.h"
 #include "ZELTrace.h"
 
-#include "platform/ui/RunLoop.h"
+#include "platform/toolkit/RunLoop.h"
 
 ScreenshotView::ScreenshotView(const toolkit::Rect& frame) : toolkit::ImageView(frame)
 {

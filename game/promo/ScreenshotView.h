@@ -2,7 +2,7 @@
 // that game's information page on the tab the module saw last.
 #pragma once
 
-#include "platform/ui/ImageView.h"
+#include "platform/toolkit/ImageView.h"
 
 class ScreenshotView : public toolkit::ImageView
 {

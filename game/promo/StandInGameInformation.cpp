@@ -5,10 +5,10 @@
 #include "ZELGame.h"
 #include "ZELcStr.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/NavigationController.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // icon and then scrolls the grid never opens the game.
 #pragma once
 
-#include "platform/ui/Button.h"
+#include "platform/toolkit/Button.h"
 
 class UIIconButton : public toolkit::Button
 {

@@ -8,14 +8,14 @@
 #include "ZELTrace.h"
 #include "ZELcStr.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/RunLoop.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Timer.h"
+#include "platform/toolkit/ActivityIndicator.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/RunLoop.h"
+#include "platform/toolkit/TabBarController.h"
+#include "platform/toolkit/Timer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,8 +8,8 @@
 
 #include "ZELPages.h"
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Image.h"
+#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/Image.h"
 
 #include <array>
 #include <memory>

@@ -8,10 +8,10 @@
 #include "ZELScreenKit.h"
 #include "ZELTrace.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/PageControl.h"
+#include "platform/toolkit/TabBarController.h"
 
 #include <cmath>
 #include <cstdio>

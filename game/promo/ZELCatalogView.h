@@ -6,9 +6,9 @@
 
 #include "ZELPages.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/ScrollView.h"
+#include "platform/toolkit/ViewController.h"
 
 #include <memory>
 #include <string>

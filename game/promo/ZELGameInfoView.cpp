@@ -6,12 +6,12 @@
 #include "ZELSendInfo.h"
 #include "ZELTrace.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Utf8.h"
+#include "platform/toolkit/ActivityIndicator.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/Utf8.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 
 #include "ZELPages.h"
 
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/toolkit/ScrollView.h"
+#include "platform/toolkit/ViewController.h"
 
 #include <memory>
 #include <string>

@@ -5,9 +5,9 @@
 #include "ZELReviewView.h"
 #include "ZELScreenKit.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
 
 #include <algorithm>
 

@@ -10,8 +10,7 @@
 
 // The engine's loaders, used without a video driver: the module decodes its
 // images off the GL thread.
-#include "../../engine/src/video/CImageLoaderJPG.h"
-#include "../../engine/src/video/CImageLoaderPNG.h"
+#include "videoFactories.h"
 
 #include <mutex>
 

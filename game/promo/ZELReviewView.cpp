@@ -5,16 +5,16 @@
 #include "ZELScreenKit.h"
 #include "ZELTrace.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RoundedButton.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TextEngine.h"
-#include "platform/ui/Timer.h"
-#include "platform/ui/Utf8.h"
+#include "platform/toolkit/ActivityIndicator.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/RoundedButton.h"
+#include "platform/toolkit/TabBarController.h"
+#include "platform/toolkit/TextEngine.h"
+#include "platform/toolkit/Timer.h"
+#include "platform/toolkit/Utf8.h"
 
 #include <algorithm>
 #include <cctype>

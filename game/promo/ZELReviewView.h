@@ -6,10 +6,10 @@
 #include "ZELPages.h"
 #include "ZELReviewPost.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/TableView.h"
+#include "platform/toolkit/TextField.h"
+#include "platform/toolkit/TextView.h"
 
 #include <functional>
 #include <memory>

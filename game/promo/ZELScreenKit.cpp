@@ -3,9 +3,9 @@
 #include "ZEL.h"
 #include "ZELcStr.h"
 
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TextEngine.h"
-#include "platform/ui/Utf8.h"
+#include "platform/toolkit/TabBarController.h"
+#include "platform/toolkit/TextEngine.h"
+#include "platform/toolkit/Utf8.h"
 
 #include <algorithm>
 #include <cmath>

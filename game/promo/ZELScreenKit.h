@@ -3,10 +3,10 @@
 // shows, the two-line title form, and closing the module from a back button.
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/Geometry.h"
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/Label.h"
 
 #include "ZELImage.h"
 

@@ -6,12 +6,12 @@
 
 #include "shell/PlatformState.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/toolkit/ActivityIndicator.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/TabBarController.h"
+#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/Window.h"
 
 std::shared_ptr<toolkit::Image> zel::toUiImage(const ImagePtr& image)
 {

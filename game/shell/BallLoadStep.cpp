@@ -4,8 +4,6 @@
 #include "TextureLoad.h"
 #include "nodeTreeUtils.h"
 
-#include "../../engine/src/bdae/CRootSceneNode.h"
-
 #include "match/Ball.h"
 #include "match/BlinkAnimator.h"
 #include "match/Environment.h"
@@ -22,6 +20,7 @@
 #include "ISceneManager.h"
 #include "IrrlichtDevice.h"
 #include "os.h"
+#include "sceneRootNode.h"
 
 using irr::core::vector3df;
 using irr::scene::ISceneNode;
@@ -73,7 +72,8 @@ void addTutorialArrow(irr::scene::ISceneManager* scene, ISceneNode* parent)
 void addTutorialStrokeAreas(irr::scene::ISceneManager* scene)
 {
     tutStrokeAreas.set_used(0);
-    ISceneNode* root = irr::collada::CColladaDatabase::constructScene("area.bdae", false);
+    ISceneNode* root = irr::collada::asSceneNode(
+        irr::collada::CColladaDatabase::constructScene("area.bdae", false));
     if (root == nullptr)
     {
         // Without its file the tutorial has no areas to show: it ends its

@@ -11,12 +11,11 @@
 #include "ITimelineController.h"
 #include "IrrlichtDevice.h"
 #include "os.h"
+#include "sceneRootNode.h"
 
 #include "SceneLoadSteps.h"
 #include "TextureLoad.h"
 #include "nodeTreeUtils.h"
-
-#include "../../engine/src/bdae/CRootSceneNode.h"
 
 #include "match/BladeNode.h"
 #include "match/Brain.h"
@@ -217,7 +216,7 @@ bool LoadCharacter(void* argument)
     Player::initializeShadow();
     const char* sceneFile = DATA_H_FILE_LIST[PLAYER_MODEL_ASSET[model]];
     irr::scene::ISceneNode* scene =
-        irr::collada::CColladaDatabase::constructScene(sceneFile, false);
+        irr::collada::asSceneNode(irr::collada::CColladaDatabase::constructScene(sceneFile, false));
     // A player that cannot be built ends the load instead of the program.
     if (scene == nullptr || Environment::dynamic_scene_node == nullptr)
     {

@@ -6,8 +6,6 @@
 #include "TextureLoad.h"
 #include "nodeTreeUtils.h"
 
-#include "../../engine/src/bdae/CRootSceneNode.h"
-
 #include "match/Environment.h"
 #include "match/FlashLight.h"
 #include "match/Physics.h"
@@ -21,6 +19,7 @@
 #include "IrrlichtDevice.h"
 #include "SMaterial.h"
 #include "os.h"
+#include "sceneRootNode.h"
 
 #include <cstdint>
 #include <cstring>
@@ -53,7 +52,8 @@ bool contains(const char* text, const char* part)
 // anywhere; the caller keeps the construction reference.
 ISceneNode* buildCourtScene(const char* fileName)
 {
-    ISceneNode* scene = irr::collada::CColladaDatabase::constructScene(fileName, false);
+    ISceneNode* scene =
+        irr::collada::asSceneNode(irr::collada::CColladaDatabase::constructScene(fileName, false));
     if (scene == nullptr)
         return nullptr;
     fnSetEACFlag(scene, irr::scene::EAC_FRUSTUM_BOX);
@@ -161,7 +161,8 @@ bool LoadCourt(void* argument)
 bool LoadPhysicsWorld(const char* fileName)
 {
     ISceneManager* scene = global_device->getSceneManager();
-    ISceneNode* world = irr::collada::CColladaDatabase::constructScene(fileName, false);
+    ISceneNode* world =
+        irr::collada::asSceneNode(irr::collada::CColladaDatabase::constructScene(fileName, false));
     if (world == nullptr)
     {
         failMatchLoad("Cannot build the court's collision world", fileName);

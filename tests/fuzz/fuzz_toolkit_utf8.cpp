@@ -2,7 +2,7 @@
 // Fuzzes the view toolkit's UTF-8 decoder with arbitrary text bytes (texts
 // come from downloaded packs): it must never read past the end, and what it
 // decodes must encode and decode back to itself.
-#include "platform/ui/Utf8.h"
+#include "platform/toolkit/Utf8.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 
 #include "HeadlessGL.h"
 
-#include "platform/ui/Image.h"
-#include "platform/ui/Window.h"
+#include "platform/toolkit/Image.h"
+#include "platform/toolkit/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "HeadlessGL.h"
 #include "TestSupport.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RunLoop.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TextEngine.h"
-#include "platform/ui/Window.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/RunLoop.h"
+#include "platform/toolkit/TabBarController.h"
+#include "platform/toolkit/TextEngine.h"
+#include "platform/toolkit/Window.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 #include "TestSupport.h"
 
 #include "platform/Screenshot.h"
-#include "platform/ui/Alert.h"
-#include "platform/ui/RunLoop.h"
-#include "platform/ui/TextEngine.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/RunLoop.h"
+#include "platform/toolkit/TextEngine.h"
 
 #include <GLES/gl.h>
 

@@ -1,9 +1,9 @@
 #include "UiFixture.h"
 
-#include "platform/ui/Alert.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/RunLoop.h"
-#include "platform/ui/Timer.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/RunLoop.h"
+#include "platform/toolkit/Timer.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,8 +1,8 @@
 #include "UiFixture.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/RunLoop.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/RunLoop.h"
+#include "platform/toolkit/TabBarController.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,10 +1,10 @@
 #include "UiFixture.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RunLoop.h"
-#include "platform/ui/TextEngine.h"
+#include "platform/toolkit/ActivityIndicator.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/RunLoop.h"
+#include "platform/toolkit/TextEngine.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "UiFixture.h"
 
-#include "platform/ui/Label.h"
+#include "platform/toolkit/Label.h"
 
 #include <GLES/gl.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Screenshot.h"
-#include "platform/ui/Image.h"
+#include "platform/toolkit/Image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "UiFixture.h"
 
-#include "platform/ui/RoundedButton.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextEngine.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/toolkit/RoundedButton.h"
+#include "platform/toolkit/TableView.h"
+#include "platform/toolkit/TextEngine.h"
+#include "platform/toolkit/TextField.h"
+#include "platform/toolkit/TextView.h"
 
 #include <cstdlib>
 #include <memory>

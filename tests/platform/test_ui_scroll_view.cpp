@@ -1,6 +1,6 @@
-#include "platform/ui/PageControl.h"
-#include "platform/ui/RunLoop.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/toolkit/PageControl.h"
+#include "platform/toolkit/RunLoop.h"
+#include "platform/toolkit/ScrollView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/ui/RunLoop.h"
-#include "platform/ui/Shapes.h"
-#include "platform/ui/TableView.h"
+#include "platform/toolkit/RunLoop.h"
+#include "platform/toolkit/Shapes.h"
+#include "platform/toolkit/TableView.h"
 
 #include <gtest/gtest.h>
 

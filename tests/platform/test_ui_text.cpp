@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 #include "UiFixture.h"
 
-#include "platform/ui/TextEngine.h"
-#include "platform/ui/Utf8.h"
+#include "platform/toolkit/TextEngine.h"
+#include "platform/toolkit/Utf8.h"
 
 using toolkit::decodeUtf8;
 using toolkit::Font;

@@ -5,8 +5,8 @@
 
 #include "platform/Keyboard.h"
 #include "platform/Platform.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/toolkit/TextField.h"
+#include "platform/toolkit/TextView.h"
 
 #include <fstream>
 #include <memory>

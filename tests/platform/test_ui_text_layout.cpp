@@ -1,8 +1,8 @@
 #include "UiFixture.h"
 
-#include "platform/ui/TextEngine.h"
-#include "platform/ui/TextLayout.h"
-#include "platform/ui/Utf8.h"
+#include "platform/toolkit/TextEngine.h"
+#include "platform/toolkit/TextLayout.h"
+#include "platform/toolkit/Utf8.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "UiFixture.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/GLView.h"
-#include "platform/ui/ImageView.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/GLView.h"
+#include "platform/toolkit/ImageView.h"
 
 #include <GLES/gl.h>
 

@@ -3,8 +3,8 @@
 #include "Command.h"
 #include "EngineLog.h"
 
-#include "../../engine/src/bdae/CMaterial.h"
 #include "CColladaDatabase.h"
+#include "CMaterial.h"
 #include "CResFile.h"
 #include "CResFileManager.h"
 #include "CSceneNodeAnimator.h"

@@ -2,11 +2,12 @@
 // every mip level, from an image read by the engine's own loaders.
 #include "Command.h"
 
-#include "../../engine/src/video/CNullDriver.h"
 #include "BtexWriter.h"
 #include "IImage.h"
 #include "IReadFile.h"
+#include "IVideoDriver.h"
 #include "InputFile.h"
+#include "videoFactories.h"
 
 #include <string>
 #include <vector>

@@ -2,13 +2,14 @@
 // engine's own loaders.
 #include "Command.h"
 
-#include "../../engine/src/video/CNullDriver.h"
 #include "CLogger.h"
 #include "IImage.h"
 #include "IReadFile.h"
+#include "IVideoDriver.h"
 #include "InputFile.h"
 #include "PngWriter.h"
 #include "os.h"
+#include "videoFactories.h"
 
 #include <cstdio>
 #include <string>

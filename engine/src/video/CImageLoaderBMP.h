@@ -2,6 +2,7 @@
 #pragma once
 
 #include "IImageLoader.h"
+#include "videoFactories.h"
 
 namespace irr::video
 {
@@ -13,7 +14,5 @@ public:
     bool isALoadableFileFormat(io::IReadFile* file) const override;
     IImage* loadImage(io::IReadFile* file) const override;
 };
-
-IImageLoader* createImageLoaderBMP();
 
 } // namespace irr::video

@@ -16,6 +16,7 @@
 #include "SMaterial.h"
 #include "irrArray.h"
 #include "irrMap.h"
+#include "videoFactories.h"
 
 namespace irr
 {
@@ -384,11 +385,6 @@ protected:
     core::dimension2d<s32> MaxTextureSize{0, 0};
     SColorf AmbientLight{0.0f, 0.0f, 0.0f, 1.0f};
 };
-
-// The driver that draws nothing; material types 0 to 25 are registered with
-// plain renderers.
-IVideoDriver* createNullDriver(io::IFileSystem* fileSystem,
-                               const core::dimension2d<s32>& screenSize);
 
 } // namespace video
 } // namespace irr

@@ -673,6 +673,12 @@ void COpenGLESDriver::setTexEnv(GLenum name, GLint value)
     *field = value;
 }
 
+GLint COpenGLESDriver::getTexEnv(GLenum name)
+{
+    const GLint* field = texEnvField(getActiveTexEnv(), name);
+    return field ? *field : 0;
+}
+
 bool COpenGLESDriver::setTexEnvScale(GLenum name, GLfloat value)
 {
     // GL ES takes only these scales; another value would leave the GL

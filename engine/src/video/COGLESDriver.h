@@ -6,6 +6,7 @@
 
 #include "CNullDriver.h"
 #include "COGLESExtensionHandler.h"
+#include "IGLStateCache.h"
 #include "IMaterialRendererServices.h"
 #include "SMaterial.h"
 #include "plane3d.h"
@@ -25,7 +26,8 @@ class COpenGLESTexture;
 
 class COpenGLESDriver : public CNullDriver,
                         public IMaterialRendererServices,
-                        public COpenGLESExtensionHandler
+                        public COpenGLESExtensionHandler,
+                        public IGLStateCache
 {
 public:
     // The copy of the texture-unit state.
@@ -258,18 +260,19 @@ public:
     void resyncGLState() override;
 
     // Cached selection of the server and client texture units.
-    void setActiveTexture(u32 unit);
+    void setActiveTexture(u32 unit) override;
     void setClientActiveTexture(u32 unit);
 
     // The active unit's texture environment, set only when it differs from
     // the copy. Scales other than 1, 2 and 4 are refused (GL refuses them
     // too): false, nothing changed.
-    void setTexEnv(GLenum name, GLint value);
+    void setTexEnv(GLenum name, GLint value) override;
+    GLint getTexEnv(GLenum name) override;
     bool setTexEnvScale(GLenum name, GLfloat value);
     SShadowState::STexEnv& getActiveTexEnv();
 
     // Applies the current material for 3D drawing.
-    void setRenderStates3DMode();
+    void setRenderStates3DMode() override;
     // The 2D states for one draw.
     void setRenderStates2DMode(bool alpha, bool texture, bool alphaChannel);
     // Appends one quad (corner colours upper-left, lower-left, lower-right,

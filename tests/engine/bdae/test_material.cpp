@@ -1,6 +1,6 @@
 #include "../../../engine/src/bdae/CColladaImage.h"
-#include "../../../engine/src/bdae/CMaterial.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
+#include "CMaterial.h"
 #include "ITexture.h"
 #include "support_bdae.h"
 

@@ -1,8 +1,8 @@
 #include "../../../engine/src/bdae/CColladaMeshSceneNode.h"
-#include "../../../engine/src/bdae/CMaterial.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
 #include "../scene/support_component_buffer.h"
 #include "../scene/support_drawing.h"
+#include "CMaterial.h"
 #include "ICameraSceneNode.h"
 #include "support_bdae.h"
 

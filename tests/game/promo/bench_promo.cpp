@@ -14,9 +14,9 @@
 
 #include "platform/HeadlessContext.h"
 #include "platform/ScreenFramebuffer.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TextEngine.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/TabBarController.h"
+#include "platform/toolkit/TextEngine.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>

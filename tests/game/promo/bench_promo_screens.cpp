@@ -16,11 +16,11 @@
 #include "promo/ZELReviewView.h"
 #include "promo/ZELScreenKit.h"
 
-#include "platform/ui/Label.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TextEngine.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/TabBarController.h"
+#include "platform/toolkit/TextEngine.h"
+#include "platform/toolkit/TextField.h"
+#include "platform/toolkit/TextView.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 #include "promo/ZELGame.h"
 #include "promo/ZELcStr.h"
 
-#include "platform/ui/RunLoop.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/toolkit/RunLoop.h"
+#include "platform/toolkit/TabBarController.h"
 
 #include <gtest/gtest.h>
 

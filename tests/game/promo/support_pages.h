@@ -10,9 +10,9 @@
 #include "promo/WhatsNewViewController.h"
 #include "promo/ZEL.h"
 
-#include "platform/ui/GLView.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/toolkit/GLView.h"
+#include "platform/toolkit/ViewController.h"
+#include "platform/toolkit/Window.h"
 
 #include <memory>
 #include <string>

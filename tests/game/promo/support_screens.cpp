@@ -10,10 +10,10 @@
 #include "platform/Keyboard.h"
 #include "platform/ScreenFramebuffer.h"
 #include "platform/Screenshot.h"
-#include "platform/ui/GLView.h"
-#include "platform/ui/RunLoop.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TextEngine.h"
+#include "platform/toolkit/GLView.h"
+#include "platform/toolkit/RunLoop.h"
+#include "platform/toolkit/TabBarController.h"
+#include "platform/toolkit/TextEngine.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>

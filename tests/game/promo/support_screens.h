@@ -8,7 +8,7 @@
 
 #include "promo/ZEL.h"
 
-#include "platform/ui/Window.h"
+#include "platform/toolkit/Window.h"
 
 #include <array>
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include "shell/PlatformState.h"
 
 #include "platform/Log.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/toolkit/ActivityIndicator.h"
+#include "platform/toolkit/TabBarController.h"
 
 #include <gtest/gtest.h>
 

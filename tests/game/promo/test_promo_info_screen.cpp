@@ -9,11 +9,11 @@
 #include "promo/ZELScreenKit.h"
 #include "promo/ZELSettings.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextLayout.h"
+#include "platform/toolkit/ActivityIndicator.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/TextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "shell/EAGLView.h"
 #include "shell/LinkHandOver.h"
 
-#include "platform/ui/ActivityIndicator.h"
+#include "platform/toolkit/ActivityIndicator.h"
 
 #include <gtest/gtest.h>
 

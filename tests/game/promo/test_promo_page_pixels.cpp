@@ -12,7 +12,7 @@
 #include "platform/HeadlessContext.h"
 #include "platform/ScreenFramebuffer.h"
 #include "platform/Screenshot.h"
-#include "platform/ui/TextEngine.h"
+#include "platform/toolkit/TextEngine.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>

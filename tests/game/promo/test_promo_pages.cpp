@@ -10,12 +10,12 @@
 #include "promo/ZELLinkGrabber.h"
 #include "promo/ZELcStr.h"
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/toolkit/ActivityIndicator.h"
+#include "platform/toolkit/Button.h"
+#include "platform/toolkit/ImageView.h"
+#include "platform/toolkit/Label.h"
+#include "platform/toolkit/NavigationController.h"
+#include "platform/toolkit/TabBarController.h"
 
 #include <gtest/gtest.h>
 

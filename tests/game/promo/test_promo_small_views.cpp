@@ -6,7 +6,7 @@
 #include "promo/ScreenshotView.h"
 #include "promo/UIIconButton.h"
 
-#include "platform/ui/RunLoop.h"
+#include "platform/toolkit/RunLoop.h"
 
 #include <gtest/gtest.h>
 

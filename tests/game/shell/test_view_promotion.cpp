@@ -11,7 +11,7 @@
 
 #include "platform/Event.h"
 #include "platform/Platform.h"
-#include "platform/ui/Window.h"
+#include "platform/toolkit/Window.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
