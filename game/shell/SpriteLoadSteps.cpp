@@ -4,6 +4,7 @@
 #include "JsonRecords.h"
 #include "Loader.h"
 
+#include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
@@ -20,12 +21,22 @@ namespace
 constexpr int kMatchSprite = 27;
 constexpr int kTutorialSprite = 56;
 constexpr int kHelpSprite = 52;
+// The on-screen controls' sheet.
+constexpr int kPadSprite = 25;
 constexpr int kMenuSpritesUnloaded[] = {9, 11, 17, 19, 21, 23};
 // Fonts in loading order, with their extra character spacing (-1 keeps the default).
 constexpr int kFonts[][2] = {{50, 0}, {43, 2}, {47, -1}, {45, -1}};
 // The loading screen's font stays.
 constexpr int kFontsUnloaded[] = {50, 43, 47};
 constexpr const char* kLayoutFile = "KeyboardLayout_Lite.json";
+
+// A sprite's texture is decoded when it is first painted; the sheets a
+// match paints from its first frame on are decoded in the load instead.
+void decodeTexture(int sprite)
+{
+    if (ASprite* loaded = ASpriteManager::getInstance().LoadASprite(sprite))
+        loaded->getTexture();
+}
 
 void load(std::initializer_list<int> sprites)
 {
@@ -117,6 +128,7 @@ bool LoadSpritesInGame(void*)
     for (const int sprite : languageSprites(currentLanguage()))
         load({sprite});
     load({kMatchSprite, kTutorialSprite, kHelpSprite});
+    decodeTexture(kMatchSprite);
     return true;
 }
 
@@ -174,6 +186,7 @@ bool LoadVisualKeyboard(void*)
         controls.clearLayout();
     }
     controls.initialize();
+    decodeTexture(kPadSprite);
     return true;
 }
 

@@ -14,6 +14,9 @@
 namespace
 {
 
+// The names a sprite's texture is looked for under, in this order.
+constexpr const char* kTextureExtensions[] = {"bmp", "png", "tga"};
+
 // Little-endian fields from the file image; every read is checked against
 // the image's end and a failed one leaves `ok` false for good.
 struct ImageReader
@@ -91,22 +94,76 @@ ASprite::ASprite(irr::IrrlichtDevice* device, irr::io::IFileSystem* fileSystem,
     // The stem keeps its point; the search starts at the second character so
     // that a leading point is part of the name, not the extension's.
     const std::size_t point = m_fileName.find('.', 1);
-    const std::string stem =
-        point == std::string::npos ? m_fileName + "." : m_fileName.substr(0, point + 1);
-    for (const char* extension : {"bmp", "png", "tga"})
+    m_textureStem = point == std::string::npos ? m_fileName + "." : m_fileName.substr(0, point + 1);
+    // The texture is decoded when the sprite is first painted: a screen loads
+    // many sheets it shows later or never (the match's summaries, the
+    // tutorial's), and each takes megabytes to inflate and upload. One that
+    // is cached already is taken at once.
+    for (const char* extension : kTextureExtensions)
     {
-        m_texture = m_driver->getTexture((stem + extension).c_str());
-        if (m_texture != nullptr)
-            break;
+        const std::string name = m_textureStem + extension;
+        if (irr::video::ITexture* cached = m_driver->findTexture(name.c_str()))
+        {
+            takeTexture(cached);
+            return;
+        }
+        if (m_fileSystem->existFile(name.c_str()))
+        {
+            m_texturePending = true;
+            return;
+        }
     }
-    if (m_texture == nullptr)
-    {
-        irr::os::Printer::log("No texture for sprite file", m_fileName.c_str(), irr::ELL_ERROR);
-        return;
-    }
+    irr::os::Printer::log("No texture for sprite file", m_fileName.c_str(), irr::ELL_ERROR);
+}
+
+void ASprite::takeTexture(irr::video::ITexture* texture)
+{
+    m_texture = texture;
     // Another sprite over the same texture may remove it from the cache
     // first; our reference keeps it alive until this sprite goes.
     m_texture->grab();
+    m_textureWidth = m_texture->getSize().Width;
+    m_textureHeight = m_texture->getSize().Height;
+}
+
+void ASprite::loadPendingTexture()
+{
+    if (!m_texturePending)
+        return;
+    m_texturePending = false;
+    // The upload binds the new texture: quads waiting for the one bound
+    // before are drawn first, or they would be drawn from this one.
+    GlobalDrawMission.FlushDraw();
+    m_driver->setTextureCreationFlag(irr::video::ETCF_OPTIMIZED_FOR_QUALITY, true);
+    m_driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
+    for (const char* extension : kTextureExtensions)
+        if (irr::video::ITexture* texture =
+                m_driver->getTexture((m_textureStem + extension).c_str()))
+        {
+            takeTexture(texture);
+            return;
+        }
+    // Asked for once: a texture that cannot be decoded leaves the sprite
+    // painting nothing, without reading the file again every frame.
+    irr::os::Printer::log("No texture for sprite file", m_fileName.c_str(), irr::ELL_ERROR);
+}
+
+irr::video::ITexture* ASprite::getTexture()
+{
+    loadPendingTexture();
+    return m_texture;
+}
+
+int ASprite::getTextureWidth()
+{
+    loadPendingTexture();
+    return m_textureWidth;
+}
+
+int ASprite::getTextureHeight()
+{
+    loadPendingTexture();
+    return m_textureHeight;
 }
 
 ASprite::~ASprite()
@@ -122,11 +179,6 @@ ASprite::~ASprite()
 void ASprite::Initialize()
 {
     Load(0);
-    if (m_texture != nullptr)
-    {
-        m_textureWidth = m_texture->getSize().Width;
-        m_textureHeight = m_texture->getSize().Height;
-    }
     m_quadIndices[0] = 0;
     m_quadIndices[1] = 2;
     m_quadIndices[2] = 1;

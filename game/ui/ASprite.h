@@ -52,8 +52,9 @@ public:
     // Parses the tables from that offset of the file image on.
     void Load(int offset);
 
-    // False for a sprite whose file or texture could not be had: it paints nothing.
-    bool isValid() const { return m_texture != nullptr && m_parsed; }
+    // False for a sprite whose file or texture could not be had: it paints
+    // nothing. A texture not decoded yet counts as had until it is asked for.
+    bool isValid() const { return (m_texture != nullptr || m_texturePending) && m_parsed; }
 
     // The 2D pass.
     static void initStatic(irr::video::IVideoDriver* driver);
@@ -122,9 +123,11 @@ public:
                    int& flags) const;
     const strAnimFrame* getAnimRecord(int animation) const;
 
-    irr::video::ITexture* getTexture() const { return m_texture; }
-    int getTextureWidth() const { return m_textureWidth; }
-    int getTextureHeight() const { return m_textureHeight; }
+    // The texture and its size; the first of these, or the first paint,
+    // decodes and uploads a texture that is not in the driver's cache yet.
+    irr::video::ITexture* getTexture();
+    int getTextureWidth();
+    int getTextureHeight();
     const char* getFileName() const { return m_fileName.c_str(); }
 
     // The caller-supplied local matrix (identity at creation).
@@ -151,6 +154,8 @@ public:
     static std::vector<int> NeedRefreshTextureList;
 
 private:
+    void takeTexture(irr::video::ITexture* texture);
+    void loadPendingTexture();
     void clearTables();
     void composeWorld(bool withLocal, float x, float y, float rotation, float scaleX, float scaleY);
     void paintFrameAt(int frame, float x, float y, float rotation, float scaleX, float scaleY,
@@ -165,6 +170,10 @@ private:
     irr::video::ITexture* m_texture = nullptr;
     int m_textureWidth = 0;
     int m_textureHeight = 0;
+    // The texture's name up to its extension, and whether it waits for its
+    // first use to be decoded.
+    std::string m_textureStem;
+    bool m_texturePending = false;
     std::string m_fileName;
     std::vector<irr::u8> m_image;
     bool m_parsed = false;

@@ -75,6 +75,7 @@ void ASprite::PaintModule(int module, float x, float y, float, float, float, int
 {
     if (!isValid() || transparent(colour) || module < 0 || module >= m_moduleCount)
         return;
+    loadPendingTexture();
     const float w = m_moduleW[module];
     const float h = m_moduleH[module];
     if (w == 0.0f || h == 0.0f || m_textureWidth <= 0 || m_textureHeight <= 0)

@@ -259,7 +259,7 @@ bool mount(irr::io::IFileSystem* fileSystem, const std::string& path)
     return fileSystem->addZipFileArchive(path.c_str(), true, true);
 }
 
-void printTables(const ASprite& sprite)
+void printTables(ASprite& sprite)
 {
     std::printf("texture %dx%d\n", sprite.getTextureWidth(), sprite.getTextureHeight());
     std::printf("modules %d\n", sprite.getModuleCount());

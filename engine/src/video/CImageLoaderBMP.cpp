@@ -231,10 +231,11 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 {
     if (!file)
         return nullptr;
-    std::vector<u8> bytes;
-    if (!readRestOfFile(file, bytes) || bytes.size() < BMP_HEADER_SIZE)
+    std::vector<u8> storage;
+    SFileBytes bytes;
+    if (!viewRestOfFile(file, storage, bytes) || bytes.size < BMP_HEADER_SIZE)
         return refuseImage("BMP file is truncated", file);
-    const SBMPHeader header = parseHeader(bytes.data());
+    const SBMPHeader header = parseHeader(bytes.data);
     if (header.Id != BMP_ID)
         return nullptr;
     if (header.Compression > 2)
@@ -256,7 +257,7 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
     const s64 height = header.Height < 0 ? -s64(header.Height) : s64(header.Height);
     if (!isLoadableImageSize(header.Width, height))
         return refuseImage("Unsupported BMP image size", file);
-    if (header.BitmapDataOffset < BMP_HEADER_SIZE || header.BitmapDataOffset > bytes.size())
+    if (header.BitmapDataOffset < BMP_HEADER_SIZE || header.BitmapDataOffset > bytes.size)
         return refuseImage("BMP pixel data offset is invalid", file);
 
     // Indices beyond the file's palette find black instead of reading past it.
@@ -264,34 +265,42 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
     const std::size_t paletteEntries =
         std::min((header.BitmapDataOffset - BMP_HEADER_SIZE) / 4, BMP_PALETTE_ENTRIES);
     for (std::size_t i = 0; i < paletteEntries; ++i)
-        palette[i] = readLittle32(bytes.data() + BMP_HEADER_SIZE + 4 * i);
+        palette[i] = readLittle32(bytes.data + BMP_HEADER_SIZE + 4 * i);
 
     std::size_t dataSize = (std::size_t(header.BitmapDataSize) + 3) & ~std::size_t(3);
     if (dataSize == 0)
-        dataSize = bytes.size() - header.BitmapDataOffset;
-    dataSize = std::min(dataSize, bytes.size() - header.BitmapDataOffset);
-    const u8* data = bytes.data() + header.BitmapDataOffset;
+        dataSize = bytes.size - header.BitmapDataOffset;
+    dataSize = std::min(dataSize, bytes.size - header.BitmapDataOffset);
+    const u8* data = bytes.data + header.BitmapDataOffset;
 
     const std::size_t rowLength = (std::size_t(header.Width) * header.BPP + 7) / 8;
     const s32 padding = static_cast<s32>((4 - rowLength % 4) % 4);
     const SRowLayout layout{rowLength + padding, static_cast<std::size_t>(height)};
 
-    std::vector<u8> rows(layout.size(), 0);
+    // Uncompressed rows are converted straight from the file's bytes; the
+    // converters read no padding after the last row.
+    std::vector<u8> rows;
     if (header.Compression == 0)
     {
         if (dataSize < layout.stride * (layout.rows - 1) + rowLength)
             return refuseImage("BMP file is truncated", file);
-        std::memcpy(rows.data(), data, std::min(dataSize, rows.size()));
     }
     else
     {
+        rows.assign(layout.size(), 0);
         SRunWriter writer{rows, layout};
         decodeRunLength(data, dataSize, writer, header.Compression == BMP_RLE4);
+        data = rows.data();
     }
 
-    CImage* image = new (EMH_DEFAULT) CImage(
-        formatOfDepth(header.BPP), core::dimension2d<s32>(header.Width, static_cast<s32>(height)));
-    convertRows(rows.data(), palette.data(), image, header.BPP, padding, header.Height > 0);
+    const ECOLOR_FORMAT format = formatOfDepth(header.BPP);
+    const core::dimension2d<s32> size(header.Width, static_cast<s32>(height));
+    // Every row and pixel is converted into the new image: clearing it first
+    // would be one more pass over megabytes.
+    u8* pixels = new (EMH_DEFAULT) u8[std::size_t(getBytesPerPixelFromFormat(format)) *
+                                      std::size_t(size.Width) * static_cast<std::size_t>(height)];
+    CImage* image = new (EMH_DEFAULT) CImage(format, size, pixels, true, true);
+    convertRows(data, palette.data(), image, header.BPP, padding, header.Height > 0);
     return image;
 }
 

@@ -92,6 +92,38 @@ static void flipRows(u8* pixels, u32 pitch, s32 rows)
     }
 }
 
+// Level 0 as GL holds it: the image stretched to the level's size, bottom
+// row first. An image of the level's own size is copied row by row in
+// reverse, one pass over pixels that may be megabytes.
+static void fillLevelZero(IImage* image, CImage& level)
+{
+    const core::dimension2d<s32>& size = level.getDimension();
+    const u32 pitch = level.getPitch();
+    u8* out = static_cast<u8*>(level.lock());
+    if (image->getDimension() == size && image->getColorFormat() == level.getColorFormat() &&
+        image->getPitch() == pitch)
+    {
+        const u8* in = static_cast<const u8*>(image->lock());
+        for (s32 y = 0; y < size.Height; ++y)
+            std::memcpy(out + std::size_t(size.Height - 1 - y) * pitch, in + std::size_t(y) * pitch,
+                        pitch);
+        image->unlock();
+        return;
+    }
+    std::memset(out, 0, std::size_t(pitch) * static_cast<std::size_t>(size.Height));
+    image->copyToScaling(&level);
+    flipRows(out, pitch, size.Height);
+}
+
+// A level-0 buffer for fillLevelZero, which writes every byte of it.
+static CImage* newLevelZero(ECOLOR_FORMAT format, const core::dimension2d<s32>& size)
+{
+    const std::size_t bytes = std::size_t(getBytesPerPixelFromFormat(format)) *
+                              static_cast<std::size_t>(size.Width) *
+                              static_cast<std::size_t>(size.Height);
+    return new (EMH_DEFAULT) CImage(format, size, new (EMH_DEFAULT) u8[bytes], true, true);
+}
+
 // B, G, R, A in memory (a little-endian ARGB word) to R, G, B, A.
 static void swapRedAndBlue(const u8* in, u8* out, std::size_t pixels)
 {
@@ -159,6 +191,12 @@ COpenGLESTexture::COpenGLESTexture(IImage* image, const c8* name, COpenGLESDrive
     {
         Image->drop();
         Image = nullptr;
+    }
+    else if (Image == image)
+    {
+        // The caller may change its image later: the copy that stays is ours.
+        Image = new (EMH_DEFAULT) CImage(image->getColorFormat(), image);
+        image->drop();
     }
 }
 
@@ -321,7 +359,17 @@ void COpenGLESTexture::getImageData(IImage* image)
         TextureSize.Width = TextureSize.Width < maxSide ? TextureSize.Width : maxSide;
         TextureSize.Height = TextureSize.Height < maxSide ? TextureSize.Height : maxSide;
     }
-    Image = new (EMH_DEFAULT) CImage(getBestColorFormat(image->getColorFormat()), image);
+    const ECOLOR_FORMAT format = getBestColorFormat(image->getColorFormat());
+    // An image already in the texture's format is uploaded from as it is:
+    // the constructor keeps a copy of its own only where GL cannot read the
+    // pixels back, so the caller's image is never held on to.
+    if (format == image->getColorFormat())
+    {
+        Image = image;
+        Image->grab();
+        return;
+    }
+    Image = new (EMH_DEFAULT) CImage(format, image);
 }
 
 void COpenGLESTexture::setFormatsFor(ECOLOR_FORMAT format)
@@ -407,14 +455,13 @@ void COpenGLESTexture::copyTexture(bool newTexture)
         setSamplerFilters(HasMipMaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR, GL_LINEAR);
     }
 
-    // Level 0 as GL holds it: stretched to the texture size, bottom row first.
-    CImage level0(Image->getColorFormat(), TextureSize);
-    Image->copyToScaling(&level0);
-    flipRows(static_cast<u8*>(level0.lock()), level0.getPitch(), TextureSize.Height);
-    uploadLevel(0, TextureSize.Width, TextureSize.Height, level0.lock(), newTexture);
+    CImage* level0 = newLevelZero(Image->getColorFormat(), TextureSize);
+    fillLevelZero(Image, *level0);
+    uploadLevel(0, TextureSize.Width, TextureSize.Height, level0->lock(), newTexture);
     if (Driver->testGLError())
         os::Printer::log("Could not glTexImage2D", ELL_ERROR);
-    uploadMipMaps(&level0);
+    uploadMipMaps(level0);
+    level0->drop();
 }
 
 void COpenGLESTexture::uploadMipMaps(IImage* levelZero)
@@ -442,10 +489,10 @@ void COpenGLESTexture::regenerateMipMapLevels()
     if (MipMapsByGL || !HasMipMaps || !Image || IsRenderTarget || !TextureName)
         return;
     Driver->bindTextureForUpload(this);
-    CImage level0(Image->getColorFormat(), TextureSize);
-    Image->copyToScaling(&level0);
-    flipRows(static_cast<u8*>(level0.lock()), level0.getPitch(), TextureSize.Height);
-    uploadMipMaps(&level0);
+    CImage* level0 = newLevelZero(Image->getColorFormat(), TextureSize);
+    fillLevelZero(Image, *level0);
+    uploadMipMaps(level0);
+    level0->drop();
 }
 
 void COpenGLESTexture::setSamplerFilters(GLint minification, GLint magnification)

@@ -56,4 +56,25 @@ bool readRestOfFile(io::IReadFile* file, std::vector<u8>& bytes)
     return read >= 0 && static_cast<std::size_t>(read) == bytes.size();
 }
 
+bool viewRestOfFile(io::IReadFile* file, std::vector<u8>& storage, SFileBytes& bytes)
+{
+    const s32 size = file->getSize();
+    const s32 position = file->getPos();
+    if (size < 0 || position < 0 || position > size)
+        return false;
+    s32 bufferPosition = 0;
+    const void* buffer = file->isAllInMemory() ? file->getBuffer(&bufferPosition) : nullptr;
+    if (buffer && bufferPosition == position)
+    {
+        bytes.data = static_cast<const u8*>(buffer) + position;
+        bytes.size = static_cast<std::size_t>(size - position);
+        return file->seek(size);
+    }
+    if (!readRestOfFile(file, storage))
+        return false;
+    bytes.data = storage.data();
+    bytes.size = storage.size();
+    return true;
+}
+
 } // namespace irr::video

@@ -37,5 +37,16 @@ IImage* refuseImage(const c8* message, io::IReadFile* file);
 // delivers fewer bytes than its size promises.
 bool readRestOfFile(io::IReadFile* file, std::vector<u8>& bytes);
 
+// The bytes from the file's position to its end, as readRestOfFile gives
+// them; a file held in memory lends its own buffer instead of a copy (an
+// inflated archive entry is several megabytes), so `storage` may stay empty.
+// The view lives as long as the file and `storage`.
+struct SFileBytes
+{
+    const u8* data = nullptr;
+    std::size_t size = 0;
+};
+bool viewRestOfFile(io::IReadFile* file, std::vector<u8>& storage, SFileBytes& bytes);
+
 } // namespace video
 } // namespace irr

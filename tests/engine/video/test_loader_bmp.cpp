@@ -1,6 +1,7 @@
 // The BMP loader: depths, palettes, padding, run-length data and damaged files.
 #include "../../../engine/src/video/CImageLoaderBMP.h"
 #include "BmpWriter.h"
+#include "IReadFile.h"
 #include "LoaderSupport.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -283,6 +284,41 @@ TEST_F(BmpLoader, NegativeHeightMeansTopDownRows)
     Held<IImage> image(loadBytes(loader.get(), bytes));
     ASSERT_TRUE(image);
     EXPECT_EQ(pixelsOf(image.get()), (std::vector<u32>{0xFF030201, 0xFF060504}));
+}
+
+// A file held in memory lends the loader its buffer from the file's
+// position on; a window onto another file is read into a copy. Both must
+// give the same picture, also when the file does not start at its buffer's
+// first byte.
+TEST_F(BmpLoader, ReadsTheSamePictureFromMemoryFromAWindowAndAfterOtherBytes)
+{
+    const Pattern pattern = makePattern(5, 3, 32);
+    const Bytes file = encode(pattern.file, false);
+    Bytes prefixed = {'j', 'u', 'n', 'k'};
+    prefixed.insert(prefixed.end(), file.begin(), file.end());
+    enum class Way
+    {
+        Memory,
+        MemoryAfterOtherBytes,
+        Window
+    };
+    for (const Way way : {Way::Memory, Way::MemoryAfterOtherBytes, Way::Window})
+    {
+        const Bytes& bytes = way == Way::Memory ? file : prefixed;
+        Held<io::IReadFile> memory(io::createMemoryReadFile(
+            bytes.data(), static_cast<s32>(bytes.size()), "image.bmp", false));
+        if (way != Way::Memory)
+            ASSERT_TRUE(memory->seek(4));
+        Held<io::IReadFile> window(
+            way == Way::Window
+                ? io::createLimitReadFile("image.bmp", memory.get(), static_cast<s32>(file.size()))
+                : nullptr);
+        if (window)
+            ASSERT_FALSE(window->isAllInMemory());
+        Held<IImage> image(loader->loadImage(window ? window.get() : memory.get()));
+        ASSERT_TRUE(image) << static_cast<int>(way);
+        EXPECT_EQ(pixelsOf(image.get()), pattern.expected) << static_cast<int>(way);
+    }
 }
 
 TEST_F(BmpLoader, RecognisesNamesAndContent)

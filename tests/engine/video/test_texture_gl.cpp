@@ -229,6 +229,28 @@ TEST_F(GLTexture, ImageTexturesKeepACopyOnlyWhereLockCannotReadThePixelsBack)
     expectShadowStateMatchesGL("after reading textures back");
 }
 
+// A texture is uploaded straight from an image already in its format; the
+// copy an alpha texture keeps must still be its own, or a caller reusing its
+// image would change the texture's pixels under it.
+TEST_F(GLTexture, TheKeptCopyIsTheTexturesOwnNotTheCallersImage)
+{
+    CImage* image = new CImage(ECF_A8, core::dimension2d<s32>(4, 2));
+    for (u32 y = 0; y < 2; ++y)
+        for (u32 x = 0; x < 4; ++x)
+            image->setPixel(x, y, SColor(40 * (x + 1) + y, 0, 0, 0));
+    ITexture* texture = driver->addTexture("alpha", image);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(image->getReferenceCount(), 1);
+    image->fill(SColor(0));
+    const u8* pixels = static_cast<const u8*>(texture->lock(true));
+    ASSERT_NE(pixels, nullptr);
+    for (u32 y = 0; y < 2; ++y)
+        for (u32 x = 0; x < 4; ++x)
+            EXPECT_EQ(pixels[y * texture->getPitch() + x], 40 * (x + 1) + y) << x << "," << y;
+    texture->unlock();
+    image->drop();
+}
+
 std::vector<std::uint8_t> nativeFile(writers::BtexPixelType type,
                                      const std::vector<std::uint8_t>& rgba, std::uint32_t width,
                                      std::uint32_t height, bool mipMaps)

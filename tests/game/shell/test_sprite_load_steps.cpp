@@ -9,10 +9,12 @@
 #include "shell/Json.h"
 #include "shell/Loader.h"
 #include "shell/SpriteLoadSteps.h"
+#include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"
 #include "ui/Text.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace
@@ -84,6 +86,41 @@ TEST_F(LoadSteps, GroupsLoadAndUnloadTheirSpritesPerLanguage)
     LoadSpritesInGame(nullptr);
     EXPECT_TRUE(UnloadAllSprite(nullptr));
     EXPECT_EQ(loaded(), std::set<int>({13, 15, 54, 56, 52}));
+}
+
+// The match's sprite steps after the menus: the sheets the menus still hold
+// (the help sheet among them) come from the cache, the match's own sheets
+// are decoded once each, and only the one its first frames paint is decoded
+// during the load; the others wait for their first paint.
+TEST_F(LoadSteps, TheMatchAfterTheMenusDecodesNoCachedSheetAgain)
+{
+    ASpriteManager& sprites = ASpriteManager::getInstance();
+    sprites.UnloadAll();
+    Text::getInstance()->language = Text::ENGLISH;
+    std::map<std::string, int>& loads = device.recorder()->textureLoads;
+    loads.clear();
+    LoadSpritesInMenu();
+    sprites.LoadASprite(52);
+    // The menus have painted every sheet they hold.
+    for (const int index : kSprites)
+        if (ASprite* sprite = sprites[index])
+            ASSERT_NE(sprite->getTexture(), nullptr) << index;
+    const std::map<std::string, int> afterMenus = loads;
+    ASSERT_EQ(afterMenus.count("help.bmp"), 1u);
+
+    ASSERT_TRUE(UnloadSpritesInMenu(nullptr));
+    ASSERT_TRUE(LoadSpritesInGame(nullptr));
+    std::map<std::string, int> decodedByTheLoad = loads;
+    for (const auto& [name, count] : afterMenus)
+        decodedByTheLoad[name] -= count;
+    std::erase_if(decodedByTheLoad, [](const auto& entry) { return entry.second == 0; });
+    EXPECT_EQ(decodedByTheLoad, (std::map<std::string, int>{{"Ingame_interface.bmp", 1}}));
+
+    // The summary's and the tutorial's sheets when they are first painted.
+    for (const int index : {29, 41, 56, 52, 27})
+        ASSERT_NE(sprites[index]->getTexture(), nullptr) << index;
+    for (const auto& [name, count] : loads)
+        EXPECT_EQ(count, 1) << name;
 }
 
 TEST_F(LoadSteps, MenuStepsAreAppendedInOrderAndTheLastThreeLoadNothing)

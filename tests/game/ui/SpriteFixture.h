@@ -19,6 +19,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ public:
         CNullDriver::drawIndexedTriangleList(vertices, vertexCount, indices, triangleCount);
     }
     using CNullDriver::drawIndexedTriangleList;
+    // Counts every texture decoded from a file, by name.
+    irr::video::ITexture* createDeviceDependentTexture(irr::video::IImage* image,
+                                                       const irr::c8* name) override
+    {
+        ++textureLoads[name != nullptr ? name : ""];
+        return CNullDriver::createDeviceDependentTexture(image, name);
+    }
     void setTransform(irr::video::E_TRANSFORMATION_STATE state,
                       const irr::core::matrix4& matrix) override
     {
@@ -62,6 +70,7 @@ public:
 
     std::vector<Draw> draws;
     irr::core::matrix4 world;
+    std::map<std::string, int> textureLoads;
 };
 
 class SpriteTestDevice : public gametest::FakeDevice

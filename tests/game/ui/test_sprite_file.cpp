@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace
 {
@@ -211,9 +212,64 @@ TEST(SpriteFile, DestroyingASpriteRemovesItsTextureFromTheDriver)
     {
         ASprite sprite(&device, device.fileSystem, "menu.bsprite");
         sprite.Initialize();
+        ASSERT_NE(sprite.getTexture(), nullptr);
         ASSERT_NE(device.drawing->findTexture("menu.bmp"), nullptr);
     }
     EXPECT_EQ(device.drawing->findTexture("menu.bmp"), nullptr);
+}
+
+// A sheet is decoded when it is first painted (or its texture asked for),
+// once; one the driver holds already is taken without decoding it again.
+TEST(SpriteTexture, DecodedAtTheFirstPaintOnceAndTakenFromTheCacheAfter)
+{
+    SpriteTestDevice device;
+    device.writeSprite("menu.bsprite", smallSprite(), plainTexture(40, 20, 0xFFFFFFFF));
+    std::map<std::string, int>& loads = device.recorder()->textureLoads;
+    ASprite sprite(&device, device.fileSystem, "menu.bsprite");
+    sprite.Initialize();
+    EXPECT_TRUE(sprite.isValid());
+    EXPECT_TRUE(loads.empty());
+    EXPECT_EQ(device.drawing->findTexture("menu.bmp"), nullptr);
+
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ASprite::Begin2D();
+        sprite.PaintFrame(0, 10, 10, 0, 1, 1, -1, 0);
+        ASprite::End2D();
+    }
+    EXPECT_EQ(loads, (std::map<std::string, int>{{"menu.bmp", 1}}));
+    EXPECT_FALSE(device.recorder()->quads().empty());
+    EXPECT_EQ(sprite.getTextureWidth(), 64);
+
+    ASprite second(&device, device.fileSystem, "menu.bsprite");
+    second.Initialize();
+    EXPECT_EQ(second.getTexture(), sprite.getTexture());
+    EXPECT_EQ(loads, (std::map<std::string, int>{{"menu.bmp", 1}}));
+}
+
+// A texture that is there but cannot be decoded is found out at the first
+// paint: reported once, never read again, and nothing is painted.
+TEST(SpriteTexture, OneThatCannotBeDecodedIsReportedOnceAndPaintsNothing)
+{
+    SpriteTestDevice device;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(writers::encodeSprite(smallSprite(), bytes, error));
+    device.write("menu.bsprite", bytes);
+    device.write("menu.bmp", {'B', 'M', 0, 0});
+    ASprite sprite(&device, device.fileSystem, "menu.bsprite");
+    sprite.Initialize();
+    LogCapture log;
+    for (int frame = 0; frame < 30; ++frame)
+        sprite.PaintFrame(0, 10, 10, 0, 1, 1, -1, 0);
+    ASprite::GlobalDrawMission.FlushDraw();
+    std::size_t reports = 0;
+    for (const LogCapture::Line& line : log.lines)
+        reports += line.text.find("No texture for sprite file: menu.bsprite") != std::string::npos;
+    EXPECT_EQ(reports, 1u);
+    EXPECT_FALSE(sprite.isValid());
+    EXPECT_EQ(sprite.getTexture(), nullptr);
+    EXPECT_TRUE(device.recorder()->quads().empty());
 }
 
 TEST(SpriteFile, FileCutShortAnywhereGivesAnEmptySpriteAndALogLine)
