@@ -126,56 +126,69 @@ TEST(Autoplay, MatchesPlayToTheirEnds)
     }
 }
 
-// Two runs of one seed, drawn or not, give one match.
-TEST(Autoplay, OneSeedGivesOneMatch)
+// Two runs of one seed, drawn or not, give one match. One test a case, so
+// that each run pair has the test's whole time.
+struct SeedCase
 {
-    struct Case
-    {
-        const char* name;
-        const char* arguments;
-        Shape shape;
-    };
-    const Case cases[] = {
-        {"whole match without drawing", "--match-settings 1,0,0,2 --seed 11", kWholeMatch},
-        {"drawn opening", "--match-settings 1,0,0,0 --seed 11", kOpeningDrawn},
-    };
-    for (const Case& match : cases)
-    {
-        SCOPED_TRACE(match.name);
-        testsupport::TempDir home;
-        const AutoRun first = autoplay(home, "first", match.arguments, match.shape);
-        const AutoRun second = autoplay(home, "second", match.arguments, match.shape);
-        ASSERT_EQ(first.status, 0) << first.output;
-        ASSERT_EQ(second.status, 0) << second.output;
-        expectPastTheFirstPoint(first);
-        EXPECT_EQ(second.log, first.log);
-    }
+    const char* name;
+    const char* arguments;
+    Shape shape;
+};
+
+class OneSeed : public testing::TestWithParam<SeedCase>
+{
+};
+
+TEST_P(OneSeed, GivesOneMatch)
+{
+    const SeedCase& match = GetParam();
+    testsupport::TempDir home;
+    const AutoRun first = autoplay(home, "first", match.arguments, match.shape);
+    const AutoRun second = autoplay(home, "second", match.arguments, match.shape);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(second.status, 0) << second.output;
+    expectPastTheFirstPoint(first);
+    EXPECT_EQ(second.log, first.log);
 }
+
+const SeedCase kSeedCases[] = {
+    {"WholeMatchWithoutDrawing", "--match-settings 1,0,0,2 --seed 11", kWholeMatch},
+    {"DrawnOpening", "--match-settings 1,0,0,0 --seed 11", kOpeningDrawn},
+};
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, OneSeed, testing::ValuesIn(kSeedCases),
+                         [](const testing::TestParamInfo<SeedCase>& info)
+                         { return info.param.name; });
 
 // Drawing takes nothing from the match: neither its random draws nor its
 // order of steps. Cut at the same frame, a run without a picture and a drawn
 // run of one seed write the same point log.
-TEST(Autoplay, DrawingLeavesTheMatchAlone)
+class Drawing : public testing::TestWithParam<Match>
 {
-    const Match cases[] = {
-        {"singles seed 7", "--match-settings 1,0,0,0 --seed 7"},
-        {"singles seed 11", "--match-settings 1,0,0,0 --seed 11"},
-        {"doubles seed 3", "--match-settings 0,2,0,1 --doubles --court 3 --seed 3"},
-        {"doubles seed 5", "--match-settings 0,2,0,1 --doubles --court 3 --seed 5"},
-    };
-    for (const Match& match : cases)
-    {
-        SCOPED_TRACE(match.name);
-        testsupport::TempDir home;
-        const AutoRun plain = autoplay(home, "plain", match.arguments, kOpeningPlain);
-        const AutoRun drawn = autoplay(home, "drawn", match.arguments, kOpeningDrawn);
-        ASSERT_EQ(plain.status, 0) << plain.output;
-        ASSERT_EQ(drawn.status, 0) << drawn.output;
-        expectPastTheFirstPoint(plain);
-        EXPECT_EQ(drawn.log, plain.log);
-        expectAPicture(drawn.screenshot);
-    }
+};
+
+TEST_P(Drawing, LeavesTheMatchAlone)
+{
+    const Match& match = GetParam();
+    testsupport::TempDir home;
+    const AutoRun plain = autoplay(home, "plain", match.arguments, kOpeningPlain);
+    const AutoRun drawn = autoplay(home, "drawn", match.arguments, kOpeningDrawn);
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    expectPastTheFirstPoint(plain);
+    EXPECT_EQ(drawn.log, plain.log);
+    expectAPicture(drawn.screenshot);
 }
+
+const Match kDrawingCases[] = {
+    {"SinglesSeed7", "--match-settings 1,0,0,0 --seed 7"},
+    {"SinglesSeed11", "--match-settings 1,0,0,0 --seed 11"},
+    {"DoublesSeed3", "--match-settings 0,2,0,1 --doubles --court 3 --seed 3"},
+    {"DoublesSeed5", "--match-settings 0,2,0,1 --doubles --court 3 --seed 5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, Drawing, testing::ValuesIn(kDrawingCases),
+                         [](const testing::TestParamInfo<Match>& info) { return info.param.name; });
 
 // Drawn, the same matches leave their last frame as a picture.
 TEST(Autoplay, DrawnMatchesEndOnAPicture)
