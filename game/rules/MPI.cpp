@@ -1,5 +1,6 @@
 #include "MPI.h"
 
+#include <algorithm>
 #include <cstddef>
 
 MPI::MPI(bool registerAsGlobal)
@@ -23,20 +24,27 @@ MPI* MPI::setInst(MPI* registry)
 
 bool MPI::appendProcessing(MPIProcessing* process)
 {
-    return running.insert(process).second;
+    if (std::find(running.begin(), running.end(), process) != running.end())
+        return false;
+    running.push_back(process);
+    return true;
 }
 
 bool MPI::removeProcessing(MPIProcessing* process)
 {
-    return running.erase(process) != 0;
+    const auto found = std::find(running.begin(), running.end(), process);
+    if (found == running.end())
+        return false;
+    running.erase(found);
+    return true;
 }
 
 bool MPI::endProcessing(MPIProcessing* process)
 {
-    if (running.erase(process) == 0)
+    if (!removeProcessing(process))
         return false;
     // Copied: a process told of the ending may end itself or another.
-    const std::vector<MPIProcessing*> stillRunning(running.begin(), running.end());
+    const std::vector<MPIProcessing*> stillRunning(running);
     for (MPIProcessing* other : stillRunning)
         other->completionStepped();
     completedList.push_back(process);
@@ -69,7 +77,7 @@ void MPI::startNewSession()
 
 void MPI::process(float ms)
 {
-    const std::vector<MPIProcessing*> pass(running.begin(), running.end());
+    const std::vector<MPIProcessing*> pass(running);
     for (MPIProcessing* process : pass)
         process->process(ms);
 }

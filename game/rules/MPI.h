@@ -2,9 +2,13 @@
 // between-point command sequences, the players' animations, the camera
 // cross-fade. The rule set steps every running process once per fixed step;
 // an idle registry means the presentation between points has ended.
+//
+// Running processes are kept, stepped and told in the order they registered:
+// ordered by address, the order of a sequence's end and the players'
+// animation steps within one pass would follow where the allocator happened
+// to put them, and one seed would not give one match.
 #pragma once
 
-#include <set>
 #include <vector>
 
 class MPIProcessing
@@ -51,6 +55,7 @@ public:
 private:
     static inline MPI* instance = nullptr;
 
-    std::set<MPIProcessing*> running;
+    // Distinct, in registration order.
+    std::vector<MPIProcessing*> running;
     std::vector<MPIProcessing*> completedList;
 };

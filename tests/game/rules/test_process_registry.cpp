@@ -62,12 +62,54 @@ TEST_F(Registry, AppendRemoveAndEndAnswerWhetherTheProcessRan)
     EXPECT_TRUE(registry.removeProcessing(&b));
     EXPECT_FALSE(registry.removeProcessing(&b));
     EXPECT_EQ(journal, "") << "removal tells nobody";
-    registry.appendProcessing(&b);
     registry.appendProcessing(&c);
+    registry.appendProcessing(&b);
     EXPECT_TRUE(registry.endProcessing(&a));
-    const bool bFirst = &b < &c;
-    EXPECT_EQ(journal, bFirst ? "b stepped, c stepped" : "c stepped, b stepped");
+    EXPECT_EQ(journal, "c stepped, b stepped") << "told in the order they registered";
     EXPECT_EQ(registry.getProcessingCount(), 2);
+}
+
+// Where the processes happen to lie in memory must not change a match: every
+// pass and every ending goes by the order of registration.
+TEST_F(Registry, RegistrationOrderRulesEveryPass)
+{
+    struct Case
+    {
+        const char* order;
+        const char* steps;
+        const char* endings;
+    };
+    const Case cases[] = {
+        {"abc", "a step 5, b step 5, c step 5", "a completed, b completed, c completed"},
+        {"cba", "c step 5, b step 5, a step 5", "c completed, b completed, a completed"},
+        {"bca", "b step 5, c step 5, a step 5", "b completed, c completed, a completed"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.order);
+        MPI registry(false);
+        for (const char* name = test.order; *name != '\0'; ++name)
+            registry.appendProcessing(*name == 'a' ? &a : *name == 'b' ? &b : &c);
+        journal.clear();
+        registry.process(5.0f);
+        EXPECT_EQ(journal, test.steps);
+        journal.clear();
+        registry.endAll();
+        EXPECT_EQ(journal, test.endings);
+    }
+}
+
+TEST_F(Registry, AnEndingKeepsTheOthersInTheirOrder)
+{
+    MPI registry(false);
+    registry.appendProcessing(&c);
+    registry.appendProcessing(&a);
+    registry.appendProcessing(&b);
+    registry.endProcessing(&a);
+    registry.appendProcessing(&a);
+    journal.clear();
+    registry.process(1.0f);
+    EXPECT_EQ(journal, "c step 1, b step 1, a step 1") << "a registered again comes last";
 }
 
 TEST_F(Registry, StepsOverACopyOfTheRunningSet)
@@ -95,14 +137,11 @@ TEST_F(Registry, StepsOverACopyOfTheRunningSet)
 TEST_F(Registry, AProcessEndedByAnotherIsStillSteppedInThatPass)
 {
     MPI registry(false);
-    Probe& first = &a < &b ? a : b;
-    Probe& second = &a < &b ? b : a;
-    registry.appendProcessing(&first);
-    registry.appendProcessing(&second);
-    first.onStep = [&] { registry.endProcessing(&second); };
+    registry.appendProcessing(&b);
+    registry.appendProcessing(&a);
+    b.onStep = [&] { registry.endProcessing(&a); };
     registry.process(1.0f);
-    EXPECT_NE(journal.find(std::string(1, &second == &a ? 'a' : 'b') + " step 1"),
-              std::string::npos);
+    EXPECT_EQ(journal, "b step 1, b stepped, a step 1");
     EXPECT_EQ(registry.getProcessingCount(), 1);
 }
 

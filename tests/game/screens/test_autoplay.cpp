@@ -1,8 +1,8 @@
 // Computer against computer, the program itself on the built bundle: a
 // singles match of one-game sets and a three-game doubles match play to
 // their ends without drawing and exit by themselves, their point logs
-// satisfy the referee, a seed repeats a run byte for byte, and a drawn run's
-// last frame is a picture.
+// satisfy the referee, a seed repeats a run byte for byte, drawing changes
+// nothing in the match, and a drawn run's last frame is a picture.
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -26,19 +26,48 @@ struct AutoRun
     std::string screenshot;
 };
 
-// A headless automatic run on a fresh writable folder; it must end long
-// before the frame limit. A drawn run leaves its last frame as a picture.
+// How long a run lasts and whether it draws. A whole match must end by
+// itself long before the frame limit.
+struct Shape
+{
+    const char* frameTime = "0.1";
+    int frames = 100000;
+    bool drawn = false;
+};
+
+constexpr Shape kWholeMatch{};
+// Longer frames, so that drawn runs fit the test's time.
+constexpr Shape kWholeDrawnMatch{"0.2", 100000, true};
+// 80 s of match time: past the first point and into the second rally.
+constexpr Shape kOpeningPlain{"0.2", 400, false};
+constexpr Shape kOpeningDrawn{"0.2", 400, true};
+
+struct Match
+{
+    const char* name;
+    const char* arguments;
+};
+
+// A singles match of one-game sets and a three-game doubles match.
+constexpr Match kWholeMatches[] = {
+    {"singles", "--match-settings 1,0,0,0 --seed 7"},
+    {"doubles", "--match-settings 0,2,0,1 --doubles --court 3 --seed 3"},
+};
+
+// A headless automatic run on a fresh writable folder. A drawn run leaves its
+// last frame as a picture.
 AutoRun autoplay(const testsupport::TempDir& home, const std::string& name,
-                 const std::string& arguments, const char* frameTime = "0.1", bool drawn = false)
+                 const std::string& arguments, const Shape& shape = kWholeMatch)
 {
     const fs::path bin = testsupport::binDir();
     AutoRun run;
     const std::string log = home.file(name + ".log");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY TENNIS_LOG=warning TENNIS_DATA_HOME=" +
                           home.path().string() + " " + (bin / "tennis").string() +
-                          " --headless --fixed-dt " + std::string(frameTime) +
-                          " --frames 100000 --autoplay " + arguments + " --match-log " + log;
-    if (drawn)
+                          " --headless --fixed-dt " + shape.frameTime + " --frames " +
+                          std::to_string(shape.frames) + " --autoplay " + arguments +
+                          " --match-log " + log;
+    if (shape.drawn)
     {
         run.screenshot = home.file(name + ".png");
         command += " --screenshot " + run.screenshot;
@@ -75,19 +104,18 @@ void expectAPicture(const std::string& png)
     EXPECT_GE(colours.size(), 50u) << "the last frame is not a plain colour";
 }
 
+// The log reaches the second rally: the first point's end, where the
+// between-point sequence and the players' animations meet, lies behind it.
+void expectPastTheFirstPoint(const AutoRun& run)
+{
+    EXPECT_NE(run.log.find("\npoint n=1 "), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("\nbounce n=1 "), std::string::npos) << run.log;
+}
+
 // The long matches play without drawing.
 TEST(Autoplay, MatchesPlayToTheirEnds)
 {
-    struct Case
-    {
-        const char* name;
-        const char* arguments;
-    };
-    const Case cases[] = {
-        {"singles", "--match-settings 1,0,0,0 --seed 7"},
-        {"doubles", "--match-settings 0,2,0,1 --doubles --court 3 --seed 3"},
-    };
-    for (const Case& match : cases)
+    for (const Match& match : kWholeMatches)
     {
         SCOPED_TRACE(match.name);
         testsupport::TempDir home;
@@ -98,35 +126,78 @@ TEST(Autoplay, MatchesPlayToTheirEnds)
     }
 }
 
-TEST(Autoplay, OneSeedGivesOneMatch)
+// Two runs of one seed, drawn or not, give one match. One test a case, so
+// that each run pair has the test's whole time.
+struct SeedCase
 {
+    const char* name;
+    const char* arguments;
+    Shape shape;
+};
+
+class OneSeed : public testing::TestWithParam<SeedCase>
+{
+};
+
+TEST_P(OneSeed, GivesOneMatch)
+{
+    const SeedCase& match = GetParam();
     testsupport::TempDir home;
-    const AutoRun first = autoplay(home, "first", "--match-settings 1,0,0,2 --seed 11");
-    const AutoRun second = autoplay(home, "second", "--match-settings 1,0,0,2 --seed 11");
+    const AutoRun first = autoplay(home, "first", match.arguments, match.shape);
+    const AutoRun second = autoplay(home, "second", match.arguments, match.shape);
     ASSERT_EQ(first.status, 0) << first.output;
     ASSERT_EQ(second.status, 0) << second.output;
-    EXPECT_NE(first.log.find("\nmatch n="), std::string::npos) << first.log;
+    expectPastTheFirstPoint(first);
     EXPECT_EQ(second.log, first.log);
 }
 
-// Drawn, the same matches leave their last frame as a picture; longer
-// frames, so that the drawn runs fit the test's time.
+const SeedCase kSeedCases[] = {
+    {"WholeMatchWithoutDrawing", "--match-settings 1,0,0,2 --seed 11", kWholeMatch},
+    {"DrawnOpening", "--match-settings 1,0,0,0 --seed 11", kOpeningDrawn},
+};
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, OneSeed, testing::ValuesIn(kSeedCases),
+                         [](const testing::TestParamInfo<SeedCase>& info)
+                         { return info.param.name; });
+
+// Drawing takes nothing from the match: neither its random draws nor its
+// order of steps. Cut at the same frame, a run without a picture and a drawn
+// run of one seed write the same point log.
+class Drawing : public testing::TestWithParam<Match>
+{
+};
+
+TEST_P(Drawing, LeavesTheMatchAlone)
+{
+    const Match& match = GetParam();
+    testsupport::TempDir home;
+    const AutoRun plain = autoplay(home, "plain", match.arguments, kOpeningPlain);
+    const AutoRun drawn = autoplay(home, "drawn", match.arguments, kOpeningDrawn);
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    expectPastTheFirstPoint(plain);
+    EXPECT_EQ(drawn.log, plain.log);
+    expectAPicture(drawn.screenshot);
+}
+
+const Match kDrawingCases[] = {
+    {"SinglesSeed7", "--match-settings 1,0,0,0 --seed 7"},
+    {"SinglesSeed11", "--match-settings 1,0,0,0 --seed 11"},
+    {"DoublesSeed3", "--match-settings 0,2,0,1 --doubles --court 3 --seed 3"},
+    {"DoublesSeed5", "--match-settings 0,2,0,1 --doubles --court 3 --seed 5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Autoplay, Drawing, testing::ValuesIn(kDrawingCases),
+                         [](const testing::TestParamInfo<Match>& info) { return info.param.name; });
+
+// Drawn, the same matches leave their last frame as a picture.
 TEST(Autoplay, DrawnMatchesEndOnAPicture)
 {
-    struct Case
-    {
-        const char* name;
-        const char* arguments;
-    };
-    const Case cases[] = {
-        {"singles", "--match-settings 1,0,0,0 --seed 7"},
-        {"doubles", "--match-settings 0,2,0,1 --doubles --court 3 --seed 3"},
-    };
-    for (const Case& match : cases)
+    for (const Match& match : kWholeMatches)
     {
         SCOPED_TRACE(match.name);
         testsupport::TempDir home;
-        const AutoRun run = autoplay(home, match.name, match.arguments, "0.2", true);
+        const AutoRun run = autoplay(home, match.name, match.arguments, kWholeDrawnMatch);
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.log.find("\nmatch n="), std::string::npos) << run.log;
         expectAPicture(run.screenshot);
