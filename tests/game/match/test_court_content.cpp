@@ -21,8 +21,7 @@
 #include "SIrrCreationParameters.h"
 #include "SMaterial.h"
 
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
+#include "HeadlessPhone.h"
 #include "platform/Screenshot.h"
 #include "shell/DataFileList.h"
 #include "shell/JsonRecords.h"
@@ -126,11 +125,7 @@ class CourtContent : public testing::Test
 protected:
     void SetUp() override
     {
-        SIrrlichtCreationParameters parameters;
-        parameters.DriverType = video::EDT_NULL;
-        parameters.WindowWidth = 320;
-        parameters.WindowHeight = 480;
-        Device = createDeviceEx(parameters);
+        Device = createDeviceEx(testsupport::HeadlessPhone::deviceParameters(video::EDT_NULL));
         ASSERT_NE(Device, nullptr);
         for (const char* archive : kArchives)
             ASSERT_TRUE(Device->getFileSystem()->addZipFileArchive(
@@ -485,15 +480,11 @@ class CourtPixels : public testing::Test
 protected:
     void SetUp() override
     {
-        Context = platform::HeadlessContext::open();
-        if (!Context)
+        Phone = testsupport::HeadlessPhone::open();
+        if (!Phone)
             GTEST_SKIP() << "no EGL context";
-        ASSERT_TRUE(Screen.create());
-        SIrrlichtCreationParameters parameters;
-        parameters.DriverType = video::EDT_OGLES1;
-        parameters.WindowWidth = 320;
-        parameters.WindowHeight = 480;
-        Device = createDeviceEx(parameters);
+        ASSERT_TRUE(Phone->complete());
+        Device = createDeviceEx(testsupport::HeadlessPhone::deviceParameters(video::EDT_OGLES1));
         ASSERT_NE(Device, nullptr);
         for (const char* archive : kArchives)
             ASSERT_TRUE(Device->getFileSystem()->addZipFileArchive(
@@ -503,8 +494,7 @@ protected:
     {
         if (Device)
             Device->drop();
-        if (Context)
-            Screen.destroy();
+        Phone.reset();
     }
 
     // Loads the court's scenes as the match does (lighting off, the net's
@@ -549,12 +539,12 @@ protected:
         Camera->setAspectRatio(320.0f / 480.0f);
         Camera->setFOV(2 * std::atan(std::tan(fov / 2) * 480.0f / 320.0f));
         video::IVideoDriver* driver = Device->getVideoDriver();
-        Screen.bind();
+        Phone->screen().bind();
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         manager->drawAll();
         driver->endScene();
         if (const char* folder = std::getenv("TENNIS_COURT_PICTURES"))
-            platform::writeScreenshot(std::string(folder) + "/" + name + ".png", Screen,
+            platform::writeScreenshot(std::string(folder) + "/" + name + ".png", Phone->screen(),
                                       platform::ScreenRotation::Rotation90);
     }
 
@@ -603,8 +593,7 @@ protected:
         return lightestAt(p) > surface + 25;
     }
 
-    std::unique_ptr<platform::HeadlessContext> Context;
-    platform::ScreenFramebuffer Screen;
+    std::unique_ptr<testsupport::HeadlessPhone> Phone;
     IrrlichtDevice* Device = nullptr;
     scene::ICameraSceneNode* Camera = nullptr;
 };
