@@ -21,7 +21,8 @@
 #include "SIrrCreationParameters.h"
 #include "SMaterial.h"
 
-#include "HeadlessPhone.h"
+#include "platform/HeadlessContext.h"
+#include "platform/ScreenFramebuffer.h"
 #include "platform/Screenshot.h"
 #include "shell/DataFileList.h"
 #include "shell/JsonRecords.h"
@@ -125,7 +126,11 @@ class CourtContent : public testing::Test
 protected:
     void SetUp() override
     {
-        Device = createDeviceEx(testsupport::HeadlessPhone::deviceParameters(video::EDT_NULL));
+        SIrrlichtCreationParameters parameters;
+        parameters.DriverType = video::EDT_NULL;
+        parameters.WindowWidth = 320;
+        parameters.WindowHeight = 480;
+        Device = createDeviceEx(parameters);
         ASSERT_NE(Device, nullptr);
         for (const char* archive : kArchives)
             ASSERT_TRUE(Device->getFileSystem()->addZipFileArchive(
@@ -480,11 +485,15 @@ class CourtPixels : public testing::Test
 protected:
     void SetUp() override
     {
-        Phone = testsupport::HeadlessPhone::open();
-        if (!Phone)
+        Context = platform::HeadlessContext::open();
+        if (!Context)
             GTEST_SKIP() << "no EGL context";
-        ASSERT_TRUE(Phone->complete());
-        Device = createDeviceEx(testsupport::HeadlessPhone::deviceParameters(video::EDT_OGLES1));
+        ASSERT_TRUE(Screen.create());
+        SIrrlichtCreationParameters parameters;
+        parameters.DriverType = video::EDT_OGLES1;
+        parameters.WindowWidth = 320;
+        parameters.WindowHeight = 480;
+        Device = createDeviceEx(parameters);
         ASSERT_NE(Device, nullptr);
         for (const char* archive : kArchives)
             ASSERT_TRUE(Device->getFileSystem()->addZipFileArchive(
@@ -494,7 +503,8 @@ protected:
     {
         if (Device)
             Device->drop();
-        Phone.reset();
+        if (Context)
+            Screen.destroy();
     }
 
     // Loads the court's scenes as the match does (lighting off, the net's
@@ -539,12 +549,12 @@ protected:
         Camera->setAspectRatio(320.0f / 480.0f);
         Camera->setFOV(2 * std::atan(std::tan(fov / 2) * 480.0f / 320.0f));
         video::IVideoDriver* driver = Device->getVideoDriver();
-        Phone->screen().bind();
+        Screen.bind();
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         manager->drawAll();
         driver->endScene();
         if (const char* folder = std::getenv("TENNIS_COURT_PICTURES"))
-            platform::writeScreenshot(std::string(folder) + "/" + name + ".png", Phone->screen(),
+            platform::writeScreenshot(std::string(folder) + "/" + name + ".png", Screen,
                                       platform::ScreenRotation::Rotation90);
     }
 
@@ -593,7 +603,8 @@ protected:
         return lightestAt(p) > surface + 25;
     }
 
-    std::unique_ptr<testsupport::HeadlessPhone> Phone;
+    std::unique_ptr<platform::HeadlessContext> Context;
+    platform::ScreenFramebuffer Screen;
     IrrlichtDevice* Device = nullptr;
     scene::ICameraSceneNode* Camera = nullptr;
 };
