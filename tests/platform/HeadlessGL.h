@@ -1,26 +1,15 @@
-// One headless OpenGL ES context for the whole test binary, with the screen
-// framebuffer created in it first.
+// Marker pixels painted into the shared headless phone's framebuffer, for
+// the tests that read the screen back through the platform.
 #pragma once
 
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
+#include "HeadlessPhone.h"
 
 #include <irrTypes.h>
 
-#include <memory>
+#include <cstddef>
 
 namespace testsupport
 {
-
-struct HeadlessGL
-{
-    std::unique_ptr<platform::HeadlessContext> context;
-    platform::ScreenFramebuffer screen;
-    bool screenCreated = false;
-};
-
-// Null when there is no headless OpenGL ES; current otherwise.
-HeadlessGL* headlessGL();
 
 // Fills one screen framebuffer pixel (GL's origin, bottom left) with a colour.
 void fillFramebufferPixel(irr::s32 x, irr::s32 y, const irr::u8 rgba[4]);

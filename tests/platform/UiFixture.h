@@ -37,7 +37,7 @@ protected:
     // For looking at a frame while writing a test.
     void savePortrait(const std::string& path) const;
 
-    HeadlessGL* gl_ = nullptr;
+    HeadlessPhone* gl_ = nullptr;
     std::shared_ptr<toolkit::Window> window_;
 };
 

@@ -93,18 +93,18 @@ struct Page
     }
 };
 
-void frameSetUp(benchmark::State& state, testsupport::HeadlessGL*& gl)
+void frameSetUp(benchmark::State& state, testsupport::HeadlessPhone*& gl)
 {
-    gl = testsupport::headlessGL();
-    if (!gl || !gl->screenCreated)
+    gl = testsupport::HeadlessPhone::shared();
+    if (!gl || !gl->complete())
         state.SkipWithError("no headless GL");
     else
-        gl->screen.bind();
+        gl->screen().bind();
 }
 
 void BM_ToolkitFrame(benchmark::State& state)
 {
-    testsupport::HeadlessGL* gl = nullptr;
+    testsupport::HeadlessPhone* gl = nullptr;
     frameSetUp(state, gl);
     if (!gl)
         return;
@@ -127,7 +127,7 @@ BENCHMARK(BM_ToolkitFrame)->Unit(benchmark::kMicrosecond);
 // about 120 glyph quads from one texture and the bar's rectangles.
 void BM_HandWrittenFloor(benchmark::State& state)
 {
-    testsupport::HeadlessGL* gl = nullptr;
+    testsupport::HeadlessPhone* gl = nullptr;
     frameSetUp(state, gl);
     if (!gl)
         return;
@@ -235,7 +235,7 @@ void foreignDrawing(unsigned texture)
 
 void BM_ForeignDrawingAlone(benchmark::State& state)
 {
-    testsupport::HeadlessGL* gl = nullptr;
+    testsupport::HeadlessPhone* gl = nullptr;
     frameSetUp(state, gl);
     if (!gl)
         return;
@@ -252,7 +252,7 @@ BENCHMARK(BM_ForeignDrawingAlone)->Unit(benchmark::kMicrosecond);
 
 void BM_ForeignDrawingThenToolkit(benchmark::State& state)
 {
-    testsupport::HeadlessGL* gl = nullptr;
+    testsupport::HeadlessPhone* gl = nullptr;
     frameSetUp(state, gl);
     if (!gl)
         return;

@@ -5,22 +5,6 @@
 namespace testsupport
 {
 
-HeadlessGL* headlessGL()
-{
-    static HeadlessGL* shared = []() -> HeadlessGL*
-    {
-        static HeadlessGL gl;
-        gl.context = platform::HeadlessContext::open();
-        if (!gl.context)
-            return nullptr;
-        gl.screenCreated = gl.screen.create();
-        return &gl;
-    }();
-    if (shared)
-        shared->context->makeCurrent();
-    return shared;
-}
-
 void fillFramebufferPixel(irr::s32 x, irr::s32 y, const irr::u8 rgba[4])
 {
     glEnable(GL_SCISSOR_TEST);

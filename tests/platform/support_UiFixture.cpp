@@ -16,10 +16,10 @@ namespace testsupport
 
 void UiFixture::SetUp()
 {
-    gl_ = headlessGL();
+    gl_ = HeadlessPhone::shared();
     ASSERT_NE(gl_, nullptr);
-    ASSERT_TRUE(gl_->screenCreated);
-    gl_->screen.bind();
+    ASSERT_TRUE(gl_->complete());
+    gl_->screen().bind();
     toolkit::RunLoop::main().reset(0);
     const std::string fonts = (binDir() / "fonts").string();
     if (toolkit::TextEngine::shared().fontFolder() != fonts)

@@ -51,10 +51,10 @@ constexpr Expected expectations[] = {
 
 TEST(ScreenFramebuffer, IsFramebufferOneWithTheAskedFormatsAndComplete)
 {
-    testsupport::HeadlessGL* gl = testsupport::headlessGL();
+    testsupport::HeadlessPhone* gl = testsupport::HeadlessPhone::shared();
     ASSERT_NE(gl, nullptr);
-    ASSERT_TRUE(gl->screenCreated);
-    const ScreenFramebuffer& screen = gl->screen;
+    ASSERT_TRUE(gl->complete());
+    const ScreenFramebuffer& screen = gl->screen();
     EXPECT_EQ(screen.framebuffer(), 1u);
 
     screen.bind();
@@ -77,7 +77,7 @@ TEST(ScreenFramebuffer, IsFramebufferOneWithTheAskedFormatsAndComplete)
 
 TEST(ScreenFramebuffer, CreationLeavesItBoundAndCleared)
 {
-    ASSERT_NE(testsupport::headlessGL(), nullptr);
+    ASSERT_NE(testsupport::HeadlessPhone::shared(), nullptr);
     // A second screen in the same context, as a re-layout would make.
     ScreenFramebuffer second;
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);

@@ -56,13 +56,13 @@ class Screenshot : public testing::Test
 protected:
     void SetUp() override
     {
-        gl_ = testsupport::headlessGL();
+        gl_ = testsupport::HeadlessPhone::shared();
         ASSERT_NE(gl_, nullptr);
-        gl_->screen.bind();
+        gl_->screen().bind();
         testsupport::paintMarkers(markers, std::size(markers));
     }
 
-    testsupport::HeadlessGL* gl_ = nullptr;
+    testsupport::HeadlessPhone* gl_ = nullptr;
 };
 
 } // namespace
@@ -72,7 +72,7 @@ TEST_F(Screenshot, TurnsTheScreenToLandscapeTheWayThePresenterDoes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "rotation " << static_cast<int>(c.rotation));
-        expectMarkers(platform::readLandscape(gl_->screen, c.rotation), c);
+        expectMarkers(platform::readLandscape(gl_->screen(), c.rotation), c);
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(Screenshot, PngFileHoldsTheLandscapePictureTopRowFirst)
     for (const Case& c : cases)
     {
         std::string path = folder.file("shot.png");
-        ASSERT_TRUE(platform::writeScreenshot(path, gl_->screen, c.rotation));
+        ASSERT_TRUE(platform::writeScreenshot(path, gl_->screen(), c.rotation));
         std::vector<irr::u8> rgba;
         irr::s32 width = 0, height = 0;
         ASSERT_TRUE(testsupport::readRgbaPng(path, rgba, width, height));
@@ -96,7 +96,7 @@ TEST_F(Screenshot, LeavesFramebufferBindingAndPackAlignmentAsTheyWere)
 {
     platform::framebufferFunctions().bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 8);
-    platform::readLandscape(gl_->screen, ScreenRotation::Rotation90);
+    platform::readLandscape(gl_->screen(), ScreenRotation::Rotation90);
     GLint binding = -1, alignment = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &binding);
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);

@@ -165,7 +165,7 @@ protected:
             return;
         // Keeps Mesa's driver loaded when the window's display lets go of it,
         // so that the leak checker can still name the driver's allocations.
-        testsupport::headlessGL();
+        testsupport::HeadlessPhone::shared();
         display_ = new VirtualDisplay;
         if (!display_->name().empty())
             setenv("DISPLAY", display_->name().c_str(), 1);

@@ -7,7 +7,7 @@
 // Then the store's cost per registration at the start and at the end of
 // 100,000 registrations.
 #include "PgCluster.h"
-#include "ServerProcess.h"
+#include "ServerLoopback.h"
 #include "TestSupport.h"
 #include "core/OpenStore.h"
 
@@ -120,7 +120,7 @@ bool fillStore(const std::string& folder, const std::string& database, std::stri
 std::string boardRequest(servertest::ServerProcess& server)
 {
     const std::string login = servertest::replyLine(servertest::httpExchange(
-        "127.0.0.1", server.webPort(), servertest::webRequest("f|15|i|1|u|bench|p|pw|")));
+        "127.0.0.1", server.port(), servertest::webRequest("f|15|i|1|u|bench|p|pw|")));
     const std::string key = login.substr(11, login.size() - 12);
     return servertest::webRequest("f|12|i|1|u|" + key + "|p|10|t|1|");
 }
@@ -162,9 +162,9 @@ void BM_TennisServer(benchmark::State& state)
                                               : std::vector<std::string>{});
     const std::string request = boardRequest(server);
     state.counters["body_bytes"] = static_cast<double>(
-        servertest::replyLine(servertest::httpExchange("127.0.0.1", server.webPort(), request))
+        servertest::replyLine(servertest::httpExchange("127.0.0.1", server.port(), request))
             .size());
-    drive(state, server.webPort(), request);
+    drive(state, server.port(), request);
     server.stop();
 }
 BENCHMARK(BM_TennisServer)->ArgName("postgres")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();

@@ -3,7 +3,7 @@
 // matchmaking service answering another peer at once, and each goes by its
 // deadline. On loopback every peer is 127.0.0.1 unless bound otherwise: the
 // fresh peer here binds to 127.0.0.2.
-#include "ServerProcess.h"
+#include "ServerLoopback.h"
 #include "TestSupport.h"
 #include "core/PeerAdmission.h"
 
@@ -75,18 +75,18 @@ TEST(IdlePeersTest, HundredsOfIdleSocketsLeaveTheServerAnswering)
 {
     testsupport::TempDir folder;
     ServerProcess server(folder.path().string());
-    ASSERT_GT(server.webPort(), 0) << server.transcript();
+    ASSERT_GT(server.port(), 0) << server.transcript();
     ASSERT_GT(server.matchmakingPort(), 0) << server.transcript();
     HeldSockets web;
     HeldSockets links;
-    web.open(300, server.webPort());
+    web.open(300, server.port());
     links.open(150, server.matchmakingPort());
     ASSERT_EQ(web.fds.size(), 300u);
     ASSERT_EQ(links.fds.size(), 150u);
 
     auto start = std::chrono::steady_clock::now();
     const std::string reply = servertest::httpExchange(
-        "127.0.0.2", server.webPort(), "GET /empty.txt HTTP/1.1\r\nHost: h\r\n\r\n", 1000);
+        "127.0.0.2", server.port(), "GET /empty.txt HTTP/1.1\r\nHost: h\r\n\r\n", 1000);
     const long long webMs = msSince(start);
     EXPECT_EQ(reply.substr(0, 15), "HTTP/1.0 200 OK") << reply;
     EXPECT_LT(webMs, 1000);

@@ -1,7 +1,7 @@
 // The reference server's matchmaking service without sockets: establish and
 // login rules, the session list's layout, withdrawn sessions and the links
 // that time out.
-#include "ServerProcess.h"
+#include "ServerLoopback.h"
 #include "TestSupport.h"
 #include "core/Matchmaking.h"
 #include "core/SqliteStore.h"

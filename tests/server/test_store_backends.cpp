@@ -5,7 +5,7 @@
 // session hosted through one server and listed through another, and a
 // crash amid registrations.
 #include "PgCluster.h"
-#include "ServerProcess.h"
+#include "ServerLoopback.h"
 #include "TestSupport.h"
 #include "core/OpenStore.h"
 #include "core/WebScript.h"
@@ -184,7 +184,7 @@ TEST_P(StoreBackends, ASessionIsListedThroughAnotherServerUntilItsHostGoes)
         second =
             std::make_unique<servertest::ServerProcess>(folder.file("second"), serverOptions());
     servertest::ServerProcess& other = second ? *second : first;
-    ASSERT_GT(first.webPort(), 0) << first.transcript();
+    ASSERT_GT(first.port(), 0) << first.transcript();
     ASSERT_GT(other.matchmakingPort(), 0) << other.transcript();
     // The guest registers and logs in through the other server.
     const std::vector<std::string> keys = {servertest::accountKey(first, "host"),
@@ -228,7 +228,7 @@ TEST_P(StoreBackends, ACrashAmidRegistrationsLosesNoAcknowledgedOne)
     std::vector<std::string> acknowledged;
     {
         servertest::ServerProcess server(folder.path().string(), serverOptions());
-        ASSERT_GT(server.webPort(), 0) << server.transcript();
+        ASSERT_GT(server.port(), 0) << server.transcript();
         // Registrations on several connections at once, the server killed
         // while some are still being answered.
         constexpr int kConnections = 8;
@@ -239,7 +239,7 @@ TEST_P(StoreBackends, ACrashAmidRegistrationsLosesNoAcknowledgedOne)
             for (int i = 0; i < kConnections; ++i, ++next)
             {
                 const std::string name = "player" + std::to_string(next);
-                const int fd = servertest::connectFrom("127.0.0.1", server.webPort());
+                const int fd = servertest::connectFrom("127.0.0.1", server.port());
                 servertest::sendAll(
                     fd, webRequest("f|11|i|1|u|" + name + "|p|pw|e|a@b.org|c|DE|ef|0|"));
                 open.emplace_back(fd, name);

@@ -11,17 +11,21 @@ namespace bdaetest
 
 void DeviceTest::startDevice(video::E_DRIVER_TYPE type)
 {
-    SIrrlichtCreationParameters params;
-    params.DriverType = type;
-    params.WindowWidth = 320;
-    params.WindowHeight = 480;
-    params.EventReceiver = &Log;
-    Device = createDeviceEx(params);
+    Device = createDeviceEx(testsupport::HeadlessPhone::deviceParameters(type, &Log));
     ASSERT_NE(Device, nullptr);
     ASSERT_NE(cache(), nullptr);
     io::IFileSystem* fileSystem = Device->getFileSystem();
     PreviousFolder = fileSystem->getWorkingDirectory();
     ASSERT_TRUE(fileSystem->changeWorkingDirectoryTo(Dir.path().c_str()));
+}
+
+void DeviceTest::startGLDevice()
+{
+    Phone = testsupport::HeadlessPhone::open();
+    if (!Phone)
+        GTEST_SKIP() << "no EGL context";
+    ASSERT_TRUE(Phone->complete());
+    startDevice(video::EDT_OGLES1);
 }
 
 void DeviceTest::restoreWorkingFolder()

@@ -7,6 +7,7 @@
 #include "CResFile.h"
 #include "CResFileManager.h"
 #include "EDriverTypes.h"
+#include "HeadlessPhone.h"
 #include "IrrlichtDevice.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,8 @@ private:
 };
 
 // A device with the chosen driver and a temporary data folder; the log is
-// captured from before the device starts.
+// captured from before the device starts. With OpenGL ES it draws on the
+// headless phone's screen, which outlives it.
 class DeviceTest : public ::testing::Test
 {
 protected:
@@ -63,9 +66,13 @@ protected:
         if (Device)
             Device->drop();
         Device = nullptr;
+        Phone.reset();
     }
 
     void startDevice(video::E_DRIVER_TYPE type);
+    // The OpenGL ES device on a fresh headless phone; skips where the
+    // machine has no headless GL.
+    void startGLDevice();
     void restoreWorkingFolder();
     std::string absolute(const std::string& name) const { return Dir.file(name); }
 
@@ -81,6 +88,7 @@ protected:
 
     LogCapture Log;
     testsupport::TempDir Dir;
+    std::unique_ptr<testsupport::HeadlessPhone> Phone;
     IrrlichtDevice* Device = nullptr;
     std::string PreviousFolder;
 };

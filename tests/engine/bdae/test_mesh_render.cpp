@@ -2,8 +2,6 @@
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
 #include "PngWriter.h"
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
 #include "support_bdae.h"
 
 #include <GLES/gl.h>
@@ -25,20 +23,7 @@ constexpr u32 Clear = 0x000000ffu;
 class MeshRender : public bdaetest::DeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        Context = platform::HeadlessContext::open();
-        if (!Context)
-            GTEST_SKIP() << "no EGL context";
-        ASSERT_TRUE(Screen.create());
-        startDevice(video::EDT_OGLES1);
-    }
-    void TearDown() override
-    {
-        DeviceTest::TearDown();
-        if (Context)
-            Screen.destroy();
-    }
+    void SetUp() override { startGLDevice(); }
 
     // Loads the scene, turns lighting off and draws one frame seen from
     // (0, 0, -3) looking along z.
@@ -61,15 +46,7 @@ protected:
     }
 
     // Red, green, blue and alpha of one pixel of the screen framebuffer.
-    static u32 pixel(s32 x, s32 y)
-    {
-        GLubyte rgba[4] = {0, 0, 0, 0};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return (u32(rgba[0]) << 24) | (u32(rgba[1]) << 16) | (u32(rgba[2]) << 8) | rgba[3];
-    }
-
-    std::unique_ptr<platform::HeadlessContext> Context;
-    platform::ScreenFramebuffer Screen;
+    static u32 pixel(s32 x, s32 y) { return testsupport::HeadlessPhone::pixel(x, y); }
 };
 
 // An 8 x 8 texture of four coloured quadrants.

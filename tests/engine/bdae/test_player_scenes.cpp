@@ -13,8 +13,6 @@
 #include "PlayerContent.h"
 #include "ShadowFrames.h"
 #include "ZipWriter.h"
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
 #include "platform/Screenshot.h"
 #include "support_bdae.h"
 
@@ -326,20 +324,7 @@ TEST_F(PlayerScenes, TheArchivesAreTheSameEveryTimeAndTheGameFindsEveryName)
 class PlayerRender : public PlayerScenes
 {
 protected:
-    void SetUp() override
-    {
-        Context = platform::HeadlessContext::open();
-        if (!Context)
-            GTEST_SKIP() << "no EGL context";
-        ASSERT_TRUE(Screen.create());
-        startDevice(video::EDT_OGLES1);
-    }
-    void TearDown() override
-    {
-        PlayerScenes::TearDown();
-        if (Context)
-            Screen.destroy();
-    }
+    void SetUp() override { startGLDevice(); }
 
     // Draws the player at the time from the front-right, a little above,
     // and gives the picture (RGBA, 320 x 480 as read back).
@@ -381,8 +366,6 @@ protected:
         return pixels;
     }
 
-    std::unique_ptr<platform::HeadlessContext> Context;
-    platform::ScreenFramebuffer Screen;
     scene::ICameraSceneNode* Camera = nullptr;
 };
 

@@ -2,8 +2,6 @@
 #include "IMeshCache.h"
 #include "ISceneManager.h"
 #include "ISceneNode.h"
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
 #include "support_bdae.h"
 
 #include <memory>
@@ -21,20 +19,7 @@ constexpr u32 RootType = scene::makeSceneNodeTypeCode('d', 'a', 'e', 'r');
 class SceneLoader : public bdaetest::DeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        Context = platform::HeadlessContext::open();
-        if (!Context)
-            GTEST_SKIP() << "no EGL context";
-        ASSERT_TRUE(Screen.create());
-        startDevice(video::EDT_OGLES1);
-    }
-    void TearDown() override
-    {
-        DeviceTest::TearDown();
-        if (Context)
-            Screen.destroy();
-    }
+    void SetUp() override { startGLDevice(); }
 
     std::vector<scene::ISceneNode*> sceneRoots()
     {
@@ -45,9 +30,6 @@ protected:
                 roots.push_back(child);
         return roots;
     }
-
-    std::unique_ptr<platform::HeadlessContext> Context;
-    platform::ScreenFramebuffer Screen;
 };
 
 TEST_F(SceneLoader, BinarySceneHangsUnderTheManagersRoot)

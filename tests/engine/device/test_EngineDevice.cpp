@@ -1,5 +1,6 @@
 #include "CResFileManager.h"
 #include "EDriverTypes.h"
+#include "HeadlessPhone.h"
 #include "ICursorControl.h"
 #include "IEventReceiver.h"
 #include "IGUIEnvironment.h"
@@ -12,8 +13,6 @@
 #include "IrrlichtDevice.h"
 #include "irrString.h"
 #include "os.h"
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -50,12 +49,7 @@ public:
 
 SIrrlichtCreationParameters parameters(GameReceiver& receiver, video::E_DRIVER_TYPE type)
 {
-    SIrrlichtCreationParameters params;
-    params.DriverType = type;
-    params.WindowWidth = 320;
-    params.WindowHeight = 480;
-    params.EventReceiver = &receiver;
-    return params;
+    return testsupport::HeadlessPhone::deviceParameters(type, &receiver);
 }
 
 SEvent keyPress()
@@ -245,11 +239,10 @@ TEST(EngineDevice, CursorReferenceRectangleIsRoundedUpToEvenSizes)
 // font drawn into the screen framebuffer shows its glyph pixels.
 TEST(EngineDevice, HeadlessFrameDrawsBuiltInFontText)
 {
-    std::unique_ptr<platform::HeadlessContext> context = platform::HeadlessContext::open();
-    if (!context)
+    const std::unique_ptr<testsupport::HeadlessPhone> phone = testsupport::HeadlessPhone::open();
+    if (!phone)
         GTEST_SKIP() << "no EGL context";
-    platform::ScreenFramebuffer screen;
-    ASSERT_TRUE(screen.create());
+    ASSERT_TRUE(phone->complete());
 
     GameReceiver receiver;
     IrrlichtDevice* device = createDeviceEx(parameters(receiver, video::EDT_OGLES1));
@@ -281,7 +274,6 @@ TEST(EngineDevice, HeadlessFrameDrawsBuiltInFontText)
     EXPECT_GT(lit, 20);
     EXPECT_EQ(litOutside, 0);
     device->drop();
-    screen.destroy();
 }
 
 TEST(EngineDevice, SceneFileCacheLooksUpWithoutLoadingAndReportsMissingFiles)

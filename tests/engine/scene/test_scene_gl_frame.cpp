@@ -3,7 +3,7 @@
 // node draws nothing, and the pixels read back show it.
 #include "../../../engine/src/scene/CSceneManager.h"
 #include "../../../engine/src/video/COGLESDriver.h"
-#include "../video/support_gl_context.h"
+#include "HeadlessPhone.h"
 #include "IAttributes.h"
 #include "ICameraSceneNode.h"
 #include "IVideoDriver.h"
@@ -105,7 +105,7 @@ class SceneGLFrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        gl = GLTestContext::open();
+        gl = testsupport::HeadlessPhone::open();
         if (!gl)
             GTEST_SKIP() << "no headless OpenGL ES";
         driver = video::createOpenGLDriver({ScreenWidth, ScreenHeight}, false, nullptr, nullptr);
@@ -159,7 +159,7 @@ protected:
                 static_cast<int>((rgba >> 8) & 0xFF)};
     }
 
-    std::unique_ptr<GLTestContext> gl;
+    std::unique_ptr<testsupport::HeadlessPhone> gl;
     video::IVideoDriver* driver = nullptr;
     CSceneManager* manager = nullptr;
     ICameraSceneNode* camera = nullptr;

@@ -1,11 +1,10 @@
 #include "../../../engine/src/scene/CSceneManager.h"
 #include "../../../engine/src/video/COGLESDriver.h"
+#include "HeadlessPhone.h"
 #include "ICameraSceneNode.h"
 #include "IMeshManipulator.h"
 #include "IMeshSceneNode.h"
 #include "ISceneManager.h"
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +23,14 @@ class SphereRenderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Context = platform::HeadlessContext::open();
-        if (!Context)
+        Phone = testsupport::HeadlessPhone::open();
+        if (!Phone)
             GTEST_SKIP() << "no headless OpenGL ES";
-        Screen = std::make_unique<platform::ScreenFramebuffer>();
-        if (!Screen->create())
+        if (!Phone->complete())
             GTEST_SKIP() << "no screen framebuffer";
-        glViewport(0, 0, platform::ScreenFramebuffer::Width, platform::ScreenFramebuffer::Height);
         Driver = video::createOpenGLDriver(
-            {platform::ScreenFramebuffer::Width, platform::ScreenFramebuffer::Height}, false,
-            nullptr, nullptr);
+            {testsupport::HeadlessPhone::Width, testsupport::HeadlessPhone::Height}, false, nullptr,
+            nullptr);
         ASSERT_NE(Driver, nullptr);
         Manager = scene::createSceneManager(Driver, nullptr, nullptr, nullptr);
     }
@@ -44,20 +41,13 @@ protected:
             Manager->drop();
         if (Driver)
             Driver->drop();
-        if (Screen && Context && Context->makeCurrent())
-            Screen->destroy();
+        Phone.reset();
     }
 
     // Red, green, blue and alpha of one pixel, rows counted from the bottom.
-    static u32 pixel(s32 x, s32 y)
-    {
-        GLubyte rgba[4] = {0, 0, 0, 0};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return (u32(rgba[0]) << 24) | (u32(rgba[1]) << 16) | (u32(rgba[2]) << 8) | rgba[3];
-    }
+    static u32 pixel(s32 x, s32 y) { return testsupport::HeadlessPhone::pixel(x, y); }
 
-    std::unique_ptr<platform::HeadlessContext> Context;
-    std::unique_ptr<platform::ScreenFramebuffer> Screen;
+    std::unique_ptr<testsupport::HeadlessPhone> Phone;
     video::IVideoDriver* Driver = nullptr;
     scene::ISceneManager* Manager = nullptr;
 };

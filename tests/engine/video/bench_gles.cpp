@@ -2,7 +2,7 @@
 // submit the same work: 10,000 textured 2D quads a frame through the quad
 // batch, and a static mesh of 50,000 triangles through drawMeshBuffer.
 #include "CMeshBuffer.h"
-#include "support_gl_context.h"
+#include "HeadlessPhone.h"
 #include "support_gl_driver.h"
 
 #include "../../../engine/src/video/CImage.h"
@@ -24,13 +24,13 @@ constexpr u32 GridSide = 160; // 2 x 159 x 159 = 50,562 triangles
 
 struct Setup
 {
-    std::unique_ptr<GLTestContext> gl;
+    std::unique_ptr<testsupport::HeadlessPhone> gl;
     COpenGLESDriver* driver = nullptr;
     ITexture* textures[TextureCount] = {};
 
     Setup()
     {
-        gl = GLTestContext::open();
+        gl = testsupport::HeadlessPhone::open();
         if (!gl)
             return;
         driver =

@@ -2,9 +2,9 @@
 // loaded from PNG files through the driver's texture cache: what the GL
 // holds (in this process with a software GL) plus whatever copy the
 // textures keep themselves.
+#include "HeadlessPhone.h"
 #include "IReadFile.h"
 #include "PngWriter.h"
-#include "support_gl_context.h"
 
 #include "../../../engine/src/video/COGLESDriver.h"
 
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> pngBytes()
 
 void BM_ResidentMemoryOf200Textures(benchmark::State& state)
 {
-    const std::unique_ptr<GLTestContext> gl = GLTestContext::open();
+    const std::unique_ptr<testsupport::HeadlessPhone> gl = testsupport::HeadlessPhone::open();
     if (!gl)
     {
         state.SkipWithError("no headless OpenGL ES");

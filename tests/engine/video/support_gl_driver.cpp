@@ -12,7 +12,7 @@ using namespace irr::video;
 
 void GLDriverTest::SetUp()
 {
-    gl = GLTestContext::open();
+    gl = testsupport::HeadlessPhone::open();
     if (!gl)
         GTEST_SKIP() << "no headless OpenGL ES";
     driver = static_cast<COpenGLESDriver*>(createOpenGLDriver({320, 480}, false, nullptr, nullptr));

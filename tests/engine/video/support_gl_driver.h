@@ -4,7 +4,7 @@
 
 #include "../../../engine/src/video/COGLESDriver.h"
 
-#include "support_gl_context.h"
+#include "HeadlessPhone.h"
 #include "support_gl_texture.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +43,6 @@ protected:
     // filters, or into a square of 4 x 4 pixels at the centre when `tiny`.
     void drawTextured(irr::video::ITexture* texture, bool tiny = false);
 
-    std::unique_ptr<GLTestContext> gl;
+    std::unique_ptr<testsupport::HeadlessPhone> gl;
     irr::video::COpenGLESDriver* driver = nullptr;
 };

@@ -1,8 +1,8 @@
 // Reading the GL's version, extension list and limits.
 #include "../../../engine/src/video/COGLESExtensionHandler.h"
 
+#include "HeadlessPhone.h"
 #include "LogCapture.h"
-#include "support_gl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(ExtensionHandler, FixedFeatureAnswers)
 
 TEST(ExtensionHandler, MesaIsReadAsAnOldVersionWithItsLimits)
 {
-    auto gl = GLTestContext::open();
+    auto gl = testsupport::HeadlessPhone::open();
     if (!gl)
         GTEST_SKIP() << "no headless OpenGL ES";
     const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

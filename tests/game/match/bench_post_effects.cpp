@@ -15,8 +15,7 @@
 #include "SIrrCreationParameters.h"
 #include "SMaterial.h"
 
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
+#include "HeadlessPhone.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -87,14 +86,10 @@ struct Frame
 {
     Frame()
     {
-        context = platform::HeadlessContext::open();
-        if (!context || !screen.create())
+        phone = testsupport::HeadlessPhone::open();
+        if (!phone || !phone->complete())
             return;
-        SIrrlichtCreationParameters parameters;
-        parameters.DriverType = video::EDT_OGLES1;
-        parameters.WindowWidth = 320;
-        parameters.WindowHeight = 480;
-        device = createDeviceEx(parameters);
+        device = createDeviceEx(testsupport::HeadlessPhone::deviceParameters(video::EDT_OGLES1));
         if (!device)
             return;
         global_device = device;
@@ -126,15 +121,14 @@ struct Frame
         global_device = nullptr;
         if (device)
             device->drop();
-        if (context)
-            screen.destroy();
+        phone.reset();
     }
     bool ready() const { return device != nullptr; }
 
     // As the frame loop draws: through the current effect, else directly.
     void draw()
     {
-        screen.bind();
+        phone->screen().bind();
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         if (PostProc* effect = Game::getInstance().getPostProc())
         {
@@ -152,8 +146,7 @@ struct Frame
         glFinish();
     }
 
-    std::unique_ptr<platform::HeadlessContext> context;
-    platform::ScreenFramebuffer screen;
+    std::unique_ptr<testsupport::HeadlessPhone> phone;
     IrrlichtDevice* device = nullptr;
     scene::ISceneManager* manager = nullptr;
     video::IVideoDriver* driver = nullptr;

@@ -6,12 +6,11 @@
 
 #include "../../../engine/src/scene/CSceneManager.h"
 #include "../../../engine/src/video/COGLESDriver.h"
+#include "HeadlessPhone.h"
 #include "ICameraSceneNode.h"
 #include "IImage.h"
 #include "ISceneManager.h"
 #include "LogCapture.h"
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +24,19 @@ using namespace irr;
 namespace
 {
 
-constexpr s32 Width = platform::ScreenFramebuffer::Width;
-constexpr s32 Height = platform::ScreenFramebuffer::Height;
+constexpr s32 Width = testsupport::HeadlessPhone::Width;
+constexpr s32 Height = testsupport::HeadlessPhone::Height;
 
 class EffectNodes : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Context = platform::HeadlessContext::open();
-        if (!Context)
+        Phone = testsupport::HeadlessPhone::open();
+        if (!Phone)
             GTEST_SKIP() << "no headless OpenGL ES";
-        Screen = std::make_unique<platform::ScreenFramebuffer>();
-        if (!Screen->create())
+        if (!Phone->complete())
             GTEST_SKIP() << "no screen framebuffer";
-        glViewport(0, 0, Width, Height);
         Driver = video::createOpenGLDriver({Width, Height}, false, nullptr, nullptr);
         ASSERT_NE(Driver, nullptr);
         Manager = scene::createSceneManager(Driver, nullptr, nullptr, nullptr);
@@ -55,8 +52,7 @@ protected:
             Manager->drop();
         if (Driver)
             Driver->drop();
-        if (Screen && Context && Context->makeCurrent())
-            Screen->destroy();
+        Phone.reset();
     }
     void draw()
     {
@@ -71,8 +67,7 @@ protected:
     }
     video::COpenGLESDriver* gles() const { return static_cast<video::COpenGLESDriver*>(Driver); }
 
-    std::unique_ptr<platform::HeadlessContext> Context;
-    std::unique_ptr<platform::ScreenFramebuffer> Screen;
+    std::unique_ptr<testsupport::HeadlessPhone> Phone;
     video::IVideoDriver* Driver = nullptr;
     scene::ISceneManager* Manager = nullptr;
     LogCapture Log;

@@ -26,8 +26,7 @@
 #include "TestSupport.h"
 #include "shell/DataFileList.h"
 
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
+#include "HeadlessPhone.h"
 #include "platform/Screenshot.h"
 
 #include <GLES/gl.h>
@@ -106,15 +105,11 @@ class EffectPixels : public testing::Test
 protected:
     void SetUp() override
     {
-        Context = platform::HeadlessContext::open();
-        if (!Context)
+        Phone = testsupport::HeadlessPhone::open();
+        if (!Phone)
             GTEST_SKIP() << "no EGL context";
-        ASSERT_TRUE(Screen.create());
-        SIrrlichtCreationParameters parameters;
-        parameters.DriverType = video::EDT_OGLES1;
-        parameters.WindowWidth = 320;
-        parameters.WindowHeight = 480;
-        Device = createDeviceEx(parameters);
+        ASSERT_TRUE(Phone->complete());
+        Device = createDeviceEx(testsupport::HeadlessPhone::deviceParameters(video::EDT_OGLES1));
         ASSERT_NE(Device, nullptr);
         global_device = Device;
         PostProc::forgetTarget();
@@ -136,8 +131,7 @@ protected:
         global_device = nullptr;
         if (Device)
             Device->drop();
-        if (Context)
-            Screen.destroy();
+        Phone.reset();
     }
 
     FlatQuad* addQuad(f32 x0, f32 y0, f32 x1, f32 y1, video::SColor colour,
@@ -153,7 +147,7 @@ protected:
     // effect when there is one, else the scene directly.
     void frame(bool withTail = false)
     {
-        Screen.bind();
+        Phone->screen().bind();
         Manager->getRootSceneNode()->OnAnimate(0);
         Driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         PostProc* effect = Game::getInstance().getPostProc();
@@ -177,7 +171,7 @@ protected:
                 std::string(folder) + "/" +
                     testing::UnitTest::GetInstance()->current_test_info()->name() +
                     std::to_string(Frames++) + ".png",
-                Screen, platform::ScreenRotation::Rotation90);
+                Phone->screen(), platform::ScreenRotation::Rotation90);
     }
 
     // The framebuffer pixel that a point of the plane z = 0 lands on.
@@ -238,8 +232,7 @@ protected:
                 << what << ": " << seen[0] << " " << seen[1] << " " << seen[2];
     }
 
-    std::unique_ptr<platform::HeadlessContext> Context;
-    platform::ScreenFramebuffer Screen;
+    std::unique_ptr<testsupport::HeadlessPhone> Phone;
     IrrlichtDevice* Device = nullptr;
     scene::ISceneManager* Manager = nullptr;
     video::IVideoDriver* Driver = nullptr;
@@ -433,7 +426,7 @@ TEST_F(EffectPixels, BallTrailIsBrighterAndMoreOpaqueAtTheBall)
     // Without a camera nothing is drawn and no transform changes.
     Manager->setActiveCamera(nullptr);
     const core::matrix4 view = Driver->getTransform(video::ETS_VIEW);
-    Screen.bind();
+    Phone->screen().bind();
     Driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
     Tail.render(*Driver);
     Driver->endScene();

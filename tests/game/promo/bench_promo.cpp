@@ -6,14 +6,13 @@
 // floor). A frame after the first rasterises no glyph: the run stops with an
 // error if one does.
 #include "support_pages.h"
+#include "support_screens.h"
 
 #include "TestSupport.h"
 
 #include "promo/ZELGame.h"
 #include "promo/ZELTexture.h"
 
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
 #include "platform/toolkit/Label.h"
 #include "platform/toolkit/TabBarController.h"
 #include "platform/toolkit/TextEngine.h"
@@ -30,34 +29,11 @@ namespace
 
 constexpr int kCovers = 20;
 
-struct Screen
-{
-    std::unique_ptr<platform::HeadlessContext> context = platform::HeadlessContext::open();
-    platform::ScreenFramebuffer framebuffer;
-    bool ready = context != nullptr && framebuffer.create();
-};
-
-Screen& screen()
-{
-    static Screen shared;
-    return shared;
-}
-
 bool openScreen(benchmark::State& state)
 {
-    Screen& gl = screen();
-    if (!gl.ready)
+    if (!promotest::screenGL())
     {
-        state.SkipWithError("no headless GL context");
-        return false;
-    }
-    gl.framebuffer.bind();
-    const std::string fonts = (testsupport::binDir() / "fonts").string();
-    if (toolkit::TextEngine::shared().fontFolder() != fonts)
-        toolkit::TextEngine::shared().setFontFolder(fonts);
-    if (!toolkit::TextEngine::shared().ready())
-    {
-        state.SkipWithError("fonts missing: build the bundle");
+        state.SkipWithError("no headless GL context or no fonts: build the bundle");
         return false;
     }
     return true;

@@ -1,14 +1,14 @@
 #include "support_screens.h"
 
+#include "HeadlessPhone.h"
+
 #include "promo/ZELCatalogView.h"
 #include "promo/ZELGame.h"
 #include "promo/ZELReviewView.h"
 #include "promo/ZELcStr.h"
 
-#include "platform/HeadlessContext.h"
 #include "platform/InputScript.h"
 #include "platform/Keyboard.h"
-#include "platform/ScreenFramebuffer.h"
 #include "platform/Screenshot.h"
 #include "platform/toolkit/GLView.h"
 #include "platform/toolkit/RunLoop.h"
@@ -29,25 +29,10 @@ namespace promotest
 
 bool screenGL()
 {
-    struct Screen
-    {
-        std::unique_ptr<platform::HeadlessContext> context;
-        platform::ScreenFramebuffer framebuffer;
-        bool made = false;
-    };
-    static Screen* screen = []() -> Screen*
-    {
-        static Screen shared;
-        shared.context = platform::HeadlessContext::open();
-        if (shared.context == nullptr)
-            return nullptr;
-        shared.made = shared.framebuffer.create();
-        return shared.made ? &shared : nullptr;
-    }();
-    if (screen == nullptr)
+    testsupport::HeadlessPhone* phone = testsupport::HeadlessPhone::shared();
+    if (phone == nullptr || !phone->complete())
         return false;
-    screen->context->makeCurrent();
-    screen->framebuffer.bind();
+    phone->screen().bind();
     const std::string fonts = (testsupport::binDir() / "fonts").string();
     if (toolkit::TextEngine::shared().fontFolder() != fonts)
         toolkit::TextEngine::shared().setFontFolder(fonts);

@@ -3,16 +3,14 @@
 // right of their box, the price on the buy button, the framed screenshot.
 // The picture stays in the build's screenshots folder.
 #include "support_pages.h"
+#include "support_screens.h"
 
 #include "TestSupport.h"
 
 #include "promo/ScreenshotView.h"
 #include "promo/ZELGame.h"
 
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
 #include "platform/Screenshot.h"
-#include "platform/toolkit/TextEngine.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -55,31 +53,11 @@ struct Portrait
     }
 };
 
-// The headless context and the phone's screen, once for the process.
-struct Screen
-{
-    std::unique_ptr<platform::HeadlessContext> context = platform::HeadlessContext::open();
-    platform::ScreenFramebuffer framebuffer;
-    bool ready = context != nullptr && framebuffer.create();
-};
-
-Screen& screen()
-{
-    static Screen shared;
-    return shared;
-}
-
 } // namespace
 
 TEST(CoverFlowPagePixels, TheFeaturedPageShowsItsTitleFramedScreenshotAndPrice)
 {
-    Screen& gl = screen();
-    ASSERT_TRUE(gl.ready);
-    gl.framebuffer.bind();
-    const std::string fonts = (testsupport::binDir() / "fonts").string();
-    if (toolkit::TextEngine::shared().fontFolder() != fonts)
-        toolkit::TextEngine::shared().setFontFolder(fonts);
-    ASSERT_TRUE(toolkit::TextEngine::shared().ready()) << fonts;
+    ASSERT_TRUE(promotest::screenGL()) << "no headless GL or no fonts in the bundle";
 
     promotest::PageModule pages;
     pages.module().setState(STATE_BROWSE);

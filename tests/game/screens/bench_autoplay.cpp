@@ -13,8 +13,7 @@
 
 #include "shell/DataArchives.h"
 
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
+#include "HeadlessPhone.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -37,13 +36,10 @@ constexpr const char* kClearFloor = "TENNIS_BENCH_CLEAR_FLOOR";
 // the benchmarks' own main.
 int openAndClear()
 {
-    std::unique_ptr<platform::HeadlessContext> context = platform::HeadlessContext::open();
-    if (!context)
+    const std::unique_ptr<testsupport::HeadlessPhone> phone = testsupport::HeadlessPhone::open();
+    if (!phone || !phone->complete())
         return 1;
-    platform::ScreenFramebuffer screen;
-    if (!screen.create())
-        return 1;
-    screen.bind();
+    phone->screen().bind();
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFinish();

@@ -35,8 +35,7 @@
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
+#include "HeadlessPhone.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -218,11 +217,10 @@ constexpr const char* kTextureFloor = "TENNIS_BENCH_TEXTURE_FLOOR";
 
 int holdTextures(const char* listPath)
 {
-    std::unique_ptr<platform::HeadlessContext> context = platform::HeadlessContext::open();
-    platform::ScreenFramebuffer screen;
-    if (!context || !screen.create())
+    const std::unique_ptr<testsupport::HeadlessPhone> phone = testsupport::HeadlessPhone::open();
+    if (!phone || !phone->complete())
         return 1;
-    screen.bind();
+    phone->screen().bind();
     std::ifstream list(listPath);
     std::vector<GLuint> names;
     int width = 0, height = 0, bytes = 0;

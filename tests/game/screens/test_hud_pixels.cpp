@@ -3,6 +3,7 @@
 // centre box in its one-line and two-line layouts, and the win caption at
 // the screen's centre until its last frame.
 #include "A2DWriter.h"
+#include "LandscapeDevice.h"
 #include "SpriteFontWriter.h"
 #include "SpriteWriter.h"
 #include "StringTableWriter.h"
@@ -79,18 +80,10 @@ class HudPixels : public testing::Test
 protected:
     void SetUp() override
     {
-        platform::PlatformOptions options;
-        options.headless = true;
-        if (!phone.open(options) || !phone.makeCurrent())
+        if (!landscape.open(phone))
             GTEST_SKIP() << "no headless OpenGL ES";
-        savedRotation = SCREEN_ROT;
-        SCREEN_ROT = 90.0f;
-        phone.setRotation(platform::rotationFromDegrees(SCREEN_ROT));
-        phone.screen().bind();
-        device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
+        device = landscape.device();
         ASSERT_NE(device, nullptr);
-        previousDevice = global_device;
-        global_device = device;
         driver = device->getVideoDriver();
         applyScreenOrientation(driver);
         ASprite::initStatic(driver);
@@ -117,9 +110,7 @@ protected:
         ASpriteFontManager::getInstance().UnloadAll();
         ASpriteManager::getInstance().UnloadAll();
         ASprite::initStatic(nullptr);
-        global_device = previousDevice;
-        device->drop();
-        SCREEN_ROT = savedRotation;
+        landscape.close();
     }
 
     // The fixtures of the tests, in a fresh folder.
@@ -230,10 +221,9 @@ protected:
 
     platform::Platform phone;
     testsupport::TempDir folder;
+    testsupport::LandscapeDevice landscape;
     irr::IrrlichtDevice* device = nullptr;
-    irr::IrrlichtDevice* previousDevice = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
-    float savedRotation = 0.0f;
     std::vector<irr::u8> pixels;
     ig_hud* hud = nullptr;
 };

@@ -3,6 +3,7 @@
 // characteristic pixels and kept in the build's screenshots folder.
 #include "support_setup_screens.h"
 
+#include "LandscapeDevice.h"
 #include "TestSupport.h"
 #include "match/Environment.h"
 #include "platform/Platform.h"
@@ -50,21 +51,13 @@ protected:
     void SetUp() override
     {
         SaveFileTest::SetUp();
-        platform::PlatformOptions options;
-        options.headless = true;
-        if (!phone.open(options) || !phone.makeCurrent())
+        if (!landscape.open(phone))
             GTEST_SKIP() << "no headless OpenGL ES";
-        savedRotation = SCREEN_ROT;
-        SCREEN_ROT = 90.0f;
-        phone.setRotation(platform::rotationFromDegrees(SCREEN_ROT));
-        phone.screen().bind();
-        device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
+        device = landscape.device();
         ASSERT_NE(device, nullptr);
         for (const char* archive : kArchives)
             device->getFileSystem()->addZipFileArchive((testsupport::binDir() / archive).c_str(),
                                                        true, true);
-        previousDevice = global_device;
-        global_device = device;
         driver = device->getVideoDriver();
         driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
         ASprite::initStatic(driver);
@@ -105,9 +98,7 @@ protected:
         Text::getInstance()->language = Text::ENGLISH;
         Environment::languageID = 0;
         ASprite::initStatic(nullptr);
-        global_device = previousDevice;
-        device->drop();
-        SCREEN_ROT = savedRotation;
+        landscape.close();
         SaveFileTest::TearDown();
     }
 
@@ -157,10 +148,9 @@ protected:
     }
 
     platform::Platform phone;
+    testsupport::LandscapeDevice landscape;
     irr::IrrlichtDevice* device = nullptr;
-    irr::IrrlichtDevice* previousDevice = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
-    float savedRotation = 0.0f;
     float savedFrameDt = 0.0f;
     StateMachine machine;
     std::vector<Renderable*> drawn;

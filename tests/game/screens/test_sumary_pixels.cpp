@@ -4,6 +4,7 @@
 // languages' time and sets, the doubles card after it turned, and the rank
 // bar's filling cut at its share. The PNGs are kept in the build's
 // screenshots folder.
+#include "LandscapeDevice.h"
 #include "TestSupport.h"
 #include "match/Environment.h"
 #include "platform/Platform.h"
@@ -48,21 +49,13 @@ class SumaryPixels : public testing::Test
 protected:
     void SetUp() override
     {
-        platform::PlatformOptions options;
-        options.headless = true;
-        if (!phone.open(options) || !phone.makeCurrent())
+        if (!landscape.open(phone))
             GTEST_SKIP() << "no headless OpenGL ES";
-        savedRotation = SCREEN_ROT;
-        SCREEN_ROT = 90.0f;
-        phone.setRotation(platform::rotationFromDegrees(SCREEN_ROT));
-        phone.screen().bind();
-        device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
+        device = landscape.device();
         ASSERT_NE(device, nullptr);
         for (const char* archive : kArchives)
             device->getFileSystem()->addZipFileArchive((testsupport::binDir() / archive).c_str(),
                                                        true, true);
-        previousDevice = global_device;
-        global_device = device;
         driver = device->getVideoDriver();
         driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
         ASprite::initStatic(driver);
@@ -113,9 +106,7 @@ protected:
         Text::getInstance()->clearAllTextRes();
         speak(Text::ENGLISH);
         ASprite::initStatic(nullptr);
-        global_device = previousDevice;
-        device->drop();
-        SCREEN_ROT = savedRotation;
+        landscape.close();
     }
 
     static void setPoints(int player, int before, int after)
@@ -173,10 +164,9 @@ protected:
     }
 
     platform::Platform phone;
+    testsupport::LandscapeDevice landscape;
     irr::IrrlichtDevice* device = nullptr;
-    irr::IrrlichtDevice* previousDevice = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
-    float savedRotation = 0.0f;
     float savedFrameDt = 0.0f;
     main_game match;
     StateMachine machine;

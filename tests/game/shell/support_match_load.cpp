@@ -25,19 +25,14 @@ namespace loadtest
 
 bool BundleDevice::open(bool gl, std::initializer_list<const char*> archives)
 {
-    irr::SIrrlichtCreationParameters parameters;
-    parameters.DriverType = irr::video::EDT_NULL;
     if (gl)
     {
-        context = platform::HeadlessContext::open();
-        if (!context || !screen.create())
+        phone = testsupport::HeadlessPhone::open();
+        if (!phone || !phone->complete())
             return false;
-        parameters.DriverType = irr::video::EDT_OGLES1;
     }
-    parameters.WindowWidth = 320;
-    parameters.WindowHeight = 480;
-    parameters.EventReceiver = &log;
-    device = irr::createDeviceEx(parameters);
+    device = irr::createDeviceEx(testsupport::HeadlessPhone::deviceParameters(
+        gl ? irr::video::EDT_OGLES1 : irr::video::EDT_NULL, &log));
     if (device == nullptr)
         return false;
     global_device = device;
@@ -65,8 +60,7 @@ BundleDevice::~BundleDevice()
     global_device = nullptr;
     if (device != nullptr)
         device->drop();
-    if (context)
-        screen.destroy();
+    phone.reset();
 }
 
 void resetMatchWorld()

@@ -1,12 +1,11 @@
 // An engine device on the built bundle for the match's load steps: the
 // data archives mounted, the device made the game's, and the match world
-// torn down afterwards. With `gl` the device draws on the headless context.
+// torn down afterwards. With `gl` the device draws on a headless phone.
 #pragma once
 
 #include "LogCapture.h"
 
-#include "platform/HeadlessContext.h"
-#include "platform/ScreenFramebuffer.h"
+#include "HeadlessPhone.h"
 
 #include "IrrlichtDevice.h"
 
@@ -26,8 +25,7 @@ public:
 
     irr::IrrlichtDevice* device = nullptr;
     LogCapture log;
-    std::unique_ptr<platform::HeadlessContext> context;
-    platform::ScreenFramebuffer screen;
+    std::unique_ptr<testsupport::HeadlessPhone> phone;
 };
 
 // The match world and the singletons the load steps fill, emptied.

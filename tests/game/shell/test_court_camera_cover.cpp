@@ -159,7 +159,7 @@ protected:
     {
         settle();
         video::IVideoDriver* driver = Bundle.device->getVideoDriver();
-        Bundle.screen.bind();
+        Bundle.phone->screen().bind();
         driver->beginScene(true, true, kVoid);
         Bundle.device->getSceneManager()->drawAll();
         driver->endScene();
@@ -172,7 +172,7 @@ protected:
             platform::writeScreenshot(std::string(folder) + "/void_court" +
                                           std::to_string(GetParam()) + "_" +
                                           std::to_string(++Shots) + ".png",
-                                      Bundle.screen, platform::ScreenRotation::Rotation90);
+                                      Bundle.phone->screen(), platform::ScreenRotation::Rotation90);
         return count;
     }
 

@@ -58,14 +58,14 @@ protected:
     {
         video::IVideoDriver* driver = Bundle.device->getVideoDriver();
         Bundle.device->getSceneManager()->update(0.0f, false);
-        Bundle.screen.bind();
+        Bundle.phone->screen().bind();
         driver->beginScene(true, true, video::SColor(255, 0, 0, 0));
         Bundle.device->getSceneManager()->drawAll();
         driver->endScene();
         if (const char* folder = std::getenv("TENNIS_MATCH_PICTURES"))
-            platform::writeScreenshot(std::string(folder) + "/match" + std::to_string(++Shots) +
-                                          ".png",
-                                      Bundle.screen, platform::ScreenRotation::Rotation270);
+            platform::writeScreenshot(
+                std::string(folder) + "/match" + std::to_string(++Shots) + ".png",
+                Bundle.phone->screen(), platform::ScreenRotation::Rotation270);
         std::vector<u8> rgba(320 * 480 * 4);
         glReadPixels(0, 0, 320, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return rgba;

@@ -1,7 +1,7 @@
 // The 2D pass's quad batch against a minimal hand-written GL ES 1.1 loop that
 // submits the same batches: 10,000 module quads a frame from four sprites.
-#include "../../engine/video/support_gl_context.h"
 #include "../shell/test_game_device.h"
+#include "HeadlessPhone.h"
 
 #include "SpriteWriter.h"
 #include "TestSupport.h"
@@ -41,7 +41,7 @@ public:
 
 struct Setup
 {
-    std::unique_ptr<GLTestContext> gl;
+    std::unique_ptr<testsupport::HeadlessPhone> gl;
     testsupport::TempDir folder;
     GLDevice device;
     irr::video::COpenGLESDriver* driver = nullptr;
@@ -49,7 +49,7 @@ struct Setup
 
     Setup()
     {
-        gl = GLTestContext::open();
+        gl = testsupport::HeadlessPhone::open();
         if (!gl)
             return;
         driver = static_cast<irr::video::COpenGLESDriver*>(

@@ -2,6 +2,7 @@
 // font of the asset list, the character list, the string tables in six
 // languages, the clips and their list; glyphs and the loading screen drawn
 // on real GL; and the bundle built again to the same bytes.
+#include "LandscapeDevice.h"
 #include "SpriteWriter.h"
 #include "TennisVersion.h"
 #include "TestSupport.h"
@@ -475,19 +476,11 @@ class BundlePixels : public testing::Test
 protected:
     void SetUp() override
     {
-        platform::PlatformOptions options;
-        options.headless = true;
-        if (!phone.open(options) || !phone.makeCurrent())
+        if (!landscape.open(phone))
             GTEST_SKIP() << "no headless OpenGL ES";
-        savedRotation = SCREEN_ROT;
-        SCREEN_ROT = 90.0f;
-        phone.setRotation(platform::rotationFromDegrees(SCREEN_ROT));
-        phone.screen().bind();
-        device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
+        device = landscape.device();
         ASSERT_NE(device, nullptr);
         mountBundle(device->getFileSystem());
-        previousDevice = global_device;
-        global_device = device;
         driver = device->getVideoDriver();
         driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
         ASprite::initStatic(driver);
@@ -504,9 +497,7 @@ protected:
         Text::getInstance()->language = Text::ENGLISH;
         Environment::languageID = 0;
         ASprite::initStatic(nullptr);
-        global_device = previousDevice;
-        device->drop();
-        SCREEN_ROT = savedRotation;
+        landscape.close();
     }
 
     template <class Draw> void frame(Draw draw)
@@ -526,10 +517,9 @@ protected:
     }
 
     platform::Platform phone;
+    testsupport::LandscapeDevice landscape;
     irr::IrrlichtDevice* device = nullptr;
-    irr::IrrlichtDevice* previousDevice = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
-    float savedRotation = 0.0f;
     std::vector<irr::u8> pixels;
 };
 

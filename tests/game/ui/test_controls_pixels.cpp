@@ -1,7 +1,7 @@
 // The controls on real GL: the pad drawn from a pad sprite at its home, and
 // the crosshair marker lying on a plane seen by a camera, at their pixels.
-#include "../../engine/video/support_gl_context.h"
 #include "ControlsFixture.h"
+#include "HeadlessPhone.h"
 #include "SpriteFixture.h"
 
 #include "PngWriter.h"
@@ -31,7 +31,7 @@ class ControlsPixels : public controlstest::Controls
 protected:
     void SetUp() override
     {
-        gl = GLTestContext::open();
+        gl = testsupport::HeadlessPhone::open();
         if (!gl)
             GTEST_SKIP() << "no headless OpenGL ES";
         previousRotation = SCREEN_ROT;
@@ -61,7 +61,7 @@ protected:
     // The pixel under the game pixel (x, y) of the landscape screen.
     std::uint32_t gamePixel(int x, int y) const { return gl->pixel(319 - y, 479 - x); }
 
-    std::unique_ptr<GLTestContext> gl;
+    std::unique_ptr<testsupport::HeadlessPhone> gl;
     std::unique_ptr<SpriteTestDevice> device;
     float previousRotation = 0.0f;
     int previousState = 0;

@@ -2,6 +2,7 @@
 // sprite: a scripted headless run holds Up and Right on the keys while the
 // mouse holds the stroke area, and the picture shows both.
 #include "ControlsFixture.h"
+#include "LandscapeDevice.h"
 #include "TestSupport.h"
 
 #include "shell/AppDelegate.h"
@@ -38,25 +39,18 @@ protected:
                "0.10 touch 0 began 115 360    # the mouse on the stroke area\n"
                "0.30 quit\n";
         platform::PlatformOptions options;
-        options.headless = true;
         options.fixedFrameTime = 1.0 / 60;
         options.scriptPath = folder.file("input.txt");
-        if (!phone.open(options) || !phone.makeCurrent())
+        if (!landscape.open(phone, options))
             GTEST_SKIP() << "no headless OpenGL ES";
-        savedRotation = SCREEN_ROT;
         savedState = Environment::GameState;
-        SCREEN_ROT = 90.0f;
         Environment::GameState = 1;
-        phone.setRotation(platform::rotationFromDegrees(SCREEN_ROT));
-        phone.screen().bind();
-        device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
+        device = landscape.device();
         ASSERT_NE(device, nullptr);
         for (const char* archive : {"texture.pak", "sprites.pak"})
             ASSERT_TRUE(device->getFileSystem()->addZipFileArchive(
                 (testsupport::binDir() / archive).c_str(), true, true))
                 << archive;
-        previousDevice = global_device;
-        global_device = device;
         driver = device->getVideoDriver();
         driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
         ASprite::initStatic(driver);
@@ -73,9 +67,7 @@ protected:
         device->setEventReceiver(nullptr);
         ASpriteManager::getInstance().UnloadAll();
         ASprite::initStatic(nullptr);
-        global_device = previousDevice;
-        device->drop();
-        SCREEN_ROT = savedRotation;
+        landscape.close();
         Environment::GameState = savedState;
     }
 
@@ -108,10 +100,9 @@ protected:
     platform::Platform phone;
     EAGLView view{phone};
     mac_newAppDelegate delegate{view};
+    testsupport::LandscapeDevice landscape;
     irr::IrrlichtDevice* device = nullptr;
-    irr::IrrlichtDevice* previousDevice = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
-    float savedRotation = 90.0f;
     int savedState = 0;
     std::vector<irr::u8> pixels;
 };

@@ -2,7 +2,7 @@
 // both screen rotations, the clip rectangle crops them, highlighted text is
 // yellow, and after the pass GL holds the depth and alpha state the driver
 // believes in.
-#include "../../engine/video/support_gl_context.h"
+#include "HeadlessPhone.h"
 #include "SpriteFixture.h"
 
 #include "SpriteFontWriter.h"
@@ -32,7 +32,7 @@ class RenderPass : public ::testing::TestWithParam<float>
 protected:
     void SetUp() override
     {
-        gl = GLTestContext::open();
+        gl = testsupport::HeadlessPhone::open();
         if (!gl)
             GTEST_SKIP() << "no headless OpenGL ES";
         previousRotation = SCREEN_ROT;
@@ -87,7 +87,7 @@ protected:
         return ASpriteManager::getInstance().LoadASprite(9);
     }
 
-    std::unique_ptr<GLTestContext> gl;
+    std::unique_ptr<testsupport::HeadlessPhone> gl;
     std::unique_ptr<SpriteTestDevice> device;
     float previousRotation = 0.0f;
     int previousState = 0;

@@ -2,6 +2,7 @@
 // the player sees the screen: the default drawer's looks and a button's
 // animator in its touch state.
 #include "A2DWriter.h"
+#include "LandscapeDevice.h"
 #include "SpriteWriter.h"
 #include "TestSupport.h"
 #include "WidgetEvents.h"
@@ -85,19 +86,11 @@ class WidgetPixels : public testing::Test
 protected:
     void SetUp() override
     {
-        platform::PlatformOptions options;
-        options.headless = true;
-        if (!phone.open(options) || !phone.makeCurrent())
+        if (!landscape.open(phone))
             GTEST_SKIP() << "no headless OpenGL ES";
-        savedRotation = SCREEN_ROT;
-        SCREEN_ROT = 90.0f;
-        phone.setRotation(platform::rotationFromDegrees(SCREEN_ROT));
-        phone.screen().bind();
-        device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
+        device = landscape.device();
         ASSERT_NE(device, nullptr);
         device->getFileSystem()->addFolderFileArchive((folder.path().string() + "/").c_str());
-        previousDevice = global_device;
-        global_device = device;
         driver = device->getVideoDriver();
         // As the game sets it up for a screen turned by 90 degrees.
         applyScreenOrientation(driver);
@@ -120,9 +113,7 @@ protected:
             return;
         ASpriteManager::getInstance().UnloadAll();
         ASprite::initStatic(nullptr);
-        global_device = previousDevice;
-        device->drop();
-        SCREEN_ROT = savedRotation;
+        landscape.close();
         Environment::languageID = 0;
     }
 
@@ -157,10 +148,9 @@ protected:
 
     platform::Platform phone;
     testsupport::TempDir folder;
+    testsupport::LandscapeDevice landscape;
     irr::IrrlichtDevice* device = nullptr;
-    irr::IrrlichtDevice* previousDevice = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
-    float savedRotation = 0.0f;
     std::vector<irr::u8> pixels;
 };
 

@@ -1,45 +1,15 @@
-// The reference server as its own process for the server's tests, and the
-// loopback sockets that talk to it from any 127.x address.
+// The loopback sockets that talk to the reference server from any 127.x
+// address, for the server's tests.
 #pragma once
 
+#include "ServerProcess.h"
+
 #include <string>
-#include <sys/types.h>
-#include <vector>
 
 namespace servertest
 {
 
-class ServerProcess
-{
-public:
-    // Starts `tennis-server` with the web script and matchmaking on free
-    // loopback ports, its store in `dataDir`; extra options follow.
-    // `sanitizerOptions` are added to ASAN_OPTIONS of its process.
-    explicit ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra = {},
-                           const std::string& sanitizerOptions = {});
-    ~ServerProcess();
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    int webPort() const { return webPort_; }
-    int matchmakingPort() const { return mmPort_; }
-    pid_t pid() const { return pid_; }
-    // SIGTERM, then its exit status (-1 when it did not end within 5 s).
-    int stop();
-    // SIGKILL: a crash that leaves no time for anything.
-    void kill();
-    const std::string& transcript();
-    // Its resident memory in kilobytes, 0 when it cannot be read.
-    long residentKb() const;
-
-private:
-    void drain();
-    pid_t pid_ = -1;
-    int out_ = -1;
-    int webPort_ = 0;
-    int mmPort_ = 0;
-    std::string transcript_;
-};
+using testsupport::ServerProcess;
 
 // A TCP connection from the loopback address `local` (port chosen by the
 // system) to 127.0.0.1:port, connected within a second; -1 on failure.

@@ -1,160 +1,20 @@
-#include "ServerProcess.h"
+#include "ServerLoopback.h"
 
-#include "TestSupport.h"
+#include "Elapsed.h"
 #include "net/wire/BlobCodec.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace servertest
 {
 
-namespace
-{
-
-long long elapsedMs(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 since)
-        .count();
-}
-
-int portAfter(const std::string& text, const std::string& marker)
-{
-    const std::size_t at = text.find(marker);
-    if (at == std::string::npos || text.find('\n', at) == std::string::npos)
-        return 0;
-    return std::atoi(text.c_str() + at + marker.size());
-}
-
-} // namespace
-
-ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra,
-                             const std::string& sanitizerOptions)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return;
-    const std::string program = (testsupport::binDir() / "tennis-server").string();
-    std::vector<std::string> args = {program,         "--http",      "127.0.0.1:0",
-                                     "--matchmaking", "127.0.0.1:0", "--data",
-                                     dataDir,         "--catalogue", dataDir + "/cat"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0)
-    {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::dup2(fds[1], STDERR_FILENO);
-        ::close(fds[0]);
-        if (!sanitizerOptions.empty())
-        {
-            const char* options = std::getenv("ASAN_OPTIONS");
-            const std::string all =
-                (options != nullptr ? std::string(options) + ":" : std::string()) +
-                sanitizerOptions;
-            ::setenv("ASAN_OPTIONS", all.c_str(), 1);
-        }
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    out_ = fds[0];
-    ::fcntl(out_, F_SETFL, ::fcntl(out_, F_GETFL) | O_NONBLOCK);
-    const auto start = std::chrono::steady_clock::now();
-    while (webPort_ == 0 && elapsedMs(start) < 20000)
-    {
-        drain();
-        webPort_ = portAfter(transcript_, "web script on 127.0.0.1:");
-        if (webPort_ == 0)
-        {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_)
-            {
-                pid_ = -1;
-                drain();
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    mmPort_ = portAfter(transcript_, "matchmaking on 127.0.0.1:");
-}
-
-ServerProcess::~ServerProcess()
-{
-    kill();
-    if (out_ >= 0)
-        ::close(out_);
-}
-
-void ServerProcess::drain()
-{
-    char chunk[4096];
-    ssize_t count;
-    while (out_ >= 0 && (count = ::read(out_, chunk, sizeof(chunk))) > 0)
-        transcript_.append(chunk, static_cast<std::size_t>(count));
-}
-
-const std::string& ServerProcess::transcript()
-{
-    drain();
-    return transcript_;
-}
-
-int ServerProcess::stop()
-{
-    if (pid_ <= 0)
-        return -1;
-    ::kill(pid_, SIGTERM);
-    const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    while (elapsedMs(start) < 5000)
-    {
-        drain();
-        if (::waitpid(pid_, &status, WNOHANG) == pid_)
-        {
-            pid_ = -1;
-            drain();
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return -1;
-}
-
-void ServerProcess::kill()
-{
-    if (pid_ <= 0)
-        return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-    drain();
-}
-
-long ServerProcess::residentKb() const
-{
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
+using testsupport::elapsedMs;
 
 int connectFrom(const char* local, int port)
 {
@@ -287,10 +147,10 @@ std::string replyLine(const std::string& response)
 
 std::string accountKey(ServerProcess& server, const std::string& name)
 {
-    httpExchange("127.0.0.1", server.webPort(),
+    httpExchange("127.0.0.1", server.port(),
                  webRequest("f|11|i|1|u|" + name + "|p|pw|e|a@b.org|c|DE|ef|0|"));
     const std::string login = replyLine(
-        httpExchange("127.0.0.1", server.webPort(), webRequest("f|15|i|1|u|" + name + "|p|pw|")));
+        httpExchange("127.0.0.1", server.port(), webRequest("f|15|i|1|u|" + name + "|p|pw|")));
     if (login.rfind("f|15|r|s|u|", 0) != 0)
         return {};
     return login.substr(11, login.size() - 12);

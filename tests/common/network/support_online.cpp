@@ -8,16 +8,13 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace onlinetest
@@ -109,93 +106,6 @@ void ScriptedPeer::serve()
         }
         ::close(connection);
     }
-}
-
-ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return;
-    const std::string program = (testsupport::binDir() / "tennis-server").string();
-    std::vector<std::string> args = {program,       "--http",        "127.0.0.1:0",
-                                     "--data",      dataDir,         "--path",
-                                     "/tennis/web", "--matchmaking", "127.0.0.1:0"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0)
-    {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::dup2(fds[1], STDERR_FILENO);
-        ::close(fds[0]);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    out_ = fds[0];
-    ::fcntl(out_, F_SETFL, ::fcntl(out_, F_GETFL) | O_NONBLOCK);
-    const std::string marker = "web script on 127.0.0.1:";
-    for (int waited = 0; waited < 10000 && port_ == 0; ++waited)
-    {
-        drain();
-        const std::size_t at = transcript_.find(marker);
-        if (at != std::string::npos && transcript_.find('\n', at) != std::string::npos)
-            port_ = std::atoi(transcript_.c_str() + at + marker.size());
-        else
-            nettest::napMs(1);
-    }
-    // The matchmaking line comes before the web script's.
-    const std::string mmMarker = "matchmaking on 127.0.0.1:";
-    const std::size_t at = transcript_.find(mmMarker);
-    if (at != std::string::npos)
-        mmPort_ = std::atoi(transcript_.c_str() + at + mmMarker.size());
-}
-
-ServerProcess::~ServerProcess()
-{
-    if (pid_ > 0)
-    {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0)
-        ::close(out_);
-}
-
-void ServerProcess::drain()
-{
-    char chunk[1024];
-    ssize_t count;
-    while (out_ >= 0 && (count = ::read(out_, chunk, sizeof(chunk))) > 0)
-        transcript_.append(chunk, static_cast<std::size_t>(count));
-}
-
-const std::string& ServerProcess::transcript()
-{
-    drain();
-    return transcript_;
-}
-
-int ServerProcess::stop()
-{
-    if (pid_ <= 0)
-        return -1;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    for (int waited = 0; waited < 5000; ++waited)
-    {
-        if (::waitpid(pid_, &status, WNOHANG) == pid_)
-        {
-            pid_ = -1;
-            drain();
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        nettest::napMs(1);
-    }
-    return -1;
 }
 
 std::string httpReply(const std::string& line, int status)

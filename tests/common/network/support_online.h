@@ -2,12 +2,12 @@
 // folders the client reads and writes, and polling of the web channel.
 #pragma once
 
+#include "ServerProcess.h"
 #include "TestSupport.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -50,35 +50,7 @@ private:
     std::thread thread_;
 };
 
-// tennis-server on a free loopback port with its account store in a folder.
-class ServerProcess
-{
-public:
-    // The web script and the matchmaking service, each on a free port;
-    // extra options follow those.
-    explicit ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra = {});
-    // Kills a server that is still running.
-    ~ServerProcess();
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    // The port of its listener line; 0 when none came.
-    int port() const { return port_; }
-    // The matchmaking service's port; 0 when its line did not come.
-    int matchmakingPort() const { return mmPort_; }
-    // SIGTERM, then its exit status (-1 when it did not end by itself).
-    int stop();
-    // Everything it wrote so far.
-    const std::string& transcript();
-
-private:
-    void drain();
-    pid_t pid_ = -1;
-    int out_ = -1;
-    int port_ = 0;
-    int mmPort_ = 0;
-    std::string transcript_;
-};
+using testsupport::ServerProcess;
 
 // One HTTP response around the reply line.
 std::string httpReply(const std::string& line, int status = 200);
