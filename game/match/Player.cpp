@@ -10,6 +10,7 @@
 #include "Environment.h"
 #include "NetworkBehavior.h"
 #include "Physics.h"
+#include "PlayerRoster.h"
 #include "ShadowNode.h"
 
 #include "rules/mrutil.h"
@@ -40,12 +41,6 @@ static constexpr f32 speedLevel[10] = {3.3f, 3.6f, 3.9f, 4.2f, 4.5f, 4.8f, 5.1f,
 static constexpr int level[9] = {55, 60, 65, 70, 75, 80, 85, 90, 95};
 static constexpr int costScore[9] = {1, 1, 1, 1, 1, 2, 3, 4, 5};
 static constexpr int AbilityCeiling = 95;
-// The ten characters' strike power, base speed, serve power, a fourth
-// ability the player does not use, and strike precision.
-static constexpr int playerAbility[10][5] = {
-    {85, 95, 80, 60, 70}, {75, 85, 80, 95, 60}, {70, 80, 85, 50, 95}, {90, 75, 95, 55, 85},
-    {95, 85, 85, 70, 75}, {75, 75, 70, 75, 95}, {75, 70, 70, 95, 80}, {95, 75, 90, 60, 70},
-    {85, 65, 95, 75, 75}, {70, 95, 75, 80, 85}};
 static constexpr int FirstModelId = 95;
 // A confinement moves the player at most this far per call, in metres.
 static constexpr f32 MaxConfineStep = 0.2f;
@@ -173,15 +168,15 @@ int Player::getPlayerMapsLevel(int value)
 void Player::initIncreaseAttribute()
 {
     const int c = modelId - FirstModelId;
-    if (c < 0 || c >= 10)
+    if (c < 0 || c >= roster::kPlayers)
     {
         irr::os::Printer::log("Player model without abilities", name.c_str(), irr::ELL_WARNING);
         return;
     }
     const int points = Environment::incAttributes[c];
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < roster::kAbilities; ++i)
     {
-        int v = playerAbility[c][i];
+        int v = roster::_playerAbility[c][i];
         realAbility[i] = v;
         IRR_ASSERT(realAbility[i] <= 95);
         for (int left = points; left >= 0;)

@@ -291,11 +291,7 @@ void multiple_menu::doChangeState()
     const StateInfo& info = stateInfo(m_OnlineState);
     if (info.entry == Entry::Selection)
     {
-        select_player::SelectPlayerStep = 0;
-        select_player::NeedSelectPlayerCount = 1;
-        for (int& status : select_player::PlayerStatus)
-            if (status >= select_player::kFirstTaken && status <= select_player::kLastTaken)
-                status = select_player::kFree;
+        select_player::startSelection(1);
         State* selection = s_screenFactory != nullptr ? s_screenFactory("select_palyer")
                                                       : new select_player(this, m_OnlineState);
         if (auto* screen = dynamic_cast<select_player*>(selection))

@@ -2,6 +2,7 @@
 
 #include "DesktopKeys.h"
 #include "MenuBg_Render.h"
+#include "MenuClipEdit.h"
 
 #include "shell/EventManager.h"
 #include "shell/Game.h"
@@ -14,6 +15,7 @@
 #include "ui/DefaultDrawer.h"
 #include "ui/Frame.h"
 #include "ui/ISelfPainter.h"
+#include "ui/Panel.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
 
@@ -25,6 +27,13 @@ static constexpr const char* kMainMenuLayout = "MainMenu.json";
 static constexpr int kScreenWidth = 480;
 static constexpr int kScreenHeight = 320;
 static constexpr int kStates = 6;
+static constexpr int kMenuSprite = 7;
+static constexpr int kHeadingFont = 45;
+static constexpr int kBackText = 2;
+static constexpr int kTitleAlign = 17;
+// A label's channel in the menu clips, and its anchor: centred.
+static constexpr int kLabelChannel = 1;
+static constexpr int kCentred = 3;
 
 void playMenuSound(int sound)
 {
@@ -150,6 +159,75 @@ UIWidgetAnimator* MenuScreen::initalizeMenuButton(const char*, int index, int sp
     return buildAnimator(menuclips::kMenuButton, index, sprite, frame1, frame2, frame3, &startTime);
 }
 
+ui::Panel* MenuScreen::addTitleBar(int index)
+{
+    auto* title = new ui::Panel("Widget_title", {0, 0}, {kScreenWidth, 35});
+    AddWidget(index, title);
+    m_root->addChild(title);
+    return title;
+}
+
+UIWidgetAnimator* MenuScreen::initalizeBackButton(int index, const MenuClipSet& clips)
+{
+    UIWidgetAnimator* animator = buildAnimator(clips, index, kMenuSprite, 33, 34, 34);
+    menuclip::addText(animator, kHeadingFont, kBackText);
+    return animator;
+}
+
+UIWidgetAnimator* MenuScreen::initalizeTitleBar(int index, int text, float x, int frame)
+{
+    UIWidgetAnimator* animator =
+        buildAnimator(menuclips::kPanel, index, kMenuSprite, -1, frame, frame);
+    menuclip::forEachClip(animator,
+                          [=](int, CAnimation2D& clip)
+                          {
+                              clip.SetChildChanleLocation(kLabelChannel, x, 15.0f);
+                              clip.SetChildChanleAnchor(kLabelChannel, kCentred);
+                              if (text >= 0)
+                                  clip.m_texts.emplace_back(kHeadingFont, text);
+                              menuclip::moveChannelLast(clip, kLabelChannel);
+                          });
+    if (animator != nullptr)
+        animator->m_align = kTitleAlign;
+    return animator;
+}
+
+UIWidgetAnimator* MenuScreen::initalizeLabelledButton(const MenuClipSet& clips, int index,
+                                                      int sprite, int frame1, int frame2,
+                                                      int frame3, float startTime, int font,
+                                                      int text)
+{
+    UIWidgetAnimator* animator =
+        buildAnimator(clips, index, sprite, frame1, frame2, frame3, &startTime);
+    menuclip::forEachClip(animator,
+                          [=](int, CAnimation2D& clip)
+                          {
+                              showAtFullSize(clip);
+                              if (Anim2DChanle* label =
+                                      menuclip::childChannel(&clip, kLabelChannel))
+                                  for (auto& key : label->Keys)
+                                  {
+                                      key->TextIndex = 0;
+                                      key->ColorR = key->ColorG = key->ColorB = 1.0f;
+                                  }
+                              clip.SetChildChanleAnchor(kLabelChannel, kCentred);
+                              if (text >= 0)
+                                  clip.m_texts.emplace_back(font, text);
+                              // The button's face is a later channel: the label goes over it.
+                              menuclip::moveChannelLast(clip, kLabelChannel);
+                          });
+    return animator;
+}
+
+void MenuScreen::showAtFullSize(CAnimation2D& clip)
+{
+    for (auto& key : clip.m_data->RootChanle->Keys)
+        key->ScaleX = key->ScaleY = 1.0f;
+    for (auto& channel : clip.m_data->ChildChanles)
+        for (auto& key : channel->Keys)
+            key->ScaleX = key->ScaleY = 1.0f;
+}
+
 UIWidgetAnimator* MenuScreen::buildAnimator(const MenuClipSet& clips, int index, int sprite,
                                             int frame1, int frame2, int frame3,
                                             const float* startTime)
@@ -260,6 +338,18 @@ void MenuScreen::checkShownExit()
         if (widget != nullptr && animator != nullptr && widget->IsVisible() && !fadedOut(*animator))
             return;
     }
+    m_exit = true;
+}
+
+void MenuScreen::checkFadingExit()
+{
+    if (!m_quitting)
+        return;
+    for (const UIWidgetAnimator* animator : m_animators)
+        if (animator != nullptr &&
+            animator->GetStateAnimation2D(UIWidgetAnimator::FadeOut) != nullptr &&
+            !fadedOut(*animator))
+            return;
     m_exit = true;
 }
 

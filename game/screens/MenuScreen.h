@@ -14,10 +14,15 @@
 
 #include <vector>
 
+namespace ui
+{
+class Panel;
+} // namespace ui
 namespace ui_drawer
 {
 class DefaultDrawer;
 } // namespace ui_drawer
+class CAnimation2D;
 class ISelfPainter;
 class UIWidgetAnimator;
 
@@ -149,6 +154,9 @@ protected:
     // The same for the animators of the widgets shown (by their own and their
     // parent's flags): a hidden widget is not waited for.
     void checkShownExit();
+    // The same for the animators that have a FadeOut clip: one without it
+    // (a scroll list's bar) is not waited for.
+    void checkFadingExit();
     // The leave protocol; false (and nothing done) while already quitting.
     // A sound below 0 plays none. The next screen is pushed at the back.
     bool leave(State* next, int sound);
@@ -157,6 +165,28 @@ protected:
     // Listener, root frame and drawer, the animation player's list, the
     // animators and painters.
     void teardown();
+
+    // The title bar "Widget_title" across the top of the root frame.
+    ui::Panel* addTitleBar(int index);
+    // The back button "Widget_back" at the bottom left of the root frame; a
+    // tap calls handler with the button's index.
+    template <class Screen>
+    ui::Button* addBackButton(int index, Screen& screen, bool (Screen::*handler)(const Event&));
+    // The back button's animator (menu sheet, frames 33 and 34) with its
+    // label, text 2.
+    UIWidgetAnimator* initalizeBackButton(int index, const MenuClipSet& clips = menuclips::kButton);
+    // The title bar's animator (menu sheet, frame `frame`) with its heading
+    // `text` centred at (x, 15) over the bar; no heading when text is below 0.
+    UIWidgetAnimator* initalizeTitleBar(int index, int text, float x = -135.0f, int frame = 30);
+    // A menu button's animator whose clips show the button at full size
+    // with its label, `text` in `font` (none when text is below 0), white
+    // and centred over its face.
+    UIWidgetAnimator* initalizeLabelledButton(const MenuClipSet& clips, int index, int sprite,
+                                              int frame1, int frame2, int frame3, float startTime,
+                                              int font, int text);
+
+    // Every key of the clip at scale 1.
+    static void showAtFullSize(CAnimation2D& clip);
 
     void setPainter(int index, ISelfPainter* painter);
     // The button that goes back: by default the widget named "Widget_back"
@@ -187,6 +217,17 @@ private:
 void playMenuSound(int sound);
 // Test hook: told of every menu sound asked for, with or without a manager.
 inline void (*menuSoundObserver)(int sound) = nullptr;
+
+template <class Screen>
+ui::Button* MenuScreen::addBackButton(int index, Screen& screen,
+                                      bool (Screen::*handler)(const Event&))
+{
+    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
+    AddWidget(index, back);
+    m_root->addChild(back);
+    bindTap(back, screen, handler, index);
+    return back;
+}
 
 template <class Screen>
 void MenuScreen::bindTap(ui::Widget* widget, Screen& screen, bool (Screen::*handler)(const Event&),

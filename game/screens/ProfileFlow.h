@@ -81,21 +81,6 @@ inline void messageText(CAnimation2D& clip, int text)
     menuclip::moveChannelLast(clip, kChannel);
 }
 
-// The title bar's text at the left of the bar.
-inline void titleText(UIWidgetAnimator* title, int text, float x)
-{
-    menuclip::forEachClip(title,
-                          [text, x](int, CAnimation2D& clip)
-                          {
-                              clip.SetChildChanleLocation(1, x, 15.0f);
-                              clip.SetChildChanleAnchor(1, 3);
-                              if (text >= 0)
-                                  clip.m_texts.emplace_back(45, text);
-                              menuclip::moveChannelLast(clip, 1);
-                          });
-    title->m_align = 17;
-}
-
 // Whether a release may act on the widget: its own flag and its parent's.
 inline bool enabled(const ui::Widget* widget)
 {

@@ -21,14 +21,11 @@
 #include <algorithm>
 #include <cstdio>
 
-static constexpr int kMenuSprite = 7;
 static constexpr int kBoardSprite = 13;
 static constexpr int kBoardFrame = 13;
 static constexpr int kHelpSprite = 52;
 static constexpr int kTitleFont = 45;
-static constexpr int kTitleAlign = 17;
 static constexpr int kTitleText = 249;
-static constexpr int kBackText = 2;
 static constexpr int kTiltControl = 2;
 static constexpr float kSlide = 480.0f;
 static constexpr int kPainterEntries = 5;
@@ -141,13 +138,8 @@ void help::initializeUI()
     int layout[3] = {};
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
-    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
-    AddWidget(Widget_back, back);
-    root->addChild(back);
-    bindTap(back, *this, &help::_m_quit, Widget_back);
+    addTitleBar(Widget_title);
+    addBackButton(Widget_back, *this, &help::_m_quit);
 
     auto* boardBg = new ui::Panel("Widget_board_bg", {20, 30}, {440, 260});
     // Pages slide in and out under the board's sides.
@@ -205,29 +197,9 @@ void help::initializeUI()
         list.push_back(GetAnimator(index));
 
     SetCurPage(m_curPage);
-    initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34);
-    initalizePanel("", Widget_title, kMenuSprite, -1, 30, 30)->m_align = kTitleAlign;
+    initalizeBackButton(Widget_back);
+    initalizeTitleBar(Widget_title, kTitleText);
     finishBuild();
-}
-
-UIWidgetAnimator* help::initalizeButton(const char*, helpWidget index, int sprite, int frame1,
-                                        int frame2, int frame3)
-{
-    UIWidgetAnimator* animator =
-        MenuScreen::initalizeButton("", index, sprite, frame1, frame2, frame3);
-    if (index == Widget_back)
-        menuclip::addText(animator, kTitleFont, kBackText);
-    return animator;
-}
-
-UIWidgetAnimator* help::initalizePanel(const char*, helpWidget index, int sprite, int frame1,
-                                       int frame2, int frame3)
-{
-    UIWidgetAnimator* animator =
-        MenuScreen::initalizePanel("", index, sprite, frame1, frame2, frame3);
-    if (index == Widget_title)
-        menuclip::addTitle(animator, -135.0f, kTitleFont, kTitleText);
-    return animator;
 }
 
 void help::SetCurPage(int page)

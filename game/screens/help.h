@@ -41,10 +41,6 @@ public:
     void lose_focus() override;
 
     void initializeUI();
-    UIWidgetAnimator* initalizeButton(const char* name, helpWidget index, int sprite, int frame1,
-                                      int frame2, int frame3);
-    UIWidgetAnimator* initalizePanel(const char* name, helpWidget index, int sprite, int frame1,
-                                     int frame2, int frame3);
 
     void SetCurPage(int page);
     int getCurPage() const { return m_curPage; }

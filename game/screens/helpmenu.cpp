@@ -20,18 +20,13 @@
 
 #include <cstdlib>
 
-static constexpr int kMenuSprite = 7;
 static constexpr int kInterface1 = 9;
 static constexpr int kInterface2 = 11;
 static constexpr int kHelpSprite = 52;
-static constexpr int kTitleFont = 45;
 static constexpr int kLabelFont = 50;
 static constexpr int kLabelChannel = 1;
-static constexpr int kCentredAnchor = 3;
-static constexpr int kTitleAlign = 17;
 static constexpr int kShareFrame = 124;
 static constexpr int kShareFrameEntry = 3;
-static constexpr int kBackText = 2;
 static constexpr int kTitleText = 250;
 static constexpr int kSinglesText = 205;
 static constexpr int kDirectMatchText = 34;
@@ -40,9 +35,7 @@ static constexpr int kCourts = 7;
 // The entry labels of buttons 0 to 2; the social link shows a picture.
 static constexpr int kEntryText[3] = {442, 249, 233};
 
-using menuclip::childChannel;
 using menuclip::forEachClip;
-using menuclip::moveChannelLast;
 
 helpmenu::helpmenu() : MenuScreen("helpmenu", Widget_count) {}
 
@@ -88,79 +81,39 @@ void helpmenu::initializeUI()
         root->addChild(button);
         bindTap(button, *this, &helpmenu::_m_quit, index);
     }
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
-    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
-    AddWidget(Widget_back, back);
-    root->addChild(back);
-    bindTap(back, *this, &helpmenu::_m_quit2, Widget_back);
+    addTitleBar(Widget_title);
+    addBackButton(Widget_back, *this, &helpmenu::_m_quit2);
 
     for (int index = Widget_tutorial; index <= Widget_twitter; ++index)
         initalizeMenuButton("", static_cast<helpmenuWidget>(index), kInterface1, -1, 79, 78, 0.0f);
-    initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34);
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 30, 30);
-    titleAnimator->m_align = kTitleAlign;
+    initalizeBackButton(Widget_back);
+    initalizeTitleBar(Widget_title, kTitleText);
     finishBuild();
 }
 
 UIWidgetAnimator* helpmenu::initalizeMenuButton(const char*, helpmenuWidget index, int sprite,
                                                 int frame1, int frame2, int frame3, float startTime)
 {
+    const bool link = index == Widget_twitter;
     UIWidgetAnimator* animator =
-        buildAnimator(menuclips::kMenuButton2, index, sprite, frame1, frame2, frame3, &startTime);
+        initalizeLabelledButton(menuclips::kMenuButton2, index, sprite, frame1, frame2, frame3,
+                                startTime, kLabelFont, link ? -1 : kEntryText[index]);
+    if (!link)
+        return animator;
+    // The social link's label is a picture: the label channel, now the last,
+    // shows the frame entry added for it.
     forEachClip(animator,
-                [index](int, CAnimation2D& clip)
+                [](int, CAnimation2D& clip)
                 {
-                    for (Anim2DChanle* channel : {clip.m_data->RootChanle.get()})
-                        for (auto& key : channel->Keys)
-                            key->ScaleX = key->ScaleY = 1.0f;
-                    for (auto& channel : clip.m_data->ChildChanles)
-                        for (auto& key : channel->Keys)
-                            key->ScaleX = key->ScaleY = 1.0f;
-                    Anim2DChanle* label = childChannel(&clip, kLabelChannel);
-                    if (label != nullptr)
-                        for (auto& key : label->Keys)
+                    auto& channels = clip.m_data->ChildChanles;
+                    if (channels.size() > kLabelChannel)
+                        for (auto& key : channels.back()->Keys)
                         {
-                            key->TextIndex = 0;
-                            key->ColorR = key->ColorG = key->ColorB = 1.0f;
+                            key->AFrameIndex = kShareFrameEntry;
+                            key->TextIndex = -1;
                         }
-                    clip.SetChildChanleAnchor(kLabelChannel, kCentredAnchor);
-                    if (index != Widget_twitter)
-                        clip.m_texts.emplace_back(kLabelFont, kEntryText[index]);
-                    else
-                    {
-                        if (label != nullptr)
-                            for (auto& key : label->Keys)
-                            {
-                                key->AFrameIndex = kShareFrameEntry;
-                                key->TextIndex = -1;
-                            }
-                        clip.m_frames.emplace_back(kInterface1, kShareFrame);
-                    }
-                    // The button's face is its overlay: the label goes over it.
-                    moveChannelLast(clip, kLabelChannel);
+                    clip.m_frames.emplace_back(kInterface1, kShareFrame);
                 });
-    return animator;
-}
-
-UIWidgetAnimator* helpmenu::initalizeButton(const char*, int index, int sprite, int frame1,
-                                            int frame2, int frame3)
-{
-    UIWidgetAnimator* animator =
-        MenuScreen::initalizeButton("", index, sprite, frame1, frame2, frame3);
-    if (index == Widget_back)
-        menuclip::addText(animator, kTitleFont, kBackText);
-    return animator;
-}
-
-UIWidgetAnimator* helpmenu::initalizePanel(const char*, int index, int sprite, int frame1,
-                                           int frame2, int frame3)
-{
-    UIWidgetAnimator* animator =
-        MenuScreen::initalizePanel("", index, sprite, frame1, frame2, frame3);
-    if (index == Widget_title)
-        menuclip::addTitle(animator, -135.0f, kTitleFont, kTitleText);
     return animator;
 }
 

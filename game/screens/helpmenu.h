@@ -28,10 +28,6 @@ public:
     void initializeUI();
     UIWidgetAnimator* initalizeMenuButton(const char* name, helpmenuWidget index, int sprite,
                                           int frame1, int frame2, int frame3, float startTime);
-    UIWidgetAnimator* initalizeButton(const char* name, int index, int sprite, int frame1,
-                                      int frame2, int frame3);
-    UIWidgetAnimator* initalizePanel(const char* name, int index, int sprite, int frame1,
-                                     int frame2, int frame3);
 
     // Handler ids 0 to 3: tutorial, help, about, social link.
     bool _m_quit(const Event& event);

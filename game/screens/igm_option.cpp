@@ -21,6 +21,7 @@
 #include "irrTypes.h"
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 static constexpr int kSprite = 27;
@@ -31,8 +32,7 @@ static constexpr int kBoardFgFrame = 5;
 static constexpr int kPlateFrame = 14;
 static constexpr int kPressedFrame = 15;
 static constexpr int kBoardX = 45, kBoardY = 37, kBoardWidth = 390, kBoardHeight = 246;
-// Text alignment: 3 centred, 10 left-aligned and centred vertically.
-static constexpr int kCentred = 3;
+// Text alignment: left-aligned and centred vertically.
 static constexpr int kLeftAligned = 10;
 // The arrows' pictures: enabled left and right, disabled left and right.
 static constexpr int kLeftFrame = 17;
@@ -72,14 +72,13 @@ static void addRenderable(Renderable* drawable)
         renderables->push_back(drawable);
 }
 
-static void colour(Anim2DKey& key, const float (&rgb)[3])
+igm_option::igm_option(main_game* match)
+    : OptionScreen("igm_option", WidgetCount,
+                   {kSelectors, CurChoice, ChoiceCount, ChoiceTextID, ChoiceWidgetID, kSliders,
+                    CurSlideValue, Widget_Slide, Widget_Option_VScroll, Widget_VScrollBar}),
+      m_match(match)
 {
-    key.ColorR = rgb[0];
-    key.ColorG = rgb[1];
-    key.ColorB = rgb[2];
 }
-
-igm_option::igm_option(main_game* match) : MenuScreen("igm_option", WidgetCount), m_match(match) {}
 
 void igm_option::focus()
 {
@@ -91,18 +90,7 @@ void igm_option::focus()
 
 void igm_option::initializeUI()
 {
-    CurChoice[0] = Environment::GameHardEsayType;
-    CurChoice[1] = Environment::ServUnitType;
-    CurChoice[2] = Environment::ControlType;
-    CurChoice[3] = Environment::HandType;
-    // A setting outside its values (a damaged save) shows and steps from the
-    // first value instead of indexing past the text table.
-    for (int n = 0; n < kSelectors; ++n)
-        if (CurChoice[n] < 0 || CurChoice[n] >= ChoiceCount[n])
-            CurChoice[n] = 0;
-    CurSlideValue[0] = Environment::SoundVolume;
-    CurSlideValue[1] = Environment::MusicVolume;
-
+    readSettings();
     createRootFrame(0);
     buildBoard();
     buildScroll();
@@ -195,41 +183,9 @@ void igm_option::buildScroll()
     ui::VScrollPanel* panel = nullptr;
     ui::VScroll* bar = nullptr;
     optionrows::makeScroll(board, layout, panel, bar);
-    AddWidget(Widget_Option_VScroll, panel);
-    AddWidget(Widget_VScrollBar, bar);
-    for (const int type : {kEventMove, kEventDragRelease})
-    {
-        bar->make_event(type, *this, &igm_option::onscroll, Widget_VScrollBar);
-        panel->make_event(type, *this, &igm_option::onscroll, Widget_Option_VScroll);
-    }
-    auto* barPainter = new VScrollPainter(bar);
-    barPainter->m_thumbLength = 34;
-    barPainter->m_trackLength = 128;
-    barPainter->m_margin = 1;
-    barPainter->m_sprite = kSprite;
-    barPainter->m_trackFrame = 7;
-    barPainter->m_thumbFrame = 8;
-    setPainter(Widget_VScrollBar, barPainter);
-
-    auto* animator = new UIPanelAnimator;
-    m_animators[Widget_Option_VScroll] = animator;
-    animator->Bind(panel);
-    for (const auto& [state, file] : kScrollClips)
-    {
-        animator->InitStateAnimation2D(state, file);
-        CAnimation2D& clip = *animator->GetStateAnimation2D(state);
-        clip.m_frames.clear();
-        clip.m_texts.clear();
-        if (Anim2DChanle* channel = childChannel(&clip, 0))
-            for (auto& key : channel->Keys)
-            {
-                key->ISelfPainterIndex = 0;
-                key->X = 185.0f;
-                key->Y = 20.0f;
-            }
-        clip.m_painters = {barPainter};
-    }
-    animator->ChangeState(UIWidgetAnimator::FadeIn);
+    bindScroll(panel, bar);
+    buildScrollAnimator(bar, {34, 128, kSprite, 7, 8}, kScrollClips,
+                        static_cast<int>(std::size(kScrollClips)), 185.0f, 20.0f);
 }
 
 void igm_option::buildRow(int index, int y)
@@ -264,57 +220,26 @@ void igm_option::buildRow(int index, int y)
         slide->SetValue(CurSlideValue[k]);
         row->addChild(slide);
         AddWidget(Widget_Slide + k, slide);
-        slide->make_event(kEventDragRelease, *this, &igm_option::_valueChanged, k);
-        auto* painter = new AdjustableSlidePainter(slide);
-        painter->m_sprite = kSprite;
-        painter->m_barFrameActive = 23;
-        painter->m_barFrameInactive = 22;
-        painter->m_knobFrameActive = 21;
-        painter->m_knobFrameInactive = 20;
-        painter->m_activeWhileTouched = 0;
-        setPainter(Widget_Slide + k, painter);
+        addSlidePainter(k, slide, {kSprite, 23, 22, 21, 20, 0});
     }
     InitChildEffect(index);
     UIAnimationPlayer::GetInstance().m_animators.push_back(GetAnimator(index));
     if (index != Widget_Hand)
         return;
 
-    const int selector = index - ChoiceWidgetID[0];
-    for (int side = 0; side < 2; ++side)
-    {
-        const int slot = side == 0 ? Widget_Left : Widget_Right;
-        std::snprintf(name, sizeof(name), side == 0 ? "Widget_Left_%d" : "Widget_Right_%d",
-                      selector);
-        ui::Button* arrow = createButton(name, side == 0 ? 185 : 325, y + 1, 71, kRowStep);
-        row->addChild(arrow);
-        AddWidget(slot, arrow);
-        bindTap(arrow, *this, side == 0 ? &igm_option::_m_left : &igm_option::_m_right, selector);
-        const int frame = side == 0 ? kLeftFrame : kRightFrame;
-        initalizeButton(name, slot, kSprite, -1, frame, frame);
-    }
-}
-
-UIWidgetAnimator* igm_option::initalizeButton(const char*, int index, int sprite, int f0, int f1,
-                                              int f2)
-{
-    return buildAnimator(menuclips::kOptionButton, index, sprite, f0, f1, f2);
+    addArrows(row, index - ChoiceWidgetID[0], Widget_Left, Widget_Right,
+              {185, 325, y + 1, 71, kRowStep, kSprite, kLeftFrame, kRightFrame});
 }
 
 void igm_option::InitChildEffect(int index)
 {
-    ui::Widget* row = GetWidget(index);
-    IRR_ASSERT(row);
-    if (row == nullptr)
-        return;
     const bool back = index == Widget_Back;
     const bool selector = index >= ChoiceWidgetID[0] && index < Widget_Back;
     const int s = index - ChoiceWidgetID[0];
     UIWidgetAnimator* animator =
         back ? static_cast<UIWidgetAnimator*>(new UIButtonAnimator) : new UIChangeImageAnimator;
-    UIWidgetAnimator*& slot = m_animators[static_cast<std::size_t>(index)];
-    delete slot;
-    slot = animator;
-    animator->Bind(row);
+    if (!placeRowAnimator(index, animator))
+        return;
     const auto* first = back ? std::begin(kBackClips) : std::begin(kRowClips);
     const auto* last = back ? std::end(kBackClips) : std::end(kRowClips);
     for (const auto* entry = first; entry != last; ++entry)
@@ -350,53 +275,12 @@ void igm_option::InitChildEffect(int index)
         clip.m_texts.clear();
         clip.m_painters.clear();
 
-        std::unique_ptr<Anim2DChanle> caption = blankCopy(clip, 1);
-        caption->AnchorFlags = kLeftAligned;
-        for (auto& key : caption->Keys)
-        {
-            key->TextIndex = 0;
-            key->X = -150.0f;
-            key->Y = 0.0f;
-            colour(*key, kCaptionColour);
-        }
-        insertChannel(clip, kCaptionChannel, std::move(caption));
-        clip.m_texts.emplace_back(kFont, CaptionTextID[index - Widget_Effects]);
-
+        addCaption(clip, 1, kCaptionChannel, -150.0f, 0.0f, kFont,
+                   CaptionTextID[index - Widget_Effects], kCaptionColour);
         if (selector)
-        {
-            std::unique_ptr<Anim2DChanle> value = blankCopy(clip, 1);
-            value->AnchorFlags = kCentred;
-            for (auto& key : value->Keys)
-            {
-                key->TextIndex = 1;
-                key->X = s == 1 ? 75.0f : 50.0f;
-                key->Y = 0.0f;
-                key->ScaleX = key->ScaleY = 1.0f;
-                colour(*key, kValueColour);
-            }
-            if (state == UIWidgetAnimator::Change)
-            {
-                clip.m_data->IsLoop = false;
-                optionrows::addPulse(*value);
-            }
-            insertChannel(clip, kValueChannel, std::move(value));
-            clip.m_texts.emplace_back(kFont, ChoiceTextID[s][CurChoice[s]]);
-        }
+            addValue(clip, state, 1, kValueChannel, s, s == 1 ? 75.0f : 50.0f, kValueColour);
         else if (!back)
-        {
-            std::unique_ptr<Anim2DChanle> bar = blankCopy(clip, 1);
-            bar->AnchorFlags = kCentred;
-            for (auto& key : bar->Keys)
-            {
-                key->ISelfPainterIndex = 0;
-                key->ColorR = key->ColorG = key->ColorB = 1.0f;
-                key->ScaleX = key->ScaleY = 1.0f;
-                key->X = 60.0f;
-                key->Y = -4.0f;
-            }
-            insertChannel(clip, kValueChannel, std::move(bar));
-            clip.m_painters.push_back(GetPainter(Widget_Slide + index - Widget_Effects));
-        }
+            addSlideBar(clip, 1, kValueChannel, index - Widget_Effects, 60.0f, -4.0f);
     }
     animator->ChangeState(UIWidgetAnimator::FadeIn);
 }
@@ -477,23 +361,8 @@ void igm_option::update(float)
     VisualKeyboard::getInstance().setEnable(false);
     if (m_rootDrawer != nullptr)
         addRenderable(m_rootDrawer);
-    UIAnimationPlayer& player = UIAnimationPlayer::GetInstance();
-    addRenderable(&player);
-    player.Update();
-    if (!m_quitting)
-        return;
-    // Animators without a FadeOut clip are not waited for.
-    for (const UIWidgetAnimator* animator : m_animators)
-    {
-        if (animator == nullptr)
-            continue;
-        const CAnimation2D* fadeOut = animator->GetStateAnimation2D(UIWidgetAnimator::FadeOut);
-        if (fadeOut == nullptr)
-            continue;
-        if (animator->m_state != UIWidgetAnimator::FadeOut || !fadeOut->IsAnimEnd())
-            return;
-    }
-    m_exit = true;
+    updateAnimationPlayer();
+    checkFadingExit();
 }
 
 void igm_option::ClearUI()
@@ -525,35 +394,7 @@ bool igm_option::_m_quit(const Event&)
         m_owner->push(menu, false);
     else
         menu->drop();
-    m_quitting = true;
-    for (UIWidgetAnimator* animator : m_animators)
-        if (animator != nullptr)
-            animator->ChangeState(UIWidgetAnimator::FadeOut);
-    return true;
-}
-
-void igm_option::stepSelector(int selector, int direction)
-{
-    if (selector < 0 || selector >= kSelectors)
-        return;
-    CurChoice[selector] =
-        optionrows::stepped(CurChoice[selector], ChoiceCount[selector], direction);
-    UIWidgetAnimator* row = GetAnimator(ChoiceWidgetID[selector]);
-    optionrows::setText(row, 1, kFont, ChoiceTextID[selector][CurChoice[selector]]);
-    OnChangeSelector(selector);
-    if (row != nullptr)
-        row->ChangeState(UIWidgetAnimator::Change);
-}
-
-bool igm_option::_m_left(const Event& event)
-{
-    stepSelector(event.handlerId, -1);
-    return true;
-}
-
-bool igm_option::_m_right(const Event& event)
-{
-    stepSelector(event.handlerId, 1);
+    fadeOutAll();
     return true;
 }
 
@@ -566,17 +407,6 @@ void igm_option::OnChangeSelector(int selector)
     optionrows::saveSelectors();
 }
 
-bool igm_option::_valueChanged(const Event& event)
-{
-    const int k = event.handlerId;
-    if (k < 0 || k >= kSliders)
-        return true;
-    if (const auto* slide = static_cast<const ui::AdjustableSlide*>(GetWidget(Widget_Slide + k)))
-        CurSlideValue[k] = slide->GetValue();
-    OnChangeSlider(k);
-    return true;
-}
-
 void igm_option::OnChangeSlider(int slider)
 {
     optionrows::storeVolume(slider, CurSlideValue[slider]);
@@ -585,13 +415,4 @@ void igm_option::OnChangeSlider(int slider)
     // confirmed with it too.
     playMenuSound(kSoundConfirm);
     optionrows::saveVolumes();
-}
-
-bool igm_option::onscroll(const Event& event)
-{
-    auto* panel = static_cast<ui::VScrollPanel*>(GetWidget(Widget_Option_VScroll));
-    auto* bar = static_cast<ui::VScroll*>(GetWidget(Widget_VScrollBar));
-    if (panel != nullptr && bar != nullptr)
-        optionrows::syncScroll(*panel, *bar, event.handlerId == Widget_VScrollBar);
-    return true;
 }

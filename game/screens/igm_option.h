@@ -4,11 +4,11 @@
 // once and is written to the save file straight away.
 #pragma once
 
-#include "MenuScreen.h"
+#include "OptionScreen.h"
 
 class main_game;
 
-class igm_option : public MenuScreen
+class igm_option : public OptionScreen
 {
 public:
     // Slots 3, 6, 7, 8, 11 to 14 and 16 to 19 stay empty.
@@ -66,19 +66,13 @@ public:
 
     void initializeUI();
     void InitChildEffect(int index);
-    UIWidgetAnimator* initalizeButton(const char* name, int index, int sprite, int f0, int f1,
-                                      int f2);
     void SetItemGray(int index, bool grey);
     void SetButtonEnable(int index, bool enabled, bool left);
-    void OnChangeSelector(int selector);
-    void OnChangeSlider(int slider);
+    void OnChangeSelector(int selector) override;
+    void OnChangeSlider(int slider) override;
     void ClearUI();
 
     bool HandleButtonBig(const Event& event);
-    bool _m_left(const Event& event);
-    bool _m_right(const Event& event);
-    bool _valueChanged(const Event& event);
-    bool onscroll(const Event& event);
     bool _m_quit(const Event& event);
 
     main_game* getMatch() const { return m_match; }
@@ -92,7 +86,6 @@ private:
     void buildScroll();
     void buildRow(int index, int y);
     void buildForeground();
-    void stepSelector(int selector, int direction);
 
     main_game* m_match;
 };

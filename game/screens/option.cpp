@@ -20,18 +20,12 @@
 #include "irrTypes.h"
 
 #include <cstdio>
+#include <iterator>
 
-static constexpr int kMenuSprite = 7;
 static constexpr int kInterfaceSprite = 9;
-static constexpr int kTitleFont = 45;
 static constexpr int kCaptionFont = 50;
-static constexpr int kValueFont = 45;
 static constexpr int kTitleText = 37;
-static constexpr int kBackText = 2;
 static constexpr int kFirstRowCentre = 78;
-// The text entries of a row's clips.
-static constexpr int kCaptionEntry = 0;
-static constexpr int kValueEntry = 1;
 // The clip's overlay picture (frame entry 2) is drawn right after the row's
 // background: drawn after the texts, it would cover them. The texts follow
 // it, the value first in a selector row.
@@ -39,12 +33,20 @@ static constexpr int kOverlayChannel = 2;
 static constexpr int kTextChannel = 2;
 static constexpr int kValueChannel = kTextChannel;
 
-using menuclip::blankCopy;
 using menuclip::childChannel;
 using menuclip::forEachClip;
-using menuclip::insertChannel;
 
-option::option() : MenuScreen("option", WidgetCount) {}
+static constexpr std::pair<int, const char*> kScrollClips[] = {
+    {UIWidgetAnimator::FadeIn, "A2D_LeftFadeIn.json"},
+    {UIWidgetAnimator::Default, "A2D_MainMenu_Default.json"},
+    {UIWidgetAnimator::FadeOut, "A2D_FadeOut.json"}};
+
+option::option()
+    : OptionScreen("option", WidgetCount,
+                   {kSelectors, CurChoice, ChoiceCount, ChoiceTextID, ChoiceWidgetID, kSliders,
+                    CurSlideValue, Widget_Slide, Widget_Option_VScroll, Widget_VScrollBar})
+{
+}
 
 void option::focus()
 {
@@ -55,44 +57,16 @@ void option::focus()
 UIWidgetAnimator* option::initalizeButton(const char*, int index, int sprite, int frame1,
                                           int frame2, int frame3)
 {
-    UIWidgetAnimator* animator =
-        buildAnimator(menuclips::kOptionButton, index, sprite, frame1, frame2, frame3);
-    if (index == Widget_back)
-        menuclip::addText(animator, kTitleFont, kBackText);
-    return animator;
-}
-
-UIWidgetAnimator* option::initalizePanel(const char*, int index, int sprite, int frame1, int frame2,
-                                         int frame3)
-{
-    UIWidgetAnimator* animator =
-        buildAnimator(menuclips::kPanel, index, sprite, frame1, frame2, frame3);
-    if (index == Widget_title)
-        menuclip::addTitle(animator, 135.0f, kTitleFont, kTitleText);
-    return animator;
+    return buildAnimator(menuclips::kOptionButton, index, sprite, frame1, frame2, frame3);
 }
 
 void option::initializeUI()
 {
-    CurChoice[Difficulty] = Environment::GameHardEsayType;
-    CurChoice[Serve] = Environment::ServUnitType;
-    CurChoice[Control] = Environment::ControlType;
-    CurChoice[Hand] = Environment::HandType;
-    CurChoice[Reorientation] = Environment::ReorientationType;
-    // A setting outside its values (a damaged save) shows and steps from
-    // the first value instead of indexing past the text table.
-    for (int n = 0; n < kSelectors; ++n)
-        if (CurChoice[n] < 0 || CurChoice[n] >= ChoiceCount[n])
-            CurChoice[n] = 0;
-    CurSlideValue[0] = Environment::SoundVolume;
-    CurSlideValue[1] = Environment::MusicVolume;
-
+    readSettings();
     int layout[3];
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    root->addChild(title);
-    AddWidget(Widget_title, title);
+    addTitleBar(Widget_title);
 
     buildScroll(root);
     int centre = kFirstRowCentre;
@@ -120,8 +94,8 @@ void option::initializeUI()
     }
     initalizeButton("", Widget_Profile, kInterfaceSprite, 114, 115, 115);
     initalizeButton("", Widget_Language, kInterfaceSprite, 114, 116, 116);
-    initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34);
-    initalizePanel("", Widget_title, kMenuSprite, -1, 31, 31)->m_align = 17;
+    initalizeBackButton(Widget_back, menuclips::kOptionButton);
+    initalizeTitleBar(Widget_title, kTitleText, 135.0f, 31);
     finishBuild();
 }
 
@@ -148,45 +122,11 @@ void option::buildScroll(ui::Widget* root)
     ui::VScrollPanel* panel = nullptr;
     ui::VScroll* bar = nullptr;
     optionrows::makeScroll(root, layout, panel, bar);
-    AddWidget(Widget_Option_VScroll, panel);
-    panel->make_event(kEventMove, *this, &option::onscroll, Widget_Option_VScroll);
-    panel->make_event(kEventDragRelease, *this, &option::onscroll, Widget_Option_VScroll);
-    AddWidget(Widget_VScrollBar, bar);
-    bar->make_event(kEventMove, *this, &option::onscroll, Widget_VScrollBar);
-    bar->make_event(kEventDragRelease, *this, &option::onscroll, Widget_VScrollBar);
-
-    auto* barPainter = new VScrollPainter(bar);
-    barPainter->m_thumbLength = 35;
-    barPainter->m_trackLength = 210;
-    barPainter->m_margin = 1;
-    barPainter->m_sprite = kInterfaceSprite;
-    barPainter->m_trackFrame = 10;
-    barPainter->m_thumbFrame = 11;
-    setPainter(Widget_VScrollBar, barPainter);
-
-    auto* animator = new UIPanelAnimator;
-    m_animators[Widget_Option_VScroll] = animator;
-    animator->Bind(panel);
-    for (const auto& [state, file] : {std::pair<int, const char*>{0, "A2D_LeftFadeIn.json"},
-                                      {2, "A2D_MainMenu_Default.json"},
-                                      {1, "A2D_FadeOut.json"}})
-    {
-        animator->InitStateAnimation2D(state, file);
-        CAnimation2D* clip = animator->GetStateAnimation2D(state);
-        clip->m_frames.clear();
-        clip->m_texts.clear();
-        // The panel itself shows only the bar, at the bar's centre.
-        if (Anim2DChanle* channel = childChannel(clip, 0))
-            for (auto& key : channel->Keys)
-            {
-                key->ISelfPainterIndex = 0;
-                key->X = 195.0f;
-                key->Y = 0.0f;
-            }
-        clip->m_painters.push_back(barPainter);
-    }
-    animator->ChangeState(UIWidgetAnimator::FadeIn);
-    UIAnimationPlayer::GetInstance().m_animators.push_back(animator);
+    bindScroll(panel, bar);
+    // The panel itself shows only the bar, at the bar's centre.
+    buildScrollAnimator(bar, {35, 210, kInterfaceSprite, 10, 11}, kScrollClips,
+                        static_cast<int>(std::size(kScrollClips)), 195.0f, 0.0f);
+    UIAnimationPlayer::GetInstance().m_animators.push_back(GetAnimator(Widget_Option_VScroll));
 }
 
 void option::buildRow(int index, int centre)
@@ -208,15 +148,7 @@ void option::buildRow(int index, int centre)
             optionrows::makeVolumeSlide(name, 290, centre - 37, 125, 74, CurSlideValue[k]);
         row->addChild(slide);
         AddWidget(Widget_Slide + k, slide);
-        slide->make_event(kEventDragRelease, *this, &option::_valueChanged, k);
-        auto* painter = new AdjustableSlidePainter(slide);
-        painter->m_sprite = kInterfaceSprite;
-        painter->m_barFrameActive = 8;
-        painter->m_barFrameInactive = 9;
-        painter->m_knobFrameActive = 6;
-        painter->m_knobFrameInactive = 7;
-        painter->m_activeWhileTouched = 1;
-        setPainter(Widget_Slide + k, painter);
+        addSlidePainter(k, slide, {kInterfaceSprite, 8, 9, 6, 7, 1});
     }
     InitChildEffect(index);
     UIAnimationPlayer::GetInstance().m_animators.push_back(GetAnimator(index));
@@ -225,33 +157,18 @@ void option::buildRow(int index, int centre)
 
     const int n = index - ChoiceWidgetID[0];
     const int xLeft = n == Serve || n == Reorientation ? 260 : 210;
-    for (int side = 0; side < 2; ++side)
-    {
-        const int arrowIndex = (side == 0 ? Widget_Left : Widget_Right) + n;
-        std::snprintf(name, sizeof(name), side == 0 ? "Widget_Left_%d" : "Widget_Right_%d", n);
-        ui::Button* arrow = createButton(name, side == 0 ? xLeft : 350, centre - 35, 70, 70);
-        row->addChild(arrow);
-        AddWidget(arrowIndex, arrow);
-        const int frame = side == 0 ? 2 : 4;
-        initalizeButton("", arrowIndex, kInterfaceSprite, -1, frame, frame);
-        bindTap(arrow, *this, side == 0 ? &option::_m_left : &option::_m_right, n);
-    }
+    addArrows(row, n, Widget_Left + n, Widget_Right + n,
+              {xLeft, 350, centre - 35, 70, 70, kInterfaceSprite, 2, 4});
 }
 
 void option::InitChildEffect(int index)
 {
-    ui::Widget* row = GetWidget(index);
-    IRR_ASSERT(row);
-    if (row == nullptr)
-        return;
     const bool selector = index >= ChoiceWidgetID[0];
     const int n = index - ChoiceWidgetID[0];
     UIWidgetAnimator* animator =
         selector ? static_cast<UIWidgetAnimator*>(new UIChangeImageAnimator) : new UIPanelAnimator;
-    UIWidgetAnimator*& slot = m_animators[static_cast<std::size_t>(index)];
-    delete slot;
-    slot = animator;
-    animator->Bind(row);
+    if (!placeRowAnimator(index, animator))
+        return;
     std::vector<std::pair<int, const char*>> clips = {
         {UIWidgetAnimator::FadeIn, "A2D_LeftFadeIn.json"},
         {UIWidgetAnimator::Default, "A2D_MainMenu_Default.json"},
@@ -262,8 +179,6 @@ void option::InitChildEffect(int index)
     {
         animator->InitStateAnimation2D(state, file);
         CAnimation2D& clip = *animator->GetStateAnimation2D(state);
-        if (state == UIWidgetAnimator::Change)
-            clip.m_data->IsLoop = false;
         if (Anim2DChanle* background = childChannel(&clip, 0))
             for (auto& key : background->Keys)
                 key->ScaleX = key->ScaleY = 1.0f;
@@ -281,54 +196,13 @@ void option::InitChildEffect(int index)
             channels.insert(channels.begin() + 1, std::move(overlay));
         }
 
-        std::unique_ptr<Anim2DChanle> caption = blankCopy(clip, 0);
-        caption->AnchorFlags = 10;
-        for (auto& key : caption->Keys)
-        {
-            key->TextIndex = kCaptionEntry;
-            key->X = -145.0f;
-            key->Y = 2.0f;
-        }
-        insertChannel(clip, kTextChannel, std::move(caption));
-        clip.m_texts.emplace_back(kCaptionFont, CaptionTextID[index - Widget_Button]);
-
+        addCaption(clip, 0, kTextChannel, -145.0f, 2.0f, kCaptionFont,
+                   CaptionTextID[index - Widget_Button], nullptr);
         if (selector)
-        {
-            std::unique_ptr<Anim2DChanle> value = blankCopy(clip, 0);
-            value->AnchorFlags = 3;
-            for (auto& key : value->Keys)
-            {
-                key->TextIndex = kValueEntry;
-                key->X = n == Serve || n == Reorientation ? 75.0f : 50.0f;
-                key->Y = 0.0f;
-                key->ScaleX = key->ScaleY = 1.0f;
-                key->ColorR = kValueBlue[0];
-                key->ColorG = kValueBlue[1];
-                key->ColorB = kValueBlue[2];
-            }
-            if (state == UIWidgetAnimator::Change)
-            {
-                // The new value pops to 105 % and back within a fifth of a second.
-                optionrows::addPulse(*value);
-            }
-            insertChannel(clip, kValueChannel, std::move(value));
-            clip.m_texts.emplace_back(kValueFont, ChoiceTextID[n][CurChoice[n]]);
-        }
+            addValue(clip, state, 0, kValueChannel, n,
+                     n == Serve || n == Reorientation ? 75.0f : 50.0f, kValueBlue);
         else
-        {
-            std::unique_ptr<Anim2DChanle> bar = blankCopy(clip, 0);
-            bar->AnchorFlags = 3;
-            for (auto& key : bar->Keys)
-            {
-                key->ISelfPainterIndex = 0;
-                key->ColorR = key->ColorG = key->ColorB = 1.0f;
-                key->ScaleX = key->ScaleY = 1.0f;
-                key->X = 80.0f;
-                key->Y = 0.0f;
-            }
-            insertChannel(clip, INT32_MAX, std::move(bar));
-            clip.m_painters.push_back(GetPainter(Widget_Slide + index - Widget_Button));
-        }
+            addSlideBar(clip, 0, INT32_MAX, index - Widget_Button, 80.0f, 0.0f);
     }
     animator->ChangeState(UIWidgetAnimator::FadeIn);
 }
@@ -376,20 +250,7 @@ void option::SetItemGray(int index, bool grey)
 void option::update(float)
 {
     updateBackground();
-    if (!m_quitting)
-        return;
-    // Animators without a FadeOut clip are not waited for.
-    for (const UIWidgetAnimator* animator : m_animators)
-    {
-        if (animator == nullptr)
-            continue;
-        const CAnimation2D* fadeOut = animator->GetStateAnimation2D(UIWidgetAnimator::FadeOut);
-        if (fadeOut == nullptr)
-            continue;
-        if (animator->m_state != UIWidgetAnimator::FadeOut || !fadeOut->IsAnimEnd())
-            return;
-    }
-    m_exit = true;
+    checkFadingExit();
 }
 
 void option::lose_focus()
@@ -432,55 +293,16 @@ bool option::HandleButtonBig(const Event& event)
 
 bool option::_m_quit(const Event&)
 {
-    if (m_quitting)
-        return true;
-    m_quitting = true;
-    for (UIWidgetAnimator* animator : m_animators)
-        if (animator != nullptr)
-            animator->ChangeState(UIWidgetAnimator::FadeOut);
-    return true;
-}
-
-void option::stepSelector(int selector, int direction)
-{
-    playMenuSound(kSoundSelect);
-    if (selector < 0 || selector >= kSelectors)
-        return;
-    CurChoice[selector] = stepped(selector, CurChoice[selector], direction);
-    UIWidgetAnimator* row = GetAnimator(ChoiceWidgetID[selector]);
-    optionrows::setText(row, kValueEntry, kValueFont, ChoiceTextID[selector][CurChoice[selector]]);
-    OnChangeSelector(selector);
-    if (row != nullptr)
-        row->ChangeState(UIWidgetAnimator::Change);
-}
-
-bool option::_m_left(const Event& event)
-{
-    stepSelector(event.handlerId, -1);
-    return true;
-}
-
-bool option::_m_right(const Event& event)
-{
-    stepSelector(event.handlerId, 1);
+    if (!m_quitting)
+        fadeOutAll();
     return true;
 }
 
 void option::OnChangeSelector(int selector)
 {
+    playMenuSound(kSoundSelect);
     optionrows::storeSelector(selector, CurChoice[selector]);
     optionrows::saveSelectors();
-}
-
-bool option::_valueChanged(const Event& event)
-{
-    const int k = event.handlerId;
-    if (k < 0 || k >= kSliders)
-        return true;
-    if (const auto* slide = static_cast<const ui::AdjustableSlide*>(GetWidget(Widget_Slide + k)))
-        CurSlideValue[k] = slide->GetValue();
-    OnChangeSlider(k);
-    return true;
 }
 
 void option::OnChangeSlider(int slider)
@@ -490,14 +312,4 @@ void option::OnChangeSlider(int slider)
     if (slider == 0)
         playMenuSound(kSoundConfirm);
     optionrows::saveVolumes();
-}
-
-bool option::onscroll(const Event& event)
-{
-    auto* panel = static_cast<ui::VScrollPanel*>(GetWidget(Widget_Option_VScroll));
-    auto* bar = static_cast<ui::VScroll*>(GetWidget(Widget_VScrollBar));
-    if (panel == nullptr || bar == nullptr)
-        return true;
-    optionrows::syncScroll(*panel, *bar, event.handlerId == Widget_VScrollBar);
-    return true;
 }

@@ -4,10 +4,10 @@
 // written to the save file straight away.
 #pragma once
 
-#include "MenuScreen.h"
 #include "OptionRows.h"
+#include "OptionScreen.h"
 
-class option : public MenuScreen
+class option : public OptionScreen
 {
 public:
     // Indices 2, 5, 9, 10, 15, 17, 18, 21, 23 and 24 stay empty.
@@ -64,24 +64,17 @@ public:
     void lose_focus() override;
     void initializeUI();
 
-    // The menus' button and panel builders with this screen's clips, texts
-    // and title placement.
+    // The menus' button builder with this screen's clips.
     UIWidgetAnimator* initalizeButton(const char* name, int index, int sprite, int frame1,
                                       int frame2, int frame3);
-    UIWidgetAnimator* initalizePanel(const char* name, int index, int sprite, int frame1,
-                                     int frame2, int frame3);
     // The row animator of a row index.
     void InitChildEffect(int index);
 
     bool HandleButtonBig(const Event& event);
-    bool _m_left(const Event& event);
-    bool _m_right(const Event& event);
-    bool _valueChanged(const Event& event);
-    bool onscroll(const Event& event);
     bool _m_quit(const Event& event);
 
-    void OnChangeSelector(int selector);
-    void OnChangeSlider(int slider);
+    void OnChangeSelector(int selector) override;
+    void OnChangeSlider(int slider) override;
     void SetItemGray(int index, bool grey);
     void SetButtonEnable(int index, bool enabled, bool left);
 
@@ -95,7 +88,6 @@ public:
     void applyHandRowRule();
 
 private:
-    void stepSelector(int selector, int direction);
     void buildScroll(ui::Widget* root);
     void buildRow(int index, int centre);
 };

@@ -13,51 +13,22 @@
 namespace
 {
 
-constexpr int kMenuSprite = 7;
 constexpr int kInterfaceSprite = 9;
-constexpr int kKeyboardSprite = 13;
 constexpr int kButtonFont = 50;
-constexpr int kLabelFont = 45;
 constexpr int kFirstButtonText = 229;
+constexpr int kOkText = 1;
 constexpr int kTitleText = 261;
 constexpr int kFullText = 526;
 
 } // namespace
 
-profile::profile() : MenuScreen("profile", Widget_count) {}
+profile::profile() : ProfileScreen("profile", Widget_count) {}
 
-void profile::focus()
-{
-    initializeUI();
-    registerListener();
-}
-
-UIWidgetAnimator* profile::initalizeMenuButton(const char* name, profileWidget index, int sprite,
+UIWidgetAnimator* profile::initalizeMenuButton(const char*, profileWidget index, int sprite,
                                                int frame1, int frame2, int frame3, float startTime)
 {
-    UIWidgetAnimator* animator =
-        MenuScreen::initalizeMenuButton(name, index, sprite, frame1, frame2, frame3, startTime);
-    const int text = kFirstButtonText + index;
-    menuclip::forEachClip(animator,
-                          [text](int, CAnimation2D& clip)
-                          {
-                              for (auto& key : clip.m_data->RootChanle->Keys)
-                                  key->ScaleX = key->ScaleY = 1.0f;
-                              for (auto& channel : clip.m_data->ChildChanles)
-                                  for (auto& key : channel->Keys)
-                                      key->ScaleX = key->ScaleY = 1.0f;
-                              if (Anim2DChanle* label = menuclip::childChannel(&clip, 1))
-                                  for (auto& key : label->Keys)
-                                  {
-                                      key->TextIndex = 0;
-                                      key->ColorR = key->ColorG = key->ColorB = 1.0f;
-                                  }
-                              clip.SetChildChanleAnchor(1, 3);
-                              clip.m_texts.emplace_back(kButtonFont, text);
-                              // Over the button's face, which a later channel draws.
-                              menuclip::moveChannelLast(clip, 1);
-                          });
-    return animator;
+    return initalizeLabelledButton(menuclips::kMenuButton, index, sprite, frame1, frame2, frame3,
+                                   startTime, kButtonFont, kFirstButtonText + index);
 }
 
 void profile::initializeUI()
@@ -74,58 +45,19 @@ void profile::initializeUI()
         root->addChild(button);
         bindTap(button, *this, &profile::_m_quit, slot);
     }
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
-    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
-    AddWidget(Widget_back, back);
-    root->addChild(back);
-    bindTap(back, *this, &profile::_m_quit2, Widget_back);
+    addTitleBar(Widget_title);
+    addBackButton(Widget_back, *this, &profile::_m_quit2);
 
     for (int slot = Widget_select; slot <= Widget_edit; ++slot)
         initalizeMenuButton("", static_cast<profileWidget>(slot), kInterfaceSprite, -1, 79, 78,
                             0.0f);
-    UIWidgetAnimator* backAnimator = initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34);
-    menuclip::forEachClip(backAnimator, [](int, CAnimation2D& clip)
-                          { clip.m_texts.emplace_back(kLabelFont, 2); });
-    profileflow::titleText(initalizePanel("", Widget_title, kMenuSprite, -1, 30, 30), kTitleText,
-                           -135.0f);
+    initalizeBackButton(Widget_back);
+    initalizeTitleBar(Widget_title, kTitleText);
 
-    auto* box = new ui::Panel("Widget_ConfirmBG", {0, 0}, {480, 320});
-    AddWidget(Widget_ConfirmBG, box);
-    root->addChild(box);
-    ui::Button* boxButton = createButton("Widget_ConfirmBack", 199, 183, 82, 44);
-    AddWidget(Widget_ConfirmBack, boxButton);
-    box->addChild(boxButton);
-    bindTap(boxButton, *this, &profile::_m_quit2, Widget_ConfirmBack);
-    menuclip::forEachClip(initalizePanel("", Widget_ConfirmBG, kKeyboardSprite, -1, 1, 1),
-                          [](int, CAnimation2D& clip)
-                          { profileflow::messageText(clip, kFullText); });
-    menuclip::forEachClip(initalizeButton("", Widget_ConfirmBack, kMenuSprite, 33, 34, 34),
-                          [](int, CAnimation2D& clip)
-                          { clip.m_texts.emplace_back(kLabelFont, 1); });
-    profileflow::hideAtOnce(*this, Widget_ConfirmBG);
-    profileflow::hideAtOnce(*this, Widget_ConfirmBack);
+    ui::Panel* box = addMessageBox(Widget_ConfirmBG, "Widget_ConfirmBG", kFullText);
+    addBoxButton(box, Widget_ConfirmBack, "Widget_ConfirmBack", 199, kOkText, *this,
+                 &profile::_m_quit2);
     finishBuild();
-}
-
-void profile::update(float)
-{
-    profileflow::drawFrame();
-    checkExit();
-}
-
-void profile::lose_focus()
-{
-    teardown();
-}
-
-void profile::leaveTo(State* next)
-{
-    profileflow::push(m_owner, next);
-    m_quitting = true;
-    for (int slot = 0; slot < Widget_count; ++slot)
-        profileflow::request(*this, slot, UIWidgetAnimator::FadeOut);
 }
 
 void profile::showMenu(bool menu)

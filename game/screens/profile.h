@@ -2,9 +2,9 @@
 // message shown when a fifth profile is asked for.
 #pragma once
 
-#include "MenuScreen.h"
+#include "ProfileScreen.h"
 
-class profile : public MenuScreen
+class profile : public ProfileScreen
 {
 public:
     enum profileWidget
@@ -22,11 +22,7 @@ public:
 
     profile();
 
-    void focus() override;
-    void update(float dt) override;
-    void lose_focus() override;
-
-    void initializeUI();
+    void initializeUI() override;
     UIWidgetAnimator* initalizeMenuButton(const char* name, profileWidget index, int sprite,
                                           int frame1, int frame2, int frame3, float startTime);
     // The four menu buttons, ids 0 to 3.
@@ -35,7 +31,6 @@ public:
     bool _m_quit2(const Event& event);
 
 private:
-    void leaveTo(State* next);
     // The menu and the message box change places.
     void showMenu(bool menu);
 };

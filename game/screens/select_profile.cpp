@@ -22,28 +22,23 @@
 namespace
 {
 
-constexpr int kMenuSprite = 7;
 constexpr int kInterfaceSprite = 9;
-constexpr int kKeyboardSprite = 13;
 constexpr int kLabelFont = 45;
 constexpr int kNameFont = 50;
 constexpr int kDefaultNameText = 157;
 constexpr int kPointsText = 158;
 constexpr int kEraseQuestionText = 234;
 constexpr int kRefusedText = 235;
+constexpr int kOkText = 1;
+constexpr int kYesText = 5;
+constexpr int kNoText = 6;
 constexpr int kTitleTexts[] = {229, 230, 232};
 constexpr const char* kMenuTable = "STR_Menu_FULL";
 constexpr int kSlots = record::MAX_USER_NUM;
 
 } // namespace
 
-select_profile::select_profile() : MenuScreen("select_profile", Widget_count) {}
-
-void select_profile::focus()
-{
-    initializeUI();
-    registerListener();
-}
+select_profile::select_profile() : ProfileScreen("select_profile", Widget_count) {}
 
 UTF16String select_profile::rankLine(int value)
 {
@@ -108,12 +103,8 @@ UIWidgetAnimator* select_profile::initalizeMenuButton(const char*, int index, in
     menuclip::forEachClip(animator,
                           [](int, CAnimation2D& clip)
                           {
-                              for (auto& key : clip.m_data->RootChanle->Keys)
-                                  key->ScaleX = key->ScaleY = 1.0f;
+                              showAtFullSize(clip);
                               auto& channels = clip.m_data->ChildChanles;
-                              for (auto& channel : channels)
-                                  for (auto& key : channel->Keys)
-                                      key->ScaleX = key->ScaleY = 1.0f;
                               if (channels.size() < 2)
                                   return;
                               for (auto& key : channels[1]->Keys)
@@ -226,79 +217,22 @@ void select_profile::initializeUI()
         if (m_used[slot])
             buildRow(slot, row++);
 
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
-    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
-    AddWidget(Widget_back, back);
-    root->addChild(back);
-    bindTap(back, *this, &select_profile::_m_quit2, Widget_back);
-    menuclip::forEachClip(initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34),
-                          [](int, CAnimation2D& clip)
-                          { clip.m_texts.emplace_back(kLabelFont, 2); });
+    addTitleBar(Widget_title);
+    addBackButton(Widget_back, *this, &select_profile::_m_quit2);
+    initalizeBackButton(Widget_back);
     const int titleText =
         SelectProfileUsage >= 0 && SelectProfileUsage <= 2 ? kTitleTexts[SelectProfileUsage] : -1;
-    profileflow::titleText(initalizePanel("", Widget_title, kMenuSprite, -1, 30, 30), titleText,
-                           -135.0f);
+    initalizeTitleBar(Widget_title, titleText);
 
-    const auto addBox = [&](int slot, const char* name)
-    {
-        auto* box = new ui::Panel(name, {0, 0}, {480, 320});
-        AddWidget(slot, box);
-        root->addChild(box);
-        return box;
-    };
-    const auto addButton = [&](ui::Widget* parent, int slot, const char* name, int x)
-    {
-        ui::Button* button = createButton(name, x, 183, 82, 44);
-        AddWidget(slot, button);
-        parent->addChild(button);
-        bindTap(button, *this, &select_profile::_m_quit2, slot);
-    };
-    ui::Panel* question = addBox(Widget_ConfirmBG, "Widget_ConfirmBG");
-    addButton(question, Widget_ConfirmYes, "Widget_ConfirmYes", 127);
-    addButton(question, Widget_ConfirmNo, "Widget_ConfirmNo", 271);
-    ui::Panel* refusal = addBox(Widget_ConfirmBG2, "Widget_ConfirmBG2");
-    addButton(refusal, Widget_ConfirmBack, "Widget_ConfirmBack", 199);
-    const auto boxAnimator = [&](int slot, int text)
-    {
-        menuclip::forEachClip(initalizePanel("", slot, kKeyboardSprite, -1, 1, 1),
-                              [text](int, CAnimation2D& clip)
-                              { profileflow::messageText(clip, text); });
-    };
-    const auto buttonAnimator = [&](int slot, int text)
-    {
-        menuclip::forEachClip(initalizeButton("", slot, kMenuSprite, 33, 34, 34),
-                              [text](int, CAnimation2D& clip)
-                              { clip.m_texts.emplace_back(kLabelFont, text); });
-    };
-    boxAnimator(Widget_ConfirmBG, kEraseQuestionText);
-    buttonAnimator(Widget_ConfirmYes, 5);
-    buttonAnimator(Widget_ConfirmNo, 6);
-    boxAnimator(Widget_ConfirmBG2, kRefusedText);
-    buttonAnimator(Widget_ConfirmBack, 1);
-    for (int slot = Widget_ConfirmBG; slot <= Widget_ConfirmBack; ++slot)
-        profileflow::hideAtOnce(*this, slot);
+    ui::Panel* question = addMessageBox(Widget_ConfirmBG, "Widget_ConfirmBG", kEraseQuestionText);
+    addBoxButton(question, Widget_ConfirmYes, "Widget_ConfirmYes", 127, kYesText, *this,
+                 &select_profile::_m_quit2);
+    addBoxButton(question, Widget_ConfirmNo, "Widget_ConfirmNo", 271, kNoText, *this,
+                 &select_profile::_m_quit2);
+    ui::Panel* refusal = addMessageBox(Widget_ConfirmBG2, "Widget_ConfirmBG2", kRefusedText);
+    addBoxButton(refusal, Widget_ConfirmBack, "Widget_ConfirmBack", 199, kOkText, *this,
+                 &select_profile::_m_quit2);
     finishBuild();
-}
-
-void select_profile::update(float)
-{
-    profileflow::drawFrame();
-    checkExit();
-}
-
-void select_profile::lose_focus()
-{
-    teardown();
-}
-
-void select_profile::leaveTo(State* next)
-{
-    profileflow::push(m_owner, next);
-    m_quitting = true;
-    for (int slot = 0; slot < Widget_count; ++slot)
-        profileflow::request(*this, slot, UIWidgetAnimator::FadeOut);
 }
 
 void select_profile::hideList()

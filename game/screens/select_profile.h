@@ -3,11 +3,11 @@
 // profile, by the mode the profile menu chose.
 #pragma once
 
-#include "MenuScreen.h"
+#include "ProfileScreen.h"
 
 #include "ui/UTF16String.h"
 
-class select_profile : public MenuScreen
+class select_profile : public ProfileScreen
 {
 public:
     enum Widgets
@@ -33,11 +33,7 @@ public:
 
     select_profile();
 
-    void focus() override;
-    void update(float dt) override;
-    void lose_focus() override;
-
-    void initializeUI();
+    void initializeUI() override;
     UIWidgetAnimator* initalizeMenuButton(const char* name, int index, int sprite, int frame1,
                                           int frame2, int frame3, float startTime);
     // The rows, ids 1 to 4.
@@ -57,7 +53,6 @@ public:
 private:
     void readProfiles();
     void buildRow(int slot, int row);
-    void leaveTo(State* next);
     // The rows, title and back button against the erase question or the
     // refusal message.
     void showList();

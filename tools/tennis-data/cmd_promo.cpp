@@ -376,29 +376,6 @@ int build(const fs::path& dataDir, const fs::path& outDir)
 
 // ---------------------------------------------------------------- dump
 
-std::string utf8(const std::u16string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else if (c < 0x800)
-            out += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
-        else if (c < 0x10000)
-            out += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
-                    static_cast<char>(0x80 | (c & 0x3F))};
-        else
-            out +=
-                {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
-                 static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-    }
-    return out;
-}
-
 std::string sizeOf(const zel::ImagePtr& image)
 {
     return image == nullptr ? "none"
@@ -407,8 +384,9 @@ std::string sizeOf(const zel::ImagePtr& image)
 
 void printGame(ZELGame& game)
 {
-    std::printf("  name \"%s\", short \"%s\"\n  description \"%s\"\n", utf8(game.GetName()).c_str(),
-                utf8(game.GetShortName()).c_str(), utf8(game.GetDescription()).c_str());
+    std::printf("  name \"%s\", short \"%s\"\n  description \"%s\"\n",
+                zel::utf8(game.GetName()).c_str(), zel::utf8(game.GetShortName()).c_str(),
+                zel::utf8(game.GetDescription()).c_str());
     std::printf("  cover %s, icon %s, screenshots %s %s %s\n",
                 game.GetSplash() ? sizeOf(game.GetSplash()->getImage()).c_str() : "none",
                 sizeOf(game.GetIcon()).c_str(), sizeOf(game.GetScreenshot(0)).c_str(),
@@ -529,7 +507,7 @@ int dump(const fs::path& path)
                 return fail("strings.bar: language " + std::to_string(language) + " unreadable");
             std::printf("language %d\n", language);
             for (int i = 0; i < ZELcStr::kTextCount; ++i)
-                std::printf("  %2d %s\n", i, utf8(ZELcStr::GetNSString(i)).c_str());
+                std::printf("  %2d %s\n", i, zel::utf8(ZELcStr::GetNSString(i)).c_str());
         }
         ZELcStr::Free();
         return 0;

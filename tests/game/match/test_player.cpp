@@ -10,6 +10,7 @@
 #include "match/Environment.h"
 #include "match/NetworkBehavior.h"
 #include "match/Player.h"
+#include "match/PlayerRoster.h"
 #include "match/VirtualTimeline.h"
 #include "shell/Game.h"
 
@@ -61,6 +62,22 @@ TEST(PlayerAbilities, ExperienceBuysStepsUpToTheCeiling)
         EXPECT_EQ(player.getRealAbility(c.ability), c.expected)
             << "character " << c.character << " ability " << c.ability << " points " << c.points;
         Environment::incAttributes[c.character] = 0;
+    }
+}
+
+TEST(PlayerAbilities, WithoutExperienceTheMatchPlaysTheRostersAbilities)
+{
+    // The selection screen shows the roster's table: the match must play
+    // the same numbers for every player.
+    for (int slot = 0; slot < roster::kPlayers; ++slot)
+    {
+        Player player(0);
+        player.setModelId(95 + slot);
+        Environment::incAttributes[slot] = 0;
+        player.initIncreaseAttribute();
+        for (int ability = 0; ability < roster::kAbilities; ++ability)
+            EXPECT_EQ(player.getRealAbility(ability), roster::_playerAbility[slot][ability])
+                << "player " << slot << " ability " << ability;
     }
 }
 
