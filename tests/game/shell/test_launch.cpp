@@ -1,3 +1,4 @@
+#include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -13,7 +14,7 @@ namespace
 struct Run
 {
     const char* frames;
-    bool logo; // the start-up mark shows; else the next screen's stand-in
+    bool logo; // the start-up mark shows; else the first start's menu
 };
 
 class HeadlessRun : public testing::TestWithParam<Run>
@@ -61,10 +62,19 @@ TEST_P(HeadlessRun, ShowsTheLogoThenTheScreenAfterIt)
     }
     else
     {
-        // The name entry's stand-in, or the language choice on the clear
-        // colour when the system language is not one of the six.
-        const std::size_t all = pixels.size() / 4;
-        EXPECT_TRUE(grey == all || white > all / 5) << grey << " grey, " << white << " white";
+        // The first start's language choice: its board drawn over the menus'
+        // backdrop, which shows untouched along the bottom edge.
+        const testsupport::MenuBackdrop& backdrop = testsupport::menuBackdrop();
+        ASSERT_TRUE(backdrop.error.empty()) << backdrop.error;
+        std::size_t board = 0;
+        std::size_t bottom = 0;
+        for (int y = 100; y < 200; ++y)
+            for (int x = 60; x < 420; ++x)
+                board += testsupport::drawnOverBackdrop(pixels, x, y) ? 1 : 0;
+        for (int x = 0; x < 480; ++x)
+            bottom += testsupport::drawnOverBackdrop(pixels, x, 315) ? 1 : 0;
+        EXPECT_GT(board, 360u * 100u / 2) << "no board over the backdrop";
+        EXPECT_EQ(bottom, 0u) << "the backdrop does not reach the bottom edge";
     }
 }
 
