@@ -64,7 +64,9 @@ Picture run(const std::string& script, const std::string& environment = "")
     EXPECT_EQ(testsupport::runCommand(make), 0) << make;
     const fs::path shots = bin.parent_path() / "screenshots";
     fs::create_directories(shots);
-    const std::string png = (shots / ("mpmenu_" + script + ".png")).string();
+    // Named after the test too: two tests may play one script at once.
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string png = (shots / ("mpmenu_" + script + "_" + test + ".png")).string();
     fs::remove(png);
     const fs::path source =
         testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs" / (script + ".txt");
