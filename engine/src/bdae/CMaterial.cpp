@@ -47,9 +47,11 @@ CImage* CMaterial::findOrMakeImage(const SImage& image, IRootSceneNode* root) co
     return made;
 }
 
+// A damaged file's channel may be no number, which has no unsigned value:
+// it reads as 0.
 static u32 truncatedChannel(f32 value)
 {
-    return value <= 0.0f ? 0u : value >= 255.0f ? 255u : static_cast<u32>(value);
+    return !(value > 0.0f) ? 0u : value >= 255.0f ? 255u : static_cast<u32>(value);
 }
 
 void CMaterial::prepareMaterial(IRootSceneNode* root)
