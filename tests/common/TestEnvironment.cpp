@@ -42,6 +42,10 @@ struct TestEnvironment
         // Sound runs on OpenAL Soft's null backend and SDL's dummy driver.
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // llvmpipe rasterises on the calling thread: its worker threads,
+        // still waiting at exit, are what LeakSanitizer's exit-time tracer
+        // has crashed over after tests that passed.
+        setenv("LP_NUM_THREADS", "0", 0);
     }
 };
 
