@@ -12,6 +12,7 @@
 #include "aabbox3d.h"
 #include "irrArray.h"
 #include "irrList.h"
+#include "irrPointerArray.h"
 #include "irrString.h"
 #include "matrix4.h"
 #include "quaternion.h"
@@ -53,7 +54,8 @@ enum ESCENE_NODE_ANIMATION_FLAG : u32
 };
 
 class ISceneNode;
-using ISceneNodeList = core::list<ISceneNode*>;
+// First child first.
+using ISceneNodeList = core::pointerArray<ISceneNode*>;
 using ISceneNodeAnimatorList = core::list<ISceneNodeAnimator*>;
 
 class ISceneNode : public io::IAttributeExchangingObject
@@ -76,27 +78,45 @@ public:
 
     ~ISceneNode() override;
 
-    // Lets the visible children register; drawing nodes register themselves first.
-    virtual void OnRegisterSceneNode();
+    // Lets the visible children register; drawing nodes register themselves
+    // first. Inline, so that a drawing node's call of it costs a leaf nothing.
+    virtual void OnRegisterSceneNode()
+    {
+        if (IsVisible && !Children.empty())
+            registerChildren();
+    }
     virtual void OnAnimate(u32 timeMs);
     virtual void OnUpdateTime(u32 timeMs);
     virtual void render() = 0;
 
-    virtual const c8* getName() const { return Name.c_str(); }
-    virtual void setName(const c8* name) { Name = name; }
-    virtual void setName(const core::stringc& name) { Name = name; }
+    virtual const c8* getName() const { return Seldom ? Seldom->Name.c_str() : ""; }
+    virtual void setName(const c8* name) { seldomUsed().Name = name; }
+    virtual void setName(const core::stringc& name) { seldomUsed().Name = name; }
 
     // In the node's own space.
     virtual const core::aabbox3df& getBoundingBox() const = 0;
     // In world space; refreshed once after each recomputation of the absolute matrix.
-    virtual const core::aabbox3df& getTransformedBoundingBox() const;
+    virtual const core::aabbox3df& getTransformedBoundingBox() const
+    {
+        if ((StateFlags & ESNAF_BOX_OUTDATED) != 0)
+        {
+            AbsoluteTransformation.transformBoxEx(getBoundingBox(), TransformedBoundingBox);
+            StateFlags &= ~static_cast<u32>(ESNAF_BOX_OUTDATED);
+        }
+        return TransformedBoundingBox;
+    }
 
     virtual const core::matrix4& getAbsoluteTransformation() const
     {
         return AbsoluteTransformation;
     }
     virtual void setAbsoluteTransformation(const core::matrix4& matrix);
-    virtual const core::matrix4& getRelativeTransformation() const;
+    virtual const core::matrix4& getRelativeTransformation() const
+    {
+        if ((StateFlags & ESNAF_RELATIVE_DIRTY) == 0)
+            return RelativeTransformation;
+        return rebuildRelativeTransformation();
+    }
     virtual void setRelativeTransformation(const core::matrix4& matrix);
 
     virtual bool isVisible() const { return IsVisible != 0; }
@@ -152,10 +172,36 @@ public:
     virtual const void* getUserProperty() const { return nullptr; }
     virtual const c8* getUserPropertyStr() const { return nullptr; }
 
-    virtual ITriangleSelector* getTriangleSelector() const { return TriangleSelector; }
+    virtual ITriangleSelector* getTriangleSelector() const
+    {
+        return Seldom ? Seldom->TriangleSelector : nullptr;
+    }
     virtual void setTriangleSelector(ITriangleSelector* selector);
 
-    virtual void updateAbsolutePosition(bool updateChildren = false);
+    // In the header, like the getters it calls, so that the animation pass
+    // can inline it for the nodes that keep it.
+    virtual void updateAbsolutePosition(bool updateChildren = false)
+    {
+        const bool dirty = (StateFlags & ESNAF_ABSOLUTE_DIRTY) != 0;
+        bool recompute = false;
+        if (Parent)
+        {
+            recompute = dirty || (Parent->StateFlags & ESNAF_ABSOLUTE_CHANGED) != 0;
+            if (recompute)
+                Parent->getAbsoluteTransformation().mult34(getRelativeTransformation(),
+                                                           AbsoluteTransformation);
+        }
+        else if (dirty)
+        {
+            recompute = true;
+            AbsoluteTransformation = getRelativeTransformation();
+        }
+        if (recompute)
+            StateFlags = (StateFlags | ESNAF_ABSOLUTE_CHANGED | ESNAF_BOX_OUTDATED) &
+                         ~static_cast<u32>(ESNAF_PARENT_CHANGED);
+        if (updateChildren)
+            updateChildrenAbsolutePositions();
+    }
 
     virtual ESCENE_NODE_TYPE getType() const { return ESNT_UNKNOWN; }
 
@@ -163,8 +209,8 @@ public:
     virtual ISceneNode* clone() { return nullptr; }
 
     // Kept for the node's user; never read by the engine.
-    virtual void setGameData(void* data) { GameData = data; }
-    virtual void* getGameData() const { return GameData; }
+    virtual void setGameData(void* data) { seldomUsed().GameData = data; }
+    virtual void* getGameData() const { return Seldom ? Seldom->GameData : nullptr; }
 
     // Added to the squared camera distance in the transparent pass.
     virtual void setCameraOffset(f32 offset) { CameraOffset = offset; }
@@ -216,8 +262,10 @@ public:
     void cloneMembers(ISceneNode* source);
 
 protected:
-    // What the per-frame passes read comes first, so that walking the tree
-    // touches as few cache lines of each node as it can.
+    // The frame's walks (animation, registration, drawing) read these of
+    // every node, so they come first and together: the tree's links and the
+    // flags, the world box and matrix, then the local transform. What the
+    // walks never read lives apart, in Seldom.
     u32 IsVisible = 1;
     mutable u32 StateFlags = ESNAF_SCALE_CHANGED | ESNAF_ROTATION_CHANGED | ESNAF_POSITION_CHANGED;
     ISceneNode* Parent = nullptr;
@@ -233,15 +281,29 @@ protected:
     core::vector3df RelativeScale;
     f32 CameraOffset = 0.0f;
     s32 RenderingLayer = 0;
-    core::stringc Name;
-    ISceneNodeAnimatorList BindedAnimators;
     s32 ID;
     s32 DebugDataVisible = 0;
-    ITriangleSelector* TriangleSelector = nullptr;
-    void* GameData = nullptr;
 
 private:
-    void updateAbsolutePositionOfBase();
+    // The members few nodes set and the frame never reads.
+    struct SSeldomUsed
+    {
+        core::stringc Name;
+        ISceneNodeAnimatorList BindedAnimators;
+        ITriangleSelector* TriangleSelector = nullptr;
+        void* GameData = nullptr;
+    };
+    // Made on first use; a node without one has an empty name, no bound
+    // animators, no selector and no game data.
+    SSeldomUsed& seldomUsed();
+
+    SSeldomUsed* Seldom = nullptr;
+
+    // The halves of the getters above that do the work; out of line so that
+    // the getters stay small enough to inline where the frame calls them.
+    const core::matrix4& rebuildRelativeTransformation() const;
+    void updateChildrenAbsolutePositions();
+    void registerChildren();
     static void unbindAll(ISceneNode* node, ISceneNodeAnimatorList& animators);
 };
 

@@ -442,15 +442,21 @@ public:
     // on its maximum.
     void transformBoxEx(aabbox3d<T>& box) const
     {
+        transformBoxEx(box, box);
+    }
+
+    // The same from one box into another; in and out may be one box.
+    void transformBoxEx(const aabbox3d<T>& in, aabbox3d<T>& box) const
+    {
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<T, f32>)
         {
-            transformBoxExSse(M, box);
+            transformBoxExSse(M, in, box);
             return;
         }
 #endif
-        const T inMin[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
-        const T inMax[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+        const T inMin[3] = {in.MinEdge.X, in.MinEdge.Y, in.MinEdge.Z};
+        const T inMax[3] = {in.MaxEdge.X, in.MaxEdge.Y, in.MaxEdge.Z};
         T outMin[3] = {M[12], M[13], M[14]};
         T outMax[3] = {M[12], M[13], M[14]};
         for (int i = 0; i < 3; ++i)
@@ -583,10 +589,10 @@ private:
                                         _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f)));
     }
 
-    static void transformBoxExSse(const f32* m, aabbox3d<f32>& box)
+    static void transformBoxExSse(const f32* m, const aabbox3d<f32>& in, aabbox3d<f32>& box)
     {
-        const f32 inMin[3] = {box.MinEdge.X, box.MinEdge.Y, box.MinEdge.Z};
-        const f32 inMax[3] = {box.MaxEdge.X, box.MaxEdge.Y, box.MaxEdge.Z};
+        const f32 inMin[3] = {in.MinEdge.X, in.MinEdge.Y, in.MinEdge.Z};
+        const f32 inMax[3] = {in.MaxEdge.X, in.MaxEdge.Y, in.MaxEdge.Z};
         __m128 outMin = _mm_loadu_ps(m + 12);
         __m128 outMax = outMin;
         for (int axis = 0; axis < 3; ++axis)

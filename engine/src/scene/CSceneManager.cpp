@@ -142,6 +142,7 @@ void CSceneManager::setActiveCamera(ICameraSceneNode* camera)
     grabIfSet(camera);
     dropIfSet(ActiveCamera);
     ActiveCamera = camera;
+    ActiveFrustum = camera ? camera->getViewFrustum() : nullptr;
 }
 
 E_SCENE_NODE_RENDER_PASS CSceneManager::setSceneNodeRenderPass(E_SCENE_NODE_RENDER_PASS pass)
@@ -574,7 +575,7 @@ void CSceneManager::serializeAttributes(io::IAttributes* out, io::SAttributeRead
 {
     if (!out)
         return;
-    out->addString("Name", Name.c_str());
+    out->addString("Name", ISceneNode::getName());
     out->addInt("Id", ID);
     out->addColorf("AmbientLight", AmbientLight);
 }
@@ -583,7 +584,7 @@ void CSceneManager::deserializeAttributes(io::IAttributes* in, io::SAttributeRea
 {
     if (!in)
         return;
-    Name = in->getAttributeAsString("Name");
+    ISceneNode::setName(in->getAttributeAsString("Name"));
     ID = in->getAttributeAsInt("Id");
     AmbientLight = in->getAttributeAsColorf("AmbientLight");
     setPosition(core::vector3df(0, 0, 0));

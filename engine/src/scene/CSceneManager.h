@@ -16,6 +16,8 @@ class SMaterial;
 namespace scene
 {
 
+struct SViewFrustum;
+
 class CSceneManager : public ISceneManager, public ISceneNode
 {
 public:
@@ -255,6 +257,8 @@ private:
     IAnimatedMesh* loadMesh(io::IReadFile* file, const c8* cacheName);
     void registerMeshLoaders();
     void takeIntoSolidList(ISceneNode* node);
+    bool isCulledByActiveCamera(const ISceneNode* node) const;
+    u32 registerForOtherPass(ISceneNode* node, E_SCENE_NODE_RENDER_PASS pass);
     void takeIntoTransparentList(ISceneNode* node);
     void renderCameraPass();
     void renderLightPass();
@@ -288,6 +292,9 @@ private:
     core::array<ISceneNodeAnimatorFactory*> SceneNodeAnimatorFactoryList;
 
     ICameraSceneNode* ActiveCamera = nullptr;
+    // The active camera's frustum, looked up once per camera rather than
+    // once per node that the frame culls.
+    const SViewFrustum* ActiveFrustum = nullptr;
     core::vector3df CamWorldPos{0, 0, 0};
     video::SColor ShadowColor{0x96000000};
     video::SColorf AmbientLight{0.0f, 0.0f, 0.0f, 0.0f};

@@ -87,74 +87,6 @@ inline void CSceneManager::takeIntoTransparentList(ISceneNode* node)
                              node->getRenderingLayer(), firstMaterial(node)});
 }
 
-u32 CSceneManager::registerNodeForRendering(ISceneNode* node, E_SCENE_NODE_RENDER_PASS pass)
-{
-    ++Stats.Calls;
-    u32 taken = 0;
-    switch (pass)
-    {
-    case ESNRP_CAMERA:
-        if (CameraList.linear_search(node) < 0)
-        {
-            CameraList.push_back(node);
-            taken = 1;
-        }
-        break;
-    case ESNRP_LIGHT:
-    {
-        const core::vector3df extent = node->getBoundingBox().getExtent();
-        const f64 distance = static_cast<f64>(squaredDistance(node, CamWorldPos)) -
-                             0.5 * static_cast<f64>(extent.getLengthSQ());
-        LightList.push_back(DistanceNodeEntry{node, distance});
-        taken = 1;
-        break;
-    }
-    case ESNRP_SKY_BOX:
-        SkyBoxList.push_back(node);
-        taken = 1;
-        break;
-    case ESNRP_AUTOMATIC:
-        if (CSceneManager::isCulled(node))
-            break;
-        taken = 1;
-        for (u32 i = 0; i < node->getMaterialCount(); ++i)
-        {
-            const video::IMaterialRenderer* renderer =
-                Driver ? Driver->getMaterialRenderer(node->getMaterial(i).Type) : nullptr;
-            if (renderer && renderer->isTransparent())
-            {
-                takeIntoTransparentList(node);
-                return taken;
-            }
-        }
-        takeIntoSolidList(node);
-        break;
-    case ESNRP_SOLID:
-        if (CSceneManager::isCulled(node))
-            break;
-        takeIntoSolidList(node);
-        taken = 1;
-        break;
-    case ESNRP_SHADOW:
-        if (CSceneManager::isCulled(node))
-            break;
-        ShadowNodeList.push_back(node);
-        taken = 1;
-        break;
-    case ESNRP_TRANSPARENT:
-        if (CSceneManager::isCulled(node))
-            break;
-        takeIntoTransparentList(node);
-        taken = 1;
-        break;
-    default:
-        break;
-    }
-    if (!taken)
-        ++Stats.Culled;
-    return taken;
-}
-
 // True when some frustum plane has all eight corners strictly in front of it.
 static bool isOutsideSomePlane(const SViewFrustum& frustum, const core::aabbox3df& box)
 {
@@ -177,10 +109,9 @@ static bool isOutsideSomePlane(const SViewFrustum& frustum, const core::aabbox3d
     return false;
 }
 
-static bool isOutsideView(const ICameraSceneNode& camera, const core::aabbox3df& box,
-                          E_CULLING_TYPE type)
+static inline bool isOutsideView(const SViewFrustum& frustum, const core::aabbox3df& box,
+                                 E_CULLING_TYPE type)
 {
-    const SViewFrustum& frustum = *camera.getViewFrustum();
     switch (type)
     {
     case EAC_BOX:
@@ -192,17 +123,93 @@ static bool isOutsideView(const ICameraSceneNode& camera, const core::aabbox3df&
     }
 }
 
-bool CSceneManager::isCulled(const ISceneNode* node)
+inline bool CSceneManager::isCulledByActiveCamera(const ISceneNode* node) const
 {
     if (!CullingEnabled || !ActiveCamera)
         return false;
-    return isOutsideView(*ActiveCamera, node->getTransformedBoundingBox(),
+    return isOutsideView(*ActiveFrustum, node->getTransformedBoundingBox(),
                          node->getAutomaticCulling());
+}
+
+bool CSceneManager::isCulled(const ISceneNode* node)
+{
+    return isCulledByActiveCamera(node);
 }
 
 bool CSceneManager::isCulled(const core::aabbox3df& box, E_CULLING_TYPE type)
 {
-    return ActiveCamera && isOutsideView(*ActiveCamera, box, type);
+    return ActiveCamera && isOutsideView(*ActiveFrustum, box, type);
+}
+
+// The solid pass is where nearly every drawing node registers, once a frame:
+// it is kept apart from the other passes so that its path stays short.
+u32 CSceneManager::registerNodeForRendering(ISceneNode* node, E_SCENE_NODE_RENDER_PASS pass)
+{
+    ++Stats.Calls;
+    if (pass == ESNRP_SOLID) [[likely]]
+    {
+        if (isCulledByActiveCamera(node))
+        {
+            ++Stats.Culled;
+            return 0;
+        }
+        takeIntoSolidList(node);
+        return 1;
+    }
+    const u32 taken = registerForOtherPass(node, pass);
+    if (!taken)
+        ++Stats.Culled;
+    return taken;
+}
+
+u32 CSceneManager::registerForOtherPass(ISceneNode* node, E_SCENE_NODE_RENDER_PASS pass)
+{
+    switch (pass)
+    {
+    case ESNRP_CAMERA:
+        if (CameraList.linear_search(node) >= 0)
+            return 0;
+        CameraList.push_back(node);
+        return 1;
+    case ESNRP_LIGHT:
+    {
+        const core::vector3df extent = node->getBoundingBox().getExtent();
+        const f64 distance = static_cast<f64>(squaredDistance(node, CamWorldPos)) -
+                             0.5 * static_cast<f64>(extent.getLengthSQ());
+        LightList.push_back(DistanceNodeEntry{node, distance});
+        return 1;
+    }
+    case ESNRP_SKY_BOX:
+        SkyBoxList.push_back(node);
+        return 1;
+    case ESNRP_AUTOMATIC:
+        if (isCulledByActiveCamera(node))
+            return 0;
+        for (u32 i = 0; i < node->getMaterialCount(); ++i)
+        {
+            const video::IMaterialRenderer* renderer =
+                Driver ? Driver->getMaterialRenderer(node->getMaterial(i).Type) : nullptr;
+            if (renderer && renderer->isTransparent())
+            {
+                takeIntoTransparentList(node);
+                return 1;
+            }
+        }
+        takeIntoSolidList(node);
+        return 1;
+    case ESNRP_SHADOW:
+        if (isCulledByActiveCamera(node))
+            return 0;
+        ShadowNodeList.push_back(node);
+        return 1;
+    case ESNRP_TRANSPARENT:
+        if (isCulledByActiveCamera(node))
+            return 0;
+        takeIntoTransparentList(node);
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 void CSceneManager::drawAll()

@@ -37,8 +37,16 @@ ISceneNode::ISceneNode(ISceneNode* parent, ISceneManager* manager, s32 id,
 ISceneNode::~ISceneNode()
 {
     removeAll();
-    if (TriangleSelector)
-        TriangleSelector->drop();
+    if (Seldom && Seldom->TriangleSelector)
+        Seldom->TriangleSelector->drop();
+    delete Seldom;
+}
+
+ISceneNode::SSeldomUsed& ISceneNode::seldomUsed()
+{
+    if (!Seldom)
+        Seldom = new (EMH_DEFAULT) SSeldomUsed;
+    return *Seldom;
 }
 
 void ISceneNode::onDelete()
@@ -52,10 +60,43 @@ static bool isUnitScale(f32 scale)
     return scale - ScaleTolerance <= 1.0f && 1.0f <= scale + ScaleTolerance;
 }
 
-const core::matrix4& ISceneNode::getRelativeTransformation() const
+// Starts loading the fields the frame's passes read (the first ones of a
+// node) of a child that the walk reaches soon.
+static void prefetchPassFields(const ISceneNode* node)
 {
-    if ((StateFlags & ESNAF_RELATIVE_DIRTY) == 0)
-        return RelativeTransformation;
+    const char* bytes = reinterpret_cast<const char*>(node);
+    for (int offset = 0; offset < 256; offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
+// How many children ahead of the visited one the walk starts loading.
+constexpr u32 PrefetchDistance = 2;
+
+// By index, the count read again after each visit: a visit may add
+// children to the list (which may move its block) or remove some.
+template <class Visit>
+[[gnu::noinline]] static void visitChildren(const ISceneNodeList& children, Visit visit)
+{
+    for (u32 i = 0; i < children.size() && i < PrefetchDistance; ++i)
+        prefetchPassFields(children[i]);
+    for (u32 i = 0; i < children.size(); ++i)
+    {
+        if (i + PrefetchDistance < children.size())
+            prefetchPassFields(children[i + PrefetchDistance]);
+        visit(children[i]);
+    }
+}
+
+// Most nodes of a tree are leaves: they skip the loop and its set-up.
+template <class Visit>
+[[gnu::always_inline]] static inline void forEachChild(const ISceneNodeList& children, Visit visit)
+{
+    if (!children.empty())
+        visitChildren(children, visit);
+}
+
+const core::matrix4& ISceneNode::rebuildRelativeTransformation() const
+{
     f32* m = RelativeTransformation.pointer();
     if ((StateFlags & ESNAF_ROTATION_OR_SCALE_DIRTY) != 0)
     {
@@ -94,38 +135,9 @@ void ISceneNode::setAbsoluteTransformation(const core::matrix4& matrix)
     StateFlags |= ESNAF_ABSOLUTE_CHANGED;
 }
 
-void ISceneNode::updateAbsolutePosition(bool updateChildren)
+void ISceneNode::updateChildrenAbsolutePositions()
 {
-    const bool dirty = (StateFlags & ESNAF_ABSOLUTE_DIRTY) != 0;
-    bool recompute = false;
-    if (Parent)
-    {
-        recompute = dirty || (Parent->StateFlags & ESNAF_ABSOLUTE_CHANGED) != 0;
-        if (recompute)
-            Parent->getAbsoluteTransformation().mult34(getRelativeTransformation(),
-                                                       AbsoluteTransformation);
-    }
-    else if (dirty)
-    {
-        recompute = true;
-        AbsoluteTransformation = getRelativeTransformation();
-    }
-    if (recompute)
-        StateFlags = (StateFlags | ESNAF_ABSOLUTE_CHANGED | ESNAF_BOX_OUTDATED) &
-                     ~static_cast<u32>(ESNAF_PARENT_CHANGED);
-    if (updateChildren)
-        for (ISceneNode* child : Children)
-            child->updateAbsolutePosition(true);
-}
-
-const core::aabbox3df& ISceneNode::getTransformedBoundingBox() const
-{
-    if ((StateFlags & ESNAF_BOX_OUTDATED) == 0)
-        return TransformedBoundingBox;
-    TransformedBoundingBox = getBoundingBox();
-    AbsoluteTransformation.transformBoxEx(TransformedBoundingBox);
-    StateFlags &= ~static_cast<u32>(ESNAF_BOX_OUTDATED);
-    return TransformedBoundingBox;
+    forEachChild(Children, [](ISceneNode* child) { child->updateAbsolutePosition(true); });
 }
 
 void ISceneNode::setIsAnimated(ESCENE_NODE_ANIMATION_FLAG flags, bool value)
@@ -173,8 +185,7 @@ void ISceneNode::setParent(ISceneNode* newParent)
     if (newParent && SceneManager != newParent->SceneManager)
     {
         SceneManager = newParent->SceneManager;
-        for (ISceneNode* child : Children)
-            child->setSceneManager(SceneManager);
+        forEachChild(Children, [this](ISceneNode* child) { child->setSceneManager(SceneManager); });
         onChangedSceneManager();
     }
     drop();
@@ -183,25 +194,21 @@ void ISceneNode::setParent(ISceneNode* newParent)
 void ISceneNode::setSceneManager(ISceneManager* /*manager*/)
 {
     SceneManager = Parent->SceneManager;
-    for (ISceneNode* child : Children)
-        child->setSceneManager(SceneManager);
+    forEachChild(Children, [this](ISceneNode* child) { child->setSceneManager(SceneManager); });
     onChangedSceneManager();
 }
 
 bool ISceneNode::removeChild(ISceneNode* child)
 {
-    for (ISceneNodeList::Iterator it = Children.begin(); it != Children.end(); ++it)
-    {
-        if (*it != child)
-            continue;
-        child->Parent = nullptr;
-        child->SceneManager = nullptr;
-        // Unlinked before the drop: the child's end must not find itself in this list.
-        Children.erase(it);
-        child->drop();
-        return true;
-    }
-    return false;
+    const s32 index = Children.indexOf(child);
+    if (index < 0)
+        return false;
+    child->Parent = nullptr;
+    child->SceneManager = nullptr;
+    // Unlinked before the drop: the child's end must not find itself in this list.
+    Children.erase(static_cast<u32>(index));
+    child->drop();
+    return true;
 }
 
 void ISceneNode::removeAll()
@@ -271,44 +278,24 @@ void ISceneNode::addBindedAnimator(ISceneNodeAnimator* animator)
 {
     if (!animator)
         return;
-    for (ISceneNodeAnimator* bound : BindedAnimators)
-        if (bound == animator)
+    ISceneNodeAnimatorList& bound = seldomUsed().BindedAnimators;
+    for (ISceneNodeAnimator* entry : bound)
+        if (entry == animator)
             return;
     animator->grab();
-    BindedAnimators.push_back(animator);
+    bound.push_back(animator);
 }
 
 void ISceneNode::removeBindedAnimator(ISceneNodeAnimator* animator)
 {
-    removeFirst(this, BindedAnimators, animator);
+    if (Seldom)
+        removeFirst(this, Seldom->BindedAnimators, animator);
 }
 
 void ISceneNode::removeBindedAnimators()
 {
-    unbindAll(this, BindedAnimators);
-}
-
-// Starts loading the fields the frame's passes read (the first ones of a
-// node) of the next sibling while the current child's subtree is walked.
-static void prefetchPassFields(const ISceneNode* node)
-{
-    const char* bytes = reinterpret_cast<const char*>(node);
-    for (int offset = 0; offset < 256; offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
-
-// As a plain loop over the children: the next entry is looked up again
-// after each visit, so a visit may change the list as it always could.
-template <class Visit> static void forEachChild(const ISceneNodeList& children, Visit visit)
-{
-    for (ISceneNodeList::ConstIterator it = children.begin(); it != children.end(); ++it)
-    {
-        ISceneNodeList::ConstIterator next = it;
-        ++next;
-        if (next != children.end())
-            prefetchPassFields(*next);
-        visit(*it);
-    }
+    if (Seldom)
+        unbindAll(this, Seldom->BindedAnimators);
 }
 
 void ISceneNode::OnUpdateTime(u32 timeMs)
@@ -317,8 +304,7 @@ void ISceneNode::OnUpdateTime(u32 timeMs)
         return;
     for (ISceneNodeAnimator* animator : Animators)
         animator->updateTime(timeMs);
-    for (ISceneNode* child : Children)
-        child->OnUpdateTime(timeMs);
+    forEachChild(Children, [timeMs](ISceneNode* child) { child->OnUpdateTime(timeMs); });
 }
 
 void ISceneNode::OnAnimate(u32 timeMs)
@@ -332,11 +318,9 @@ void ISceneNode::OnAnimate(u32 timeMs)
     StateFlags &= ~static_cast<u32>(ESNAF_ABSOLUTE_CHANGED);
 }
 
-void ISceneNode::OnRegisterSceneNode()
+void ISceneNode::registerChildren()
 {
-    if (!IsVisible)
-        return;
-    forEachChild(Children, [](ISceneNode* child) { child->OnRegisterSceneNode(); });
+    visitChildren(Children, [](ISceneNode* child) { child->OnRegisterSceneNode(); });
 }
 
 // Text getters of derived nodes may answer null: such a node matches nothing.
@@ -411,9 +395,12 @@ void ISceneNode::setTriangleSelector(ITriangleSelector* selector)
 {
     if (selector)
         selector->grab();
-    if (TriangleSelector)
-        TriangleSelector->drop();
-    TriangleSelector = selector;
+    if (!selector && !Seldom)
+        return;
+    ITriangleSelector*& held = seldomUsed().TriangleSelector;
+    if (held)
+        held->drop();
+    held = selector;
 }
 
 static bool exchangesEditorSettings(const io::SAttributeReadWriteOptions* options)
@@ -426,7 +413,7 @@ void ISceneNode::serializeAttributes(io::IAttributes* out,
 {
     if (!out)
         return;
-    out->addString("Name", Name.c_str());
+    out->addString("Name", ISceneNode::getName());
     out->addInt("Id", ID);
     out->addVector3d("Position", getPosition());
     out->addQuaternion("Rotation", getRotation());
@@ -472,7 +459,7 @@ void ISceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWr
 {
     if (!in)
         return;
-    Name = in->getAttributeAsString("Name");
+    seldomUsed().Name = in->getAttributeAsString("Name");
     ID = in->getAttributeAsInt("Id");
     setPosition(in->getAttributeAsVector3d("Position"));
     setRotation(readRotation(in));
@@ -492,14 +479,15 @@ void ISceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWr
 
 void ISceneNode::cloneMembers(ISceneNode* source)
 {
-    Name = source->Name;
+    if (Seldom || source->Seldom)
+        seldomUsed().Name = source->ISceneNode::getName();
     AbsoluteTransformation = source->AbsoluteTransformation;
     RelativeTransformation = source->RelativeTransformation;
     RelativeTranslation = source->RelativeTranslation;
     RelativeRotation = source->RelativeRotation;
     RelativeScale = source->RelativeScale;
     ID = source->ID;
-    setTriangleSelector(source->TriangleSelector);
+    setTriangleSelector(source->ISceneNode::getTriangleSelector());
     AutomaticCullingState = source->AutomaticCullingState;
     DebugDataVisible = source->DebugDataVisible;
     StateFlags = source->StateFlags;

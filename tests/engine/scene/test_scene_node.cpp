@@ -209,6 +209,53 @@ TEST(SceneNodeTree, RemovingTheOnlyHolderEndsTheSubtree)
     parent->drop();
 }
 
+namespace
+{
+
+// Gives the animated node's parent new children while the pass walks them.
+class SiblingMaker : public scene::ISceneNodeAnimator
+{
+public:
+    explicit SiblingMaker(u32 count) : Count(count) {}
+    void animateNode(ISceneNode* node, u32) override
+    {
+        for (; Count > 0; --Count)
+        {
+            BoxNode* sibling = new BoxNode("new", -1, core::vector3df(0, 0, 1));
+            node->getParent()->addChild(sibling);
+            sibling->drop();
+        }
+    }
+    scene::ISceneNodeAnimator* createClone() override { return nullptr; }
+
+private:
+    u32 Count;
+};
+
+} // namespace
+
+// The children block moves when it grows; the walk must not read the old one.
+TEST(SceneNodeTree, PassesReachChildrenAddedDuringTheWalk)
+{
+    BoxNode* parent = new BoxNode("p", -1, core::vector3df(5, 0, 0));
+    BoxNode* first = new BoxNode("first");
+    SiblingMaker* maker = new SiblingMaker(20);
+    first->addAnimator(maker);
+    maker->drop();
+    parent->addChild(first);
+    first->drop();
+    parent->OnAnimate(16);
+    ASSERT_EQ(parent->getChildren().size(), 21u);
+    for (ISceneNode* child : parent->getChildren())
+    {
+        if (child == first)
+            continue;
+        // Reached in the same pass: the parent's move is in the new child's matrix.
+        EXPECT_EQ(child->getAbsolutePosition(), core::vector3df(5, 0, 1));
+    }
+    parent->drop();
+}
+
 TEST(SceneNodeAnimators, TwiceAttachedAnimatorHasTwoEntries)
 {
     std::vector<std::string> log;
