@@ -139,9 +139,11 @@ bool Game::initialize()
     m_isInputBlocked = false;
     Environment::m_bIsIgmOpenAfterInterrupt = false;
     m_soundRestartCountdown = -1;
-    // Made once: the sound manager lives as long as the process.
+    // Made once: the sound manager lives as long as the process. Its device
+    // opens after the first frame (run() or the first sound asks for it), so
+    // that opening it does not hold up the first picture.
     if (m_soundManager == nullptr)
-        m_soundManager = new SoundManager();
+        m_soundManager = new SoundManager(SoundManager::DeviceStart::Later);
 
     driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
     m_postProc = nullptr;
