@@ -24,12 +24,13 @@ std::string soundLines(const std::string& path)
     return lines;
 }
 
-// The sound lines of a headless run of `frames` frames at 60 a second,
-// with the input script `script` when it is not empty.
-std::string soundLinesOfRun(const testsupport::TempDir& dir, int frames, const char* script)
+// The sound lines of a headless run at 60 frames a second with the further
+// `arguments`, and the input script `script` when it is not empty.
+std::string soundLinesOfRun(const testsupport::TempDir& dir, const char* arguments,
+                            const char* script)
 {
     std::string command = (testsupport::binDir() / "tennis").string() +
-                          " --headless --fixed-dt 0.0166667 --frames " + std::to_string(frames);
+                          " --headless --fixed-dt 0.0166667 " + arguments;
     if (*script != '\0')
     {
         const std::string path = dir.file("script.txt");
@@ -44,7 +45,7 @@ std::string soundLinesOfRun(const testsupport::TempDir& dir, int frames, const c
 
 struct SoundRun
 {
-    int frames;
+    const char* arguments;
     const char* script;
     const char* expected;
 };
@@ -54,29 +55,30 @@ TEST(InterruptionRun, TearsTheSoundDownAndRebuildsItAfterOneAndAHalfSeconds)
     testsupport::TempDir dir;
     const char* script = "0.2 interruption begin\n0.5 interruption end\n";
     const SoundRun runs[] = {
-        {100, script, "started;torn down;"},         // 1.67 s: the rebuild is still to come
-        {150, script, "started;torn down;started;"}, // 2.5 s: back at 2.0 s
+        {"--frames 100", script, "started;torn down;"},         // 1.67 s: the rebuild is to come
+        {"--frames 150", script, "started;torn down;started;"}, // 2.5 s: back at 2.0 s
     };
     for (const SoundRun& run : runs)
-        EXPECT_EQ(soundLinesOfRun(dir, run.frames, run.script), run.expected)
-            << run.frames << " frames";
+        EXPECT_EQ(soundLinesOfRun(dir, run.arguments, run.script), run.expected) << run.arguments;
 }
 
 // The audio device opens after the first frame, so that it costs that frame
-// nothing, and not while an interruption holds the sound down.
+// nothing, and not while an interruption holds the sound down; an automatic
+// match, which loads from its first frame, has it open before.
 TEST(InterruptionRun, OpensTheDeviceAfterTheFirstFrameOutsideInterruptions)
 {
     testsupport::TempDir dir;
     const char* script = "0 interruption begin\n0.5 interruption end\n";
     const SoundRun runs[] = {
-        {1, "", ""},
-        {2, "", "started;"},
-        {20, script, ""},         // 0.33 s: still interrupted
-        {40, script, "started;"}, // 0.67 s: opened once the interruption ended
+        {"--frames 1", "", ""},
+        {"--frames 2", "", "started;"},
+        {"--frames 20", script, ""},         // 0.33 s: still interrupted
+        {"--frames 40", script, "started;"}, // 0.67 s: opened once the interruption ended
+        {"--frames 1 --autoplay", "", "started;"},
     };
     for (const SoundRun& run : runs)
-        EXPECT_EQ(soundLinesOfRun(dir, run.frames, run.script), run.expected)
-            << run.frames << " frames, script '" << run.script << "'";
+        EXPECT_EQ(soundLinesOfRun(dir, run.arguments, run.script), run.expected)
+            << run.arguments << ", script '" << run.script << "'";
 }
 
 } // namespace
