@@ -8,7 +8,7 @@
 #include "shell/PlatformServices.h"
 #include "shell/SocialLink.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <atomic>
 #include <ctime>
@@ -89,7 +89,7 @@ void ZELSendInfo::ZELSendGameInfo(int language, const char* gameVersion)
     ZELInfoSender* sender = ZELInfoSender::initWithLink(reportUrl(language, gameVersion));
     // libcurl's global set-up is not thread-safe and starts OpenSSL: done on
     // the calling thread, it cannot race the program's exit on the sender's.
-    zel::initialiseCurl();
+    zel::curl();
     std::thread([sender] { sender->sendInfo(); }).detach();
 }
 
@@ -105,17 +105,17 @@ static std::size_t dropBody(char*, std::size_t size, std::size_t count, void*)
 
 void ZELInfoSender::sendInfo()
 {
-    zel::initialiseCurl();
-    if (CURL* easy = curl_easy_init())
+    const platform::curl::Functions* curl = zel::curl();
+    if (CURL* easy = curl != nullptr ? curl->easy_init() : nullptr)
     {
-        curl_easy_setopt(easy, CURLOPT_URL, linkToSend.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, zel::settings().connectTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, zel::settings().linkTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, dropBody);
-        curl_easy_perform(easy);
-        curl_easy_cleanup(easy);
+        curl->easy_setopt(easy, CURLOPT_URL, linkToSend.c_str());
+        curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, zel::settings().connectTimeoutMs);
+        curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS, zel::settings().linkTimeoutMs);
+        curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, dropBody);
+        curl->easy_perform(easy);
+        curl->easy_cleanup(easy);
     }
     delete this;
 }

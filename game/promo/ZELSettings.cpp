@@ -1,9 +1,11 @@
 #include "ZELSettings.h"
 
+#include "ZELFiles.h"
+
 #include "shell/PlatformServices.h"
 #include "shell/SocialLink.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <mutex>
 
@@ -25,10 +27,14 @@ int reachabilityOf(const std::string& /*host*/)
     return isWifiEnabled() ? 2 : 0;
 }
 
-void initialiseCurl()
+const platform::curl::Functions* curl()
 {
+    std::string error;
+    const platform::curl::Functions* functions = platform::curl::functions(error);
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (functions == nullptr)
+        std::call_once(once, [&error] { logError("%s", error.c_str()); });
+    return functions;
 }
 
 std::string fillTemplate(std::string text,

@@ -6,6 +6,11 @@
 
 #include <string>
 
+namespace platform::curl
+{
+struct Functions;
+} // namespace platform::curl
+
 namespace zel
 {
 
@@ -32,8 +37,9 @@ struct Settings
 
 Settings& settings();
 
-// libcurl's global start, once per process.
-void initialiseCurl();
+// libcurl, opened and started at the first call (from any thread); null,
+// with one error line, when it cannot be.
+const platform::curl::Functions* curl();
 
 // 0 not reachable, 1 over the carrier network, 2 over WiFi.
 int reachabilityOf(const std::string& host);

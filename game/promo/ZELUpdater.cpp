@@ -10,7 +10,7 @@
 #include "shell/RegularFile.h"
 #include "shell/SocialLink.h"
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <chrono>
 #include <cstring>
@@ -20,7 +20,8 @@
 
 ZELUpdater::ZELUpdater()
 {
-    zel::initialiseCurl();
+    // Opened here, on the caller's thread, rather than by the first download.
+    zel::curl();
 }
 
 ZELUpdater::~ZELUpdater()
@@ -150,47 +151,48 @@ int ZELUpdater::progress(void* self, long long, long long, long long, long long)
 bool ZELUpdater::transfer()
 {
     const zel::Settings& settings = zel::settings();
-    CURL* easy = curl_easy_init();
+    const platform::curl::Functions* curl = zel::curl();
+    CURL* easy = curl != nullptr ? curl->easy_init() : nullptr;
     if (easy == nullptr)
     {
         zel::trace(1, "Couldn't get a socket.\n");
         return false;
     }
     const std::string host = "Host: " + settings.hostHeader;
-    curl_slist* headers = curl_slist_append(nullptr, "From: ZELClient!");
-    headers = curl_slist_append(headers, host.c_str());
-    headers = curl_slist_append(headers, "User-Agent: ZELClient");
-    headers = curl_slist_append(headers, "Accept:");
-    headers = curl_slist_append(headers, "Proxy-Connection:");
+    curl_slist* headers = curl->slist_append(nullptr, "From: ZELClient!");
+    headers = curl->slist_append(headers, host.c_str());
+    headers = curl->slist_append(headers, "User-Agent: ZELClient");
+    headers = curl->slist_append(headers, "Accept:");
+    headers = curl->slist_append(headers, "Proxy-Connection:");
     const std::string proxy =
         "http://" + settings.catalogueHost + ":" + std::to_string(settings.cataloguePort);
     // Through the catalogue server as a proxy, the request line carries the
     // whole URL and every download goes to that one server.
-    curl_easy_setopt(easy, CURLOPT_URL, m_fileToGrab);
-    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+    curl->easy_setopt(easy, CURLOPT_URL, m_fileToGrab);
+    curl->easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
+    curl->easy_setopt(easy, CURLOPT_NOPROXY, "");
+    curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    curl->easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
     // A server that stops sending for the stall time ends the download.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                     std::max(1L, (settings.stallTimeoutMs + 999) / 1000));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                      std::max(1L, (settings.stallTimeoutMs + 999) / 1000));
+    curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
+    curl->easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, progress);
+    curl->easy_setopt(easy, CURLOPT_XFERINFODATA, this);
 
     CURLcode result = CURLE_OK;
     for (int resolve = 0, connect = 0;;)
     {
         m_receiveBufferLength = 0;
         m_tooLong = false;
-        result = curl_easy_perform(easy);
+        result = curl->easy_perform(easy);
         if (result == CURLE_COULDNT_RESOLVE_PROXY && ++resolve < 3 && !m_abortConnection)
             continue;
         if (result == CURLE_COULDNT_CONNECT && connect < 5 && !m_abortConnection)
@@ -201,9 +203,9 @@ bool ZELUpdater::transfer()
         break;
     }
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
+    curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->slist_free_all(headers);
+    curl->easy_cleanup(easy);
 
     if (result == CURLE_COULDNT_RESOLVE_PROXY)
         zel::trace(1, "Couldn't do gethostbyname.\n");
@@ -224,7 +226,7 @@ bool ZELUpdater::transfer()
     if (m_tooLong)
         zel::logError("%s: the answer exceeds %zu bytes", m_fileToGrab, kReceiveBufferSize);
     else if (result != CURLE_OK)
-        zel::logError("%s: %s", m_fileToGrab, curl_easy_strerror(result));
+        zel::logError("%s: %s", m_fileToGrab, curl->easy_strerror(result));
     else if (status != 200)
         zel::logError("%s: HTTP status %ld", m_fileToGrab, status);
     else if (m_receiveBufferLength == 0)

@@ -60,6 +60,12 @@ bool Game::run()
         m_lastRealTime = clock.getRealTime();
         m_hasRun = true;
     }
+    else if (m_soundManager != nullptr && !m_isPaused)
+    {
+        // The sound device opens once the first frame is out; an
+        // interruption holds it back until it ends.
+        m_soundManager->startDevice();
+    }
     const irr::u32 gameTime = clock.getTime();
     const irr::u32 realTime = clock.getRealTime();
     const irr::u32 gameDelta = gameTime - m_lastGameTime;

@@ -5,14 +5,13 @@
 #include "RegularFile.h"
 #include "ShellGlobals.h"
 
-#include "os.h"
+#include "platform/CurlLibrary.h"
 
-#include <curl/curl.h>
+#include "os.h"
 
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/random.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -52,12 +51,6 @@ static SocialLinkRequest s_request;
 
 // ---------------------------------------------------------------- request
 
-static void initialiseCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 SocialLinkRequest::~SocialLinkRequest()
 {
     release();
@@ -65,13 +58,16 @@ SocialLinkRequest::~SocialLinkRequest()
 
 void SocialLinkRequest::release()
 {
+    // No handle was made before the library was opened.
+    if (m_curl == nullptr)
+        return;
     if (m_multi != nullptr && m_easy != nullptr)
-        curl_multi_remove_handle(m_multi, m_easy);
+        m_curl->multi_remove_handle(m_multi, m_easy);
     if (m_easy != nullptr)
-        curl_easy_cleanup(m_easy);
+        m_curl->easy_cleanup(m_easy);
     if (m_multi != nullptr)
-        curl_multi_cleanup(m_multi);
-    curl_slist_free_all(static_cast<curl_slist*>(m_headers));
+        m_curl->multi_cleanup(m_multi);
+    m_curl->slist_free_all(static_cast<curl_slist*>(m_headers));
     m_easy = nullptr;
     m_multi = nullptr;
     m_headers = nullptr;
@@ -94,14 +90,14 @@ bool SocialLinkRequest::start(const std::string& url, long timeoutMs, bool follo
 {
     if (!prepare(url))
         return false;
-    curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-    headers = curl_slist_append(headers, "Pragma: no-cache");
+    curl_slist* headers = m_curl->slist_append(nullptr, "Cache-Control: no-cache");
+    headers = m_curl->slist_append(headers, "Pragma: no-cache");
     m_headers = headers;
-    curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
-    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 5L);
+    m_curl->easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
+    m_curl->easy_setopt(m_easy, CURLOPT_HTTPHEADER, headers);
+    m_curl->easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+    m_curl->easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    m_curl->easy_setopt(m_easy, CURLOPT_MAXREDIRS, 5L);
     return launch(timeoutMs);
 }
 
@@ -109,43 +105,45 @@ bool SocialLinkRequest::startPost(const std::string& url, const std::string& bod
 {
     if (!prepare(url))
         return false;
-    curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(m_easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    m_curl->easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    m_curl->easy_setopt(m_easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
     // A body sent at once: no "Expect: 100-continue" round first.
-    m_headers = curl_slist_append(nullptr, "Expect:");
-    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
+    m_headers = m_curl->slist_append(nullptr, "Expect:");
+    m_curl->easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headers);
     return launch(timeoutMs);
 }
 
 bool SocialLinkRequest::prepare(const std::string& url)
 {
-    initialiseCurl();
     release();
     m_url = url;
     m_reply.clear();
     m_error.clear();
     m_tooLong = false;
     m_status = Status::Failed;
-    m_multi = curl_multi_init();
-    m_easy = curl_easy_init();
+    m_curl = platform::curl::functions(m_error);
+    if (m_curl == nullptr)
+        return false;
+    m_multi = m_curl->multi_init();
+    m_easy = m_curl->easy_init();
     if (m_multi == nullptr || m_easy == nullptr)
     {
         m_error = "cannot create the request";
         release();
         return false;
     }
-    curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    m_curl->easy_setopt(m_easy, CURLOPT_URL, url.c_str());
+    m_curl->easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    m_curl->easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     return true;
 }
 
 bool SocialLinkRequest::launch(long timeoutMs)
 {
-    curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, receive);
-    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
-    if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
+    m_curl->easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    m_curl->easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, receive);
+    m_curl->easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    if (m_curl->multi_add_handle(m_multi, m_easy) != CURLM_OK)
     {
         m_error = "cannot start the request";
         release();
@@ -160,13 +158,13 @@ SocialLinkRequest::Status SocialLinkRequest::poll()
     if (m_status != Status::Running)
         return m_status;
     int running = 0;
-    if (curl_multi_perform(m_multi, &running) != CURLM_OK)
+    if (m_curl->multi_perform(m_multi, &running) != CURLM_OK)
     {
         finish(CURLE_FAILED_INIT);
         return m_status;
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued))
+    while (CURLMsg* message = m_curl->multi_info_read(m_multi, &queued))
     {
         if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy)
             finish(message->data.result);
@@ -178,11 +176,11 @@ void SocialLinkRequest::finish(int result)
 {
     long httpStatus = 0;
     if (m_easy != nullptr)
-        curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &httpStatus);
+        m_curl->easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &httpStatus);
     if (m_tooLong)
         m_error = "reply too long";
     else if (result != CURLE_OK)
-        m_error = curl_easy_strerror(static_cast<CURLcode>(result));
+        m_error = m_curl->easy_strerror(static_cast<CURLcode>(result));
     else if (httpStatus < 200 || httpStatus > 299)
         m_error = "HTTP status " + std::to_string(httpStatus);
     m_status = m_error.empty() ? Status::Succeeded : Status::Failed;

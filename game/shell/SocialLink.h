@@ -7,6 +7,11 @@
 typedef void CURLM;
 typedef void CURL;
 
+namespace platform::curl
+{
+struct Functions;
+} // namespace platform::curl
+
 // One GET request over libcurl's multi interface, advanced only by poll: it
 // never waits.
 class SocialLinkRequest
@@ -50,6 +55,8 @@ private:
     void finish(int result);
     void release();
 
+    // Set by the first request; the handles are made with it.
+    const platform::curl::Functions* m_curl = nullptr;
     CURLM* m_multi = nullptr;
     CURL* m_easy = nullptr;
     void* m_headers = nullptr;

@@ -48,14 +48,17 @@ static bool checkId(irr::s32 id)
     return false;
 }
 
-SoundManager::SoundManager()
+SoundManager::SoundManager(DeviceStart start)
 {
     std::fill(std::begin(m_playState), std::end(m_playState), kStopped);
     m_soundWrap = new CSoundWrap;
     s_instance = this;
     AudioSessionInitialize(nullptr, My_interruptionListenerCallback, this);
     AudioSessionSetCategory(kAudioSessionCategory_AmbientSound);
-    initialize(true);
+    if (start == DeviceStart::Later)
+        m_deviceStartPending = true;
+    else
+        initialize(true);
     SetMasterVolume(100);
     initMRHook();
 }
@@ -98,9 +101,12 @@ void SoundManager::initialize(bool full)
         return;
     if (full)
     {
+        m_deviceStartPending = false;
         // Without a device the game runs silent: nothing counts as running.
         if (SoundEngine_Initialize(44100.0f) != 0)
             return;
+        // A volume set while no device was open reached no engine.
+        m_soundWrap->SetMasterVolume(m_masterVolume);
         SoundEngine_SetListenerPosition(0.0f, 0.0f, 0.0f);
         m_stream = new StreamingSound(streamVolume(), false, this);
         if (m_musicFile != nullptr)
@@ -112,6 +118,12 @@ void SoundManager::initialize(bool full)
         SoundEngine_ResumeContext();
     }
     m_soundWrap->m_isInitialized = true;
+}
+
+void SoundManager::startDevice()
+{
+    if (m_deviceStartPending)
+        initialize(true);
 }
 
 void SoundManager::destroy(bool full)
@@ -187,6 +199,8 @@ bool SoundManager::loadNeededSfxs(irr::s32 id)
 
 void SoundManager::playSound(irr::s32 id, bool loop, bool)
 {
+    // The first sound must not be lost to a device that opens late.
+    startDevice();
     if (id < 0 || !checkId(id) || !isInitialized())
         return;
     if (isEffect(id))
@@ -313,6 +327,7 @@ irr::s32 SoundManager::LoadAmbianceMusic(bool, irr::s32 id)
 
 void SoundManager::PlayAmbianceMusic(irr::s32 id, irr::s32 loopCount)
 {
+    startDevice();
     if (m_stream == nullptr || m_stream->GetInputFile() == nullptr || id == m_currentMusic)
         return;
     m_currentMusic = id;
@@ -322,6 +337,8 @@ void SoundManager::PlayAmbianceMusic(irr::s32 id, irr::s32 loopCount)
 
 bool SoundManager::loadAllBufferSfx(void*)
 {
+    // The samples belong to the device: one opened after them would drop them.
+    startDevice();
     irr::io::IFileSystem* files = fileSystem();
     for (const irr::s32 id : SFX_BUFFER_ID)
     {

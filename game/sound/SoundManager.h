@@ -45,7 +45,15 @@ public:
     // Loop count of looping music.
     static constexpr irr::s32 kLoopForever = 2147483647;
 
-    SoundManager();
+    // When the audio device opens: with the manager, or later, at
+    // startDevice() or at the first request that needs the device.
+    enum class DeviceStart
+    {
+        WithTheManager,
+        Later
+    };
+
+    explicit SoundManager(DeviceStart start = DeviceStart::WithTheManager);
     ~SoundManager();
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
@@ -56,6 +64,10 @@ public:
     void initialize(bool full);
     void destroy(bool full);
     bool isInitialized() const;
+    // Opens the device of a manager made to start later, once, whether or
+    // not a device opens; nothing otherwise.
+    void startDevice();
+    bool isDeviceStartPending() const { return m_deviceStartPending; }
 
     void update();
     void playSound(irr::s32 id, bool loop, bool unused = false);
@@ -149,5 +161,6 @@ public:
 private:
     SoundMRHook* m_hook = nullptr;
     irr::io::IFileSystem* m_fileSystem = nullptr;
+    bool m_deviceStartPending = false;
     static inline SoundManager* s_instance = nullptr;
 };

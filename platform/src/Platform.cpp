@@ -13,8 +13,6 @@
 #include "platform/SignalInput.h"
 #include "platform/WindowContext.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -227,7 +225,7 @@ void Platform::waitUntil(irr::u64 deadline)
         if (windowInput_ && pause >= 1000000)
         {
             // Wakes early for window input; an event left in SDL's queue is read next round.
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(pause / 1000000));
+            windowInput_->waitForEvent(static_cast<irr::s32>(pause / 1000000));
             continue;
         }
         // A signal cuts the sleep short, which is what it should do.

@@ -1,9 +1,9 @@
 #include "platform/SdlInput.h"
 
+#include "SdlLibrary.h"
 #include "platform/DesktopThumbs.h"
 #include "platform/Keyboard.h"
-
-#include <SDL.h>
+#include "platform/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,17 @@
 namespace platform
 {
 
+static const sdl::Functions* loadSdl()
+{
+    std::string error;
+    const sdl::Functions* functions = sdl::functions(error);
+    if (functions == nullptr)
+        logLine("window input: %s", error.c_str());
+    return functions;
+}
+
 SdlInput::SdlInput(DesktopThumbs& thumbs, irr::s32 scale)
-    : thumbs_(thumbs), keyboard_(platform::keyboard())
+    : sdl_(loadSdl()), thumbs_(thumbs), keyboard_(platform::keyboard())
 {
     irr::s32 whole = scale > 0 ? scale : 1;
     setWindowSize(LandscapeWidth * whole, LandscapeHeight * whole);
@@ -37,14 +46,14 @@ bool SdlInput::takeFullscreenToggle()
 SdlInput::~SdlInput()
 {
     for (void* pad : gamepads_)
-        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+        sdl_->GameControllerClose(static_cast<SDL_GameController*>(pad));
     if (gamepadsStarted_)
-        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        sdl_->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlInput::startGamepads()
 {
-    gamepadsStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    gamepadsStarted_ = sdl_ != nullptr && sdl_->InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 void SdlInput::setRotation(ScreenRotation rotation)
@@ -57,21 +66,31 @@ void SdlInput::setRotation(ScreenRotation rotation)
 
 void SdlInput::pump(EventQueue& queue, irr::f64 time)
 {
+    if (sdl_ == nullptr)
+        return;
     followKeyboard();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (sdl_->PollEvent(&event))
         translate(event, queue, time);
+}
+
+void SdlInput::waitForEvent(irr::s32 milliseconds)
+{
+    if (sdl_ != nullptr)
+        sdl_->WaitEventTimeout(nullptr, milliseconds);
 }
 
 // SDL's text input (and an input method's window) is on exactly while the
 // keyboard has a first responder.
 void SdlInput::followKeyboard()
 {
-    const bool on = SDL_IsTextInputActive() == SDL_TRUE;
+    if (sdl_ == nullptr)
+        return;
+    const bool on = sdl_->IsTextInputActive() == SDL_TRUE;
     if (keyboard_.active() && !on)
-        SDL_StartTextInput();
+        sdl_->StartTextInput();
     else if (!keyboard_.active() && on)
-        SDL_StopTextInput();
+        sdl_->StopTextInput();
 }
 
 void SdlInput::translate(const SDL_Event& event, EventQueue& queue, irr::f64 time)
@@ -353,17 +372,20 @@ void SdlInput::gamepad(const SDL_Event& event, EventQueue& queue, irr::f64 time)
 {
     if (event.type == SDL_CONTROLLERDEVICEADDED)
     {
-        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+        if (sdl_ == nullptr)
+            return;
+        if (SDL_GameController* pad = sdl_->GameControllerOpen(event.cdevice.which))
             gamepads_.push_back(pad);
         return;
     }
     if (event.type == SDL_CONTROLLERDEVICEREMOVED)
     {
-        SDL_GameController* pad = SDL_GameControllerFromInstanceID(event.cdevice.which);
+        SDL_GameController* pad =
+            sdl_ != nullptr ? sdl_->GameControllerFromInstanceID(event.cdevice.which) : nullptr;
         auto found = std::find(gamepads_.begin(), gamepads_.end(), pad);
         if (pad && found != gamepads_.end())
         {
-            SDL_GameControllerClose(pad);
+            sdl_->GameControllerClose(pad);
             gamepads_.erase(found);
         }
         leftX_ = leftY_ = rightX_ = rightY_ = 0;

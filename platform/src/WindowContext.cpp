@@ -1,12 +1,12 @@
 #include "platform/WindowContext.h"
 
+#include "SdlLibrary.h"
 #include "WindowPresenter.h"
 #include "platform/Log.h"
 #include "platform/ScreenFramebuffer.h"
 #include "platform/WindowLayout.h"
 
 #include <GLES/gl.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,25 +14,25 @@
 namespace platform
 {
 
-static void requestContext()
+static void requestContext(const sdl::Functions& sdl)
 {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl.GL_ResetAttributes();
+    sdl.GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    sdl.GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    sdl.GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    sdl.GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    sdl.GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    sdl.GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    sdl.GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    sdl.GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
 // The largest scale that fits the first display's usable bounds (the desktop
 // less its panels); where SDL cannot tell, the scale asked for stands.
-static irr::s32 fittingScale(irr::s32 requested)
+static irr::s32 fittingScale(const sdl::Functions& sdl, irr::s32 requested)
 {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    if (sdl.GetDisplayUsableBounds(0, &usable) != 0)
         return requested > 0 ? std::min(requested, MaximumScale) : 2;
     ScaleChoice choice = chooseWindowScale(usable.w, usable.h, requested);
     if (choice.lowered)
@@ -43,61 +43,67 @@ static irr::s32 fittingScale(irr::s32 requested)
 
 // Vsync where the driver offers it, adaptive first (a late frame is shown at
 // once rather than a whole refresh later); the frame tick still paces the game.
-static void requestVsync()
+static void requestVsync(const sdl::Functions& sdl)
 {
-    if (SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
-        SDL_GL_SetSwapInterval(0);
+    if (sdl.GL_SetSwapInterval(-1) != 0 && sdl.GL_SetSwapInterval(1) != 0)
+        sdl.GL_SetSwapInterval(0);
 }
+
+WindowContext::WindowContext(const sdl::Functions& sdl) : sdl_(sdl) {}
 
 std::unique_ptr<WindowContext> WindowContext::open(irr::s32 scale, std::string& error)
 {
+    const sdl::Functions* library = sdl::functions(error);
+    if (library == nullptr)
+        return nullptr;
+    const sdl::Functions& sdl = *library;
     // Our own handlers turn signals into events; mouse and touch stay apart.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    sdl.SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The desktop file's StartupWMClass: the desktop matches the window to it.
     setenv("SDL_VIDEO_X11_WMCLASS", "tennis", 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tennis", 0);
     // EGL, as headless: the same Mesa path, and shared contexts that work under Xvfb.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    sdl.SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     // Only a real display will do: SDL would fall back to drawing off screen.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    sdl.SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        error = std::string("SDL video does not start: ") + SDL_GetError();
+        error = std::string("SDL video does not start: ") + sdl.GetError();
         return nullptr;
     }
-    std::unique_ptr<WindowContext> result(new WindowContext);
+    std::unique_ptr<WindowContext> result(new WindowContext(sdl));
     result->videoStarted_ = true;
-    result->scale_ = fittingScale(scale);
+    result->scale_ = fittingScale(sdl, scale);
 
-    requestContext();
+    requestContext(sdl);
     result->window_ =
-        SDL_CreateWindow("Tennis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        sdl.CreateWindow("Tennis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          LandscapeWidth * result->scale_, LandscapeHeight * result->scale_,
                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!result->window_)
     {
-        error = std::string("cannot open the window: ") + SDL_GetError();
+        error = std::string("cannot open the window: ") + sdl.GetError();
         return nullptr;
     }
-    result->gameContext_ = SDL_GL_CreateContext(result->window_);
+    result->gameContext_ = sdl.GL_CreateContext(result->window_);
     if (!result->gameContext_)
     {
-        error = std::string("no OpenGL ES 1.1 context: ") + SDL_GetError();
+        error = std::string("no OpenGL ES 1.1 context: ") + sdl.GetError();
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-    result->presenterContext_ = SDL_GL_CreateContext(result->window_);
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    sdl.GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    result->presenterContext_ = sdl.GL_CreateContext(result->window_);
+    sdl.GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     if (!result->presenterContext_)
     {
-        error = std::string("no second, shared OpenGL ES context: ") + SDL_GetError();
+        error = std::string("no second, shared OpenGL ES context: ") + sdl.GetError();
         return nullptr;
     }
     // The presenter's context is current: it is the one that swaps.
-    requestVsync();
+    requestVsync(sdl);
     result->presenter_ = std::make_unique<WindowPresenter>();
     if (!result->makeCurrent())
     {
@@ -112,30 +118,30 @@ WindowContext::~WindowContext()
     if (presenter_ && makePresenterCurrent())
         presenter_->destroy();
     if (window_)
-        SDL_GL_MakeCurrent(window_, nullptr);
+        sdl_.GL_MakeCurrent(window_, nullptr);
     if (presenterContext_)
-        SDL_GL_DeleteContext(presenterContext_);
+        sdl_.GL_DeleteContext(presenterContext_);
     if (gameContext_)
-        SDL_GL_DeleteContext(gameContext_);
+        sdl_.GL_DeleteContext(gameContext_);
     if (window_)
-        SDL_DestroyWindow(window_);
+        sdl_.DestroyWindow(window_);
     if (videoStarted_)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl_.QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool WindowContext::makeCurrent()
 {
-    if (SDL_GL_MakeCurrent(window_, gameContext_) == 0)
+    if (sdl_.GL_MakeCurrent(window_, gameContext_) == 0)
         return true;
-    logLine("window: cannot make the game's context current: %s", SDL_GetError());
+    logLine("window: cannot make the game's context current: %s", sdl_.GetError());
     return false;
 }
 
 bool WindowContext::makePresenterCurrent()
 {
-    if (SDL_GL_MakeCurrent(window_, presenterContext_) == 0)
+    if (sdl_.GL_MakeCurrent(window_, presenterContext_) == 0)
         return true;
-    logLine("window: cannot make the presenter's context current: %s", SDL_GetError());
+    logLine("window: cannot make the presenter's context current: %s", sdl_.GetError());
     return false;
 }
 
@@ -144,7 +150,7 @@ void WindowContext::compose(const ScreenFramebuffer& screen, ScreenRotation rota
     if (!screen.valid() || !makePresenterCurrent())
         return;
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
+    sdl_.GL_GetDrawableSize(window_, &width, &height);
     presenter_->compose(screen.colourRenderbuffer(), rotation, width, height);
     makeCurrent();
 }
@@ -153,7 +159,7 @@ void WindowContext::swap()
 {
     if (!makePresenterCurrent())
         return;
-    SDL_GL_SwapWindow(window_);
+    sdl_.GL_SwapWindow(window_);
     makeCurrent();
 }
 
@@ -167,7 +173,7 @@ bool WindowContext::readComposed(std::vector<irr::u8>& rgba, irr::s32& width, ir
 {
     if (!makePresenterCurrent())
         return false;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
+    sdl_.GL_GetDrawableSize(window_, &width, &height);
     std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     std::vector<irr::u8> bottomUp(rowBytes * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -182,12 +188,12 @@ bool WindowContext::readComposed(std::vector<irr::u8>& rgba, irr::s32& width, ir
 
 irr::u32 WindowContext::windowId() const
 {
-    return SDL_GetWindowID(window_);
+    return sdl_.GetWindowID(window_);
 }
 
 void WindowContext::windowSize(irr::s32& width, irr::s32& height) const
 {
-    SDL_GetWindowSize(window_, &width, &height);
+    sdl_.GetWindowSize(window_, &width, &height);
 }
 
 void WindowContext::fitPicture(ScreenRotation rotation)
@@ -196,24 +202,24 @@ void WindowContext::fitPicture(ScreenRotation rotation)
         return;
     const PictureSize picture = pictureSize(rotation);
     int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
+    sdl_.GetWindowSize(window_, &width, &height);
     if (width == picture.width * scale_ && height == picture.height * scale_)
         return;
-    SDL_SetWindowSize(window_, picture.width * scale_, picture.height * scale_);
+    sdl_.SetWindowSize(window_, picture.width * scale_, picture.height * scale_);
 }
 
 bool WindowContext::fullscreen() const
 {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return (sdl_.GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 bool WindowContext::toggleFullscreen()
 {
     // The desktop's own mode: no mode switch, the picture is letterboxed.
     Uint32 mode = fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(window_, mode) == 0)
+    if (sdl_.SetWindowFullscreen(window_, mode) == 0)
         return true;
-    logLine("window: cannot toggle fullscreen: %s", SDL_GetError());
+    logLine("window: cannot toggle fullscreen: %s", sdl_.GetError());
     return false;
 }
 
@@ -223,12 +229,12 @@ void WindowContext::setIcon(const std::vector<irr::u8>& rgba, irr::s32 width, ir
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return;
     // SDL copies the pixels; the surface only borrows them for the call.
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+    SDL_Surface* icon = sdl_.CreateRGBSurfaceWithFormatFrom(
         const_cast<irr::u8*>(rgba.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon)
         return;
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
+    sdl_.SetWindowIcon(window_, icon);
+    sdl_.FreeSurface(icon);
 }
 
 } // namespace platform

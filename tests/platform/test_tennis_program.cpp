@@ -75,6 +75,30 @@ TEST(TennisProgram, ADisplayThatGivesNoWindowIsAFailureUnlessHeadless)
         << errors;
 }
 
+// SDL comes with a window and libcurl with a request: a headless start loads
+// neither, nor the dozens of libraries they depend on.
+TEST(TennisProgram, LoadsSdlOnlyForAWindowAndLibcurlOnlyForARequest)
+{
+    struct Run
+    {
+        const char* environment;
+        const char* arguments;
+        bool sdl;
+    } runs[] = {
+        {noDisplay, " --headless --frames 2", false},
+        {"env -u WAYLAND_DISPLAY DISPLAY=:54321 ASAN_OPTIONS=detect_leaks=0 ", " --frames 2", true},
+    };
+    for (const Run& run : runs)
+    {
+        std::string loads;
+        runWithErrors(std::string(run.environment) + "LD_DEBUG=files " + tennis() + run.arguments,
+                      loads);
+        EXPECT_NE(loads.find("file=libGLESv1_CM.so"), std::string::npos) << "the loader's lines";
+        EXPECT_EQ(loads.find("file=libSDL2") != std::string::npos, run.sdl) << run.arguments;
+        EXPECT_EQ(loads.find("file=libcurl"), std::string::npos) << run.arguments;
+    }
+}
+
 TEST(TennisProgram, WithoutItsDataNamesTheFoldersItSearchedAndFails)
 {
     testsupport::TempDir folder;

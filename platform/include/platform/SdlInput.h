@@ -21,6 +21,11 @@ union SDL_Event;
 namespace platform
 {
 
+namespace sdl
+{
+struct Functions;
+} // namespace sdl
+
 class DesktopThumbs;
 class Keyboard;
 
@@ -48,6 +53,8 @@ public:
 
     // Drains SDL's queue.
     void pump(EventQueue& queue, irr::f64 time);
+    // Sleeps until SDL has an event or `milliseconds` have passed.
+    void waitForEvent(irr::s32 milliseconds);
 
     // One SDL event. Needs no running SDL except for gamepads coming and going.
     void translate(const SDL_Event& event, EventQueue& queue, irr::f64 time);
@@ -73,6 +80,8 @@ private:
     void post(EventQueue& queue, irr::f64 time, Finger& finger, TouchPhase phase, ViewPoint point);
     Finger* findFinger(irr::s64 touchDevice, irr::s64 sdlFinger);
 
+    // Null when SDL cannot be loaded: nothing then reaches SDL.
+    const sdl::Functions* sdl_;
     DesktopThumbs& thumbs_;
     Keyboard& keyboard_;
     PictureArea area_;

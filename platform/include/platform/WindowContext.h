@@ -20,6 +20,11 @@ struct SDL_Window;
 namespace platform
 {
 
+namespace sdl
+{
+struct Functions;
+} // namespace sdl
+
 class WindowPresenter;
 
 class WindowContext final : public GLContext
@@ -61,9 +66,10 @@ public:
     void setIcon(const std::vector<irr::u8>& rgba, irr::s32 width, irr::s32 height);
 
 private:
-    WindowContext() = default;
+    explicit WindowContext(const sdl::Functions& sdl);
     bool makePresenterCurrent();
 
+    const sdl::Functions& sdl_;
     SDL_Window* window_ = nullptr;
     void* gameContext_ = nullptr;
     void* presenterContext_ = nullptr;

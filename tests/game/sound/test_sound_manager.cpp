@@ -15,7 +15,7 @@
 namespace
 {
 
-class Manager : public testing::Test
+template <SoundManager::DeviceStart Start> class ManagerWith : public testing::Test
 {
 public:
     void SetUp() override
@@ -30,6 +30,7 @@ public:
     {
         Environment::GameState = -1;
         Environment::SoundVolume = 100.0f;
+        gMasterVolumeGain = 1.0f;
         g_bIsStartPlayingApplaus = false;
         g_bIsStopApplause = false;
     }
@@ -43,8 +44,10 @@ public:
     }
 
     soundtest::SoundFolder folder;
-    SoundManager sound;
+    SoundManager sound{Start};
 };
+
+using Manager = ManagerWith<SoundManager::DeviceStart::WithTheManager>;
 
 TEST_F(Manager, StartsInitialisedWithTheSessionAndVolumes)
 {
@@ -253,5 +256,108 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_TRUE(s.isPlaying(62));
              }}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A manager whose device opens late: the game's, which opens it after the
+// first frame unless a sound is asked for before.
+using LateManager = ManagerWith<SoundManager::DeviceStart::Later>;
+
+TEST_F(LateManager, KeepsTheDeviceClosedThroughRequestsThatNeedNone)
+{
+    EXPECT_TRUE(sound.isDeviceStartPending());
+    sound.SetMasterVolume(80);
+    sound.SetSfxVolume(60);
+    sound.SetMusicVolume(40);
+    EXPECT_EQ(sound.LoadAmbianceMusic(false, kMusicMenu), 0) << "only opens the file";
+    sound.update();
+    sound.stopSound(62);
+    sound.stopAllSounds();
+    EXPECT_FALSE(sound.isPlaying(62));
+    EXPECT_FALSE(sound.isInitialized());
+    EXPECT_FALSE(SoundEngine_IsRunning());
+    EXPECT_EQ(sound.getStream(), nullptr);
+    EXPECT_TRUE(sound.isDeviceStartPending());
+}
+
+struct FirstRequest
+{
+    const char* name;
+    std::function<void(SoundManager&)> request;
+    // What the request did once the device was open for it.
+    std::function<void(SoundManager&)> check;
+};
+
+class LateManagerFirstRequest : public LateManager, public testing::WithParamInterface<FirstRequest>
+{
+};
+
+TEST_P(LateManagerFirstRequest, OpensTheDeviceAndIsNotLost)
+{
+    Environment::GameState = 1;
+    sound.m_isTitleMusicStarted = true;
+    sound.SetMasterVolume(50);
+    testing::internal::CaptureStdout();
+    GetParam().request(sound);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sound: started\n");
+    EXPECT_TRUE(sound.isInitialized());
+    EXPECT_TRUE(SoundEngine_IsRunning());
+    EXPECT_FALSE(sound.isDeviceStartPending());
+    ASSERT_NE(sound.getStream(), nullptr);
+    EXPECT_EQ(sound.getStream()->getVolume(), 50) << "the volume set before the device";
+    EXPECT_FLOAT_EQ(gMasterVolumeGain, 0.5f);
+    GetParam().check(sound);
+
+    testing::internal::CaptureStdout();
+    sound.startDevice();
+    sound.playSound(61, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "opened once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, LateManagerFirstRequest,
+    testing::Values(FirstRequest{"TheShellAfterTheFirstFrame",
+                                 [](SoundManager& s) { s.startDevice(); },
+                                 [](SoundManager& s) { EXPECT_EQ(s.m_currentMusic, -1); }},
+                    FirstRequest{"AnEffect", [](SoundManager& s) { s.playSound(62, false); },
+                                 [](SoundManager& s)
+                                 {
+                                     EXPECT_TRUE(s.isPlaying(62));
+                                     EXPECT_EQ(s.getPlayState(62), SoundManager::kPlaying);
+                                     const irr::u32 effect = s.getSoundWrap().SampleEffectId(62);
+                                     EXPECT_FLOAT_EQ(SoundEngine_GetEffectGain(effect), 0.5f);
+                                 }},
+                    FirstRequest{"MenuMusic",
+                                 [](SoundManager& s)
+                                 {
+                                     Environment::GameState = 0;
+                                     s.playSound(kMusicMenu, true);
+                                 },
+                                 [](SoundManager& s)
+                                 {
+                                     s.update();
+                                     EXPECT_EQ(s.m_currentMusic, kMusicMenu);
+                                     EXPECT_EQ(s.getStream()->getState(), StreamingSound::kPlaying);
+                                 }},
+                    FirstRequest{"MusicOpenedBeforeTheDevice",
+                                 [](SoundManager& s)
+                                 {
+                                     ASSERT_EQ(s.LoadAmbianceMusic(false, kMusicWin), 0);
+                                     s.PlayAmbianceMusic(kMusicWin, 1);
+                                 },
+                                 [](SoundManager& s)
+                                 {
+                                     EXPECT_EQ(s.m_currentMusic, kMusicWin);
+                                     EXPECT_NE(s.getStream()->GetInputFile(), nullptr);
+                                     EXPECT_EQ(s.getStream()->getState(), StreamingSound::kPlaying);
+                                 }},
+                    FirstRequest{"TheMatchSet",
+                                 [](SoundManager& s) { ASSERT_TRUE(s.loadAllBufferSfx()); },
+                                 [](SoundManager& s)
+                                 {
+                                     for (const irr::s32 id : SFX_BUFFER_ID)
+                                         ASSERT_TRUE(s.getSoundWrap().SampleLoaded(id)) << id;
+                                     s.playSound(SFX_BUFFER_ID[0], false);
+                                     EXPECT_TRUE(s.isPlaying(SFX_BUFFER_ID[0]));
+                                 }}),
+    [](const testing::TestParamInfo<FirstRequest>& info) { return info.param.name; });
 
 } // namespace
