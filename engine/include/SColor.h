@@ -6,7 +6,9 @@
 namespace irr::video
 {
 
-enum ECOLOR_FORMAT
+// Of a fixed width, so that the value a texture of another GL format answers
+// (9) is a value of the type too.
+enum ECOLOR_FORMAT : s32
 {
     ECF_A1R5G5B5 = 0,
     ECF_R5G6B5 = 1,
