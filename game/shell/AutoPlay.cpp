@@ -1,6 +1,7 @@
 #include "AutoPlay.h"
 
 #include "CharacterLoadSteps.h"
+#include "EAGLView.h"
 #include "FrameDrawing.h"
 
 #include "match/Environment.h"
@@ -12,6 +13,10 @@
 #include "screens/main_game.h"
 #include "screens/main_menu.h"
 #include "screens/setting.h"
+
+#include "ITexture.h"
+#include "IVideoDriver.h"
+#include "IrrlichtDevice.h"
 
 #include <chrono>
 #include <cstdio>
@@ -81,6 +86,29 @@ void reportTiming()
                  "tennis: the match loaded in %.4f s and played %.3f s of match time in %.4f s "
                  "of processor time\n",
                  s_timing.loadSeconds, played, cpu);
+}
+
+// For measuring memory against a bare program that holds what the game
+// holds: the textures the driver has when the match is over (the run's
+// peak), one "width height bytes-per-pixel" line each, into the file that
+// TENNIS_TEXTURE_LIST names.
+void writeHeldTextures()
+{
+    const char* path = std::getenv("TENNIS_TEXTURE_LIST");
+    if (path == nullptr || *path == '\0' || global_device == nullptr)
+        return;
+    irr::video::IVideoDriver* driver = global_device->getVideoDriver();
+    std::ofstream out(path, std::ios::trunc);
+    for (irr::u32 index = 0; index < driver->getTextureCount(); ++index)
+    {
+        const irr::video::ITexture* texture = driver->getTextureByIndex(index);
+        const irr::core::dimension2d<irr::s32>& size = texture->getSize();
+        const irr::video::ECOLOR_FORMAT format = texture->getColorFormat();
+        const bool wide = format == irr::video::ECF_A8R8G8B8 || format == irr::video::ECF_R8G8B8;
+        out << size.Width << ' ' << size.Height << ' ' << (wide ? 4 : 2) << '\n';
+    }
+    if (!out)
+        std::fprintf(stderr, "tennis: cannot write the texture list %s\n", path);
 }
 
 } // namespace
@@ -163,6 +191,7 @@ void frameEnded()
     {
         s_timing.reported = true;
         reportTiming();
+        writeHeldTextures();
     }
 }
 

@@ -42,6 +42,8 @@ State* firstScreen();
 // After every frame: notes when the match began to load and when it began,
 // and says on standard error, once the match is finished, how long it took
 // to load and how much match time it played in how much processor time.
+// Then, when TENNIS_TEXTURE_LIST names a file, it lists there the textures
+// the run holds, for the memory benchmark's bare program.
 void frameEnded();
 
 // The match screen's hook when its load fails: an automatic run ends then,

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -193,23 +194,6 @@ void BM_SkinnedPlayersFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SkinnedPlayersFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The textures the loaded match holds, one "width height bytes-per-pixel"
-// line each.
-bool writeTextureList(const std::string& path)
-{
-    irr::video::IVideoDriver* driver = global_device->getVideoDriver();
-    std::ofstream out(path);
-    for (irr::u32 index = 0; index < driver->getTextureCount(); ++index)
-    {
-        const irr::video::ITexture* texture = driver->getTextureByIndex(index);
-        const irr::core::dimension2d<irr::s32>& size = texture->getSize();
-        const irr::video::ECOLOR_FORMAT format = texture->getColorFormat();
-        const bool wide = format == irr::video::ECF_A8R8G8B8 || format == irr::video::ECF_R8G8B8;
-        out << size.Width << ' ' << size.Height << ' ' << (wide ? 4 : 2) << '\n';
-    }
-    return static_cast<bool>(out);
-}
-
 // The bare GL ES program: this executable run with kTextureFloor naming a
 // texture list. It opens the context and the framebuffer, uploads the
 // textures, draws a quad from each and finishes.
@@ -261,34 +245,35 @@ int holdTextures(const char* listPath)
 }();
 
 // The program itself playing a whole match headless, drawn, and the bare
-// program holding the match's textures: peak resident memory of each, in
-// megabytes, measured child by child.
+// program holding the textures the match holds at its end (its peak, the
+// summary's sheets loaded): peak resident memory of each, in megabytes,
+// measured child by child.
 void BM_AutoplayPeakMemory(benchmark::State& state)
 {
     if (!readyOrSkip(state))
         return;
-    testsupport::TempDir lists;
-    const std::string textures = lists.file("textures.txt");
-    if (!writeTextureList(textures))
-    {
-        state.SkipWithError("cannot write the texture list");
-        return;
-    }
     double match = 0.0, bare = 0.0;
     for (auto _ : state)
     {
         testsupport::TempDir home;
+        const std::string textures = home.file("textures.txt");
         const testsupport::ChildMeasure run = testsupport::measureCommand(
             "env -u DISPLAY -u WAYLAND_DISPLAY TENNIS_LOG=error TENNIS_DATA_HOME=" +
-            home.path().string() + " " + (testsupport::binDir() / "tennis").string() +
+            home.path().string() + " TENNIS_TEXTURE_LIST=" + textures + " " +
+            (testsupport::binDir() / "tennis").string() +
             " --headless --fixed-dt 0.1 --frames 100000 --autoplay --match-settings 1,0,0,0"
             " --seed 7 > /dev/null 2>&1");
+        if (run.status != 0 || !std::filesystem::exists(textures))
+        {
+            state.SkipWithError("the headless match did not end by itself");
+            return;
+        }
         const testsupport::ChildMeasure floor = testsupport::measureCommand(
             "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(kTextureFloor) + "=" + textures +
             " " + testsupport::selfExecutable() + " > /dev/null 2>&1");
-        if (run.status != 0 || floor.status != 0)
+        if (floor.status != 0)
         {
-            state.SkipWithError("the headless match or the bare program did not end by itself");
+            state.SkipWithError("the bare program did not end by itself");
             return;
         }
         match = std::max(match, run.peakMiB);

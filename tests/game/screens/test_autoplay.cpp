@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct AutoRun
     std::string log;
     std::string output;
     std::string screenshot;
+    // The textures held when the match was over, as the run listed them.
+    std::string textures;
 };
 
 // How long a run lasts and whether it draws. A whole match must end by
@@ -62,10 +65,11 @@ AutoRun autoplay(const testsupport::TempDir& home, const std::string& name,
     const fs::path bin = testsupport::binDir();
     AutoRun run;
     const std::string log = home.file(name + ".log");
+    const std::string textures = home.file(name + ".textures");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY TENNIS_LOG=warning TENNIS_DATA_HOME=" +
-                          home.path().string() + " " + (bin / "tennis").string() +
-                          " --headless --fixed-dt " + shape.frameTime + " --frames " +
-                          std::to_string(shape.frames) + " --autoplay " + arguments +
+                          home.path().string() + " TENNIS_TEXTURE_LIST=" + textures + " " +
+                          (bin / "tennis").string() + " --headless --fixed-dt " + shape.frameTime +
+                          " --frames " + std::to_string(shape.frames) + " --autoplay " + arguments +
                           " --match-log " + log;
     if (shape.drawn)
     {
@@ -80,6 +84,7 @@ AutoRun autoplay(const testsupport::TempDir& home, const std::string& name,
     run.status = testsupport::runCommand(command);
     run.log = testsupport::readTextFile(log);
     run.output = testsupport::readTextFile(home.file(name + ".out"));
+    run.textures = testsupport::readTextFile(textures);
     return run;
 }
 
@@ -190,6 +195,24 @@ const Match kDrawingCases[] = {
 INSTANTIATE_TEST_SUITE_P(Autoplay, Drawing, testing::ValuesIn(kDrawingCases),
                          [](const testing::TestParamInfo<Match>& info) { return info.param.name; });
 
+// The memory benchmark's bare program holds what a finished match lists: a
+// line "width height bytes-per-pixel" for each texture the run still holds.
+void expectATextureList(const std::string& list)
+{
+    std::istringstream lines(list);
+    int width = 0, height = 0, bytes = 0, count = 0;
+    while (lines >> width >> height >> bytes)
+    {
+        EXPECT_GT(width, 0);
+        EXPECT_GT(height, 0);
+        EXPECT_TRUE(bytes == 2 || bytes == 4) << bytes;
+        ++count;
+    }
+    EXPECT_TRUE(lines.eof()) << list;
+    // The court, the players, the HUD and the summary's sheets at least.
+    EXPECT_GE(count, 10) << list;
+}
+
 // Drawn, the same matches leave their last frame as a picture.
 TEST(Autoplay, DrawnMatchesEndOnAPicture)
 {
@@ -201,6 +224,7 @@ TEST(Autoplay, DrawnMatchesEndOnAPicture)
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.log.find("\nmatch n="), std::string::npos) << run.log;
         expectAPicture(run.screenshot);
+        expectATextureList(run.textures);
     }
 }
 
