@@ -250,8 +250,6 @@ int holdTextures(const char* listPath)
 // measured child by child.
 void BM_AutoplayPeakMemory(benchmark::State& state)
 {
-    if (!readyOrSkip(state))
-        return;
     double match = 0.0, bare = 0.0;
     for (auto _ : state)
     {
