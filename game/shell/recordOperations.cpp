@@ -7,6 +7,7 @@
 #include "utils.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -83,6 +84,15 @@ template <class To, class From> void copyDraw(To& to, const From& from)
     copyValue(to.MatchNameTextID, from.MatchNameTextID);
     copyValue(to.MatchDescTextID, from.MatchDescTextID);
     copyValue(to.CupAnimID, from.CupAnimID);
+}
+
+// Adds to a stored count or score, holding at the ends of its range: a save
+// that already holds the largest value must not overflow on the next match.
+void addSaturated(irr::s32& total, irr::s32 step)
+{
+    if (__builtin_add_overflow(total, step, &total))
+        total =
+            step > 0 ? std::numeric_limits<irr::s32>::max() : std::numeric_limits<irr::s32>::min();
 }
 
 } // namespace
@@ -340,17 +350,17 @@ bool record::incPlayerRank(bool won, int model, bool isLocal)
     if (won)
     {
         points = level.win + (block.lastMatchWon == 1 ? level.secondWinBonus : 0);
-        ++block.wins[model];
+        addSaturated(block.wins[model], 1);
     }
     else
     {
         points = level.loss;
-        ++block.losses[model];
+        addSaturated(block.losses[model], 1);
     }
-    block.rankPoints[model] += points;
+    addSaturated(block.rankPoints[model], points);
     if (isLocal)
     {
-        block.totalScore += points;
+        addSaturated(block.totalScore, points);
         block.lastMatchWon = won ? 1 : 0;
     }
     return save(block);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 
@@ -179,6 +181,26 @@ TEST_F(SaveOperationsTest, APartnersResultLeavesTheLocalStreakAlone)
     EXPECT_EQ(b.losses[2], 1);
     ASSERT_TRUE(saved().incPlayerRank(false, 1, true));
     EXPECT_EQ(block(0).lastMatchWon, 0);
+}
+
+TEST_F(SaveOperationsTest, CountsAndScoresHoldAtTheEndsOfTheirRange)
+{
+    constexpr irr::s32 top = std::numeric_limits<irr::s32>::max();
+    ASSERT_EQ(createNamed(u"p"), 0);
+    record::userSetting b = block(0);
+    b.wins[1] = top;
+    b.losses[1] = top;
+    b.rankPoints[1] = top;
+    b.totalScore = top;
+    b.lastMatchWon = 1;
+    ASSERT_TRUE(saved().save(b));
+    ASSERT_TRUE(saved().incPlayerRank(true, 1, true));
+    ASSERT_TRUE(saved().incPlayerRank(false, 1, true));
+    const record::userSetting after = block(0);
+    EXPECT_EQ(after.wins[1], top);
+    EXPECT_EQ(after.losses[1], top);
+    EXPECT_EQ(after.rankPoints[1], top);
+    EXPECT_EQ(after.totalScore, top);
 }
 
 TEST_F(SaveOperationsTest, TheMatchResultUpdatesBothPlayersOfADoublesMatch)
