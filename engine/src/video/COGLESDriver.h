@@ -281,6 +281,9 @@ public:
                    const SColor* colors);
     // Draws and empties the batch.
     void flushQuadBuffer();
+    // Flushes the batch and sets the states an untextured rectangle of
+    // alpha 0 would leave, drawing nothing.
+    void takeStatesOfAnInvisibleRectangle();
     void setMaterialColor(const SMaterial& material);
 
     // In debug and test builds: logs and reports a pending GL error.

@@ -426,9 +426,25 @@ static bool isUpright(const core::rect<s32>& r)
            r.UpperLeftCorner.Y <= r.LowerRightCorner.Y;
 }
 
+void COpenGLESDriver::takeStatesOfAnInvisibleRectangle()
+{
+    flushQuadBuffer();
+    for (u32 unit = 0; unit < MaxTextureUnits; ++unit)
+        setTexture(unit, nullptr);
+    setRenderStates2DMode(true, false, false);
+}
+
 void COpenGLESDriver::draw2DRectangle(SColor color, const core::rect<s32>& pos,
                                       const core::rect<s32>* clip)
 {
+    // Blended and alpha-tested at alpha 0, the rectangle changes no pixel:
+    // only the states it would leave are set. A frame's first 2D pass draws
+    // one such rectangle, and llvmpipe would compile a routine just for it.
+    if (color.getAlpha() == 0)
+    {
+        takeStatesOfAnInvisibleRectangle();
+        return;
+    }
     useBatch(nullptr, isTranslucent(color), false, false);
     core::rect<s32> r = pos;
     if (clip)

@@ -182,6 +182,36 @@ TEST_F(QuadBatch, TwoDimensionsTurnOffTheThreeDimensionalStates)
     expectShadowStateMatchesGL("after switching to 2D");
 }
 
+TEST_F(QuadBatch, ARectangleOfAlphaZeroDrawsNothingButLeavesTheTwoDimensionalStates)
+{
+    ITexture* texture = solid("a", SColor(0xFFFFFFFF));
+    const S3DVertex vertices[3] = {S3DVertex(0, 0, 0, 0, 0, 1, SColor(0xFFFFFFFF), 0, 0),
+                                   S3DVertex(1, 0, 0, 0, 0, 1, SColor(0xFFFFFFFF), 0, 0),
+                                   S3DVertex(0, 1, 0, 0, 0, 1, SColor(0xFFFFFFFF), 0, 0)};
+    const u16 indices[3] = {0, 1, 2};
+    SMaterial material;
+    material.Layers[0].Texture = texture;
+    driver->beginScene(true, true, SColor(255, 0, 0, 255));
+    driver->setMaterial(material);
+    driver->drawIndexedTriangleList(vertices, 3, indices, 1);
+    driver->beginScene2D();
+    driver->draw2DImage(texture, core::rect<s32>(8, 8, 12, 12), core::rect<s32>(0, 0, 2, 2));
+    glrecorder::start();
+    driver->draw2DRectangle(SColor(0, 255, 0, 0), core::rect<s32>(0, 0, 320, 480));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    expectShadowStateMatchesGL("after a rectangle of alpha 0");
+    driver->endScene2D();
+    glrecorder::stop();
+    // The image queued before it is drawn, the rectangle itself is not.
+    EXPECT_EQ(drawnIndexCounts(), (std::vector<double>{6}));
+    EXPECT_EQ(pixelFromTop(100, 100), 0x0000FFFFu) << "the clear colour, as RGBA";
+    EXPECT_EQ(pixelFromTop(9, 9), 0xFFFFFFFFu);
+    driver->endScene();
+}
+
 TEST_F(QuadBatch, AlphaChannelChoosesWhereAlphaComesFrom)
 {
     ITexture* texture =
