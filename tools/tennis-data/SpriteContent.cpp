@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
+// The start-up mark is the first frame's only picture: its texture is stored,
+// so that the game reads it in a fraction of the time inflating it took.
+constexpr const char* kFirstFrameSheet = "Quillmar.bsprite";
+
 bool addSprite(const std::string& fileName, const writers::SpriteDescription& sprite,
                const writers::SpriteTexture& texture, std::vector<writers::ZipEntry>& entries,
                std::string& error)
@@ -24,6 +28,8 @@ bool addSprite(const std::string& fileName, const writers::SpriteDescription& sp
     writers::ZipEntry file, image;
     file.name = fileName;
     image.name = writers::spriteTextureName(fileName);
+    if (fileName == kFirstFrameSheet)
+        image.method = writers::ZipMethod::Stored;
     if (!writers::encodeSprite(sprite, file.data, error) ||
         !writers::encodeSpriteTexture(texture, image.data, error))
     {

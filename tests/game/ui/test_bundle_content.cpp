@@ -470,6 +470,24 @@ TEST(BundleBuild, TheSameSourcesGiveTheSameBytes)
     }
 }
 
+TEST(BundleBuild, TheFirstFramesPictureIsStoredAndTheOtherSheetsDeflated)
+{
+    testsupport::TempDir dir;
+    const std::string tool = (testsupport::binDir() / "tennis-data").string();
+    ASSERT_EQ(testsupport::runCommand(tool + " ls " +
+                                      (testsupport::binDir() / "sprites.pak").string() + " > " +
+                                      dir.file("list.txt")),
+              0);
+    std::ifstream list(dir.file("list.txt"));
+    std::string method, line;
+    std::set<std::string> stored, deflated;
+    while (list >> method && std::getline(list, line))
+        if (line.find(".bmp") != std::string::npos)
+            (method == "stored" ? stored : deflated).insert(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(stored, std::set<std::string>{"quillmar.bmp"});
+    EXPECT_TRUE(deflated.count("bigblue.bmp")) << "a menu sheet";
+}
+
 // The bundle drawn by the real driver on the headless context.
 class BundlePixels : public testing::Test
 {
