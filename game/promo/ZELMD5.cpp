@@ -1,7 +1,7 @@
 #include "ZEL.h"
 #include "ZELFiles.h"
 
-#include <openssl/evp.h>
+#include "platform/CryptoLibrary.h"
 
 #include <cstring>
 
@@ -10,9 +10,16 @@ namespace zel
 
 std::string md5Text(const void* data, std::size_t size)
 {
+    std::string error;
+    const platform::crypto::Functions* crypto = platform::crypto::functions(error);
+    if (crypto == nullptr)
+    {
+        logError("cannot check a pack's digest: %s", error.c_str());
+        return std::string();
+    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
-    if (EVP_Digest(data, size, digest, &digestLength, EVP_md5(), nullptr) != 1)
+    if (crypto->EVP_Digest(data, size, digest, &digestLength, crypto->EVP_md5(), nullptr) != 1)
         return std::string();
     std::string text;
     char hex[3];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 namespace platform
 {
@@ -31,5 +32,29 @@ template <typename Functions> struct LoadedFunctions
         return nullptr;
     }
 };
+
+// Opens `name` and lets `resolveAll(functions, resolve)` fill the table, one
+// `resolve(pointer, "symbol")` per function; the table is complete only when
+// the library and every function were found.
+template <typename Functions, typename ResolveAll>
+LoadedFunctions<Functions> loadFunctions(const char* name, ResolveAll resolveAll)
+{
+    LoadedFunctions<Functions> opened;
+    void* library = openLibrary(name, opened.error);
+    if (library == nullptr)
+        return opened;
+    bool found = true;
+    const auto resolve = [&](auto& pointer, const char* symbol)
+    {
+        if (!found)
+            return;
+        pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(
+            librarySymbol(library, name, symbol, opened.error));
+        found = pointer != nullptr;
+    };
+    resolveAll(opened.functions, resolve);
+    opened.complete = found;
+    return opened;
+}
 
 } // namespace platform

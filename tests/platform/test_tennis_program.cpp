@@ -75,8 +75,9 @@ TEST(TennisProgram, ADisplayThatGivesNoWindowIsAFailureUnlessHeadless)
         << errors;
 }
 
-// SDL comes with a window and libcurl with a request: a headless start loads
-// neither, nor the dozens of libraries they depend on.
+// SDL comes with a window, libcurl with a request, libcrypto with a pack's
+// digest and FreeType with the toolkit's text: a headless start loads none of
+// them, nor the dozens of libraries they depend on.
 TEST(TennisProgram, LoadsSdlOnlyForAWindowAndLibcurlOnlyForARequest)
 {
     struct Run
@@ -96,6 +97,8 @@ TEST(TennisProgram, LoadsSdlOnlyForAWindowAndLibcurlOnlyForARequest)
         EXPECT_NE(loads.find("file=libGLESv1_CM.so"), std::string::npos) << "the loader's lines";
         EXPECT_EQ(loads.find("file=libSDL2") != std::string::npos, run.sdl) << run.arguments;
         EXPECT_EQ(loads.find("file=libcurl"), std::string::npos) << run.arguments;
+        EXPECT_EQ(loads.find("file=libcrypto"), std::string::npos) << run.arguments;
+        EXPECT_EQ(loads.find("file=libfreetype"), std::string::npos) << run.arguments;
     }
 }
 

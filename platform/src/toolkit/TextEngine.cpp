@@ -1,13 +1,11 @@
 #include "platform/toolkit/TextEngine.h"
 
+#include "platform/FreeTypeLibrary.h"
 #include "platform/Log.h"
 #include "platform/toolkit/DrawContext.h"
 #include "platform/toolkit/Utf8.h"
 
 #include <GLES/gl.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
 
 #include <unistd.h>
 
@@ -118,6 +116,7 @@ struct TextEngine::Impl
     bool folderSet = false;
     bool tried = false;
     bool ok = false;
+    const platform::freetype::Functions* ft = nullptr;
     FT_Library library = nullptr;
     std::array<FT_Face, FaceFiles.size()> faces{};
     std::array<std::int64_t, FaceFiles.size()> faceSize{};
@@ -137,11 +136,11 @@ struct TextEngine::Impl
         for (FT_Face& face : faces)
         {
             if (face)
-                FT_Done_Face(face);
+                ft->FT_Done_Face(face);
             face = nullptr;
         }
         if (library)
-            FT_Done_FreeType(library);
+            ft->FT_Done_FreeType(library);
         library = nullptr;
         tried = false;
         ok = false;
@@ -158,7 +157,14 @@ struct TextEngine::Impl
         tried = true;
         if (!folderSet)
             folder = defaultFontFolder();
-        if (FT_Init_FreeType(&library) != 0)
+        std::string error;
+        ft = platform::freetype::functions(error);
+        if (ft == nullptr)
+        {
+            platform::logLine("toolkit: %s", error.c_str());
+            return false;
+        }
+        if (ft->FT_Init_FreeType(&library) != 0)
         {
             platform::logLine("toolkit: FreeType does not start");
             library = nullptr;
@@ -167,7 +173,7 @@ struct TextEngine::Impl
         for (std::size_t i = 0; i < FaceFiles.size(); ++i)
         {
             const std::string path = folder + "/" + FaceFiles[i];
-            if (FT_New_Face(library, path.c_str(), 0, &faces[i]) != 0)
+            if (ft->FT_New_Face(library, path.c_str(), 0, &faces[i]) != 0)
             {
                 faces[i] = nullptr;
                 platform::logLine("toolkit: no font face %s", path.c_str());
@@ -185,7 +191,7 @@ struct TextEngine::Impl
     {
         if (faceSize[static_cast<std::size_t>(slot)] == size64)
             return;
-        FT_Set_Char_Size(face(slot), 0, static_cast<FT_F26Dot6>(size64), 72, 72);
+        ft->FT_Set_Char_Size(face(slot), 0, static_cast<FT_F26Dot6>(size64), 72, 72);
         faceSize[static_cast<std::size_t>(slot)] = size64;
     }
 
@@ -202,10 +208,10 @@ struct TextEngine::Impl
     Choice lookUp(char32_t code, bool bold) const
     {
         const int first = bold && faces[Bold] ? Bold : Regular;
-        if (const unsigned g = FT_Get_Char_Index(face(first), code))
+        if (const unsigned g = ft->FT_Get_Char_Index(face(first), code))
             return {first, g, false};
         if (faces[Japanese])
-            if (const unsigned g = FT_Get_Char_Index(face(Japanese), code))
+            if (const unsigned g = ft->FT_Get_Char_Index(face(Japanese), code))
                 return {Japanese, g, bold};
         // The missing-glyph box of the first face.
         return {first, 0, false};
@@ -223,7 +229,7 @@ struct TextEngine::Impl
         setSize(c.slot, size64);
         float value = 0;
         // The unhinted advance keeps measurement the same at every scale.
-        if (FT_Load_Glyph(face(c.slot), c.glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
+        if (ft->FT_Load_Glyph(face(c.slot), c.glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
             value = static_cast<float>(face(c.slot)->glyph->linearHoriAdvance) / 65536.0f;
         advances.emplace(key, value);
         return value;
@@ -243,7 +249,7 @@ struct TextEngine::Impl
         if (a.slot != b.slot || !FT_HAS_KERNING(f))
             return 0;
         FT_Vector k{};
-        if (FT_Get_Kerning(f, a.glyph, b.glyph, FT_KERNING_UNSCALED, &k) != 0)
+        if (ft->FT_Get_Kerning(f, a.glyph, b.glyph, FT_KERNING_UNSCALED, &k) != 0)
             return 0;
         return static_cast<float>(k.x) * font.size / static_cast<float>(f->units_per_EM);
     }
@@ -316,11 +322,11 @@ struct TextEngine::Impl
         FT_Face f = face(c.slot);
         AtlasGlyph entry;
         ++rasterisations;
-        if (FT_Load_Glyph(f, c.glyph, FT_LOAD_TARGET_LIGHT) == 0)
+        if (ft->FT_Load_Glyph(f, c.glyph, FT_LOAD_TARGET_LIGHT) == 0)
         {
             if (c.embolden)
-                FT_GlyphSlot_Embolden(f->glyph);
-            if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) == 0)
+                ft->FT_GlyphSlot_Embolden(f->glyph);
+            if (ft->FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) == 0)
             {
                 const FT_Bitmap& bitmap = f->glyph->bitmap;
                 const int width = static_cast<int>(bitmap.width);
