@@ -10,9 +10,9 @@ static constexpr const char* kLibrary = "libfreetype.so.6";
 
 const Functions* functions(std::string& error)
 {
-    static const LoadedFunctions<Functions> loaded = loadFunctions<Functions>(
-        kLibrary, [](Functions& functions, const auto& resolve)
-        { TENNIS_FREETYPE_FUNCTIONS(TENNIS_LATE_RESOLVE) });
+    static const LoadedFunctions<Functions> loaded =
+        loadFunctions<Functions>(kLibrary, [](Functions& functions, const auto& resolve)
+                                 { TENNIS_FREETYPE_FUNCTIONS(TENNIS_LATE_RESOLVE) });
     return loaded.get(error);
 }
 

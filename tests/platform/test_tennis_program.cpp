@@ -76,8 +76,9 @@ TEST(TennisProgram, ADisplayThatGivesNoWindowIsAFailureUnlessHeadless)
 }
 
 // SDL comes with a window, libcurl with a request, libcrypto with a pack's
-// digest and FreeType with the toolkit's text: a headless start loads none of
-// them, nor the dozens of libraries they depend on.
+// digest, FreeType with the toolkit's text and miniupnpc with a port mapping:
+// a headless start loads none of them, nor the dozens of libraries they
+// depend on.
 TEST(TennisProgram, LoadsSdlOnlyForAWindowAndLibcurlOnlyForARequest)
 {
     struct Run
@@ -99,6 +100,7 @@ TEST(TennisProgram, LoadsSdlOnlyForAWindowAndLibcurlOnlyForARequest)
         EXPECT_EQ(loads.find("file=libcurl"), std::string::npos) << run.arguments;
         EXPECT_EQ(loads.find("file=libcrypto"), std::string::npos) << run.arguments;
         EXPECT_EQ(loads.find("file=libfreetype"), std::string::npos) << run.arguments;
+        EXPECT_EQ(loads.find("file=libminiupnpc"), std::string::npos) << run.arguments;
     }
 }
 

@@ -5,8 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <miniupnpc/miniwget.h>
-#include <miniupnpc/upnpcommands.h>
+#include <string>
 
 PortMapper* PortMapper::m_instance = nullptr;
 
@@ -37,7 +36,8 @@ PortMapper::PortMapper() : m_addressSocket(XSocketFactory::GetXSocket(nullptr, 0
 
 PortMapper::~PortMapper()
 {
-    FreeUPNPUrls(&m_urls);
+    if (m_upnp != nullptr)
+        m_upnp->FreeUPNPUrls(&m_urls);
     VL_API_FREE(m_userName);
     VL_API_FREE(m_descriptionURL);
     delete m_addressSocket;
@@ -53,15 +53,15 @@ void PortMapper::readDescription(const char* url)
 {
     int size = 0;
     int status = 0;
-    char* text = static_cast<char*>(miniwget(url, &size, 0, &status));
+    char* text = static_cast<char*>(m_upnp->miniwget(url, &size, 0, &status));
     if (text == nullptr)
     {
         VL_DEBUG_OUT("TB : no gateway description at %s\n", url);
         return;
     }
-    parserootdesc(text, size, &m_data);
+    m_upnp->parserootdesc(text, size, &m_data);
     std::free(text);
-    GetUPNPUrls(&m_urls, &m_data, url, 0);
+    m_upnp->GetUPNPUrls(&m_urls, &m_data, url, 0);
 }
 
 void PortMapper::Init(long gameId, const char* userName, int attempts)
@@ -70,10 +70,17 @@ void PortMapper::Init(long gameId, const char* userName, int attempts)
     VL_API_FREE(m_userName);
     m_userName = userName != nullptr ? VL_API_STRNEW(userName) : nullptr;
     m_attempts = attempts;
-    if (!m_gatewayFound)
+    if (m_upnp == nullptr)
+    {
+        std::string error;
+        m_upnp = platform::upnp::functions(error);
+        if (m_upnp == nullptr)
+            VL_DEBUG_OUT("TB : no port mapping: %s\n", error.c_str());
+    }
+    if (!m_gatewayFound && m_upnp != nullptr)
     {
         VL_DEBUG_OUT("TB : init_upnp()\n");
-        FreeUPNPUrls(&m_urls);
+        m_upnp->FreeUPNPUrls(&m_urls);
         std::memset(&m_urls, 0, sizeof(m_urls));
         std::memset(&m_data, 0, sizeof(m_data));
         if (m_descriptionURL != nullptr)
@@ -84,7 +91,8 @@ void PortMapper::Init(long gameId, const char* userName, int attempts)
         else
         {
             int error = 0;
-            UPNPDev* devices = upnpDiscover(kDiscoveryWaitMs, nullptr, nullptr, 0, 0, 2, &error);
+            UPNPDev* devices =
+                m_upnp->upnpDiscover(kDiscoveryWaitMs, nullptr, nullptr, 0, 0, 2, &error);
             if (devices != nullptr)
             {
                 UPNPDev* chosen = devices;
@@ -97,7 +105,7 @@ void PortMapper::Init(long gameId, const char* userName, int attempts)
                     }
                 VL_DEBUG_OUT("UPnP device :\n desc: %s\n st: %s\n", chosen->descURL, chosen->st);
                 readDescription(chosen->descURL);
-                freeUPNPDevlist(devices);
+                m_upnp->freeUPNPDevlist(devices);
             }
         }
     }
@@ -118,7 +126,8 @@ bool PortMapper::GetExternIP(char* output)
     }
     // The library writes at most 16 bytes; the buffer is the caller's 128.
     output[0] = '\0';
-    if (UPNP_GetExternalIPAddress(m_urls.controlURL, m_data.first.servicetype, output) == 0 &&
+    if (m_upnp->UPNP_GetExternalIPAddress(m_urls.controlURL, m_data.first.servicetype, output) ==
+            0 &&
         output[0] != '\0')
         return true;
     VL_DEBUG_OUT("GetExternalIPAddress() failed\n");
@@ -160,9 +169,9 @@ int PortMapper::AddPortMapping(int protocol, const char* internalIP, int port)
         char existing[80] = {};
         char enabled[8] = {};
         char lease[16] = {};
-        if (UPNP_GetSpecificPortMappingEntry(m_urls.controlURL, m_data.first.servicetype, portText,
-                                             proto, nullptr, client, clientPort, existing, enabled,
-                                             lease) == UPNPCOMMAND_SUCCESS)
+        if (m_upnp->UPNP_GetSpecificPortMappingEntry(
+                m_urls.controlURL, m_data.first.servicetype, portText, proto, nullptr, client,
+                clientPort, existing, enabled, lease) == UPNPCOMMAND_SUCCESS)
         {
             VL_DEBUG_OUT("AddPortMapping already mapped [%s:%s] => [router:%s]\n", client,
                          clientPort, portText);
@@ -172,8 +181,9 @@ int PortMapper::AddPortMapping(int protocol, const char* internalIP, int port)
             continue;
         }
         ++tries;
-        if (UPNP_AddPortMapping(m_urls.controlURL, m_data.first.servicetype, portText, portText,
-                                internalIP, own, proto, nullptr, "0") == UPNPCOMMAND_SUCCESS)
+        if (m_upnp->UPNP_AddPortMapping(m_urls.controlURL, m_data.first.servicetype, portText,
+                                        portText, internalIP, own, proto, nullptr,
+                                        "0") == UPNPCOMMAND_SUCCESS)
             break;
     }
     VL_DEBUG_OUT("AddPortMapping [%s:%s] => [router:%s %s]\n", internalIP, portText, portText,
@@ -193,6 +203,7 @@ bool PortMapper::RemovePortMapping(int protocol, int port)
     }
     char portText[16];
     VL_API_SPRINTF(portText, sizeof(portText), "%d", port);
-    UPNP_DeletePortMapping(m_urls.controlURL, m_data.first.servicetype, portText, proto, nullptr);
+    m_upnp->UPNP_DeletePortMapping(m_urls.controlURL, m_data.first.servicetype, portText, proto,
+                                   nullptr);
     return true;
 }

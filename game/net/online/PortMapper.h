@@ -2,7 +2,7 @@
 // control, so that peers outside reach this device's game ports.
 #pragma once
 
-#include <miniupnpc/miniupnpc.h>
+#include "platform/UpnpLibrary.h"
 
 class XSocket;
 
@@ -39,6 +39,8 @@ private:
     void readDescription(const char* url);
     void description(char* output, int capacity) const;
 
+    // The library, opened at the first Init.
+    const platform::upnp::Functions* m_upnp = nullptr;
     bool m_initialised = false;
     bool m_gatewayFound = false;
     long m_gameId = 0;
