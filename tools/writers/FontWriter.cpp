@@ -202,6 +202,8 @@ bool encodeBigDefaultFont(std::vector<std::uint8_t>& png, std::string& error)
     image.width = static_cast<std::uint32_t>(font.width);
     image.height = static_cast<std::uint32_t>(font.height);
     image.color = PngColor::Rgba;
+    // The game decodes it before its first frame.
+    image.unfiltered = true;
     for (std::uint32_t argb : font.pixels)
     {
         image.pixels.push_back(static_cast<std::uint8_t>(argb >> 16));

@@ -84,6 +84,8 @@ static bool writeRows(png_structp png, png_infop info, const PngImage& image, SP
         significant.alpha = bits.alpha;
         png_set_sBIT(png, info, &significant);
     }
+    if (image.unfiltered)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     png_write_image(png, encode.rows.data());
     png_write_end(png, info);

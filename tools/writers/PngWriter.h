@@ -33,6 +33,9 @@ struct PngImage
     PngColor color = PngColor::Rgba;
     std::vector<std::uint8_t> pixels;
     PngSignificantBits significantBits;
+    // Rows stored as they are, without the per-row prediction filters: a
+    // larger file that a reader decodes faster.
+    bool unfiltered = false;
 };
 
 std::uint32_t pngChannels(PngColor color);
