@@ -10,25 +10,21 @@ static constexpr const char* kLibrary = "libcurl.so.4";
 
 static LoadedFunctions<Functions> load()
 {
-    LoadedFunctions<Functions> opened;
-    void* library = openLibrary(kLibrary, opened.error);
-    if (library == nullptr)
-        return opened;
-#define TENNIS_CURL_RESOLVE(name)                                                                  \
-    opened.functions.name = reinterpret_cast<decltype(&::curl_##name)>(                            \
-        librarySymbol(library, kLibrary, "curl_" #name, opened.error));                            \
-    if (opened.functions.name == nullptr)                                                          \
-        return opened;
-    TENNIS_CURL_FUNCTIONS(TENNIS_CURL_RESOLVE)
+    LoadedFunctions<Functions> opened =
+        loadFunctions<Functions>(kLibrary,
+                                 [](Functions& functions, const auto& resolve)
+                                 {
+#define TENNIS_CURL_RESOLVE(name) resolve(functions.name, "curl_" #name);
+                                     TENNIS_CURL_FUNCTIONS(TENNIS_CURL_RESOLVE)
 #undef TENNIS_CURL_RESOLVE
+                                 });
     // Its global set-up is not thread-safe in every version: it runs here,
     // once, under the guard of the caller's static.
-    if (opened.functions.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+    if (opened.complete && opened.functions.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
     {
         opened.error = std::string(kLibrary) + " cannot set itself up";
-        return opened;
+        opened.complete = false;
     }
-    opened.complete = true;
     return opened;
 }
 

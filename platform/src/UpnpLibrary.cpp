@@ -11,9 +11,9 @@ static constexpr const char* kLibrary =
 
 const Functions* functions(std::string& error)
 {
-    static const LoadedFunctions<Functions> loaded = loadFunctions<Functions>(
-        kLibrary, [](Functions& functions, const auto& resolve)
-        { TENNIS_UPNP_FUNCTIONS(TENNIS_LATE_RESOLVE) });
+    static const LoadedFunctions<Functions> loaded =
+        loadFunctions<Functions>(kLibrary, [](Functions& functions, const auto& resolve)
+                                 { TENNIS_UPNP_FUNCTIONS(TENNIS_LATE_RESOLVE) });
     return loaded.get(error);
 }
 
