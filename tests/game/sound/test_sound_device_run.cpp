@@ -1,5 +1,5 @@
 // Headless runs of the built game and its sound device: what reaches OpenAL
-// Soft's wave backend.
+// Soft's wave backend, and a library that cannot be loaded.
 #include "TestSupport.h"
 
 #include "sound/WaveParser.h"
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,6 +19,8 @@
 
 namespace
 {
+
+namespace fs = std::filesystem;
 
 // The game's standard output and error of a display-less headless run with
 // `arguments`, after the environment settings `environment`; its data folder
@@ -35,10 +38,35 @@ std::string runGame(const testsupport::TempDir& dir, const std::string& environm
     return testsupport::readTextFile(log);
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 std::vector<std::uint8_t> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A library this process has loaded from the system, by the start of its
+// file name; empty when there is none.
+fs::path loadedLibrary(const std::string& name)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+    {
+        const std::size_t slash = line.find('/');
+        if (slash == std::string::npos)
+            continue;
+        const fs::path path = line.substr(slash);
+        if (path.filename().string().rfind(name, 0) == 0)
+            return path;
+    }
+    return fs::path();
 }
 
 // The wave backend writes what the device mixes into a file, in real time:
@@ -75,6 +103,40 @@ TEST(SoundDeviceRun, TheMenuMusicReachesTheDevice)
     const double rms = samples > 0 ? std::sqrt(sum / static_cast<double>(samples)) : 0.0;
     EXPECT_GT(peak, 32768 / 10) << "a tenth of full scale";
     EXPECT_GT(rms, 32768 / 100) << "a hundredth of full scale";
+}
+
+// A library that does not load, or lacks a function the game calls, is a
+// device that does not open: the game runs silent and says why once, however
+// often the match's loading asks for the device.
+TEST(SoundDeviceRun, WithoutAUsableLibraryRunsSilentAndSaysWhyOnce)
+{
+    const fs::path compression = loadedLibrary("libz.so");
+    ASSERT_FALSE(compression.empty()) << "the archives' zlib";
+    struct Case
+    {
+        const char* name;
+        fs::path copied; // empty: a file of text
+        const char* reason;
+    } cases[] = {
+        {"not a library", {}, "Error loading OpenAL: cannot load libopenal.so.1: "},
+        {"another library", compression, "Error loading OpenAL: libopenal.so.1 lacks al"},
+    };
+    for (const Case& c : cases)
+    {
+        testsupport::TempDir dir;
+        const fs::path library = dir.path() / "libopenal.so.1";
+        if (c.copied.empty())
+            std::ofstream(library) << "not a library\n";
+        else
+            fs::copy_file(c.copied, library);
+        const std::string log = runGame(dir, "LD_LIBRARY_PATH=" + dir.path().string(),
+                                        "--fixed-dt 0.0166667 --frames 30 --autoplay");
+        ASSERT_FALSE(log.empty()) << c.name << ": the run failed";
+        EXPECT_EQ(occurrences(log, c.reason), 1u) << c.name << ":\n" << log;
+        EXPECT_EQ(occurrences(log, "Error loading OpenAL"), 1u) << c.name;
+        EXPECT_GT(occurrences(log, "Error opening output device: 5"), 1u) << c.name;
+        EXPECT_EQ(log.find("Sound: started"), std::string::npos) << c.name;
+    }
 }
 
 } // namespace
