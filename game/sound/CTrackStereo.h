@@ -4,6 +4,11 @@
 
 #include "irrTypes.h"
 
+namespace platform::openal
+{
+struct Functions;
+} // namespace platform::openal
+
 class CTrackStereo
 {
 public:
@@ -37,4 +42,6 @@ private:
     irr::u32 m_fillBuffer = 0;
     irr::u32 m_source = 0;
     bool m_isInitialized = false;
+    // What Init found of OpenAL: null before any device opened.
+    const platform::openal::Functions* m_al = nullptr;
 };

@@ -5,13 +5,14 @@
 
 #include "match/Environment.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
+#include "platform/OpenALLibrary.h"
+
 #include <AL/alext.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 float gMasterVolumeGain = 1.0f;
 
@@ -41,6 +42,9 @@ struct OpenALObject
 };
 
 OpenALObject* openAL = nullptr;
+// Set with the first device: every OpenAL call of the sound code goes
+// through it, and an OpenAL object exists only once it is set.
+const platform::openal::Functions* al = nullptr;
 
 constexpr irr::s32 kNoObject = 1;
 constexpr irr::s32 kNoEffect = 2;
@@ -67,20 +71,20 @@ BufferDataStaticProc bufferDataStatic()
     if (!looked)
     {
         looked = true;
-        proc = reinterpret_cast<BufferDataStaticProc>(alGetProcAddress("alBufferDataStatic"));
-        alGetError();
+        proc = reinterpret_cast<BufferDataStaticProc>(al->alGetProcAddress("alBufferDataStatic"));
+        al->alGetError();
     }
     return proc;
 }
 
 void deleteEffect(SoundEngineEffect* effect)
 {
-    alSourceStop(effect->source);
-    alSourcei(effect->source, AL_BUFFER, 0);
-    alDeleteSources(1, &effect->source);
+    al->alSourceStop(effect->source);
+    al->alSourcei(effect->source, AL_BUFFER, 0);
+    al->alDeleteSources(1, &effect->source);
     if (effect->buffer != 0)
-        alDeleteBuffers(1, &effect->buffer);
-    alGetError();
+        al->alDeleteBuffers(1, &effect->buffer);
+    al->alGetError();
     delete effect;
 }
 
@@ -91,37 +95,62 @@ void deleteOpenAL()
     for (auto& [id, effect] : openAL->effects)
         deleteEffect(effect);
     openAL->effects.clear();
-    alcMakeContextCurrent(nullptr);
+    al->alcMakeContextCurrent(nullptr);
     if (openAL->context != nullptr)
-        alcDestroyContext(openAL->context);
+        al->alcDestroyContext(openAL->context);
     if (openAL->device != nullptr)
-        alcCloseDevice(openAL->device);
+        al->alcCloseDevice(openAL->device);
     delete openAL;
     openAL = nullptr;
+}
+
+// The library is opened for the first device, not at program start. One
+// that cannot be opened leaves the game silent as a missing device does,
+// its reason told once.
+bool loadOpenAL()
+{
+    if (al != nullptr)
+        return true;
+    std::string error;
+    al = platform::openal::functions(error);
+    static bool told = false;
+    if (al == nullptr && !told)
+    {
+        told = true;
+        std::printf("Error loading OpenAL: %s\n", error.c_str());
+    }
+    return al != nullptr;
 }
 
 // A device of OpenAL Soft's loopback extension, which mixes stereo 16-bit
 // frames when asked; null when the library lacks it.
 ALCdevice* openLoopbackDevice(LPALCRENDERSAMPLESSOFT& render)
 {
-    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE)
+    if (al->alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE)
         return nullptr;
     const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        al->alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
-        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        al->alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     return open != nullptr && render != nullptr ? open(nullptr) : nullptr;
 }
 
 irr::s32 createOpenAL(float mixerOutputRate, bool loopback = false)
 {
+    if (!loadOpenAL())
+    {
+        report("Error opening output device", kNoDevice);
+        return kNoDevice;
+    }
     // The game never deletes its sound manager: the device is closed at exit,
-    // before the library's own clean-up would complain of an open device.
+    // before the library's own clean-up would complain of an open device
+    // (registered after the library opened, so that it runs first).
     static const bool closedAtExit = std::atexit(deleteOpenAL) == 0;
     (void)closedAtExit;
     openAL = new OpenALObject;
     openAL->mixerOutputRate = mixerOutputRate;
-    openAL->device = loopback ? openLoopbackDevice(openAL->renderSamples) : alcOpenDevice(nullptr);
+    openAL->device =
+        loopback ? openLoopbackDevice(openAL->renderSamples) : al->alcOpenDevice(nullptr);
     if (openAL->device == nullptr)
     {
         report("Error opening output device", kNoDevice);
@@ -138,24 +167,24 @@ irr::s32 createOpenAL(float mixerOutputRate, bool loopback = false)
                                  ALC_SHORT_SOFT,
                                  0};
     const ALCint outputAttributes[] = {ALC_FREQUENCY, static_cast<ALCint>(mixerOutputRate), 0};
-    openAL->context = alcCreateContext(
+    openAL->context = al->alcCreateContext(
         openAL->device,
         loopback ? attributes : (mixerOutputRate != 0.0f ? outputAttributes : nullptr));
-    ALCenum error = alcGetError(openAL->device);
+    ALCenum error = al->alcGetError(openAL->device);
     if (openAL->context == nullptr || error != ALC_NO_ERROR)
     {
         reportAL("Error creating OpenAL context", error);
         deleteOpenAL();
         return error != ALC_NO_ERROR ? error : kNoDevice;
     }
-    if (!alcMakeContextCurrent(openAL->context))
+    if (!al->alcMakeContextCurrent(openAL->context))
     {
-        error = alcGetError(openAL->device);
+        error = al->alcGetError(openAL->device);
         reportAL("Error setting current OpenAL context", error);
         deleteOpenAL();
         return error != ALC_NO_ERROR ? error : kNoDevice;
     }
-    alGetError();
+    al->alGetError();
     return 0;
 }
 
@@ -189,8 +218,8 @@ irr::s32 attachAudio(SoundEngineEffect& effect, const sound::WaveContents& wave)
     const sound::AudioStreamDescription& format = wave.format;
     if (!sound::isNativeLinearPCM(format) && format.bitsPerChannel > 8)
         return kUnsupportedData;
-    alGenBuffers(1, &effect.buffer);
-    ALenum error = alGetError();
+    al->alGenBuffers(1, &effect.buffer);
+    ALenum error = al->alGetError();
     if (error != AL_NO_ERROR)
     {
         effect.buffer = 0;
@@ -207,15 +236,16 @@ irr::s32 attachAudio(SoundEngineEffect& effect, const sound::WaveContents& wave)
         proc(static_cast<ALint>(effect.buffer), alFormat, effect.audioData,
              static_cast<ALsizei>(size), rate);
     else
-        alBufferData(effect.buffer, alFormat, effect.audioData, static_cast<ALsizei>(size), rate);
-    error = alGetError();
+        al->alBufferData(effect.buffer, alFormat, effect.audioData, static_cast<ALsizei>(size),
+                         rate);
+    error = al->alGetError();
     if (error != AL_NO_ERROR)
     {
         reportAL("Error attaching data to buffer", error);
         return error;
     }
-    alSourcei(effect.source, AL_BUFFER, static_cast<ALint>(effect.buffer));
-    error = alGetError();
+    al->alSourcei(effect.source, AL_BUFFER, static_cast<ALint>(effect.buffer));
+    error = al->alGetError();
     if (error != AL_NO_ERROR)
     {
         reportAL("Error attaching buffer to source", error);
@@ -267,9 +297,9 @@ irr::s32 SoundEngine_LoadEffect(const void* fileData, irr::u32 fileSize, irr::u3
     auto* effect = new SoundEngineEffect;
     effect->fileData = fileData;
     effect->fileSize = fileSize;
-    alGetError();
-    alGenSources(1, &effect->source);
-    const ALenum error = alGetError();
+    al->alGetError();
+    al->alGenSources(1, &effect->source);
+    const ALenum error = al->alGetError();
     if (error != AL_NO_ERROR)
     {
         reportAL("Error generating source", error);
@@ -321,28 +351,28 @@ irr::s32 SoundEngine_StartEffect(irr::u32 effectId, bool loop)
     SoundEngineEffect* effect = findEffect(effectId);
     if (effect == nullptr)
         return kNoEffect;
-    alGetError();
-    alSourcef(effect->source, AL_GAIN, Environment::SoundVolume / 100.0f * gMasterVolumeGain);
-    ALenum error = alGetError();
+    al->alGetError();
+    al->alSourcef(effect->source, AL_GAIN, Environment::SoundVolume / 100.0f * gMasterVolumeGain);
+    ALenum error = al->alGetError();
     if (error != AL_NO_ERROR)
         return error;
-    alSourceStop(effect->source);
-    error = alGetError();
+    al->alSourceStop(effect->source);
+    error = al->alGetError();
     if (error != AL_NO_ERROR)
     {
         reportAL("Error stopping source", error);
         return error;
     }
     effect->loop = loop;
-    alSourcePlay(effect->source);
-    error = alGetError();
+    al->alSourcePlay(effect->source);
+    error = al->alGetError();
     if (error != AL_NO_ERROR)
     {
         reportAL("Error start sound", error);
         return error;
     }
-    alSourcei(effect->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    return alGetError();
+    al->alSourcei(effect->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    return al->alGetError();
 }
 
 irr::s32 SoundEngine_StopEffect(irr::u32 effectId)
@@ -352,9 +382,9 @@ irr::s32 SoundEngine_StopEffect(irr::u32 effectId)
     SoundEngineEffect* effect = findEffect(effectId);
     if (effect == nullptr)
         return kNoEffect;
-    alGetError();
-    alSourceStop(effect->source);
-    const ALenum error = alGetError();
+    al->alGetError();
+    al->alSourceStop(effect->source);
+    const ALenum error = al->alGetError();
     if (error != AL_NO_ERROR)
         reportAL("Error stopping source", error);
     return error;
@@ -368,8 +398,8 @@ static ALint sourceState(irr::u32 effectId)
     if (effect == nullptr)
         return 0;
     ALint state = AL_INITIAL;
-    alGetSourcei(effect->source, AL_SOURCE_STATE, &state);
-    alGetError();
+    al->alGetSourcei(effect->source, AL_SOURCE_STATE, &state);
+    al->alGetError();
     return state;
 }
 
@@ -388,11 +418,11 @@ irr::s32 SoundEngine_SetMasterVolume(float gain)
     if (openAL == nullptr)
         return kNoObject;
     gMasterVolumeGain = gain;
-    alGetError();
+    al->alGetError();
     for (auto& [id, effect] : openAL->effects)
     {
-        alSourcef(effect->source, AL_GAIN, openAL->effectsGain * gain);
-        if (const ALenum error = alGetError())
+        al->alSourcef(effect->source, AL_GAIN, openAL->effectsGain * gain);
+        if (const ALenum error = al->alGetError())
             return error;
     }
     return 0;
@@ -402,11 +432,11 @@ irr::s32 SoundEngine_SetEffectsVolume(float volume)
 {
     if (openAL == nullptr)
         return kNoObject;
-    alGetError();
+    al->alGetError();
     for (auto& [id, effect] : openAL->effects)
     {
-        alSourcef(effect->source, AL_GAIN, volume * gMasterVolumeGain);
-        if (const ALenum error = alGetError())
+        al->alSourcef(effect->source, AL_GAIN, volume * gMasterVolumeGain);
+        if (const ALenum error = al->alGetError())
             return error;
     }
     return 0;
@@ -416,9 +446,9 @@ irr::s32 SoundEngine_SetListenerPosition(float x, float y, float z)
 {
     if (openAL == nullptr)
         return kNoObject;
-    alGetError();
-    alListener3f(AL_POSITION, x, y, z);
-    return alGetError();
+    al->alGetError();
+    al->alListener3f(AL_POSITION, x, y, z);
+    return al->alGetError();
 }
 
 irr::s32 SoundEngine_PauseContext()
@@ -426,8 +456,8 @@ irr::s32 SoundEngine_PauseContext()
     if (openAL == nullptr)
         return kNoObject;
     AudioSessionSetActive(false);
-    alcMakeContextCurrent(nullptr);
-    alcSuspendContext(openAL->context);
+    al->alcMakeContextCurrent(nullptr);
+    al->alcSuspendContext(openAL->context);
     return 0;
 }
 
@@ -437,14 +467,19 @@ irr::s32 SoundEngine_ResumeContext()
         return kNoObject;
     AudioSessionSetCategory(kAudioSessionCategory_AmbientSound);
     AudioSessionSetActive(true);
-    alcMakeContextCurrent(openAL->context);
-    alcProcessContext(openAL->context);
+    al->alcMakeContextCurrent(openAL->context);
+    al->alcProcessContext(openAL->context);
     return 0;
 }
 
 bool SoundEngine_IsRunning()
 {
     return openAL != nullptr;
+}
+
+const platform::openal::Functions* SoundEngine_OpenALFunctions()
+{
+    return al;
 }
 
 float SoundEngine_GetEffectGain(irr::u32 effectId)
@@ -455,7 +490,7 @@ float SoundEngine_GetEffectGain(irr::u32 effectId)
     if (effect == nullptr)
         return -1.0f;
     ALfloat gain = -1.0f;
-    alGetSourcef(effect->source, AL_GAIN, &gain);
-    alGetError();
+    al->alGetSourcef(effect->source, AL_GAIN, &gain);
+    al->alGetError();
     return gain;
 }

@@ -7,6 +7,11 @@
 
 #include "irrTypes.h"
 
+namespace platform::openal
+{
+struct Functions;
+} // namespace platform::openal
+
 // Multiplied into every effect's gain.
 extern float gMasterVolumeGain;
 
@@ -36,5 +41,9 @@ irr::s32 SoundEngine_ResumeContext();
 
 // Whether an OpenAL object exists (the device and context are open).
 bool SoundEngine_IsRunning();
+// The OpenAL functions, loaded when the first device was asked for; null
+// before then, or when the library cannot be loaded: nothing may call
+// OpenAL without them.
+const platform::openal::Functions* SoundEngine_OpenALFunctions();
 // The gain of an effect's source, for checks; -1 when there is none.
 float SoundEngine_GetEffectGain(irr::u32 effectId);

@@ -104,6 +104,41 @@ TEST(TennisProgram, LoadsSdlOnlyForAWindowAndLibcurlOnlyForARequest)
     }
 }
 
+// OpenAL Soft comes with the sound device, which opens after the first frame,
+// at once for an automatic match, and not while an interruption holds the
+// sound down: until then neither it nor the audio libraries under it load.
+TEST(TennisProgram, LoadsOpenALWhenTheSoundDeviceOpens)
+{
+    testsupport::TempDir folder;
+    const std::string script = folder.file("interrupted.txt");
+    std::ofstream(script) << "0 interruption begin\n";
+    struct Run
+    {
+        std::string arguments;
+        bool openal;
+    } runs[] = {
+        {" --frames 1", false},
+        {" --frames 20 --script " + script, false},
+        {" --frames 2", true},
+        {" --frames 1 --autoplay", true},
+    };
+    for (const Run& run : runs)
+    {
+        std::string loads;
+        EXPECT_EQ(runWithErrors(std::string(noDisplay) + "TENNIS_DATA_HOME=" +
+                                    folder.path().string() + "/ LD_DEBUG=files " + tennis() +
+                                    " --headless --fixed-dt 0.0166667" + run.arguments,
+                                loads),
+                  0)
+            << run.arguments;
+        EXPECT_NE(loads.find("file=libGLESv1_CM.so"), std::string::npos) << "the loader's lines";
+        EXPECT_EQ(loads.find("file=libopenal.so.1") != std::string::npos, run.openal)
+            << run.arguments;
+        EXPECT_EQ(loads.find("file=libasound.so") != std::string::npos, run.openal)
+            << run.arguments;
+    }
+}
+
 TEST(TennisProgram, WithoutItsDataNamesTheFoldersItSearchedAndFails)
 {
     testsupport::TempDir folder;
