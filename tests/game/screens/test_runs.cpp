@@ -5,6 +5,8 @@
 #include "PngFile.h"
 #include "TestSupport.h"
 
+#include "shell/DebugInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -687,9 +689,13 @@ TEST(CareerRuns, AWonFirstRoundMovesTheWinnersInwards)
 
 TEST(MatchRuns, AWonQuickMatchEndsOnTheSummaryWithOnlyOk)
 {
-    // The debug build's overlay profile ends the match from the top strip.
+    // The overlay profile ends the match from the top strip; a build without
+    // the overlay (a release build) cannot end it so.
+    const char* overlay = debugProfileName();
+    if (overlay == nullptr || overlay[0] == '\0')
+        GTEST_SKIP() << "this build has no debug overlay";
     const Picture card = run("quick_match_summary", true, "en_US.UTF-8", "",
-                             std::string("profile_0_name=brivex@k ") + kTutorialDone);
+                             "'profile_0_name=" + std::string(overlay) + "' " + kTutorialDone);
     const auto cream = [](Picture::Colour c) { return c.r > 200 && c.g > 200 && c.b > 190; };
     EXPECT_GT(card.count(20, 110, 210, 230, cream), 12000) << "the information board";
     EXPECT_GT(card.count(300, 65, 435, 95, cream), 2500) << "the score board";
