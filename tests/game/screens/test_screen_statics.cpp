@@ -8,23 +8,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace
 {
 
+bool nothingPlayed()
+{
+    return std::all_of(std::begin(worldtour::MatchStatus), std::end(worldtour::MatchStatus),
+                       [](int status) { return status == 0; }) &&
+           !worldtour::NeedSelectPlayer && worldtour::CurOrder == 0 &&
+           ShowMatch::Match_Tree_Level == 0 && sumary::OtherScore == 3 &&
+           sumary::CurPlayer[1] == 1 && worldtour::MatchCourt[7] == 6 &&
+           worldtour::MatchPos[11].X == 205 && worldtour::MatchPos[11].Y == 116;
+}
+
+// The values a fresh process starts with, so checked in a process of its own:
+// the tests that run before it in the same program change them.
 TEST(ScreenStatics, CareerStartsWithNothingPlayed)
 {
-    EXPECT_TRUE(std::all_of(std::begin(worldtour::MatchStatus), std::end(worldtour::MatchStatus),
-                            [](int status) { return status == 0; }));
-    EXPECT_FALSE(worldtour::NeedSelectPlayer);
-    EXPECT_EQ(worldtour::CurOrder, 0);
-    EXPECT_EQ(ShowMatch::Match_Tree_Level, 0);
-    EXPECT_EQ(sumary::OtherScore, 3);
-    EXPECT_EQ(sumary::CurPlayer[1], 1);
-    EXPECT_EQ(worldtour::MatchCourt[7], 6);
-    EXPECT_EQ(worldtour::MatchPos[11].X, 205);
-    EXPECT_EQ(worldtour::MatchPos[11].Y, 116);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(nothingPlayed() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 // One value per setting: what the save record loads is what the screens
