@@ -174,8 +174,11 @@ TEST_F(WifiFacades, ANetworkMatchExchangesItsMessagesAndMeasuresTheLatency)
             {joiner.get()}, [] { return false; }, true, 0, 20);
         clock.advance(600);
         const float before = host->getLatency();
+        // A loaded machine may deliver the ping after those rounds: the
+        // joiner goes on answering while the host waits, and the round trip
+        // is still the 600 ms the clock moved.
         ASSERT_TRUE(pumpUntil(
-            {host.get()}, [&] { return host->getLatency() != before; }, true));
+            both, [&] { return host->getLatency() != before; }, true));
     }
     EXPECT_NEAR(host->getLatency(), 0.3f, 1e-5f);
     EXPECT_NEAR(joiner->getLatency(), 0.1f, 1e-6f) << "the joiner has measured nothing";
