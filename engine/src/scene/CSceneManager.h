@@ -284,6 +284,15 @@ private:
     core::array<ISceneNode*> ShadowNodeList;
     core::array<ISceneNode*> SkyBoxList;
     core::array<DefaultNodeEntry> SolidNodeList;
+    // Whether the solid list holds two entries one of which is less than
+    // the other, kept as entries are appended so that the pass need not
+    // walk the list again to find out.
+    struct SSolidOrder
+    {
+        const video::SMaterial* First = nullptr;
+        bool TypesDiffer = false;
+        bool TexturesDiffer = false;
+    } SolidOrder;
     core::array<TransparentNodeEntry> TransparentNodeList;
 
     core::array<IMeshLoader*> MeshLoaderList;

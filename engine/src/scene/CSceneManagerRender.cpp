@@ -75,9 +75,23 @@ static f32 squaredDistance(const ISceneNode* node, const core::vector3df& point)
     return (node->getAbsoluteTransformation().getTranslation() - point).getLengthSQ();
 }
 
+// An entry is less than another only when both have materials and both the
+// material type and the texture are smaller; when all materials share one
+// type or one texture, no entry is less than any other.
 inline void CSceneManager::takeIntoSolidList(ISceneNode* node)
 {
-    SolidNodeList.push_back(DefaultNodeEntry{node, firstMaterial(node)});
+    const video::SMaterial* material = firstMaterial(node);
+    SolidNodeList.push_back(DefaultNodeEntry{node, material});
+    if (!material)
+        return;
+    if (!SolidOrder.First)
+    {
+        SolidOrder.First = material;
+        return;
+    }
+    SolidOrder.TypesDiffer = SolidOrder.TypesDiffer || material->Type != SolidOrder.First->Type;
+    SolidOrder.TexturesDiffer =
+        SolidOrder.TexturesDiffer || material->getTexture(0) != SolidOrder.First->getTexture(0);
 }
 
 inline void CSceneManager::takeIntoTransparentList(ISceneNode* node)
@@ -272,36 +286,13 @@ void CSceneManager::renderSkyBoxPass()
     SkyBoxList.set_used(0);
 }
 
-// An entry is less than another only when both have materials and both the
-// material type and the texture are smaller; when all materials share one
-// type or one texture, no entry is less than any other.
-static bool hasOrderedPair(const core::array<CSceneManager::DefaultNodeEntry>& entries)
-{
-    const video::SMaterial* first = nullptr;
-    bool typesDiffer = false;
-    bool texturesDiffer = false;
-    for (const CSceneManager::DefaultNodeEntry& entry : entries)
-    {
-        if (!entry.Material)
-            continue;
-        if (!first)
-        {
-            first = entry.Material;
-            continue;
-        }
-        typesDiffer = typesDiffer || entry.Material->Type != first->Type;
-        texturesDiffer = texturesDiffer || entry.Material->getTexture(0) != first->getTexture(0);
-        if (typesDiffer && texturesDiffer)
-            return true;
-    }
-    return false;
-}
-
 void CSceneManager::renderSolidPass()
 {
     CurrentRenderPass = ESNRP_SOLID;
     const u32 count = SolidNodeList.size();
-    if (SolidNodeList.isSorted() || count < 2 || hasOrderedPair(SolidNodeList))
+    const bool hasOrderedPair = SolidOrder.TypesDiffer && SolidOrder.TexturesDiffer;
+    SolidOrder = SSolidOrder();
+    if (SolidNodeList.isSorted() || count < 2 || hasOrderedPair)
     {
         SolidNodeList.sort();
         for (const DefaultNodeEntry& entry : SolidNodeList)
