@@ -60,31 +60,15 @@ static bool isUnitScale(f32 scale)
     return scale - ScaleTolerance <= 1.0f && 1.0f <= scale + ScaleTolerance;
 }
 
-// Starts loading the fields the frame's passes read (the first ones of a
-// node) of a child that the walk reaches soon.
-static void prefetchPassFields(const ISceneNode* node)
-{
-    const char* bytes = reinterpret_cast<const char*>(node);
-    for (int offset = 0; offset < 256; offset += 64)
-        __builtin_prefetch(bytes + offset);
-}
-
-// How many children ahead of the visited one the walk starts loading.
-constexpr u32 PrefetchDistance = 2;
-
 // By index, the count read again after each visit: a visit may add
-// children to the list (which may move its block) or remove some.
+// children to the list (which may move its block) or remove some. The
+// nodes of a tree built depth first lie one after another, and the
+// processor's own prefetching reads them ahead better than hints do.
 template <class Visit>
 [[gnu::noinline]] static void visitChildren(const ISceneNodeList& children, Visit visit)
 {
-    for (u32 i = 0; i < children.size() && i < PrefetchDistance; ++i)
-        prefetchPassFields(children[i]);
     for (u32 i = 0; i < children.size(); ++i)
-    {
-        if (i + PrefetchDistance < children.size())
-            prefetchPassFields(children[i + PrefetchDistance]);
         visit(children[i]);
-    }
 }
 
 // Most nodes of a tree are leaves: they skip the loop and its set-up.
