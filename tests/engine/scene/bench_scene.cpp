@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 using namespace irr;
@@ -73,83 +74,152 @@ void addSubtree(ISceneNode* parent, u32 depth, u32 leafStart, u32 leafCount,
         addSubtree(node, depth + 1, leafStart * 10 + i, leafCount, nodes);
 }
 
-std::vector<ISceneNode*> buildTree(ISceneNode* root, u32 nodeCount)
+void buildTree(ISceneNode* root, u32 nodeCount)
 {
     std::vector<ISceneNode*> nodes;
     for (u32 i = 0; i < 10; ++i)
         addSubtree(root, 1, i, nodeCount - InnerNodeCount, nodes);
-    return nodes;
 }
 
-void BM_SceneFrame(benchmark::State& state)
+// The scene manager over the benchmark's tree, with a camera, turned and
+// drawn one frame at a time.
+class SceneFrame
 {
-    const u32 nodeCount = static_cast<u32>(state.range(0));
-    video::IVideoDriver* driver =
-        video::createNullDriver(nullptr, core::dimension2d<s32>(320, 480));
-    CSceneManager* manager = new CSceneManager(driver, nullptr, nullptr, nullptr, nullptr);
-    std::vector<ISceneNode*> nodes = buildTree(manager, nodeCount);
-    ICameraSceneNode* camera =
-        manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -80), core::vector3df(0, 0, 0));
-    (void)camera;
-    f32 angle = 0.0f;
-    for (auto _ : state)
+public:
+    explicit SceneFrame(u32 nodeCount)
+        : Driver(video::createNullDriver(nullptr, core::dimension2d<s32>(320, 480))),
+          Manager(new CSceneManager(Driver, nullptr, nullptr, nullptr, nullptr))
     {
-        angle += 0.01f;
-        // Turning the top level moves every node of the tree.
-        for (ISceneNode* top : manager->getChildren())
-            top->setRotation(core::quaternion(0.0f, angle, 0.0f));
-        manager->update(16.0f, false);
-        manager->drawAll();
+        buildTree(Manager, nodeCount);
+        Manager->addCameraSceneNode(nullptr, core::vector3df(0, 0, -80), core::vector3df(0, 0, 0));
     }
-    state.SetItemsProcessed(state.iterations() * nodeCount);
-    manager->drop();
-    driver->drop();
-}
-BENCHMARK(BM_SceneFrame)->Arg(10000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+    ~SceneFrame()
+    {
+        Manager->drop();
+        Driver->drop();
+    }
+    SceneFrame(const SceneFrame&) = delete;
+    SceneFrame& operator=(const SceneFrame&) = delete;
+
+    void run()
+    {
+        Angle += 0.01f;
+        // Turning the top level moves every node of the tree.
+        for (ISceneNode* top : Manager->getChildren())
+            top->setRotation(core::quaternion(0.0f, Angle, 0.0f));
+        Manager->update(16.0f, false);
+        Manager->drawAll();
+    }
+
+private:
+    video::IVideoDriver* Driver;
+    CSceneManager* Manager;
+    f32 Angle = 0.0f;
+};
 
 // The same matrices, boxes and frustum-box test over plain arrays.
-void BM_FlatFloor(benchmark::State& state)
+class FlatFloor
 {
-    const u32 nodeCount = static_cast<u32>(state.range(0));
-    std::vector<core::matrix4> relative(nodeCount);
-    std::vector<core::matrix4> absolute(nodeCount);
-    std::vector<u32> parent(nodeCount);
-    for (u32 i = 0; i < nodeCount; ++i)
+public:
+    explicit FlatFloor(u32 nodeCount) : Relative(nodeCount), Absolute(nodeCount), Parent(nodeCount)
     {
-        relative[i].setTranslation(spread(i));
-        parent[i] =
-            i < 10 ? i : (i < 110 ? i % 10 : (i < InnerNodeCount ? 10 + i % 100 : 110 + i % 1000));
+        for (u32 i = 0; i < nodeCount; ++i)
+        {
+            Relative[i].setTranslation(spread(i));
+            Parent[i] =
+                i < 10 ? i
+                       : (i < 110 ? i % 10 : (i < InnerNodeCount ? 10 + i % 100 : 110 + i % 1000));
+        }
+        Visible.reserve(nodeCount);
     }
-    const core::aabbox3df frustumBox(-3000, -3000, -80, 3000, 3000, 3000);
-    const core::aabbox3df box(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
-    std::vector<const core::matrix4*> visible;
-    visible.reserve(nodeCount);
-    f32 angle = 0.0f;
-    for (auto _ : state)
+
+    void run()
     {
-        angle += 0.01f;
-        visible.clear();
+        Angle += 0.01f;
+        Visible.clear();
+        const u32 nodeCount = static_cast<u32>(Relative.size());
         for (u32 i = 0; i < nodeCount; ++i)
         {
             if (i < 10)
             {
-                core::quaternion(0.0f, angle, 0.0f).getMatrix(relative[i]);
-                relative[i].setTranslation(spread(i));
-                absolute[i] = relative[i];
+                core::quaternion(0.0f, Angle, 0.0f).getMatrix(Relative[i]);
+                Relative[i].setTranslation(spread(i));
+                Absolute[i] = Relative[i];
             }
             else
             {
-                absolute[parent[i]].mult34(relative[i], absolute[i]);
+                Absolute[Parent[i]].mult34(Relative[i], Absolute[i]);
             }
-            core::aabbox3df world = box;
-            absolute[i].transformBoxEx(world);
-            if (world.intersectsWithBox(frustumBox))
-                visible.push_back(&absolute[i]);
+            core::aabbox3df world = Box;
+            Absolute[i].transformBoxEx(world);
+            if (world.intersectsWithBox(FrustumBox))
+                Visible.push_back(&Absolute[i]);
         }
-        benchmark::DoNotOptimize(visible.data());
+        benchmark::DoNotOptimize(Visible.data());
     }
+
+private:
+    std::vector<core::matrix4> Relative;
+    std::vector<core::matrix4> Absolute;
+    std::vector<u32> Parent;
+    std::vector<const core::matrix4*> Visible;
+    const core::aabbox3df FrustumBox{-3000, -3000, -80, 3000, 3000, 3000};
+    const core::aabbox3df Box{-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    f32 Angle = 0.0f;
+};
+
+void BM_SceneFrame(benchmark::State& state)
+{
+    const u32 nodeCount = static_cast<u32>(state.range(0));
+    SceneFrame scene(nodeCount);
+    for (auto _ : state)
+        scene.run();
+    state.SetItemsProcessed(state.iterations() * nodeCount);
+}
+BENCHMARK(BM_SceneFrame)->Arg(10000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_FlatFloor(benchmark::State& state)
+{
+    const u32 nodeCount = static_cast<u32>(state.range(0));
+    FlatFloor floor(nodeCount);
+    for (auto _ : state)
+        floor.run();
     state.SetItemsProcessed(state.iterations() * nodeCount);
 }
 BENCHMARK(BM_FlatFloor)->Arg(10000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Frames taken in turns, a run of scene frames and then a run of floor
+// frames, so that a clock that speeds up or slows down mid-run (other work
+// on the machine, the core's boost) weighs on both alike. The first frame
+// of a run is not counted: it finds the caches full of the other's data.
+constexpr int FramesPerTurn = 16;
+
+template <class Frame> double secondsOfTurn(Frame& frame)
+{
+    frame.run();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i < FramesPerTurn; ++i)
+        frame.run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The ratio is the figure to read.
+void BM_SceneAgainstFloor(benchmark::State& state)
+{
+    const u32 nodeCount = static_cast<u32>(state.range(0));
+    SceneFrame scene(nodeCount);
+    FlatFloor floor(nodeCount);
+    double sceneSeconds = 0.0, floorSeconds = 0.0;
+    for (auto _ : state)
+    {
+        sceneSeconds += secondsOfTurn(scene);
+        floorSeconds += secondsOfTurn(floor);
+    }
+    const double frames = static_cast<double>(state.iterations()) * (FramesPerTurn - 1);
+    state.counters["scene_us"] = 1e6 * sceneSeconds / frames;
+    state.counters["floor_us"] = 1e6 * floorSeconds / frames;
+    state.counters["scene_per_floor"] = floorSeconds > 0.0 ? sceneSeconds / floorSeconds : 0.0;
+}
+BENCHMARK(BM_SceneAgainstFloor)->Arg(10000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
