@@ -168,23 +168,24 @@ private:
     f32 Angle = 0.0f;
 };
 
-void BM_SceneFrame(benchmark::State& state)
+template <class Frame> void runFrames(benchmark::State& state)
 {
     const u32 nodeCount = static_cast<u32>(state.range(0));
-    SceneFrame scene(nodeCount);
+    Frame frame(nodeCount);
     for (auto _ : state)
-        scene.run();
+        frame.run();
     state.SetItemsProcessed(state.iterations() * nodeCount);
+}
+
+void BM_SceneFrame(benchmark::State& state)
+{
+    runFrames<SceneFrame>(state);
 }
 BENCHMARK(BM_SceneFrame)->Arg(10000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_FlatFloor(benchmark::State& state)
 {
-    const u32 nodeCount = static_cast<u32>(state.range(0));
-    FlatFloor floor(nodeCount);
-    for (auto _ : state)
-        floor.run();
-    state.SetItemsProcessed(state.iterations() * nodeCount);
+    runFrames<FlatFloor>(state);
 }
 BENCHMARK(BM_FlatFloor)->Arg(10000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
