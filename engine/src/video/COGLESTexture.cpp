@@ -9,6 +9,7 @@
 
 #include <GLES/glext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -406,34 +407,82 @@ void COpenGLESTexture::setFormatsFor(ECOLOR_FORMAT format)
     }
 }
 
+bool COpenGLESTexture::convertsPixels() const
+{
+    const ECOLOR_FORMAT format = Image->getColorFormat();
+    return format == ECF_A1R5G5B5 || (format == ECF_A8R8G8B8 && PixelFormat == GL_RGBA);
+}
+
+void COpenGLESTexture::convertPixels(const u8* in, u8* out, std::size_t count) const
+{
+    // 1-5-5-5 words have alpha on top, where GL expects it at the bottom.
+    if (Image->getColorFormat() == ECF_A1R5G5B5)
+        toRGBA5551(in, out, count);
+    else
+        swapRedAndBlue(in, out, count);
+}
+
+GLint COpenGLESTexture::internalFormatForUpload() const
+{
+    // GL ES takes the BGRA bytes only with BGRA as the internal format too.
+    return PixelFormat == GL_BGRA_EXT ? GL_BGRA_EXT : static_cast<GLint>(InternalFormat);
+}
+
 void COpenGLESTexture::uploadLevel(GLint level, s32 width, s32 height, const void* pixels,
                                    bool newTexture)
 {
     const u8* data = static_cast<const u8*>(pixels);
     const std::size_t count = std::size_t(width) * static_cast<std::size_t>(height);
     std::vector<u8> converted;
-    const ECOLOR_FORMAT format = Image->getColorFormat();
-    // 1-5-5-5 words have alpha on top, where GL expects it at the bottom.
-    if (format == ECF_A1R5G5B5)
+    if (convertsPixels())
     {
-        converted.resize(count * 2);
-        toRGBA5551(data, converted.data(), count);
+        converted.resize(count * Image->getBytesPerPixel());
+        convertPixels(data, converted.data(), count);
         data = converted.data();
     }
-    else if (format == ECF_A8R8G8B8 && PixelFormat == GL_RGBA)
-    {
-        converted.resize(count * 4);
-        swapRedAndBlue(data, converted.data(), count);
-        data = converted.data();
-    }
-    // GL ES takes the BGRA bytes only with BGRA as the internal format too.
-    const GLint internal = PixelFormat == GL_BGRA_EXT ? GL_BGRA_EXT : InternalFormat;
     const SUnpackAlignment alignment;
     if (newTexture)
-        glTexImage2D(GL_TEXTURE_2D, level, internal, width, height, 0, PixelFormat, PixelType,
-                     data);
+        glTexImage2D(GL_TEXTURE_2D, level, internalFormatForUpload(), width, height, 0, PixelFormat,
+                     PixelType, data);
     else
         glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, PixelFormat, PixelType, data);
+}
+
+// Rows handed to GL at a time when level 0 comes straight from the image.
+static constexpr std::size_t BandBytes = 64 * 1024;
+
+void COpenGLESTexture::uploadImageBottomFirst(bool newTexture)
+{
+    const s32 width = TextureSize.Width;
+    const s32 height = TextureSize.Height;
+    const std::size_t rowBytes = std::size_t(width) * Image->getBytesPerPixel();
+    const u32 pitch = Image->getPitch();
+    const s32 bandRows = static_cast<s32>(
+        std::max<std::size_t>(1, std::min<std::size_t>(BandBytes / rowBytes, std::size_t(height))));
+    std::vector<u8> band(rowBytes * static_cast<std::size_t>(bandRows));
+    const bool converts = convertsPixels();
+    const u8* pixels = static_cast<const u8*>(Image->lock());
+    const SUnpackAlignment alignment;
+    if (newTexture)
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormatForUpload(), width, height, 0, PixelFormat,
+                     PixelType, nullptr);
+    for (s32 bottom = 0; bottom < height; bottom += bandRows)
+    {
+        const s32 rows = std::min(bandRows, height - bottom);
+        // GL's row `bottom + k` is the image's row `height - 1 - bottom - k`.
+        for (s32 k = 0; k < rows; ++k)
+        {
+            const u8* in = pixels + std::size_t(height - 1 - bottom - k) * pitch;
+            u8* out = band.data() + std::size_t(k) * rowBytes;
+            if (converts)
+                convertPixels(in, out, static_cast<std::size_t>(width));
+            else
+                std::memcpy(out, in, rowBytes);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, bottom, width, rows, PixelFormat, PixelType,
+                        band.data());
+    }
+    Image->unlock();
 }
 
 void COpenGLESTexture::copyTexture(bool newTexture)
@@ -455,6 +504,17 @@ void COpenGLESTexture::copyTexture(bool newTexture)
         setSamplerFilters(HasMipMaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR, GL_LINEAR);
     }
 
+    // Without mip maps and without a stretch, level 0 is the image's rows in
+    // reverse order: they go to GL a band at a time, with no flipped copy of
+    // the whole image in between (a megabyte for a screen-sized texture, each
+    // page of it new memory).
+    if (!HasMipMaps && Image->getDimension() == TextureSize)
+    {
+        uploadImageBottomFirst(newTexture);
+        if (Driver->testGLError())
+            os::Printer::log("Could not glTexImage2D", ELL_ERROR);
+        return;
+    }
     CImage* level0 = newLevelZero(Image->getColorFormat(), TextureSize);
     fillLevelZero(Image, *level0);
     uploadLevel(0, TextureSize.Width, TextureSize.Height, level0->lock(), newTexture);

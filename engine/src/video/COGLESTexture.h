@@ -8,6 +8,8 @@
 
 #include <GLES/gl.h>
 
+#include <cstddef>
+
 namespace irr
 {
 namespace io
@@ -88,6 +90,14 @@ protected:
     void copyTexture(bool newTexture);
     void setFormatsFor(ECOLOR_FORMAT format);
     void uploadLevel(GLint level, s32 width, s32 height, const void* pixels, bool newTexture);
+    // Level 0 from the CPU copy at the texture's size, bottom row first, in
+    // bands of rows; for a texture without mip maps.
+    void uploadImageBottomFirst(bool newTexture);
+    // Whether the CPU copy's bytes differ from those GL takes for its format,
+    // and the conversion of `count` pixels.
+    bool convertsPixels() const;
+    void convertPixels(const u8* in, u8* out, std::size_t count) const;
+    GLint internalFormatForUpload() const;
     void uploadMipMaps(IImage* levelZero);
     bool loadNativeTexture(io::IReadFile* file);
     bool uploadNativeLevels(const SNativeTexture& native);

@@ -10,6 +10,8 @@
 
 #include <GLES/glext.h>
 
+#include <cstring>
+
 using namespace irr;
 using namespace irr::video;
 
@@ -36,6 +38,62 @@ protected:
         EXPECT_EQ(pixelFromTop(240, 120), 0x00FF00FFu) << what;
         EXPECT_EQ(pixelFromTop(80, 360), 0x0000FFFFu) << what;
         EXPECT_EQ(pixelFromTop(240, 360), 0xFFFFFFFFu) << what;
+    }
+
+    using Pattern = std::function<SColor(int x, int y)>;
+
+    // An image texture to make: its size and image format, the creation
+    // flags, and the format the texture takes.
+    struct ImageCase
+    {
+        const char* name;
+        int width;
+        int height;
+        ECOLOR_FORMAT image;
+        E_TEXTURE_CREATION_FLAG depth;
+        bool noAlpha;
+        ECOLOR_FORMAT texture;
+    };
+
+    ITexture* makeCase(const ImageCase& c, const Pattern& pattern)
+    {
+        driver->setTextureCreationFlag(c.depth, true);
+        driver->setTextureCreationFlag(ETCF_NO_ALPHA_CHANNEL, c.noAlpha);
+        return makeImageTexture(c.name, c.width, c.height, pattern, c.image);
+    }
+
+    static void paint(CImage& image, const Pattern& pattern)
+    {
+        const core::dimension2d<s32>& size = image.getDimension();
+        for (int y = 0; y < size.Height; ++y)
+            for (int x = 0; x < size.Width; ++x)
+                image.setPixel(static_cast<u32>(x), static_cast<u32>(y), pattern(x, y));
+    }
+
+    // Where what a read-only lock gives first differs from the pattern in the
+    // image format it was made from, converted to the texture's format; the
+    // number of bytes when nowhere.
+    static std::size_t firstDifferingByte(ITexture* texture, const Pattern& pattern,
+                                          ECOLOR_FORMAT imageFormat)
+    {
+        CImage source(imageFormat, texture->getOriginalSize());
+        paint(source, pattern);
+        CImage expected(texture->getColorFormat(), &source);
+        const u8* pixels = static_cast<const u8*>(texture->lock(true));
+        if (!pixels || texture->getPitch() != expected.getPitch())
+        {
+            ADD_FAILURE() << texture->getName().c_str() << ": no pixels, or a pitch of "
+                          << texture->getPitch() << " for " << expected.getPitch();
+            texture->unlock();
+            return 0;
+        }
+        const u8* wanted = static_cast<const u8*>(expected.lock());
+        const std::size_t bytes = expected.getImageDataSizeInBytes();
+        std::size_t first = 0;
+        while (first < bytes && pixels[first] == wanted[first])
+            ++first;
+        texture->unlock();
+        return first;
     }
 
     static const glrecorder::Call* findUpload(const char* name, double level)
@@ -179,54 +237,91 @@ TEST_F(GLTexture, ImageTexturesKeepACopyOnlyWhereLockCannotReadThePixelsBack)
 {
     const struct
     {
-        const char* name;
-        int width;
-        int height;
-        ECOLOR_FORMAT image;
-        E_TEXTURE_CREATION_FLAG depth;
-        bool noAlpha;
-        ECOLOR_FORMAT texture;
+        ImageCase make;
         bool keepsCopy;
     } cases[] = {
-        {"square", 256, 256, ECF_A8R8G8B8, ETCF_ALWAYS_32_BIT, false, ECF_A8R8G8B8, false},
-        {"stretched", 300, 200, ECF_A8R8G8B8, ETCF_ALWAYS_32_BIT, false, ECF_A8R8G8B8, false},
-        {"odd 16-bit", 37, 19, ECF_A8R8G8B8, ETCF_ALWAYS_16_BIT, false, ECF_A1R5G5B5, false},
-        {"no alpha", 20, 12, ECF_R8G8B8, ETCF_ALWAYS_32_BIT, true, ECF_R8G8B8, false},
-        {"565", 9, 5, ECF_R5G6B5, ETCF_ALWAYS_16_BIT, true, ECF_R5G6B5, false},
+        {{"square", 256, 256, ECF_A8R8G8B8, ETCF_ALWAYS_32_BIT, false, ECF_A8R8G8B8}, false},
+        {{"stretched", 300, 200, ECF_A8R8G8B8, ETCF_ALWAYS_32_BIT, false, ECF_A8R8G8B8}, false},
+        {{"odd 16-bit", 37, 19, ECF_A8R8G8B8, ETCF_ALWAYS_16_BIT, false, ECF_A1R5G5B5}, false},
+        {{"no alpha", 20, 12, ECF_R8G8B8, ETCF_ALWAYS_32_BIT, true, ECF_R8G8B8}, false},
+        {{"565", 9, 5, ECF_R5G6B5, ETCF_ALWAYS_16_BIT, true, ECF_R5G6B5}, false},
         // GL cannot draw into an alpha texture, so it cannot read one back.
-        {"alpha", 6, 3, ECF_A8, ETCF_ALWAYS_32_BIT, false, ECF_A8, true},
+        {{"alpha", 6, 3, ECF_A8, ETCF_ALWAYS_32_BIT, false, ECF_A8}, true},
     };
-    for (const auto& c : cases)
+    for (const auto& [c, keepsCopy] : cases)
     {
-        driver->setTextureCreationFlag(c.depth, true);
-        driver->setTextureCreationFlag(ETCF_NO_ALPHA_CHANNEL, c.noAlpha);
         const auto pattern = [](int x, int y)
         { return SColor(128 + (x + y) % 128, x % 256, y % 256, (x * y) % 256); };
-        ITexture* texture = makeImageTexture(c.name, c.width, c.height, pattern, c.image);
+        ITexture* texture = makeCase(c, pattern);
         ASSERT_NE(texture, nullptr) << c.name;
         ASSERT_EQ(texture->getColorFormat(), c.texture) << c.name;
-        EXPECT_EQ(texture->getPitch() != 0, c.keepsCopy) << c.name << ": CPU copy after the upload";
+        EXPECT_EQ(texture->getPitch() != 0, keepsCopy) << c.name << ": CPU copy after the upload";
 
         // What the texture was made from, in the texture's format.
-        CImage source(c.image, core::dimension2d<s32>(c.width, c.height));
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                source.setPixel(static_cast<u32>(x), static_cast<u32>(y), pattern(x, y));
-        CImage expected(c.texture, &source);
-
-        const u8* pixels = static_cast<const u8*>(texture->lock(true));
-        ASSERT_NE(pixels, nullptr) << c.name;
+        const std::size_t bytes =
+            CImage(c.texture, core::dimension2d<s32>(c.width, c.height)).getImageDataSizeInBytes();
+        EXPECT_EQ(firstDifferingByte(texture, pattern, c.image), bytes)
+            << c.name << ": first differing byte";
         EXPECT_EQ(texture->getSize(), core::dimension2d<s32>(c.width, c.height)) << c.name;
-        ASSERT_EQ(texture->getPitch(), expected.getPitch()) << c.name;
-        const u8* wanted = static_cast<const u8*>(expected.lock());
-        const std::size_t bytes = expected.getImageDataSizeInBytes();
-        std::size_t first = 0;
-        while (first < bytes && pixels[first] == wanted[first])
-            ++first;
-        EXPECT_EQ(first, bytes) << c.name << ": first differing byte";
-        texture->unlock();
     }
     expectShadowStateMatchesGL("after reading textures back");
+}
+
+// Without mip maps level 0 goes to GL from the image itself, bottom row first,
+// a band of rows at a time: every band lands on its own rows, in every format,
+// and a lock's new pixels are uploaded the same way.
+TEST_F(GLTexture, LevelZeroWithoutMipMapsArrivesInBandsWithEveryRowInPlace)
+{
+    const struct
+    {
+        ImageCase make;
+        int uploads; // rows handed over in bands of 64 KiB
+    } cases[] = {
+        {{"32-bit, four bands", 128, 512, ECF_A8R8G8B8, ETCF_ALWAYS_32_BIT, false, ECF_A8R8G8B8},
+         4},
+        {{"16-bit, two bands", 256, 256, ECF_A8R8G8B8, ETCF_ALWAYS_16_BIT, false, ECF_A1R5G5B5}, 2},
+        {{"24-bit, a short last band", 64, 512, ECF_R8G8B8, ETCF_ALWAYS_32_BIT, true, ECF_R8G8B8},
+         2},
+        {{"565, one band", 32, 4, ECF_R5G6B5, ETCF_ALWAYS_16_BIT, true, ECF_R5G6B5}, 1},
+    };
+    driver->setTextureCreationFlag(ETCF_CREATE_MIP_MAPS, false);
+    for (const auto& [c, uploads] : cases)
+    {
+        const auto pattern = [](int x, int y)
+        { return SColor(255, (x * 7 + y) % 256, (y * 3) % 256, (x + y * 5) % 256); };
+        glrecorder::start();
+        ITexture* texture = makeCase(c, pattern);
+        glrecorder::stop();
+        ASSERT_NE(texture, nullptr) << c.name;
+        ASSERT_EQ(texture->getColorFormat(), c.texture) << c.name;
+        EXPECT_FALSE(texture->hasMipMaps()) << c.name;
+        EXPECT_EQ(glrecorder::count("glTexImage2D"), 1u) << c.name;
+        int rows = 0;
+        for (const glrecorder::Call& call : glrecorder::calls())
+            if (call.name == "glTexSubImage2D")
+                rows += static_cast<int>(call.args[2]);
+        EXPECT_EQ(glrecorder::count("glTexSubImage2D"), static_cast<std::size_t>(uploads))
+            << c.name;
+        EXPECT_EQ(rows, c.height) << c.name;
+
+        CImage quadrants(c.texture, core::dimension2d<s32>(c.width, c.height));
+        EXPECT_EQ(firstDifferingByte(texture, pattern, c.image),
+                  quadrants.getImageDataSizeInBytes())
+            << c.name << ": first differing byte";
+
+        // A writable lock's pixels reach the screen upright.
+        auto* writable = static_cast<u8*>(texture->lock());
+        ASSERT_NE(writable, nullptr) << c.name;
+        const int width = c.width;
+        const int height = c.height;
+        paint(quadrants, [width, height](int x, int y) { return quadrant(x, y, width, height); });
+        std::memcpy(writable, quadrants.lock(), quadrants.getImageDataSizeInBytes());
+        texture->unlock();
+        driver->beginScene(true, true, SColor(255, 0, 0, 0));
+        drawTextured(texture);
+        expectQuadrantsOnScreen(c.name);
+    }
+    expectShadowStateMatchesGL("after textures uploaded in bands");
 }
 
 // A texture is uploaded straight from an image already in its format; the
