@@ -60,11 +60,14 @@ bool Game::run()
         m_lastRealTime = clock.getRealTime();
         m_hasRun = true;
     }
-    else if (m_soundManager != nullptr && !m_isPaused)
+    else if (!m_isPaused)
     {
-        // The sound device opens once the first frame is out; an
-        // interruption holds it back until it ends.
-        m_soundManager->startDevice();
+        // The sound device and the default font come once the first frame
+        // is out; an interruption holds them back until it ends.
+        if (m_soundManager != nullptr)
+            m_soundManager->startDevice();
+        if (m_defaultFontPending)
+            loadDefaultFont();
     }
     const irr::u32 gameTime = clock.getTime();
     const irr::u32 realTime = clock.getRealTime();

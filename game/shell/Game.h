@@ -56,6 +56,10 @@ public:
     void setScale(float scale) { m_scale = scale; }
 
     void loadProfile();
+    // The skin's default font, which start-up leaves to the second frame;
+    // false when it cannot be loaded (logged).
+    bool loadDefaultFont();
+    bool isDefaultFontPending() const { return m_defaultFontPending; }
 
     bool m_isHelpFromIGM = false;
     bool m_isPaused = false;
@@ -77,6 +81,7 @@ private:
     ~Game() override = default;
 
     bool m_hasRun = false;
+    bool m_defaultFontPending = false;
     irr::u32 m_lastGameTime = 0;
     irr::u32 m_lastRealTime = 0;
 };

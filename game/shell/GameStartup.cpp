@@ -76,12 +76,18 @@ static void seedRandom()
     std::srand(static_cast<unsigned>(seconds / 1000 + (seconds % 65536) * 1000));
 }
 
-static bool loadDefaultFont(irr::gui::IGUIEnvironment* gui)
+static void setButtonTextColour(irr::gui::IGUIEnvironment* gui)
 {
+    if (irr::gui::IGUISkin* skin = gui != nullptr ? gui->getSkin() : nullptr)
+        skin->setColor(irr::gui::EGDC_BUTTON_TEXT, irr::video::SColor(kButtonTextColour));
+}
+
+bool Game::loadDefaultFont()
+{
+    m_defaultFontPending = false;
+    irr::gui::IGUIEnvironment* gui = m_guiEnvironment;
     irr::gui::IGUIFont* font = gui != nullptr ? gui->getFont(kDefaultFont) : nullptr;
     irr::gui::IGUISkin* skin = gui != nullptr ? gui->getSkin() : nullptr;
-    if (skin != nullptr)
-        skin->setColor(irr::gui::EGDC_BUTTON_TEXT, irr::video::SColor(kButtonTextColour));
     if (font == nullptr || skin == nullptr)
     {
         logFailure("Cannot load the default font", kDefaultFont);
@@ -118,6 +124,9 @@ void Game::loadProfile()
 bool Game::initialize()
 {
     g_pGame = this;
+    // The next frame is this start's first: what start-up leaves for later
+    // comes after it.
+    m_hasRun = false;
     m_isHelpFromIGM = false;
     Environment::GameState = -1;
     if (global_device == nullptr || global_device->getVideoDriver() == nullptr ||
@@ -154,7 +163,11 @@ bool Game::initialize()
     applyScreenOrientation(driver);
 
     m_guiEnvironment = global_device->getGUIEnvironment();
-    complete = loadDefaultFont(m_guiEnvironment) && complete;
+    setButtonTextColour(m_guiEnvironment);
+    // The frame loop never draws with the default font: it loads after the
+    // first frame (run() loads it), so that decoding and uploading it do not
+    // hold up the first picture.
+    m_defaultFontPending = true;
     loadProfile();
     global_device->setEventReceiver(&m_input);
     ASprite::initStatic(driver);

@@ -12,6 +12,8 @@
 
 #include "CLogger.h"
 #include "IAttributes.h"
+#include "IGUIEnvironment.h"
+#include "IGUISkin.h"
 #include "IReadFile.h"
 #include "ISceneManager.h"
 #include "IrrlichtDevice.h"
@@ -192,8 +194,10 @@ TEST_P(StartupRotation, InitialisesTheEngineAndPushesTheLogoScreen)
     global_device = &fake;
     SCREEN_ROT = GetParam().screenRotation;
     fake.driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, true);
-    // No GUI environment: the default font cannot load, and that is reported.
-    EXPECT_FALSE(game.initialize());
+    LogRecorder log;
+    // No GUI environment: the default font cannot load, but start-up leaves
+    // it to the second frame.
+    EXPECT_TRUE(game.initialize());
     EXPECT_EQ(g_pGame, &game);
     EXPECT_EQ(fake.driver->orthoOrientation, GetParam().orthoOrientation);
     EXPECT_FALSE(fake.driver->getTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS));
@@ -209,6 +213,11 @@ TEST_P(StartupRotation, InitialisesTheEngineAndPushesTheLogoScreen)
     game.run();
     ASSERT_NE(game.m_fsm.getCurrentState(), nullptr);
     EXPECT_STREQ(game.m_fsm.getCurrentState()->getName(), "logo") << "the first frame focuses it";
+    EXPECT_TRUE(game.isDefaultFontPending());
+    EXPECT_EQ(log.find("Cannot load the default font"), std::string::npos) << log.text();
+    game.run();
+    EXPECT_FALSE(game.isDefaultFontPending());
+    EXPECT_NE(log.find("Cannot load the default font"), std::string::npos) << log.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, StartupRotation,
@@ -228,7 +237,25 @@ TEST_F(Startup, CompleteWithTheEngineDeviceAndTheBundledFont)
     ASSERT_NE(global_device, nullptr);
     EXPECT_TRUE(game.initialize());
     EXPECT_EQ(global_device->getEventReceiver(), &game.m_input);
-    EXPECT_EQ(game.m_guiEnvironment, global_device->getGUIEnvironment());
+    irr::gui::IGUIEnvironment* gui = global_device->getGUIEnvironment();
+    EXPECT_EQ(game.m_guiEnvironment, gui);
+    irr::gui::IGUISkin* skin = gui->getSkin();
+    EXPECT_EQ(skin->getColor(irr::gui::EGDC_BUTTON_TEXT).color, 0xFFFFFFFFu);
+
+    // Nothing draws with the default font: the skin keeps the built-in one
+    // through the first frame, and the bundle's is loaded at the second.
+    const irr::u32 texturesAtStart = global_device->getVideoDriver()->getTextureCount();
+    game.run();
+    EXPECT_EQ(skin->getFont(), gui->getBuiltInFont());
+    EXPECT_TRUE(game.isDefaultFontPending());
+    game.run();
+    EXPECT_FALSE(game.isDefaultFontPending());
+    irr::gui::IGUIFont* font = skin->getFont();
+    EXPECT_NE(font, gui->getBuiltInFont());
+    EXPECT_EQ(font, gui->getFont("bigDefFont.png"));
+    EXPECT_EQ(global_device->getVideoDriver()->getTextureCount(), texturesAtStart + 1);
+    game.run();
+    EXPECT_EQ(skin->getFont(), font) << "loaded once";
 }
 
 } // namespace
