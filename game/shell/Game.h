@@ -56,9 +56,7 @@ public:
     void setScale(float scale) { m_scale = scale; }
 
     void loadProfile();
-    // The skin's default font, which start-up leaves to the second frame;
-    // false when it cannot be loaded (logged).
-    bool loadDefaultFont();
+    // True until the second frame loads the skin's default font.
     bool isDefaultFontPending() const { return m_defaultFontPending; }
 
     bool m_isHelpFromIGM = false;
@@ -79,6 +77,10 @@ public:
 private:
     Game();
     ~Game() override = default;
+
+    // The skin's default font, which start-up leaves to the second frame; a
+    // failure is logged.
+    void loadDefaultFont();
 
     bool m_hasRun = false;
     bool m_defaultFontPending = false;

@@ -82,7 +82,7 @@ static void setButtonTextColour(irr::gui::IGUIEnvironment* gui)
         skin->setColor(irr::gui::EGDC_BUTTON_TEXT, irr::video::SColor(kButtonTextColour));
 }
 
-bool Game::loadDefaultFont()
+void Game::loadDefaultFont()
 {
     m_defaultFontPending = false;
     irr::gui::IGUIEnvironment* gui = m_guiEnvironment;
@@ -91,10 +91,9 @@ bool Game::loadDefaultFont()
     if (font == nullptr || skin == nullptr)
     {
         logFailure("Cannot load the default font", kDefaultFont);
-        return false;
+        return;
     }
     skin->setFont(font, irr::gui::EGDF_DEFAULT);
-    return true;
 }
 
 static void loadStartupSprites()
