@@ -308,13 +308,17 @@ TEST_F(BmpLoader, ReadsTheSamePictureFromMemoryFromAWindowAndAfterOtherBytes)
         Held<io::IReadFile> memory(io::createMemoryReadFile(
             bytes.data(), static_cast<s32>(bytes.size()), "image.bmp", false));
         if (way != Way::Memory)
+        {
             ASSERT_TRUE(memory->seek(4));
+        }
         Held<io::IReadFile> window(
             way == Way::Window
                 ? io::createLimitReadFile("image.bmp", memory.get(), static_cast<s32>(file.size()))
                 : nullptr);
         if (window)
+        {
             ASSERT_FALSE(window->isAllInMemory());
+        }
         Held<IImage> image(loader->loadImage(window ? window.get() : memory.get()));
         ASSERT_TRUE(image) << static_cast<int>(way);
         EXPECT_EQ(pixelsOf(image.get()), pattern.expected) << static_cast<int>(way);

@@ -121,7 +121,9 @@ TEST_F(Career, TheTableHoldsFifteenEventsInTenStages)
     for (int i = 0; i < worldtour::kEvents; ++i)
     {
         if (i > 0)
+        {
             EXPECT_GE(worldtour::MatchOrder[i], worldtour::MatchOrder[i - 1]);
+        }
         majors += worldtour::isMajor(i) ? 1 : 0;
     }
     EXPECT_EQ(majors, 4);
@@ -262,7 +264,9 @@ TEST_F(Bracket, ASeededDrawHasOneRivalSixMadeUpNamesAndFourFigures)
         std::set<int> figures = {ShowMatch::PlayerID[rival]};
         for (const int f : figure)
             if (f != -1)
+            {
                 ASSERT_TRUE(figures.insert(f).second);
+            }
         const int opponent = ShowMatch::GetOpponent(3, us);
         if (opponent == rival)
             ASSERT_EQ(ShowMatch::PlayerNameID[opponent], 95 + ShowMatch::PlayerID[opponent]);

@@ -430,8 +430,10 @@ TEST_F(BundleContent, EveryClipLoadsInItsFormAndTheListNamesThem)
         for (const auto& k : clip->ChildChanles[2]->Keys)
             EXPECT_EQ(k->AFrameIndex, isTouch(name) ? 1 : 2) << name;
         if (clip->ChildChanles.size() > 3)
+        {
             for (const auto& k : clip->ChildChanles[3]->Keys)
                 EXPECT_EQ(k->TextIndex, 1) << name;
+        }
         if (std::string(name).find("Default") != std::string::npos)
         {
             EXPECT_TRUE(clip->IsLoop) << name;
@@ -439,7 +441,9 @@ TEST_F(BundleContent, EveryClipLoadsInItsFormAndTheListNamesThem)
                 EXPECT_GE(channel->Keys.size(), 2u) << name;
         }
         if (std::string(name).find("Fade") != std::string::npos)
+        {
             EXPECT_LE(clip->TimeRange, 15.0f) << name;
+        }
     }
 
     std::set<std::string> listed;

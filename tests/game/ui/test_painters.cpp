@@ -412,7 +412,9 @@ TEST(WheelRing, ItemsAreProjectedBackToFront)
     for (const auto& item : items)
     {
         if (item.index == 1)
+        {
             EXPECT_GT(item.x, 0.0f);
+        }
     }
 }
 
