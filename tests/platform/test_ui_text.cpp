@@ -39,7 +39,9 @@ TEST(UiUtf8, DecodesWellFormedTextAndReplacesEveryBadSequence)
     {
         EXPECT_EQ(decodeUtf8(c.bytes), c.code) << c.what;
         if (c.code.find(U'\uFFFD') == std::u32string::npos)
+        {
             EXPECT_EQ(toolkit::encodeUtf8(c.code), c.bytes) << c.what;
+        }
     }
 }
 
@@ -113,7 +115,9 @@ TEST_F(UiText, TruncatesTheTailWithAnEllipsis)
         const std::u32string got = text.truncateTail(c.line, font, c.width, c.always);
         EXPECT_EQ(got, c.result) << c.what;
         if (got.size() > 1)
+        {
             EXPECT_LE(text.measureWidth(got, font), c.width) << c.what;
+        }
     }
 }
 

@@ -165,8 +165,10 @@ TEST_F(UiTextField, ClearOnBeginAndTheDelegateDecideWhatEditingDoes)
         EXPECT_EQ(field.isFirstResponder(), c.editing);
         EXPECT_EQ(field.text(), c.text);
         if (c.editing)
+        {
             EXPECT_EQ(delegate.log.back(), "began with \"" + std::string(c.text) + "\"")
                 << "the delegate sees the cleared text";
+        }
         field.resignFirstResponder();
         field.setDelegate(nullptr);
     }

@@ -258,8 +258,10 @@ protected:
         static std::map<std::string, Sheet> sheets;
         auto [it, added] = sheets.try_emplace(name);
         if (added)
+        {
             EXPECT_TRUE(it->second.make(source("data/sheets/" + name + ".json"), name))
                 << name << ": " << it->second.error();
+        }
         return it->second;
     }
 };

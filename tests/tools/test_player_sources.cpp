@@ -229,7 +229,9 @@ TEST(ShadowFrames, ABodyCastsASoftShadowInsideItsOwnCell)
             dark += alpha(x, y) > 200 ? 1 : 0;
             soft += alpha(x, y) > 0 && alpha(x, y) < 200 ? 1 : 0;
             if (x == 16 || x == 31 || y == 496 || y == 511)
+            {
                 EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
+            }
         }
     EXPECT_GT(dark, 0) << "most " << int(*std::max_element(atlas.begin(), atlas.end()));
     EXPECT_GT(soft, 0);

@@ -341,7 +341,9 @@ TEST_F(BallTest, ShadowLiesUnderTheBallScaledByItsHeight)
         EXPECT_EQ(shadow->getPosition(), vector3df(2, 3, 0.1f));
         EXPECT_EQ(shadow->isVisible(), c.visible) << c.z;
         if (c.visible)
+        {
             EXPECT_NEAR(shadow->getScale().X, c.scale, 1e-5f) << c.z;
+        }
     }
     world.ball->setVisible(false);
     world.ball->setPosition({2, 3, 1});

@@ -99,7 +99,9 @@ TEST_F(BehaviorSet, MovementAndServeBehavioursHaveTheirClassesCategoriesAndClips
         EXPECT_EQ(b->getCategory(), r.category) << r.name;
         EXPECT_EQ(b->isInterruptable(), r.interruptable) << r.name;
         if (r.clip >= 0)
+        {
             EXPECT_FLOAT_EQ(b->getMaxTime(), clipLength(r.clip)) << r.name;
+        }
     }
     Behavior* walk = find(human(), "ServeWalk");
     EXPECT_TRUE(is<ServeWalkBehavior>(walk));

@@ -665,7 +665,9 @@ TEST_P(EveryCourt, ShowsItsSurfaceAtThePicturesCentre)
                                  std::to_string(p.Y);
         for (int k = 0; k < 3; ++k)
             if (k != look.strongest)
+            {
                 EXPECT_GT(c[look.strongest], c[k] + 8) << seen;
+            }
         EXPECT_GT(c[look.strongest], c[look.weakest] + 30) << seen;
     }
     // Views from a corner and from the net toward a stand, to look at.

@@ -163,7 +163,9 @@ TEST_F(FlashLights, OnlyTheFirst32EverFlashAndEachLitLightShowsFor50Ms)
             // A light not lit in this step was lit 33 ms ago at the latest
             // (still showing) or earlier (put out by its animator).
             if (lit)
+            {
                 EXPECT_TRUE(nodes[k]->isVisible()) << k;
+            }
         }
     }
     for (std::size_t k = 0; k < 31; ++k)

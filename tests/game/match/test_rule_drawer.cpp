@@ -115,7 +115,9 @@ TEST_F(CourtMarks, TheLastBouncesShowTheFirstMarksNewestFirst)
     {
         EXPECT_EQ(marks[i]->isVisible(), i < 4) << i;
         if (i < 4)
+        {
             EXPECT_EQ(marks[i]->getPosition(), expected[i]) << i;
+        }
     }
 }
 

@@ -383,7 +383,9 @@ TEST_F(FormTest, LoginHandlersSoundsAndStates)
         EXPECT_EQ(menu->GetOnlineState(), c.state) << c.id;
         EXPECT_EQ(sounds, c.sound < 0 ? std::vector<int>{} : std::vector<int>{c.sound}) << c.id;
         if (c.id == 6)
+        {
             EXPECT_TRUE(menu->password().empty());
+        }
         machine.destroy();
         MenuFacade::DestroyInstance();
     }

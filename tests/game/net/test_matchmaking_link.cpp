@@ -286,8 +286,10 @@ TEST_F(ReaderTest, SortsResponsesNoticesAndMessagesToDrop)
     {
         EXPECT_EQ(read(c.body), c.response) << "'" << c.body << "'";
         if (c.response)
+        {
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(client->getMessageBytes()), 2),
                       c.body.substr(0, 2));
+        }
     }
 }
 

@@ -232,7 +232,9 @@ TEST(WebReplyTest, HandleOperationsReadTheirReplies)
         c.send(client);
         EXPECT_EQ(pollOutcome(client, c.handle), c.outcome) << c.name;
         if (std::string(c.name) == "board error")
+        {
             EXPECT_EQ(client.getLeaderboardSize(), -1);
+        }
     }
 }
 

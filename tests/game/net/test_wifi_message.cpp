@@ -144,9 +144,11 @@ TEST(WifiAnnouncement, ReadsLayoutAndCutsFields)
     auto announcement = [](unsigned char open, const std::string& name, const std::string& data)
     {
         Bytes bytes = {0, open, static_cast<unsigned char>(name.size())};
-        bytes.insert(bytes.end(), name.begin(), name.end());
+        for (const char c : name)
+            bytes.push_back(static_cast<unsigned char>(c));
         bytes.push_back(static_cast<unsigned char>(data.size()));
-        bytes.insert(bytes.end(), data.begin(), data.end());
+        for (const char c : data)
+            bytes.push_back(static_cast<unsigned char>(c));
         bytes[0] = static_cast<unsigned char>(bytes.size());
         return bytes;
     };

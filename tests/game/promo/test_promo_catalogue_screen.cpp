@@ -57,8 +57,10 @@ TEST(CatalogueGrid, SixteenGamesFillAPageAndTheSeventeenthStartsTheNext)
         EXPECT_EQ(icons.labels()[0]->font(), toolkit::Font::named("Arial", 10));
         EXPECT_EQ(icons.badges()[0]->frame(), (toolkit::Rect{18 + 47, 17 - 10, 20, 20}));
         if (c.games >= 16)
+        {
             EXPECT_EQ(icons.icons()[15]->frame(),
                       (toolkit::Rect{18 + 3 * 75, 17 + 3 * 88, 57, 57}));
+        }
         if (c.games >= 17)
         {
             // Page 2's first icon: the first one's place, one page to the right.

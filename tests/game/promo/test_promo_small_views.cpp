@@ -68,7 +68,9 @@ TEST(IconButton, ATouchThatLeftTheIconNeverOpensItEvenWhenItComesBack)
             if (step.phase == P::Moved && !icon->highlighted())
                 highlightLost = true;
             if (highlightLost && step.phase == P::Moved)
+            {
                 EXPECT_FALSE(icon->highlighted()) << c.name << ": the highlight stays off";
+            }
         }
         EXPECT_EQ(opened, c.opened) << c.name;
         EXPECT_FALSE(icon->highlighted()) << c.name;

@@ -95,8 +95,10 @@ TEST_F(IntroTest, AnnouncesOnceAfterTwoAndAHalfSecondsAndPromptsTheServeAtTheEnd
             voicesWhileRunning = queuedVoices();
         }
         else if (announcedAt != 0)
+        {
             // The queue is never refilled.
             ASSERT_EQ(queuedVoices(), voicesWhileRunning) << "step " << step;
+        }
     }
     // 75 steps are 2497.5 ms, 300 steps 9990 ms.
     EXPECT_EQ(announcedAt, 76);

@@ -247,7 +247,9 @@ TEST_F(TutorialPanel, TheQuestionAnswersYesOrNoInsideItsButtonsAfterASecond)
         EXPECT_FALSE(tut::checkConfirm(500, yes)) << "1000 ms are not enough";
         EXPECT_EQ(tut::checkConfirm(33, yes), c.answered);
         if (c.answered)
+        {
             EXPECT_EQ(yes, c.yes);
+        }
     }
 }
 

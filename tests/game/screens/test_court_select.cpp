@@ -368,7 +368,9 @@ TEST_F(CourtSelection, TheLeaveWaitsForEveryShownFadeOut)
     screen->_m_quit(handlerEvent(court_select::Widget_ok));
     for (int index = 0; index < court_select::Widget_count; ++index)
         if (UIWidgetAnimator* animator = screen->GetAnimator(index))
+        {
             EXPECT_EQ(animator->m_nextState, UIWidgetAnimator::FadeOut) << index;
+        }
     // A hidden panel is not waited for.
     screen->GetWidget(court_select::Widget_info)->m_visible = false;
     int frames = 0;

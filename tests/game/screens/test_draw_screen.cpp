@@ -354,7 +354,9 @@ TEST_F(DrawScreen, OkStartsTheRoundsMatchAgainstItsOpponent)
         screen->_m_quit(handlerEvent(ShowMatch::Widget_back));
         EXPECT_EQ(pushed(machine), 1u);
         if (round.level == 3)
+        {
             EXPECT_EQ(next(machine), "main_game");
+        }
         machine.destroy();
     }
 }

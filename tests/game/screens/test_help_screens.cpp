@@ -210,9 +210,13 @@ TEST_F(HelpScreens, TheTutorialDrawsTwoPlayersOfTheWholeRosterAndACourt)
         EXPECT_EQ(select_player::PlayerStatus[a], 2);
         EXPECT_EQ(select_player::PlayerStatus[b], 3);
         if (a != 7 && b != 7)
+        {
             EXPECT_EQ(select_player::PlayerStatus[7], 0) << "an earlier slot is freed";
+        }
         if (a != 8 && b != 8)
+        {
             EXPECT_EQ(select_player::PlayerStatus[8], 1) << "only taken slots are freed";
+        }
         const int ids[] = {show_player::Player1ID, show_player::Player2ID, show_player::Player3ID,
                            show_player::Player4ID};
         const int expected[] = {a, b, 6, 3};

@@ -279,7 +279,9 @@ TEST_F(PauseMenuTest, TheButtonsDependOnTheModeAndOnWhoPaused)
         }
         for (int id = igm::Widget_Resume; id <= igm::Widget_Quit; ++id)
             if (std::find(c.buttons.begin(), c.buttons.end(), id) == c.buttons.end())
+            {
                 EXPECT_EQ(menu->GetWidget(id), nullptr) << id;
+            }
         // The board's clips draw every shown button, so that they fade with
         // it, and then the board's title, the "PAUSE" text widget.
         const auto* title =

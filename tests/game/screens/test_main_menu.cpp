@@ -371,12 +371,18 @@ TEST_F(MainMenuTest, EachButtonSetsItsModeAndPushesItsScreen)
         EXPECT_EQ(machine.size(), 2u);
         EXPECT_EQ(main_menu::EnterGameType, c.enterGameType);
         if (c.id == 1 || c.id == 2)
+        {
             EXPECT_EQ(main_menu::IsInstant, c.instant);
+        }
         if (c.id != 4)
+        {
             EXPECT_EQ(Environment::GameMode, c.gameMode);
+        }
         // The Tournament is played on the court of the World Tour's last event.
         if (c.id == 3)
+        {
             EXPECT_EQ(Environment::Court, 4);
+        }
         EXPECT_EQ(matchmodel::MRConfigManager::getDefault().doublePlay, !c.doublesCleared);
         // A second tap while leaving queues nothing more.
         const std::size_t queued = machine.size();

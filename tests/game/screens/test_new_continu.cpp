@@ -85,7 +85,9 @@ TEST_F(NewOrContinue, WithoutACareerNewGoesStraightToThePlayerSelection)
         // The World Tour starts anew and is saved with no draw in progress.
         EXPECT_EQ(saved().career().CurOrder, gameType == 1 ? 1 : 5);
         if (gameType == 1)
+        {
             EXPECT_EQ(profile().tourment.CurOrder, 1);
+        }
         machine.destroy();
     }
 }

@@ -269,7 +269,9 @@ TEST_F(OptionTest, TheEffectsSliderKeepsItsValueAndStoresItTruncated)
     EXPECT_FLOAT_EQ(Environment::SoundVolume, 42.7f);
     EXPECT_FLOAT_EQ(option::CurSlideValue[0], 42.7f);
     if (SoundManager* sound = Game::getInstance().m_soundManager)
+    {
         EXPECT_EQ(sound->getSfxVolume(), 42);
+    }
     EXPECT_EQ(header().soundVolume, 42);
     EXPECT_EQ(header().musicVolume, 75);
     EXPECT_EQ(g_sounds, std::vector<int>{62});
@@ -397,7 +399,9 @@ TEST_F(OptionTest, TheBigButtonsLeaveAtOnceAndOnlyOnce)
         EXPECT_EQ(machine.size(), 2u);
         for (int index = 0; index < option::WidgetCount; ++index)
             if (const UIWidgetAnimator* animator = screen->GetAnimator(index))
+            {
                 EXPECT_EQ(animator->m_state, UIWidgetAnimator::FadeOut) << index;
+            }
         screen->HandleButtonBig(withId(option::Widget_back));
         EXPECT_EQ(machine.size(), 2u) << "a second press pushes nothing";
         EXPECT_EQ(g_sounds, (std::vector<int>{c.sound, 61}));

@@ -386,7 +386,9 @@ TEST_F(ProfileScreens, ConfirmStoresTheNameByUseAndOpensTheNextScreen)
         EXPECT_EQ(usedSlots(), c.used) << c.usage;
         EXPECT_EQ(profileName(0), c.slot0) << c.usage << " " << c.selected;
         if (c.used.size() > 1)
+        {
             EXPECT_EQ(profileName(1), c.slot1);
+        }
         machine.destroy();
         UIAnimationPlayer::GetInstance().m_animators.clear();
     }
@@ -407,7 +409,9 @@ TEST_F(ProfileScreens, ABlankNameShowsTheDefaultNameForTwoSecondsThenLeaves)
     EXPECT_FALSE(screen->isQuitting());
     for (int slot = 0; slot < input_name::Widget_count; ++slot)
         if (const ui::Widget* widget = screen->GetWidget(slot))
+        {
             EXPECT_FALSE(widget->m_enabled) << slot;
+        }
     EXPECT_EQ(profileName(0), "Player") << "the profile is made at the confirm";
 
     screen->_m_quit(handlerEvent(input_name::Widget_ok));
@@ -527,7 +531,9 @@ TEST_F(ProfileMenu, CreateWithFourProfilesShowsTheMessageUntilItsButton)
     {
         EXPECT_EQ(screen->GetAnimator(slot)->m_state, UIWidgetAnimator::FadeOut) << slot;
         if (slot != profile::Widget_title)
+        {
             EXPECT_FALSE(screen->GetWidget(slot)->m_enabled) << slot;
+        }
     }
     EXPECT_TRUE(screen->GetWidget(profile::Widget_ConfirmBG)->m_enabled);
     EXPECT_TRUE(shown(screen->GetAnimator(profile::Widget_ConfirmBG)));
@@ -737,7 +743,9 @@ TEST_F(ProfileList, ErasingTheCurrentProfileIsRefusedAndTheFileKept)
         }
         EXPECT_TRUE(screen->GetWidget(slot)->m_enabled) << slot;
         if (UIWidgetAnimator* animator = screen->GetAnimator(slot))
+        {
             EXPECT_TRUE(shown(animator)) << slot;
+        }
     }
     EXPECT_EQ(bytes(), before);
 }

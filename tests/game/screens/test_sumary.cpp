@@ -232,6 +232,8 @@ protected:
         return event;
     }
 
+    // Outlives the machine, so the screen never holds it dangling.
+    FakeLink link;
     DataFolderDevice data;
     main_game owner;
     StateMachine machine;
@@ -316,7 +318,9 @@ TEST_F(SumaryScreen, EachAnswerFadesEverythingOutAtOnceThenHandsOverItsChoice)
         EXPECT_TRUE(card->Handle_Selection(tap(test.button)));
         for (int index = 0; index < sumary::Widget_count; ++index)
             if (UIWidgetAnimator* animator = card->GetAnimator(index))
+            {
                 EXPECT_EQ(animator->m_state, UIWidgetAnimator::FadeOut) << index;
+            }
         EXPECT_EQ(sumary::choice, 0) << "the answer waits for the fade-outs";
         EXPECT_EQ(match.getQuitCode(), 0);
         for (int i = 0; i < 20 && machine.front() == card; ++i)
@@ -477,7 +481,6 @@ TEST_F(SumaryScreen, TheRankBarAndNameChangeLevelWhenThePointsCrossOne)
 
 TEST_F(SumaryScreen, OnlinePlayShowsTheLevelAndTheScoreWithinIt)
 {
-    FakeLink link;
     link.name = "Nadia";
     link.scoreBefore = 1360;
     link.scoreAfter = 1450;
@@ -510,7 +513,6 @@ TEST_F(SumaryScreen, OnlinePlayShowsTheLevelAndTheScoreWithinIt)
 
 TEST_F(SumaryScreen, AnUnchangedOnlineScoreStillMovesTheBar)
 {
-    FakeLink link;
     link.scoreBefore = link.scoreAfter = 20;
     sumary::link = &link;
     Environment::GameMode = 1;
@@ -521,7 +523,6 @@ TEST_F(SumaryScreen, AnUnchangedOnlineScoreStillMovesTheBar)
 
 TEST_F(SumaryScreen, LocalWifiShowsTheNameButKeepsTheRankPoints)
 {
-    FakeLink link;
     link.online = false;
     link.name = "Kai";
     link.scoreBefore = 900;
@@ -551,7 +552,6 @@ TEST_F(SumaryScreen, ALongNameFromTheLinkIsCutAtACharacter)
                           {accents, 256, u'\u00E9'},
                           {std::string(256, 'b'), 256, u'b'},
                           {"Zo\xC3\xAB", 3, u'\u00EB'}};
-    FakeLink link;
     sumary::link = &link;
     Environment::GameMode = 1;
     for (const Case& test : cases)

@@ -187,11 +187,15 @@ TEST_F(WorldTourScreens, EachStageShowsItsOwnAndTheNextStagesMarkers)
             const bool shown = order == stage || order == stage + 1;
             ASSERT_EQ(marker(*screen, e) != nullptr, shown) << "stage " << stage << " event " << e;
             if (shown)
+            {
                 EXPECT_EQ(marker(*screen, e)->m_enabled, order == stage);
+            }
         }
         const int major = stage == 4 ? 4 : stage == 6 ? 8 : stage == 8 ? 11 : -1;
         if (major >= 0)
+        {
             EXPECT_EQ(markerFrames(*screen, major)[1], std::make_pair(23, 3));
+        }
         machine.destroy();
     }
 }

@@ -104,7 +104,9 @@ TEST_F(LoadSteps, TheMatchAfterTheMenusDecodesNoCachedSheetAgain)
     // The menus have painted every sheet they hold.
     for (const int index : kSprites)
         if (ASprite* sprite = sprites[index])
+        {
             ASSERT_NE(sprite->getTexture(), nullptr) << index;
+        }
     const std::map<std::string, int> afterMenus = loads;
     ASSERT_EQ(afterMenus.count("help.bmp"), 1u);
 
