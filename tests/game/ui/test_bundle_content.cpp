@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -474,22 +475,46 @@ TEST(BundleBuild, TheSameSourcesGiveTheSameBytes)
     }
 }
 
-TEST(BundleBuild, TheFirstFramesPictureIsStoredAndTheOtherSheetsDeflated)
+// Each entry of a built archive by name, with the method the data tool's
+// listing gives it ("stored" or "deflated").
+std::map<std::string, std::string> entryMethods(const char* archive)
 {
     testsupport::TempDir dir;
     const std::string tool = (testsupport::binDir() / "tennis-data").string();
-    ASSERT_EQ(testsupport::runCommand(tool + " ls " +
-                                      (testsupport::binDir() / "sprites.pak").string() + " > " +
-                                      dir.file("list.txt")),
-              0);
+    EXPECT_EQ(testsupport::runCommand(tool + " ls " + (testsupport::binDir() / archive).string() +
+                                      " > " + dir.file("list.txt")),
+              0)
+        << archive;
     std::ifstream list(dir.file("list.txt"));
+    std::map<std::string, std::string> methods;
     std::string method, line;
-    std::set<std::string> stored, deflated;
     while (list >> method && std::getline(list, line))
-        if (line.find(".bmp") != std::string::npos)
-            (method == "stored" ? stored : deflated).insert(line.substr(line.rfind(' ') + 1));
+        methods[line.substr(line.rfind(' ') + 1)] = method;
+    return methods;
+}
+
+TEST(BundleBuild, TheFirstFramesPictureIsStoredAndTheOtherSheetsDeflated)
+{
+    std::set<std::string> stored, deflated;
+    for (const auto& [name, method] : entryMethods("sprites.pak"))
+        if (name.find(".bmp") != std::string::npos)
+            (method == "stored" ? stored : deflated).insert(name);
     EXPECT_EQ(stored, std::set<std::string>{"quillmar.bmp"});
     EXPECT_TRUE(deflated.count("bigblue.bmp")) << "a menu sheet";
+}
+
+// A match loads every effect; deflating them would save only a quarter.
+TEST(BundleBuild, TheSoundsAreStored)
+{
+    int sounds = 0;
+    for (const auto& [name, method] : entryMethods("scripted_data.pak"))
+    {
+        if (name.find(".wav") == std::string::npos)
+            continue;
+        ++sounds;
+        EXPECT_EQ(method, "stored") << name;
+    }
+    EXPECT_GT(sounds, 0);
 }
 
 // The bundle drawn by the real driver on the headless context.
