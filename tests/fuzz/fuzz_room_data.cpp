@@ -21,7 +21,7 @@ void takeGameData(COnlineGameRoom& room)
     DataPacket* packet = nullptr;
     while (room.CheckGameData(sender, packet))
     {
-        VL_API_FREE(sender);
+        delete[] sender;
         delete packet;
     }
 }

@@ -63,6 +63,8 @@ public:
     void HostLeave();
 
     bool SendGameData(DataPacket* packet, bool reliable);
+    // The next game data packet; the caller deletes both (the sender's name
+    // with delete[]).
     bool CheckGameData(char*& sender, DataPacket*& packet);
 
     void UpdateData();

@@ -545,8 +545,9 @@ bool COnlinePlayer::CheckGameData(char*& sender, DataPacket*& packet)
         delete inMatch;
         return false;
     }
-    sender = VL_API_STRNEW(name);
-    delete[] name;
+    // The taker frees the name with delete[]: a copy from the C heap would
+    // be released by the wrong allocator.
+    sender = name;
     packet = inMatch;
     return true;
 }

@@ -155,6 +155,7 @@ public:
     bool mpP2PIsGameFinished();
     bool mpP2PIsHost();
     void mpP2PSendGameData(DataPacket* packet, bool reliable);
+    // The caller deletes both (the sender's name with delete[]).
     bool mpP2PCheckGameData(char*& sender, DataPacket*& packet);
     void mpSendUpdateSession();
     void mpP2PClearRoomData();

@@ -272,7 +272,7 @@ TEST_F(MatchmakingFixture, TwoPlayersMeetPlayAndLeaveTheServer)
             [&]() { return bob->mpP2PCheckGameData(sender, got); }));
         EXPECT_STREQ(sender, "ann");
         EXPECT_EQ(textOf(got), reliable ? "serve" : "volley");
-        VL_API_FREE(sender);
+        delete[] sender;
         delete got;
         ASSERT_TRUE(until(
             [&]()
@@ -283,7 +283,7 @@ TEST_F(MatchmakingFixture, TwoPlayersMeetPlayAndLeaveTheServer)
             [&]() { return ann->mpP2PCheckGameData(sender, got); }));
         EXPECT_STREQ(sender, "bob");
         EXPECT_EQ(textOf(got), reliable ? "return" : "smash");
-        VL_API_FREE(sender);
+        delete[] sender;
         delete got;
     }
 

@@ -264,7 +264,7 @@ TEST_F(RoomTest, GameStartsCarriesDataBothWaysAndFinishes)
             pumpUntil(*host, {&ann.room}, [&]() { return ann.room.CheckGameData(sender, got); }));
         EXPECT_STREQ(sender, "host");
         EXPECT_EQ(textOf(got), reliable ? "serve t" : "serve u");
-        VL_API_FREE(sender);
+        delete[] sender;
         delete got;
         // The host reads its members' data with the room's pump, not by
         // pumping itself only: the datagram is matched to ann.
@@ -272,7 +272,7 @@ TEST_F(RoomTest, GameStartsCarriesDataBothWaysAndFinishes)
             pumpUntil(*host, {&ann.room}, [&]() { return host->CheckGameData(sender, got); }));
         EXPECT_STREQ(sender, "ann");
         EXPECT_EQ(textOf(got), reliable ? "swing t" : "swing u");
-        VL_API_FREE(sender);
+        delete[] sender;
         delete got;
         EXPECT_FALSE(host->CheckGameData(sender, got)) << "each message is taken once";
     }

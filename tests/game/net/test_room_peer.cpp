@@ -173,7 +173,7 @@ TEST_F(RoomPeer, GameJoinsAPeerHost)
                               if (room.CheckGameData(sender, packet))
                               {
                                   got.push_back(std::string(sender) + ":" + textOf(packet));
-                                  VL_API_FREE(sender);
+                                  delete[] sender;
                                   delete packet;
                               }
                               return got.size() == 2;
@@ -229,7 +229,7 @@ TEST_F(RoomPeer, PeerJoinsTheGamesRoom)
                               if (room.CheckGameData(sender, packet))
                               {
                                   got.push_back(std::string(sender) + ":" + textOf(packet));
-                                  VL_API_FREE(sender);
+                                  delete[] sender;
                                   delete packet;
                               }
                               return got.size() == 2;
