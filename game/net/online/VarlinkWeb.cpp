@@ -70,6 +70,10 @@ bool Varlink::sendRecord(const char* record, int length, const char* logRecord, 
 
 void Varlink::sendLogin(const char* user, const char* password)
 {
+    // A new login starts at its first phase: an acceptance left from an
+    // earlier one (a logout while the matchmaking link was already down)
+    // would read this login's reply as a country reply.
+    m_loginAccepted = false;
     if (user != nullptr)
         copyCut(m_userName, kUserNameSize, user);
     if (password != nullptr)

@@ -275,6 +275,43 @@ TEST(WebReplyTest, LoginWithASavedProfileEndsInTheFirstPhase)
     EXPECT_STREQ(again.GetPassword(), "pw");
 }
 
+// A logout while the matchmaking link is already down sends no disconnect,
+// so it leaves the first login accepted; the next login must still read
+// its own reply, not take it for a country reply.
+TEST(WebReplyTest, EveryLoginReadsItsOwnReplyAfterAnEarlierOne)
+{
+    const struct
+    {
+        const char* name;
+        const char* reply;
+        int outcome;
+        const char* key;
+    } cases[] = {
+        {"wrong password", "f|15|r|e|3|", 3, "key-1"},
+        {"no such account", "f|15|r|e|2|", 2, "key-1"},
+        {"accepted again", "f|15|r|s|u|key-2|", 0, "key-2"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WebFixture web;
+        web.peer.answerInTurn({httpReply("f|15|r|s|u|key-1|"), httpReply(c.reply)});
+        std::ofstream(web.folders.save("online.sav"), std::ios::binary)
+            << std::string("\2\0\0\0", 4);
+        Varlink client;
+        client.sendLogin("ann", "pw");
+        ASSERT_EQ(pollOutcome(client, &Varlink::handleLogin), 0);
+        ASSERT_TRUE(client.isLoginAccepted());
+        // No matchmaking link: the logout disconnects at once.
+        client.mpSendDisconnect();
+        client.sendLogin("ann", "other");
+        EXPECT_EQ(pollOutcome(client, &Varlink::handleLogin), c.outcome);
+        EXPECT_STREQ(client.GetAccountKey(), c.key);
+        EXPECT_EQ(client.isLoginAccepted(), c.outcome == 0);
+        EXPECT_EQ(web.peer.requests().size(), 2u) << "no country request in between";
+    }
+}
+
 TEST(WebReplyTest, LoginWithoutProfileAsksForTheCountryThenSaves)
 {
     WebFixture web;
