@@ -249,8 +249,9 @@ int Varlink::LoadProfile()
         copyCut(m_password, kPasswordSize, record.password);
     else
         profilefiles::loadPassword(m_password, kPasswordSize);
-    VL_DEBUG_OUT("Varlink::LoadProfile() user %s, e-mail %s, e-mail flag %d\n", m_userName, m_email,
-                 m_emailFlag);
+    // The e-mail address is the player's own: the log tells only whether one is kept.
+    VL_DEBUG_OUT("Varlink::LoadProfile() user %s, e-mail %s, e-mail flag %d\n", m_userName,
+                 m_email[0] != '\0' ? "kept" : "none", m_emailFlag);
     return 1;
 }
 
@@ -273,8 +274,8 @@ int Varlink::SaveProfile()
         return 0;
     }
     m_passwordFromProfile = false;
-    VL_DEBUG_OUT("Varlink::SaveProfile() user %s, e-mail %s, e-mail flag %d\n", m_userName, m_email,
-                 m_emailFlag);
+    VL_DEBUG_OUT("Varlink::SaveProfile() user %s, e-mail %s, e-mail flag %d\n", m_userName,
+                 m_email[0] != '\0' ? "kept" : "none", m_emailFlag);
     return 1;
 }
 

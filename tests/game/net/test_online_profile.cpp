@@ -245,3 +245,25 @@ TEST(VarlinkProfileTest, UserNameIsCutTo45Characters)
     EXPECT_EQ(std::string(client.GetUsername()).size(), 45u);
     EXPECT_TRUE(client.IsProfileStored());
 }
+
+// The e-mail address is the player's own: neither reading nor writing the
+// profile puts it in the log, whatever the level.
+TEST(VarlinkProfileTest, LogNeverShowsTheEmailAddress)
+{
+    ClientFolders folders(80);
+    writeBytes(folders.save("online.sav"), profileRecord(2, ""));
+    nettest::StdoutCapture log;
+    Varlink client;
+    ASSERT_STREQ(client.GetEmail(), "ann@example.org");
+    client.SetScore(5);
+    client.sendRegister("bea", "pw", "FR", "bea@example.net", 1);
+    client.cleanup();
+    client.SaveProfile();
+    Varlink again;
+    ASSERT_STREQ(again.GetEmail(), "bea@example.net");
+    const std::string text = log.text();
+    ASSERT_NE(text.find("SaveProfile()"), std::string::npos) << text;
+    ASSERT_NE(text.find("LoadProfile()"), std::string::npos) << text;
+    for (const char* address : {"ann@example.org", "bea@example.net", "example"})
+        EXPECT_EQ(text.find(address), std::string::npos) << address << "\n" << text;
+}
