@@ -2,6 +2,7 @@
 
 #include "match/PlayerRoster.h"
 #include "shell/ConvertUTF.h"
+#include "ui/TextIds.h"
 
 #include <cctype>
 #include <climits>
@@ -144,6 +145,10 @@ int errorTextId(int errorCode)
     case 2004:
     case -2:
         return 173;
+    case 2005:
+        return textids::multiplayer::kServiceUnreachable;
+    case 2006:
+        return textids::multiplayer::kServiceUnreachableScoreKept;
     default:
         return 172;
     }

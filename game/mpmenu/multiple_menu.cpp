@@ -180,6 +180,9 @@ void multiple_menu::focus()
     m_StateChangePending = false;
     clearAccount();
     m_ErrorCode = m_InitialState == ONLINE_ERROR_UI ? m_InitialError : -1;
+    // Only the match screen starts the menu at the log-in: the match's
+    // score is in the profile and goes up with the next log-in.
+    m_ScoreUnsent = m_InitialState == ONLINE_LOGIN;
     m_loader.initialize();
     if (ASpriteManager::getInstance()[kMenuSpriteCheck] == nullptr)
     {
@@ -454,11 +457,32 @@ void multiple_menu::requestStep(Send send, Handle handle, Success success)
         break;
     default:
         if (net.getLastError() != 0)
-            SetOnlineState(ONLINE_ERROR_UI, __LINE__);
+            failStep(net.getLastError());
         else
             success(net);
         break;
     }
+}
+
+void multiple_menu::failStep(int lastError)
+{
+    static constexpr int kWebRequests[] = {
+        ONLINE_LOGIN,          ONLINE_REGISTER,      ONLINE_UPLOAD_SCORE, ONLINE_GET_RANKING,
+        ONLINE_GET_MY_RANKING, ONLINE_LOGIN_RANKING, ONLINE_GET_COUNTRY};
+    MenuFacade* net = facade();
+    const bool webRequest = std::find(std::begin(kWebRequests), std::end(kWebRequests),
+                                      m_OnlineState) != std::end(kWebRequests);
+    // A failed link is the peer's only over WiFi or while the matchmaking
+    // link still stands (a join that cannot reach its host); otherwise the
+    // player would be told of a lost opponent when the server is gone.
+    if (lastError == -2 && m_ErrorCode == -1 && net != nullptr && !isWifi() &&
+        (webRequest || !net->mpIsConnected()))
+    {
+        const bool scoreKept = m_ScoreUnsent || m_OnlineState == ONLINE_UPLOAD_SCORE ||
+                               (m_OnlineState == ONLINE_LOGIN_RANKING && !m_ScoreWasMissing);
+        m_ErrorCode = scoreKept ? kServiceUnreachableScoreKept : kServiceUnreachable;
+    }
+    SetOnlineState(ONLINE_ERROR_UI, __LINE__);
 }
 
 // Sends that always go on to polling.
@@ -575,6 +599,7 @@ void multiple_menu::Update_LoginRanking()
                 const int board = net.getCurrentPlayerLeaderboardScore();
                 net.SetScore(board == MenuFacade::kMissingScore ? 0 : board);
             }
+            m_ScoreUnsent = false;
             SetOnlineState(ONLINE_MP_SERVER_LOGIN, __LINE__);
         });
 }
@@ -598,8 +623,9 @@ void multiple_menu::Update_MP_Connect()
             const int connect = net.mpP2PGetConnectState();
             if (connect == 2 || connect == 3)
                 net.mpP2PSetConnectState(0);
+            // 3: the link to the matchmaking server could not be made.
             if (connect == 3)
-                SetOnlineState(ONLINE_ERROR_UI, __LINE__);
+                failStep(-2);
             return connect == 2;
         },
         MP_HANDLE(mpHandleEstablishConnection()), MP_GOTO(ONLINE_LOGIN_RANKING));

@@ -93,6 +93,11 @@ public:
     static constexpr int kNoEmailGiven = 2002;
     static constexpr int kWifiUnavailable = 2003;
     static constexpr int kMatchBrokenOff = 2004;
+    // The online service did not answer (a web request, or the matchmaking
+    // link): not a lost peer. The second: and a match's score is still to be
+    // sent, which the next log-in does.
+    static constexpr int kServiceUnreachable = 2005;
+    static constexpr int kServiceUnreachableScoreKept = 2006;
 
     // The creators' initial state and error code.
     explicit multiple_menu(int initialState = ONLINE_MENU_UI, int initialError = -1);
@@ -268,6 +273,9 @@ private:
     template <class Send, class Handle, class Success>
     void requestStep(Send send, Handle handle, Success success);
     void startMatch();
+    // The error screen after a failed step: a link that failed (-2) while
+    // talking to the online service is said as such.
+    void failStep(int lastError);
 
     // Screen helpers.
     ui::DynamicText* addText(int id, const char* name, int parent, int font, int channel, float x,
@@ -317,4 +325,6 @@ private:
     int m_Params[mpmenu::PARAM_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1};
     // The score known before the login-ranking request: missing or not.
     bool m_ScoreWasMissing = false;
+    // Started after an online match: its score is saved but not yet sent.
+    bool m_ScoreUnsent = false;
 };

@@ -924,7 +924,7 @@ void multiple_menu::Update_MP_Update_Session()
         break;
     default:
         if (net.getLastError() != 0)
-            SetOnlineState(ONLINE_ERROR_UI, __LINE__);
+            failStep(net.getLastError());
         else
             m_OnlineSubState = 1;
         break;

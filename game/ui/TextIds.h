@@ -70,6 +70,10 @@ inline constexpr int kSets = 195;
 inline constexpr int kLogOut = 536;
 inline constexpr int kLogOutQuestion = 541;
 inline constexpr int kWaitingForPlayer = 544;
+// The error screen's word for a server that does not answer, apart from a
+// lost peer; the second also tells that a match's score waits to be sent.
+inline constexpr int kServiceUnreachable = 560;
+inline constexpr int kServiceUnreachableScoreKept = 561;
 } // namespace multiplayer
 
 // A run of texts of one table that the game asks for, first to last.
@@ -138,6 +142,7 @@ inline constexpr TextRun kAskedTexts[] = {
     {kMenuTable, multiplayer::kLogOut, multiplayer::kLogOut},
     {kMenuTable, multiplayer::kLogOutQuestion, multiplayer::kLogOutQuestion},
     {kMenuTable, multiplayer::kWaitingForPlayer, multiplayer::kWaitingForPlayer},
+    {kMenuTable, multiplayer::kServiceUnreachable, multiplayer::kServiceUnreachableScoreKept},
     // Match settings, options and profiles.
     {kMenuTable, 193, 195},
     {kMenuTable, 209, 209},

@@ -158,6 +158,84 @@ TEST_F(MachineTest, ConnectRepeatsItsSendUntilTheConnectStateSettles)
     EXPECT_EQ(net()->connectState, 0);
 }
 
+// A failed link (-2) while the menu talks to the online service is the
+// service's, said as such; only over WiFi, or on a join while the
+// matchmaking link stands, is it the other player's. A menu started at the
+// log-in (after an online match) also says that the score waits.
+TEST_F(MachineTest, AServerThatDoesNotAnswerIsNotALostPlayer)
+{
+    const struct
+    {
+        const char* name;
+        int state;
+        int kind;
+        bool connected;
+        int error;
+        int text;
+    } cases[] = {
+        {"log-in after a match", M::ONLINE_LOGIN, MenuFacade::kOnline, false,
+         M::kServiceUnreachableScoreKept, 561},
+        {"registration", M::ONLINE_REGISTER, MenuFacade::kOnline, false, M::kServiceUnreachable,
+         560},
+        {"score upload", M::ONLINE_UPLOAD_SCORE, MenuFacade::kOnline, true,
+         M::kServiceUnreachableScoreKept, 561},
+        {"leaderboard", M::ONLINE_GET_RANKING, MenuFacade::kOnline, true, M::kServiceUnreachable,
+         560},
+        {"log-in's score upload", M::ONLINE_LOGIN_RANKING, MenuFacade::kOnline, false,
+         M::kServiceUnreachableScoreKept, 561},
+        {"matchmaking log-in", M::ONLINE_MP_SERVER_LOGIN, MenuFacade::kOnline, false,
+         M::kServiceUnreachable, 560},
+        {"session list", M::ONLINE_MP_LIST_SESSION, MenuFacade::kOnline, false,
+         M::kServiceUnreachable, 560},
+        {"new session", M::ONLINE_MP_CREATE_SESSION, MenuFacade::kOnline, false,
+         M::kServiceUnreachable, 560},
+        {"online link still up", M::ONLINE_MP_LEAVE_SESSION, MenuFacade::kOnline, true, -1, 173},
+        {"WiFi session list", M::ONLINE_MP_LIST_SESSION, MenuFacade::kWifi, false, -1, 173},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        start(c.state, c.kind);
+        net()->players = 2;
+        net()->connected = c.connected;
+        net()->result = -2;
+        EXPECT_EQ(framesUntilChange(), 4);
+        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
+        EXPECT_EQ(menu->errorCode(), c.error);
+        settle();
+        EXPECT_EQ(std::u16string(LoadingBar::GetInstance().message.begin(),
+                                 LoadingBar::GetInstance().message.end()),
+                  text(c.text));
+        // Back leaves for the choice screen, as after any other failure.
+        ASSERT_TRUE(menu->dispatch(1));
+        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MENU_UI);
+        machine.destroy();
+    }
+
+    // The matchmaking link that cannot be made.
+    start(M::ONLINE_MP_CONNECT, MenuFacade::kOnline);
+    net()->connected = false;
+    net()->connectStates = {1, 3};
+    EXPECT_EQ(framesUntilChange(), 2);
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
+    EXPECT_EQ(menu->errorCode(), M::kServiceUnreachable);
+    machine.destroy();
+
+    // The log-in after a match that goes through sends the score, and a
+    // later failure no longer speaks of it.
+    start(M::ONLINE_LOGIN, MenuFacade::kOnline);
+    EXPECT_EQ(framesUntilChange(), 4);
+    menu->SetOnlineState(M::ONLINE_LOGIN_RANKING);
+    settle();
+    EXPECT_EQ(framesUntilChange(), 4);
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_SERVER_LOGIN);
+    settle();
+    net()->connected = false;
+    net()->result = -2;
+    EXPECT_EQ(framesUntilChange(), 4);
+    EXPECT_EQ(menu->errorCode(), M::kServiceUnreachable);
+}
+
 TEST_F(MachineTest, PortMappingIsHandledOnceAndItsFailureHasItsOwnScreen)
 {
     for (int result : {0, 7})
