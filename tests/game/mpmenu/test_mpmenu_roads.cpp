@@ -14,6 +14,7 @@
 #include "support_net.h"
 #include "support_online.h"
 #include "ui/DynamicText.h"
+#include "ui/TextIds.h"
 #include "ui/Widget.h"
 
 #include <algorithm>
@@ -453,4 +454,54 @@ TEST_F(OnlineRoad, TheFormsRegisterANewAccountAfterATakenName)
         << "error " << menu->errorCode();
     EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
     EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "bea");
+}
+
+// The server stops while the host waits in its Game Room, and stays down
+// for Online Play and for the log-in that follows an online match: each
+// time the error screen says that the service cannot be reached (after the
+// match, that the score is kept), never that the other player was lost.
+TEST_F(OnlineRoad, AServerThatGoesIsNotALostPlayer)
+{
+    const auto shownMessage = []
+    {
+        const UTF16String& message = LoadingBar::GetInstance().message;
+        return std::u16string(message.begin(), message.end());
+    };
+    start(M::ONLINE_MENU_UI, -1);
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI)) << server.transcript();
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    const int score = MenuFacade::GetInstance()->GetScore();
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(until([&] { return menu->subMachine()->getCurrentState() != nullptr; }));
+    menu->HandleEvent_Create_Session_Option_Next();
+    leaveSelection();
+    ASSERT_TRUE(until([&] { return menu->GetOnlineState() == M::ONLINE_MP_UI_MY_SESSION_UI; }));
+
+    ASSERT_EQ(server.stop(), 0);
+    ASSERT_TRUE(until([&] { return menu->GetOnlineState() == M::ONLINE_ERROR_UI; }));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MP_UI_MY_SESSION_UI));
+    EXPECT_EQ(menu->errorCode(), M::kServiceUnreachable);
+    EXPECT_EQ(shownMessage(), text(textids::multiplayer::kServiceUnreachable));
+    ASSERT_TRUE(tap(1));
+    ASSERT_TRUE(nextScreen(M::ONLINE_ERROR_UI));
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MENU_UI);
+
+    // Online Play while the server is down.
+    road = {menu->GetOnlineState()};
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI));
+    EXPECT_EQ(road, (std::vector<int>{M::ONLINE_MENU_UI, M::ONLINE_LOGIN, M::ONLINE_ERROR_UI}));
+    EXPECT_EQ(menu->errorCode(), M::kServiceUnreachable);
+    EXPECT_EQ(shownMessage(), text(textids::multiplayer::kServiceUnreachable));
+    machine.destroy();
+
+    // The menu as the match screen starts it after an online match.
+    start(M::ONLINE_LOGIN, MenuFacade::kOnline);
+    ASSERT_TRUE(nextScreen(M::ONLINE_LOGIN));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
+    EXPECT_EQ(menu->errorCode(), M::kServiceUnreachableScoreKept);
+    EXPECT_EQ(shownMessage(), text(textids::multiplayer::kServiceUnreachableScoreKept));
+    // The score waits in the profile for the next log-in's upload.
+    EXPECT_EQ(Varlink().GetScore(), score);
 }
