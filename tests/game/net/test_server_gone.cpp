@@ -76,7 +76,8 @@ class ServerGoneTest : public ::testing::TestWithParam<int>
 {
 protected:
     ServerGoneTest()
-        : server(store.path().string()), folders(server.port()), random(GetParam() * 7919u + 1u)
+        : server(store.path().string()), folders(server.port()),
+          random(static_cast<unsigned>(GetParam()) * 7919u + ++s_runs)
     {
     }
 
@@ -210,6 +211,8 @@ protected:
     std::minstd_rand random;
     std::unique_ptr<MPwrapper> host;
     std::unique_ptr<MPwrapper> joiner;
+    // Runs so far: a repeated run (--gtest_repeat) naps differently.
+    static inline unsigned s_runs = 0;
 };
 
 } // namespace
