@@ -17,6 +17,15 @@ struct SchemaStep
     const char* postgresFirst = "";
 };
 
+// The counts of the ranked accounts made from the accounts themselves.
+#define TENNIS_COUNT_RANKED_ACCOUNTS                                                               \
+    "WITH RECURSIVE levels(level) AS (SELECT 0 UNION ALL SELECT level + 1 FROM levels"             \
+    " WHERE level < 7)"                                                                            \
+    " INSERT INTO score_counts (level, bucket, n) SELECT l.level,"                                 \
+    " (2147483647 - CAST(a.score AS BIGINT)) >> (4 * l.level), COUNT(*)"                           \
+    " FROM accounts a CROSS JOIN levels l WHERE a.score <> -666666 GROUP BY 1, 2"
+inline constexpr const char* kCountRankedAccounts = TENNIS_COUNT_RANKED_ACCOUNTS;
+
 inline constexpr std::array<SchemaStep, 5> kSchemaSteps = {{
     {1, "CREATE TABLE accounts (name TEXT PRIMARY KEY, password_hash TEXT NOT NULL,"
         " email TEXT NOT NULL, country TEXT NOT NULL, email_flag INTEGER NOT NULL,"
@@ -44,12 +53,7 @@ inline constexpr std::array<SchemaStep, 5> kSchemaSteps = {{
     // index serves the order and the pages of both.
     {5,
      "CREATE TABLE score_counts (level INTEGER NOT NULL, bucket BIGINT NOT NULL,"
-     " n BIGINT NOT NULL, PRIMARY KEY (level, bucket));"
-     "WITH RECURSIVE levels(level) AS (SELECT 0 UNION ALL SELECT level + 1 FROM levels"
-     " WHERE level < 7)"
-     " INSERT INTO score_counts (level, bucket, n) SELECT l.level,"
-     " (2147483647 - CAST(a.score AS BIGINT)) >> (4 * l.level), COUNT(*)"
-     " FROM accounts a CROSS JOIN levels l WHERE a.score <> -666666 GROUP BY 1, 2;",
+     " n BIGINT NOT NULL, PRIMARY KEY (level, bucket));" TENNIS_COUNT_RANKED_ACCOUNTS ";",
      "DROP INDEX accounts_by_score;"
      "ALTER TABLE accounts ALTER COLUMN name TYPE TEXT COLLATE \"C\";"
      "ALTER TABLE account_keys ALTER COLUMN name TYPE TEXT COLLATE \"C\";"
