@@ -332,7 +332,10 @@ long PostgresStore::rankOf(const Account& account)
 {
     if (account.score == kNoScore)
         return kUnranked;
-    Result better(*link_, query::kBetterScores, {std::to_string(query::scorePlace(account.score))});
+    std::vector<std::string> bounds;
+    for (const long long bound : query::betterScoreBounds(account.score))
+        bounds.push_back(std::to_string(bound));
+    Result better(*link_, query::kBetterScores, bounds);
     Result ties(*link_, query::kTiesAhead, {std::to_string(account.score), account.name});
     if (better.rows() != 1 || ties.rows() != 1)
         return kRankFailed;

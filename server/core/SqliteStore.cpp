@@ -406,7 +406,9 @@ long SqliteStore::rankOf(const Account& account)
     if (account.score == kNoScore)
         return kUnranked;
     Statement better(*this, query::kBetterScores);
-    if (!better.bind(query::scorePlace(account.score)).row())
+    for (const long long bound : query::betterScoreBounds(account.score))
+        better.bind(bound);
+    if (!better.row())
         return kRankFailed;
     const long long ahead = better.integer(0);
     Statement ties(*this, query::kTiesAhead);

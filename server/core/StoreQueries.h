@@ -3,6 +3,9 @@
 // never part of the text. Each back end prepares each once per connection.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 namespace server::query
 {
 
@@ -33,13 +36,22 @@ inline constexpr const char* kCountScore =
     " INSERT INTO score_counts (level, bucket, n) SELECT level, bucket, CAST($2 AS BIGINT)"
     " FROM levels WHERE true"
     " ON CONFLICT (level, bucket) DO UPDATE SET n = score_counts.n + excluded.n";
-// The ranked accounts of a better score than the place $1: at each level
-// the siblings before the place's own bucket.
-inline constexpr const char* kBetterScores =
-    "WITH RECURSIVE levels(level, bucket) AS (SELECT 0, CAST($1 AS BIGINT) UNION ALL"
-    " SELECT level + 1, bucket >> 4 FROM levels WHERE level < 7)"
-    " SELECT COALESCE(SUM(c.n), 0) FROM levels l JOIN score_counts c ON c.level = l.level"
-    " AND c.bucket >= ((l.bucket >> 4) << 4) AND c.bucket < l.bucket";
+// The ranked accounts of a better score than a place: at each level L the
+// siblings before the place's own bucket, buckets $(2L+1) to $(2L+2) less
+// one; one index range a level, whatever plan the database makes.
+#define TENNIS_LEVEL(L, FROM, TO)                                                                  \
+    "(SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE level = " #L " AND bucket >= $" #FROM     \
+    " AND bucket < $" #TO ")"
+#define TENNIS_PLUS " + "
+// clang-format off
+inline constexpr const char* kBetterScores = "SELECT "
+    TENNIS_LEVEL(0, 1, 2) TENNIS_PLUS TENNIS_LEVEL(1, 3, 4) TENNIS_PLUS
+    TENNIS_LEVEL(2, 5, 6) TENNIS_PLUS TENNIS_LEVEL(3, 7, 8) TENNIS_PLUS
+    TENNIS_LEVEL(4, 9, 10) TENNIS_PLUS TENNIS_LEVEL(5, 11, 12) TENNIS_PLUS
+    TENNIS_LEVEL(6, 13, 14) TENNIS_PLUS TENNIS_LEVEL(7, 15, 16);
+// clang-format on
+#undef TENNIS_PLUS
+#undef TENNIS_LEVEL
 // Ties ahead: the same score and a name before.
 inline constexpr const char* kTiesAhead =
     "SELECT COUNT(*) FROM accounts WHERE score <> -666666 AND score = $1 AND name < $2";
@@ -67,6 +79,20 @@ inline constexpr const char* kHigherScores =
 constexpr long long scorePlace(int score)
 {
     return 2147483647LL - score;
+}
+
+// The values of kBetterScores for a score: at each of the eight levels the
+// first sibling of the place's bucket and the bucket itself.
+inline std::array<long long, 16> betterScoreBounds(int score)
+{
+    std::array<long long, 16> bounds{};
+    long long bucket = scorePlace(score);
+    for (std::size_t level = 0; level < 8; ++level, bucket >>= 4)
+    {
+        bounds[2 * level] = (bucket >> 4) << 4;
+        bounds[2 * level + 1] = bucket;
+    }
+    return bounds;
 }
 
 } // namespace server::query

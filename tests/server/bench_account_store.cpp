@@ -46,7 +46,8 @@ std::string fillSql(long accounts)
            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
            std::to_string(accounts - 1) +
            ") INSERT INTO accounts (name, password_hash, email, country, email_flag, score)"
-           " SELECT 'player' || i, 'x', 'a@b.org', 'DE', 0, (i * 7919) % 200000 FROM n;"
+           " SELECT 'player' || i, 'x', 'a@b.org', 'DE', 0, CAST(i AS BIGINT) * 7919 % 200000"
+           " FROM n;"
            "UPDATE counters SET value = " +
            std::to_string(accounts) + " WHERE name = 'accounts';DELETE FROM score_counts;" +
            server::kCountRankedAccounts + ";COMMIT;";
@@ -113,10 +114,14 @@ Filled* filled(Backend backend, long accounts, std::string& why)
         !server::openStores(folder, database, store->stores, why))
         return nullptr;
     server::AccountStore& accounts_ = *store->stores.accounts;
+    accounts_.setMostAccounts(static_cast<std::size_t>(accounts) + 1);
     // The player asking: in the middle of the table.
-    accounts_.add("bench", "pw", "b@b.org", "FR", 0);
-    accounts_.setScore("bench", 100000);
-    store->key = accounts_.newKey("bench");
+    if (accounts_.add("bench", "pw", "b@b.org", "FR", 0) != server::AccountStore::Added::kAdded ||
+        !accounts_.setScore("bench", 100000) || (store->key = accounts_.newKey("bench")).empty())
+    {
+        why = "the player asking was not added";
+        return nullptr;
+    }
     store->script = std::make_unique<server::WebScript>(accounts_, "/w");
     slot = std::move(store);
     return slot.get();
