@@ -463,8 +463,8 @@ void PostgresSessionList::start(int host)
            {server_, std::to_string(host)});
 }
 
-std::vector<ListedSession> PostgresSessionList::open(std::size_t first, std::size_t count,
-                                                     std::size_t& total)
+bool PostgresSessionList::open(std::size_t first, std::size_t count, std::size_t& total,
+                               std::vector<ListedSession>& listed)
 {
 #define TENNIS_LIVE_SESSIONS                                                                       \
     " FROM sessions s JOIN servers v ON v.id = s.server WHERE s.started = 0"                       \
@@ -478,11 +478,11 @@ std::vector<ListedSession> PostgresSessionList::open(std::size_t first, std::siz
     Result counted(*link_, kCount, {stale});
     total = counted.rows() == 1 ? static_cast<std::size_t>(counted.integer(0, 0)) : 0;
     Result rows(*link_, kPage, {stale, std::to_string(count), std::to_string(first)});
-    std::vector<ListedSession> listed;
+    listed.clear();
     for (int row = 0; row < rows.rows(); ++row)
         listed.push_back(
             {rows.text(row, 0), rows.text(row, 1), static_cast<int>(rows.integer(row, 2))});
-    return listed;
+    return counted.good() && rows.good();
 }
 
 std::size_t PostgresSessionList::size()

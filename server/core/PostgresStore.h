@@ -102,8 +102,8 @@ public:
     void remove(int host) override;
     void setPlayers(int host, int players) override;
     void start(int host) override;
-    std::vector<ListedSession> open(std::size_t first, std::size_t count,
-                                    std::size_t& total) override;
+    bool open(std::size_t first, std::size_t count, std::size_t& total,
+              std::vector<ListedSession>& rows) override;
     std::size_t size() override;
     long long nextUpkeep() const override { return nextSignOfLife_; }
     void upkeep(long long now) override;

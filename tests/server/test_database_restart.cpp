@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -119,7 +120,17 @@ TEST(DatabaseRestartTest, TwoServersServeAgainAndNeverAnswerWronglyMeanwhile)
     const auto waitReading = [](int ms)
     { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     waitReading(300);
+    // A matchmaking link logged in before the database goes.
+    const int link = servertest::connectFrom("127.0.0.4", servers[0]->matchmakingPort());
+    servertest::sendAll(link, servertest::establish() +
+                                  servertest::frame("gri" + servertest::text("1234-" + keys[0])));
+    EXPECT_EQ(servertest::receive(link, 8, 3000),
+              servertest::frame("ss") + servertest::frame("gris"));
+    const std::string list = servertest::frame("grl\x0A" + servertest::number(0));
     EXPECT_TRUE(cluster.stop());
+    // Its session list cannot be read: a failure, not an empty list.
+    servertest::sendAll(link, list);
+    EXPECT_EQ(servertest::receive(link, 5, 3000), servertest::frame("grlf"));
     // While it is away, each server says so.
     for (auto& server : servers)
         for (const Request& request : requests)
@@ -146,6 +157,9 @@ TEST(DatabaseRestartTest, TwoServersServeAgainAndNeverAnswerWronglyMeanwhile)
     reader.join();
     for (const std::string& reply : wrong)
         ADD_FAILURE() << reply;
+    servertest::sendAll(link, list);
+    EXPECT_EQ(servertest::receive(link, 6, 3000), servertest::frame(std::string("grls") + '\x00'));
+    ::close(link);
     // The accounts and keys of before work on both.
     EXPECT_EQ(ask(*servers[1], "f|0|i|1|u|" + keys[1] + "|t|1|s|9|"), "f|0|r|s|");
     EXPECT_EQ(ask(*servers[0], "f|15|i|1|u|second|p|pw|").substr(0, 11), "f|15|r|s|u|");
