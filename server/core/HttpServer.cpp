@@ -260,6 +260,13 @@ bool HttpServer::readFrom(Connection& connection)
 
 void HttpServer::answer(std::uint64_t id, std::string response)
 {
+    // While the connections are walked (and moved), an answer waits for the
+    // walk's end.
+    if (serving_)
+    {
+        answers_.emplace_back(id, std::move(response));
+        return;
+    }
     const auto found = std::find_if(connections_.begin(), connections_.end(),
                                     [id](const Connection& c) { return c.id == id; });
     // An empty response keeps the connection held until its time-out.
@@ -268,9 +275,7 @@ void HttpServer::answer(std::uint64_t id, std::string response)
     found->out = std::move(response);
     found->holding = false;
     found->replying = true;
-    // Inside the connection's own read the write follows; a later answer
-    // writes at once.
-    if (!serving_ && !writeTo(*found))
+    if (!writeTo(*found))
     {
         ::close(found->fd);
         connections_.erase(found);
@@ -343,6 +348,10 @@ void HttpServer::serve(const pollfd* entries, std::size_t count, long long now)
     }
     connections_ = std::move(kept);
     serving_ = false;
+    std::vector<std::pair<std::uint64_t, std::string>> answers;
+    answers.swap(answers_);
+    for (auto& [id, response] : answers)
+        answer(id, std::move(response));
     if (count > 0 && (entries[0].revents & POLLIN))
         accept(now);
 }

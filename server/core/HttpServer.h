@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace server
@@ -84,6 +85,7 @@ private:
     LaterResponder responder_;
     std::uint64_t nextId_ = 0;
     bool serving_ = false;
+    std::vector<std::pair<std::uint64_t, std::string>> answers_;
     std::size_t most_;
     int listener_ = -1;
     int port_ = 0;
