@@ -2,19 +2,25 @@
 // starts again: meanwhile every answer is a success or the server error,
 // never a missing account, an unknown key or an empty board; afterwards
 // both serve again within five seconds, with the accounts and keys of
-// before.
+// before. Then the rows a killed process leaves, and the version line.
 #include "PgCluster.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
+#include "core/HttpServer.h"
+#include "core/OpenStore.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -163,4 +169,53 @@ TEST(DatabaseRestartTest, TwoServersServeAgainAndNeverAnswerWronglyMeanwhile)
     // The accounts and keys of before work on both.
     EXPECT_EQ(ask(*servers[1], "f|0|i|1|u|" + keys[1] + "|t|1|s|9|"), "f|0|r|s|");
     EXPECT_EQ(ask(*servers[0], "f|15|i|1|u|second|p|pw|").substr(0, 11), "f|15|r|s|u|");
+}
+
+TEST(DatabaseRestartTest, TheRowOfAServerKilledWithoutAWordAgesOut)
+{
+    std::string why;
+    servertest::PgCluster* cluster = servertest::sharedCluster(why);
+    if (cluster == nullptr)
+        GTEST_SKIP() << why;
+    const std::string database = cluster->newDatabase("aged_" + std::to_string(::getpid()));
+    testsupport::TempDir folder;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), database, stores, error)) << error;
+    // Two processes killed with -9: one silent for ten minutes, one for a
+    // moment; and their sessions.
+    PGconn* connection = PQconnectdb(database.c_str());
+    const auto count = [&](const char* sql)
+    {
+        PGresult* result = PQexec(connection, sql);
+        const int value =
+            PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(result, 0, 0)) : -1;
+        PQclear(result);
+        return value;
+    };
+    PQclear(PQexec(connection,
+                   "INSERT INTO servers VALUES ('gone', EXTRACT(EPOCH FROM now()) - 600),"
+                   " ('recent', EXTRACT(EPOCH FROM now()) - 5);"
+                   "INSERT INTO sessions VALUES ('gone', 1, 'a', 'd', 1, 0, 0),"
+                   " ('recent', 1, 'b', 'd', 1, 0, 0);"));
+    ASSERT_EQ(count("SELECT COUNT(*) FROM servers"), 3);
+    stores.sessions->upkeep(server::nowMs());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM servers WHERE id = 'gone'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sessions WHERE server = 'gone'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM servers WHERE id = 'recent'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sessions WHERE server = 'recent'"), 1);
+    PQfinish(connection);
+}
+
+TEST(DatabaseRestartTest, TheServerSaysItsVersion)
+{
+    const std::string program = (testsupport::binDir() / "tennis-server").string();
+    FILE* output = ::popen((program + " --version").c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof(line), output) != nullptr;
+    const int status = ::pclose(output);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(line).rfind("tennis-server 1.", 0), 0u) << line;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
