@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace server
 {
@@ -70,8 +71,11 @@ Account accountOf(const Result& result, int row)
 bool plainCommand(pg_conn* connection, const char* sql)
 {
     PGresult* result = PQexec(connection, sql);
+    // The COMMIT of a transaction that failed part-way succeeds as a
+    // ROLLBACK: that is no commit.
     const bool good =
-        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        (PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK) &&
+        (std::strcmp(sql, "COMMIT") != 0 || std::strcmp(PQcmdStatus(result), "COMMIT") == 0);
     if (!good)
         std::fprintf(stderr, "tennis-server: database: %s", PQerrorMessage(connection));
     PQclear(result);

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "core/HttpServer.h"
 #include "core/OpenStore.h"
+#include "core/PostgresStore.h"
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -218,4 +219,29 @@ TEST(DatabaseRestartTest, TheServerSaysItsVersion)
     ASSERT_TRUE(read);
     EXPECT_EQ(std::string(line).rfind("tennis-server 1.", 0), 0u) << line;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(DatabaseRestartTest, ATurnWhoseTransactionFailedIsNotTakenForCommitted)
+{
+    std::string why;
+    servertest::PgCluster* cluster = servertest::sharedCluster(why);
+    if (cluster == nullptr)
+        GTEST_SKIP() << why;
+    const std::string database = cluster->newDatabase("turn_" + std::to_string(::getpid()));
+    auto link = std::make_shared<server::PostgresLink>();
+    std::string error;
+    ASSERT_TRUE(link->open(database, error)) << error;
+    server::PostgresStore store(link);
+    ASSERT_EQ(store.addAccount({"ann", "x", "a@b.org", "DE", 0, -666666}),
+              server::AccountStore::Added::kAdded);
+    store.useTurns(true);
+    ASSERT_TRUE(store.setScore("ann", 700));
+    std::vector<bool> told;
+    store.afterCommit([&](bool committed) { told.push_back(committed); });
+    // Another statement on the shared connection fails outside any write:
+    // PostgreSQL then ends the transaction's COMMIT as a ROLLBACK.
+    PQclear(link->run("SELECT 1 / (SELECT COUNT(*) - 1 FROM accounts)", {}));
+    EXPECT_FALSE(store.commitTurn());
+    EXPECT_EQ(told, std::vector<bool>{false});
+    EXPECT_EQ(store.find("ann")->score, -666666);
 }
