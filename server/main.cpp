@@ -2,14 +2,18 @@
 //   tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]
 //                 [--database URL] [--most-accounts N]
 //                 [--path PATH] [--catalogue DIR] [--review-reply STATUS|never]
+//   tennis-server --version
 // Prints one line per listener with the port it got; SIGINT and SIGTERM stop
 // it.
 #include "core/HttpServer.h"
 #include "core/Matchmaking.h"
 #include "core/OpenStore.h"
+#include "core/PasswordHasher.h"
 #include "core/PollLoop.h"
 #include "core/PromoServer.h"
 #include "core/WebScript.h"
+
+#include "TennisVersion.h"
 
 #include <csignal>
 #include <cstdio>
@@ -53,6 +57,7 @@ int usage()
                  "                     [--database URL] [--most-accounts N]\n"
                  "                     [--path PATH] [--catalogue DIR]\n"
                  "                     [--review-reply STATUS|never]\n"
+                 "       tennis-server --version\n"
                  "  --http  address and port of the web script (default %s; port 0 picks one)\n"
                  "  --matchmaking  address and port of the matchmaking service (default %s;\n"
                  "                 port 0 picks one)\n"
@@ -84,6 +89,12 @@ int main(int argc, char** argv)
     std::string database;
     std::size_t mostAccounts = server::AccountStore::kDefaultMostAccounts;
     int reviewReply = 200;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    {
+        std::printf("tennis-server %s%s%s%s\n", TENNIS_VERSION, *TENNIS_GIT_DESCRIBE ? " (" : "",
+                    TENNIS_GIT_DESCRIBE, *TENNIS_GIT_DESCRIBE ? ")" : "");
+        return 0;
+    }
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -148,21 +159,25 @@ int main(int argc, char** argv)
     }
     server::AccountStore& store = *stores.accounts;
     store.setMostAccounts(mostAccounts);
-    server::WebScript script(store, path);
+    // The writes of one turn of the loop are committed together at its end,
+    // and what acknowledges them is sent only then.
+    store.useTurns(true);
+    server::HashingPool hashing;
+    server::WebScript script(store, path, &hashing);
     server::PromoServer promo(catalogue);
     promo.setReviewReply(reviewReply);
-    server::HttpServer web(
-        [&script, &promo](const std::string& head)
+    server::HttpServer web(server::HttpServer::LaterResponder(
+        [&script, &promo](const std::string& head, const server::HttpServer::Reply& reply)
         {
             std::string target;
             std::vector<std::pair<std::string, std::string>> query;
             if (server::PromoServer::isReview(head))
-                return promo.respond(head);
+                return reply(promo.respond(head));
             if (server::readRequestLine(head, target, query) &&
                 server::PromoServer::handles(target))
-                return promo.respond(head);
-            return script.respond(head);
-        });
+                return reply(promo.respond(head));
+            script.respond(head, reply);
+        }));
     if (!web.listen(address, port, error))
     {
         std::fprintf(stderr, "tennis-server: cannot listen: %s\n", error.c_str());
@@ -198,7 +213,10 @@ int main(int argc, char** argv)
     std::printf("tennis-server: web script on %s:%d%s (%zu accounts)\n", address.c_str(),
                 web.port(), path.c_str(), store.size());
     while (s_stop == 0)
-        server::pollOnce({&web, &mm}, -1, &waiting);
+    {
+        server::pollOnce({&web, &mm, &hashing}, -1, &waiting);
+        store.commitTurn();
+    }
     std::printf("tennis-server: stopped\n");
     return 0;
 }

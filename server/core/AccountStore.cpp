@@ -3,9 +3,13 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <sodium.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace server
@@ -17,6 +21,13 @@ namespace
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
 constexpr std::size_t kKeyBytes = 16;
+constexpr const char* kArgon2Prefix = "$argon2id$";
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
 
 std::string hex(const unsigned char* bytes, std::size_t count)
 {
@@ -77,7 +88,24 @@ bool parseInt(const std::string& text, int& value)
     return true;
 }
 
-std::string AccountStore::hashPassword(const std::string& password, int iterations)
+Lookup Lookup::failure()
+{
+    Lookup lookup;
+    lookup.state_ = State::kFailed;
+    return lookup;
+}
+
+std::string AccountStore::hashPassword(const std::string& password)
+{
+    char hash[crypto_pwhash_STRBYTES];
+    if (!sodiumReady() || crypto_pwhash_str(hash, password.data(), password.size(),
+                                            crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                            crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        return {};
+    return hash;
+}
+
+std::string AccountStore::pbkdf2Hash(const std::string& password, int iterations)
 {
     std::vector<unsigned char> salt(kSaltBytes);
     unsigned char hash[kHashBytes];
@@ -88,8 +116,18 @@ std::string AccountStore::hashPassword(const std::string& password, int iteratio
            "$" + hex(hash, sizeof(hash));
 }
 
+bool AccountStore::needsRehash(const std::string& stored)
+{
+    return stored.rfind(kArgon2Prefix, 0) != 0 || !sodiumReady() ||
+           crypto_pwhash_str_needs_rehash(stored.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
+}
+
 bool AccountStore::verifyPassword(const std::string& stored, const std::string& password)
 {
+    if (stored.rfind(kArgon2Prefix, 0) == 0)
+        return stored.size() < crypto_pwhash_STRBYTES && sodiumReady() &&
+               crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
     std::vector<std::string> parts;
     std::stringstream in(stored);
     for (std::string part; std::getline(in, part, '$');)
@@ -144,11 +182,138 @@ std::string AccountStore::newKey(const std::string& name)
     return !hash.empty() && putKey(name, hash) ? key : std::string();
 }
 
-std::optional<Account> AccountStore::byKey(const std::string& key)
+Lookup AccountStore::byKey(const std::string& key)
 {
     if (key.empty())
-        return std::nullopt;
+        return Lookup();
     return findByKeyHash(keyHash(key));
+}
+
+Board AccountStore::top(const Account* player, std::size_t count)
+{
+    Board board;
+    if (player != nullptr)
+        board.own = rankOf(*player);
+    board.good = board.own != kRankFailed && rankedAfter(nullptr, count, board.rows);
+    return board;
+}
+
+Board AccountStore::around(const Account& player, std::size_t count)
+{
+    Board board;
+    board.own = rankOf(player);
+    if (board.own == kRankFailed)
+        board.good = false;
+    if (board.own < 0 || count == 0)
+    {
+        // Unranked: the top of the table.
+        board.good = board.good && rankedAfter(nullptr, count, board.rows);
+        board.own = board.good ? board.own : kRankFailed;
+        return board;
+    }
+    // The rows before the player (nearest first) and the player with those
+    // after: taken by key, never by counting from the top.
+    std::vector<Account> before;
+    std::vector<Account> after;
+    if (!rankedBefore(player, count - 1, before) || !rankedAfter(&player, count - 1, after))
+    {
+        board.good = false;
+        return board;
+    }
+    after.insert(after.begin(), player);
+    const std::size_t wanted = (count - 1) / 2;
+    std::size_t shownBefore = after.size() >= count - wanted ? wanted : count - after.size();
+    shownBefore = std::min(shownBefore, before.size());
+    const std::size_t shownAfter = std::min(after.size(), count - shownBefore);
+    for (std::size_t i = shownBefore; i-- > 0;)
+        board.rows.push_back(before[i]);
+    board.rows.insert(board.rows.end(), after.begin(),
+                      after.begin() + static_cast<std::ptrdiff_t>(shownAfter));
+    board.first = static_cast<std::size_t>(board.own) - shownBefore;
+    return board;
+}
+
+void AccountStore::afterCommit(std::function<void(bool committed)> then)
+{
+    if (!turnOpen_ && waiting_.empty())
+        then(true);
+    else
+        waiting_.push_back(std::move(then));
+}
+
+bool AccountStore::commitTurn()
+{
+    bool committed = true;
+    if (turnOpen_)
+    {
+        turnOpen_ = false;
+        committed = execute("COMMIT");
+        if (!committed)
+        {
+            std::fprintf(stderr, "tennis-server: database: the turn's writes were not kept\n");
+            execute("ROLLBACK");
+        }
+    }
+    std::vector<std::function<void(bool)>> waiting;
+    waiting.swap(waiting_);
+    for (const auto& then : waiting)
+        then(committed);
+    return committed;
+}
+
+void AccountStore::turnLost()
+{
+    turnOpen_ = false;
+    std::vector<std::function<void(bool)>> waiting;
+    waiting.swap(waiting_);
+    for (const auto& then : waiting)
+        then(false);
+}
+
+void AccountStore::endTurns()
+{
+    if (turnOpen_)
+        execute("COMMIT");
+    turnOpen_ = false;
+    waiting_.clear();
+}
+
+AccountStore::Write::Write(AccountStore& store) : store_(store)
+{
+    if (!store_.turns_)
+    {
+        begun_ = store_.beginTransaction();
+        return;
+    }
+    if (!store_.turnOpen_)
+        store_.turnOpen_ = store_.beginTransaction();
+    begun_ = store_.turnOpen_ && store_.execute("SAVEPOINT write");
+}
+
+bool AccountStore::Write::done()
+{
+    if (!begun_ || finished_)
+        return false;
+    finished_ = true;
+    if (store_.turns_)
+        return store_.execute("RELEASE SAVEPOINT write");
+    if (store_.execute("COMMIT"))
+        return true;
+    store_.execute("ROLLBACK");
+    return false;
+}
+
+AccountStore::Write::~Write()
+{
+    if (!begun_ || finished_)
+        return;
+    if (store_.turns_ && store_.turnOpen_)
+    {
+        store_.execute("ROLLBACK TO SAVEPOINT write");
+        store_.execute("RELEASE SAVEPOINT write");
+    }
+    else if (!store_.turns_)
+        store_.execute("ROLLBACK");
 }
 
 } // namespace server

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,11 +17,53 @@ namespace server
 struct Account
 {
     std::string name;
-    std::string passwordHash; // "pbkdf2-sha256$iterations$salt$hash", hex
+    // "$argon2id$..." (libsodium's string form); older stores also hold
+    // "pbkdf2-sha256$iterations$salt$hash", hex.
+    std::string passwordHash;
     std::string email;
     std::string country;
     int emailFlag = 0;
     int score = -666666;
+};
+
+// One account read from the store: found, absent, or a store that could
+// not answer (unreachable or damaged), which must never pass for absent.
+class Lookup
+{
+public:
+    Lookup() = default;
+    explicit Lookup(Account account) : account_(std::move(account)), state_(State::kFound) {}
+    static Lookup failure();
+
+    bool failed() const { return state_ == State::kFailed; }
+    bool has_value() const { return state_ == State::kFound; }
+    explicit operator bool() const { return has_value(); }
+    const Account& operator*() const { return account_; }
+    const Account* operator->() const { return &account_; }
+    operator std::optional<Account>() const
+    {
+        return has_value() ? std::optional<Account>(account_) : std::nullopt;
+    }
+
+private:
+    enum class State
+    {
+        kAbsent,
+        kFound,
+        kFailed,
+    };
+    Account account_;
+    State state_ = State::kAbsent;
+};
+
+// A page of the ranking: its rows, the place of the first (from 0) and the
+// player's own place (-1: no score). `good` is false when the store failed.
+struct Board
+{
+    bool good = true;
+    long own = -1;
+    std::size_t first = 0;
+    std::vector<Account> rows;
 };
 
 // The whole text as a decimal int; false when it is not one.
@@ -32,6 +75,8 @@ public:
     static constexpr int kNoScore = -666666;
     // Far above the players of one network, far below what fills a disk.
     static constexpr std::size_t kDefaultMostAccounts = 1000000;
+    static constexpr long kUnranked = -1;
+    static constexpr long kRankFailed = -2;
 
     enum class Added
     {
@@ -43,44 +88,103 @@ public:
 
     virtual ~AccountStore() = default;
 
-    virtual std::optional<Account> find(const std::string& name) = 0;
-    // Hashes the password and adds the account.
+    virtual Lookup find(const std::string& name) = 0;
+    // Hashes the password on the calling thread and adds the account.
     Added add(const std::string& name, const std::string& password, const std::string& email,
               const std::string& country, int emailFlag);
     // Adds an account whose password is hashed already, in one transaction.
     virtual Added addAccount(const Account& account) = 0;
+    // Replaces the account's password hash (a stronger kind at its login).
+    virtual bool setPasswordHash(const std::string& name, const std::string& hash) = 0;
     bool passwordMatches(const Account& account, const std::string& password) const;
     // A fresh random key that replaces the account's older one; empty when
     // it cannot be made or kept.
     std::string newKey(const std::string& name);
-    // The account of a key, or none.
-    std::optional<Account> byKey(const std::string& key);
+    // The account of a key, none, or a failed store.
+    Lookup byKey(const std::string& key);
     virtual bool setScore(const std::string& name, int score) = 0;
 
     // The ranking: accounts with a score, best first, ties by name.
-    // The account's place in it from 0, or -1 when it has no score.
-    virtual long rankOf(const std::string& name) = 0;
-    virtual std::size_t rankedCount() = 0;
-    virtual std::vector<Account> rankedRows(std::size_t first, std::size_t count) = 0;
+    // The account's place in it from 0, kUnranked when it has no score,
+    // kRankFailed when the store failed.
+    virtual long rankOf(const Account& account) = 0;
+    // Up to `count` ranked accounts after `from` in the ranking (from the
+    // top when null), in order; false when the store failed.
+    virtual bool rankedAfter(const Account* from, std::size_t count,
+                             std::vector<Account>& rows) = 0;
+    // Up to `count` ranked accounts before `from`, nearest first.
+    virtual bool rankedBefore(const Account& from, std::size_t count,
+                              std::vector<Account>& rows) = 0;
+    // The first `count` rows, with the player's place when one is given.
+    Board top(const Account* player, std::size_t count);
+    // `count` rows with the player about the middle, as near the middle as
+    // the ends of the ranking let it be.
+    Board around(const Account& player, std::size_t count);
     virtual std::size_t size() = 0;
 
     void setMostAccounts(std::size_t most) { mostAccounts_ = most; }
     std::size_t mostAccounts() const { return mostAccounts_; }
 
-    // How a password is kept: exposed for the store's own tests.
-    static std::string hashPassword(const std::string& password, int iterations = kIterations);
+    // The writes of one turn of the server's loop go into one transaction,
+    // committed by commitTurn; without turns every write commits alone.
+    void useTurns(bool on) { turns_ = on; }
+    // Calls `then` once everything written so far is durable: at once when
+    // nothing waits for a commit, else after the turn's commit, with false
+    // when that commit failed.
+    void afterCommit(std::function<void(bool committed)> then);
+    // Commits the turn's writes and calls what waited on them.
+    bool commitTurn();
+
+    // How a password is kept: Argon2id at libsodium's interactive limits.
+    // Empty when it cannot be made.
+    static std::string hashPassword(const std::string& password);
+    // The older form, kept for stores of earlier servers and their tests.
+    static std::string pbkdf2Hash(const std::string& password, int iterations);
     static bool verifyPassword(const std::string& stored, const std::string& password);
+    // Whether a hash is of an older kind than hashPassword makes.
+    static bool needsRehash(const std::string& stored);
     // How a key is kept: its SHA-256, hex.
     static std::string keyHash(const std::string& key);
 
 protected:
     // Keeps `hash` as the account's one key.
     virtual bool putKey(const std::string& name, const std::string& hash) = 0;
-    virtual std::optional<Account> findByKeyHash(const std::string& hash) = 0;
+    virtual Lookup findByKeyHash(const std::string& hash) = 0;
+
+    // The back end's transactions and savepoints (SQL without values).
+    virtual bool execute(const char* sql) = 0;
+    virtual bool beginTransaction() { return execute("BEGIN"); }
+
+    // One write: its statements all happen or none does. Inside a turn it
+    // is a savepoint of the turn's transaction, else a transaction.
+    class Write
+    {
+    public:
+        explicit Write(AccountStore& store);
+        ~Write();
+        Write(const Write&) = delete;
+        Write& operator=(const Write&) = delete;
+        bool begun() const { return begun_; }
+        // Keeps what the write did; false when that failed.
+        bool done();
+
+    private:
+        AccountStore& store_;
+        bool begun_ = false;
+        bool finished_ = false;
+    };
+
+    // The transaction of the turn is gone with its connection: what waited
+    // on it fails.
+    void turnLost();
+    // At the store's end: the turn's writes kept, nobody called back.
+    void endTurns();
 
 private:
-    static constexpr int kIterations = 20000;
     std::size_t mostAccounts_ = kDefaultMostAccounts;
+    bool turns_ = false;
+    bool turnOpen_ = false;
+    std::vector<std::function<void(bool)>> waiting_;
 };
 
 } // namespace server

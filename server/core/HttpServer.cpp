@@ -85,6 +85,14 @@ std::string refusal(const char* status, const std::string& body)
 
 } // namespace
 
+HttpServer::HttpServer(Responder responder, std::size_t mostConnections)
+    : HttpServer(
+          LaterResponder([responder = std::move(responder)](const std::string& head, Reply reply)
+                         { reply(responder(head)); }),
+          mostConnections)
+{
+}
+
 HttpServer::~HttpServer()
 {
     for (Connection& connection : connections_)
@@ -166,6 +174,7 @@ void HttpServer::accept(long long now)
             closeConnection(victim);
         Connection connection;
         connection.fd = fd;
+        connection.id = ++nextId_;
         connection.address = address;
         connection.since = now;
         connection.active = now;
@@ -230,11 +239,14 @@ bool HttpServer::readFrom(Connection& connection)
             }
             else if (connection.in.size() >= end + static_cast<std::size_t>(length))
             {
-                connection.out = responder_(
-                    length == 0 ? head : head + "\r\n" + connection.in.substr(end, length));
-                connection.holding = connection.out.empty();
-                connection.replying = !connection.holding;
+                const std::string request =
+                    length == 0 ? head : head + "\r\n" + connection.in.substr(end, length);
                 connection.in.clear();
+                // Held (bytes read and dropped) until the reply comes.
+                connection.holding = true;
+                const std::uint64_t id = connection.id;
+                responder_(request,
+                           [this, id](std::string response) { answer(id, std::move(response)); });
             }
         }
         else if (connection.in.size() > kLongestHead)
@@ -244,6 +256,30 @@ bool HttpServer::readFrom(Connection& connection)
         }
     }
     return writeTo(connection);
+}
+
+void HttpServer::answer(std::uint64_t id, std::string response)
+{
+    // While the connections are walked (and moved), an answer waits for the
+    // walk's end.
+    if (serving_)
+    {
+        answers_.emplace_back(id, std::move(response));
+        return;
+    }
+    const auto found = std::find_if(connections_.begin(), connections_.end(),
+                                    [id](const Connection& c) { return c.id == id; });
+    // An empty response keeps the connection held until its time-out.
+    if (found == connections_.end() || found->replying || response.empty())
+        return;
+    found->out = std::move(response);
+    found->holding = false;
+    found->replying = true;
+    if (!writeTo(*found))
+    {
+        ::close(found->fd);
+        connections_.erase(found);
+    }
 }
 
 bool HttpServer::writeTo(Connection& connection)
@@ -289,6 +325,7 @@ void HttpServer::watch(std::vector<pollfd>& entries, long long& deadline)
 
 void HttpServer::serve(const pollfd* entries, std::size_t count, long long now)
 {
+    serving_ = true;
     std::vector<Connection> kept;
     for (std::size_t i = 0; i < connections_.size(); ++i)
     {
@@ -310,6 +347,11 @@ void HttpServer::serve(const pollfd* entries, std::size_t count, long long now)
             ::close(connection.fd);
     }
     connections_ = std::move(kept);
+    serving_ = false;
+    std::vector<std::pair<std::uint64_t, std::string>> answers;
+    answers.swap(answers_);
+    for (auto& [id, response] : answers)
+        answer(id, std::move(response));
     if (count > 0 && (entries[0].revents & POLLIN))
         accept(now);
 }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace server
@@ -23,6 +24,11 @@ public:
     // empty line and the body. An empty response keeps the connection open
     // without a byte until its time-out (a server that never answers).
     using Responder = std::function<std::string(const std::string& head)>;
+    // A responder that may answer later (after work off the loop or a
+    // commit): the connection reads nothing more until `reply` is called,
+    // or closes at its deadline; a reply for a closed connection is dropped.
+    using Reply = std::function<void(std::string response)>;
+    using LaterResponder = std::function<void(const std::string& head, Reply reply)>;
 
     static constexpr std::size_t kLongestHead = 8192;
     static constexpr std::size_t kLongestBody = 16384;
@@ -31,7 +37,8 @@ public:
     static constexpr int kHeadDeadlineMs = 2000;
     static constexpr std::size_t kMostConnections = 512;
 
-    explicit HttpServer(Responder responder, std::size_t mostConnections = kMostConnections)
+    explicit HttpServer(Responder responder, std::size_t mostConnections = kMostConnections);
+    explicit HttpServer(LaterResponder responder, std::size_t mostConnections = kMostConnections)
         : responder_(std::move(responder)), most_(mostConnections)
     {
     }
@@ -55,6 +62,7 @@ private:
     struct Connection
     {
         int fd = -1;
+        std::uint64_t id = 0;
         std::uint32_t address = 0;
         std::string in;
         std::string out;
@@ -72,8 +80,12 @@ private:
     // False when the connection is done and must close.
     bool readFrom(Connection& connection);
     bool writeTo(Connection& connection);
+    void answer(std::uint64_t id, std::string response);
 
-    Responder responder_;
+    LaterResponder responder_;
+    std::uint64_t nextId_ = 0;
+    bool serving_ = false;
+    std::vector<std::pair<std::uint64_t, std::string>> answers_;
     std::size_t most_;
     int listener_ = -1;
     int port_ = 0;

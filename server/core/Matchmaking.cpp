@@ -258,12 +258,19 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
             reply(false);
             return;
         }
-        answer.push_back('s');
         // Rows that would not fit into one frame are left out.
         std::size_t rows = std::min<std::size_t>(count, kMostListed);
-        std::string list = sessionList(rows, from);
-        while (answer.size() + list.size() > 255 && rows > 0)
-            list = sessionList(--rows, from);
+        std::string list;
+        bool listed = sessionList(rows, from, list);
+        while (listed && answer.size() + 1 + list.size() > 255 && rows > 0)
+            listed = sessionList(--rows, from, list);
+        // A list that could not be read is a failure, not an empty list.
+        if (!listed)
+        {
+            reply(false);
+            return;
+        }
+        answer.push_back('s');
         frame(link.out, answer + list);
         return;
     }
@@ -289,15 +296,16 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
     }
 }
 
-std::string MatchmakingService::sessionList(std::size_t count, int first) const
+bool MatchmakingService::sessionList(std::size_t count, int first, std::string& body) const
 {
     std::size_t total = 0;
-    const std::vector<ListedSession> rows =
-        sessions_.open(first < 0 ? 0 : static_cast<std::size_t>(first), count, total);
-    std::string body;
+    std::vector<ListedSession> rows;
+    if (!sessions_.open(first < 0 ? 0 : static_cast<std::size_t>(first), count, total, rows))
+        return false;
+    body.clear();
     body.push_back(static_cast<char>(rows.size()));
     if (rows.empty())
-        return body;
+        return true;
     addInt(body, static_cast<int>(total));
     for (const ListedSession& row : rows)
     {
@@ -306,7 +314,7 @@ std::string MatchmakingService::sessionList(std::size_t count, int first) const
     }
     for (const ListedSession& row : rows)
         addText(body, row.data);
-    return body;
+    return true;
 }
 
 // --- sockets ------------------------------------------------------------------

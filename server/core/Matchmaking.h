@@ -78,7 +78,8 @@ private:
     static long long deadlineOf(const Link& link);
     void request(int id, Link& link, const std::string& body);
     // The session list's layout for at most `count` rows from the `first`.
-    std::string sessionList(std::size_t count, int first) const;
+    // False when the list could not be read.
+    bool sessionList(std::size_t count, int first, std::string& body) const;
 
     AccountStore& store_;
     std::unique_ptr<SessionList> ownSessions_;

@@ -1,13 +1,16 @@
 #include "PostgresStore.h"
 
 #include "HttpServer.h"
+#include "StoreQueries.h"
 #include "StoreSchema.h"
 
 #include <libpq-fe.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace server
 {
@@ -15,21 +18,16 @@ namespace server
 namespace
 {
 
-// One statement's result, cleared on scope exit.
+// One statement's result, cleared on scope exit; not good when the
+// statement failed or the database could not be reached.
 class Result
 {
 public:
-    Result(pg_conn* connection, const char* sql, const std::vector<std::string>& values)
+    Result(PostgresLink& link, const char* sql, const std::vector<std::string>& values)
+        : result_(link.run(sql, values))
     {
-        std::vector<const char*> pointers;
-        for (const std::string& value : values)
-            pointers.push_back(value.c_str());
-        result_ = PQexecParams(connection, sql, static_cast<int>(pointers.size()), nullptr,
-                               pointers.data(), nullptr, nullptr, 0);
         const ExecStatusType status = PQresultStatus(result_);
-        good_ = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-        if (!good_)
-            std::fprintf(stderr, "tennis-server: database: %s", PQerrorMessage(connection));
+        good_ = result_ != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK);
     }
     ~Result() { PQclear(result_); }
     Result(const Result&) = delete;
@@ -47,14 +45,15 @@ public:
         return std::strtoll(PQgetvalue(result_, row, column), nullptr, 10);
     }
     // Rows the statement changed.
-    long long changed() const { return std::strtoll(PQcmdTuples(result_), nullptr, 10); }
+    long long changed() const
+    {
+        return good_ ? std::strtoll(PQcmdTuples(result_), nullptr, 10) : 0;
+    }
 
 private:
     PGresult* result_ = nullptr;
     bool good_ = false;
 };
-
-constexpr const char* kAccountColumns = "name, password_hash, email, country, email_flag, score";
 
 Account accountOf(const Result& result, int row)
 {
@@ -69,19 +68,39 @@ Account accountOf(const Result& result, int row)
 }
 
 // SQL of our own without values, possibly several statements.
-bool command(pg_conn* connection, const char* sql)
+bool plainCommand(pg_conn* connection, const char* sql)
 {
     PGresult* result = PQexec(connection, sql);
+    // The COMMIT of a transaction that failed part-way succeeds as a
+    // ROLLBACK: that is no commit.
     const bool good =
-        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        (PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK) &&
+        (std::strcmp(sql, "COMMIT") != 0 || std::strcmp(PQcmdStatus(result), "COMMIT") == 0);
     if (!good)
         std::fprintf(stderr, "tennis-server: database: %s", PQerrorMessage(connection));
     PQclear(result);
     return good;
 }
 
+// One value, for the schema's lock.
+bool lockCommand(pg_conn* connection, const char* sql, const char* value)
+{
+    PGresult* result = PQexecParams(connection, sql, 1, nullptr, &value, nullptr, nullptr, 0);
+    const bool good = PQresultStatus(result) == PGRES_TUPLES_OK;
+    PQclear(result);
+    return good;
+}
+
 // An arbitrary number that names the schema's lock among the database's.
 constexpr const char* kSchemaLock = "71402611";
+
+std::string errorOf(pg_conn* connection)
+{
+    std::string error = PQerrorMessage(connection);
+    while (!error.empty() && error.back() == '\n')
+        error.pop_back();
+    return error;
+}
 
 } // namespace
 
@@ -90,149 +109,283 @@ PostgresLink::~PostgresLink()
     PQfinish(connection_);
 }
 
-bool PostgresLink::open(const std::string& url, std::string& error)
+bool PostgresLink::connect(std::string& error)
 {
-    connection_ = PQconnectdb(url.c_str());
+    PQfinish(connection_);
+    prepared_.clear();
+    // A database host that does not answer costs a few seconds, not the
+    // system's connect time-out.
+    const char* keys[] = {"dbname", "connect_timeout", nullptr};
+    const char* values[] = {url_.c_str(), "3", nullptr};
+    connection_ = PQconnectdbParams(keys, values, 1);
     if (PQstatus(connection_) != CONNECTION_OK)
     {
         // libpq's message names the host and the failure, never the password.
-        error = PQerrorMessage(connection_);
-        while (!error.empty() && error.back() == '\n')
-            error.pop_back();
+        error = errorOf(connection_);
         return false;
     }
-    command(connection_, "SET client_min_messages = warning");
-    if (!Result(connection_, "SELECT pg_advisory_lock($1)", {kSchemaLock}).good() ||
-        !command(connection_,
-                 "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"))
+    plainCommand(connection_, "SET client_min_messages = warning");
+    return true;
+}
+
+bool PostgresLink::open(const std::string& url, std::string& error)
+{
+    url_ = url;
+    if (!connect(error))
+        return false;
+    if (!lockCommand(connection_, "SELECT pg_advisory_lock($1)", kSchemaLock) ||
+        !plainCommand(connection_,
+                      "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"))
     {
         error = "cannot read the database's schema version";
         return false;
     }
-    Result current(connection_, "SELECT MAX(version) FROM schema_version", {});
-    const int at = current.rows() == 1 ? static_cast<int>(current.integer(0, 0)) : 0;
-    bool good = current.good() && at <= kSchemaSteps.back().version;
+    PGresult* current = PQexec(connection_, "SELECT MAX(version) FROM schema_version");
+    const bool read = PQresultStatus(current) == PGRES_TUPLES_OK && PQntuples(current) == 1;
+    const int at = read ? std::atoi(PQgetvalue(current, 0, 0)) : 0;
+    PQclear(current);
+    bool good = read && at <= kSchemaSteps.back().version;
     if (!good)
         error = "the database's schema is newer than this server's";
     for (const SchemaStep& step : kSchemaSteps)
     {
         if (!good || step.version <= at)
             continue;
-        const std::string sql = std::string("BEGIN;") + step.sql +
+        const std::string sql = std::string("BEGIN;") + step.postgresFirst + step.sql +
                                 "INSERT INTO schema_version (version) VALUES (" +
                                 std::to_string(step.version) + ");COMMIT;";
-        good = command(connection_, sql.c_str());
+        good = plainCommand(connection_, sql.c_str());
         if (!good)
         {
-            command(connection_, "ROLLBACK");
+            plainCommand(connection_, "ROLLBACK");
             error = "cannot bring the database to schema " + std::to_string(step.version);
         }
     }
-    Result(connection_, "SELECT pg_advisory_unlock($1)", {kSchemaLock});
+    lockCommand(connection_, "SELECT pg_advisory_unlock($1)", kSchemaLock);
     return good;
 }
 
-std::optional<Account> PostgresStore::find(const std::string& name)
+bool PostgresLink::inTransaction() const
 {
-    Result result(
-        link_->connection(),
-        (std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE name = $1").c_str(),
-        {name});
-    if (result.rows() == 1)
-        return accountOf(result, 0);
-    return std::nullopt;
+    const PGTransactionStatusType status = PQtransactionStatus(connection_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+bool PostgresLink::usable()
+{
+    if (PQstatus(connection_) == CONNECTION_OK)
+        return true;
+    const long long now = nowMs();
+    if (now < nextTry_)
+        return false;
+    std::string error;
+    if (connect(error))
+    {
+        std::printf("tennis-server: database: connected again\n");
+        backOff_ = 0;
+        return true;
+    }
+    backOff_ = backOff_ == 0 ? kFirstBackOffMs : std::min(backOff_ * 2, kLongestBackOffMs);
+    nextTry_ = now + backOff_;
+    std::fprintf(stderr, "tennis-server: database: cannot reach it: %s\n", error.c_str());
+    return false;
+}
+
+void PostgresLink::lost(bool wasInTransaction)
+{
+    std::fprintf(stderr, "tennis-server: database: the connection was lost\n");
+    if (wasInTransaction && onLost)
+        onLost();
+}
+
+PGresult* PostgresLink::run(const char* sql, const std::vector<std::string>& values)
+{
+    std::vector<const char*> pointers;
+    for (const std::string& value : values)
+        pointers.push_back(value.c_str());
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (!usable())
+            return nullptr;
+        const bool wasInTransaction = inTransaction();
+        auto name = prepared_.find(sql);
+        if (name == prepared_.end())
+        {
+            const std::string made = "s" + std::to_string(prepared_.size());
+            PGresult* prepared = PQprepare(connection_, made.c_str(), sql, 0, nullptr);
+            const bool good = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+            PQclear(prepared);
+            if (good)
+                name = prepared_.emplace(sql, made).first;
+        }
+        PGresult* result = name == prepared_.end()
+                               ? nullptr
+                               : PQexecPrepared(connection_, name->second.c_str(),
+                                                static_cast<int>(pointers.size()), pointers.data(),
+                                                nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(result);
+        if (result != nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK))
+            return result;
+        if (PQstatus(connection_) != CONNECTION_BAD)
+        {
+            std::fprintf(stderr, "tennis-server: database: %s\n", errorOf(connection_).c_str());
+            return result;
+        }
+        PQclear(result);
+        lost(wasInTransaction);
+        // Inside a transaction the statement went with it: no second try.
+        if (wasInTransaction)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool PostgresLink::command(const char* sql)
+{
+    if (!usable())
+        return false;
+    const bool wasInTransaction = inTransaction();
+    if (plainCommand(connection_, sql))
+        return true;
+    if (PQstatus(connection_) == CONNECTION_BAD)
+        lost(wasInTransaction);
+    return false;
+}
+
+PostgresStore::PostgresStore(std::shared_ptr<PostgresLink> link) : link_(std::move(link))
+{
+    link_->onLost = [this] { turnLost(); };
+}
+
+PostgresStore::~PostgresStore()
+{
+    endTurns();
+    link_->onLost = nullptr;
+}
+
+bool PostgresStore::execute(const char* sql)
+{
+    return link_->command(sql);
+}
+
+Lookup PostgresStore::lookup(const char* sql, const std::string& value)
+{
+    Result result(*link_, sql, {value});
+    if (!result.good())
+        return Lookup::failure();
+    return result.rows() == 1 ? Lookup(accountOf(result, 0)) : Lookup();
+}
+
+Lookup PostgresStore::find(const std::string& name)
+{
+    return lookup(query::kFind, name);
+}
+
+Lookup PostgresStore::findByKeyHash(const std::string& hash)
+{
+    return lookup(query::kFindByKeyHash, hash);
+}
+
+bool PostgresStore::countScore(int score, int change)
+{
+    return score == kNoScore ||
+           Result(*link_, query::kCountScore,
+                  {std::to_string(query::scorePlace(score)), std::to_string(change)})
+               .good();
 }
 
 AccountStore::Added PostgresStore::addAccount(const Account& account)
 {
-    pg_conn* db = link_->connection();
-    if (!command(db, "BEGIN"))
+    Write write(*this);
+    if (!write.begun())
         return Added::kFailed;
-    Result room(db, "UPDATE counters SET value = value + 1 WHERE name = 'accounts' AND value < $1",
-                {std::to_string(mostAccounts())});
-    Added added = !room.good()          ? Added::kFailed
-                  : room.changed() != 1 ? Added::kFull
-                                        : Added::kAdded;
-    if (added == Added::kAdded)
-    {
-        Result insert(db,
-                      "INSERT INTO accounts (name, password_hash, email, country, email_flag,"
-                      " score) VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (name) DO NOTHING",
-                      {account.name, account.passwordHash, account.email, account.country,
-                       std::to_string(account.emailFlag), std::to_string(account.score)});
-        added = !insert.good() ? Added::kFailed : insert.changed() != 1 ? Added::kTaken : added;
-    }
-    if (added != Added::kAdded || !command(db, "COMMIT"))
-    {
-        command(db, "ROLLBACK");
-        return added == Added::kAdded ? Added::kFailed : added;
-    }
-    return added;
+    Result room(*link_, query::kTakeRoom, {std::to_string(mostAccounts())});
+    if (!room.good())
+        return Added::kFailed;
+    if (room.changed() != 1)
+        return Added::kFull;
+    Result insert(*link_, query::kInsert,
+                  {account.name, account.passwordHash, account.email, account.country,
+                   std::to_string(account.emailFlag), std::to_string(account.score)});
+    if (!insert.good())
+        return Added::kFailed;
+    if (insert.changed() != 1)
+        return Added::kTaken;
+    return countScore(account.score, 1) && write.done() ? Added::kAdded : Added::kFailed;
+}
+
+bool PostgresStore::setPasswordHash(const std::string& name, const std::string& hash)
+{
+    Write write(*this);
+    return write.begun() && Result(*link_, query::kSetPasswordHash, {hash, name}).changed() == 1 &&
+           write.done();
 }
 
 bool PostgresStore::setScore(const std::string& name, int score)
 {
-    Result update(link_->connection(), "UPDATE accounts SET score = $1 WHERE name = $2",
-                  {std::to_string(score), name});
-    return update.good() && update.changed() == 1;
+    Write write(*this);
+    if (!write.begun())
+        return false;
+    const Lookup account = find(name);
+    return account &&
+           Result(*link_, query::kSetScore, {std::to_string(score), name}).changed() == 1 &&
+           countScore(account->score, -1) && countScore(score, 1) && write.done();
 }
 
-long PostgresStore::rankOf(const std::string& name)
+long PostgresStore::rankOf(const Account& account)
 {
-    const std::optional<Account> account = find(name);
-    if (!account || account->score == kNoScore)
-        return -1;
-    Result ahead(link_->connection(),
-                 "SELECT COUNT(*) FROM accounts WHERE score <> -666666 AND (score > $1 OR "
-                 "(score = $1 AND name COLLATE \"C\" < $2 COLLATE \"C\"))",
-                 {std::to_string(account->score), name});
-    return ahead.rows() == 1 ? static_cast<long>(ahead.integer(0, 0)) : -1;
+    if (account.score == kNoScore)
+        return kUnranked;
+    std::vector<std::string> bounds;
+    for (const long long bound : query::betterScoreBounds(account.score))
+        bounds.push_back(std::to_string(bound));
+    Result better(*link_, query::kBetterScores, bounds);
+    Result ties(*link_, query::kTiesAhead, {std::to_string(account.score), account.name});
+    if (better.rows() != 1 || ties.rows() != 1)
+        return kRankFailed;
+    return static_cast<long>(better.integer(0, 0) + ties.integer(0, 0));
 }
 
-std::size_t PostgresStore::rankedCount()
+bool PostgresStore::rows(const char* sql, const std::vector<std::string>& values,
+                         std::vector<Account>& found)
 {
-    Result count(link_->connection(), "SELECT COUNT(*) FROM accounts WHERE score <> -666666", {});
-    return count.rows() == 1 ? static_cast<std::size_t>(count.integer(0, 0)) : 0;
+    Result result(*link_, sql, values);
+    for (int row = 0; row < result.rows(); ++row)
+        found.push_back(accountOf(result, row));
+    return result.good();
 }
 
-std::vector<Account> PostgresStore::rankedRows(std::size_t first, std::size_t count)
+bool PostgresStore::rankedAfter(const Account* from, std::size_t count, std::vector<Account>& found)
 {
-    Result rows(link_->connection(),
-                (std::string("SELECT ") + kAccountColumns +
-                 " FROM accounts WHERE score <> -666666 ORDER BY score DESC, name COLLATE \"C\""
-                 " LIMIT $1 OFFSET $2")
-                    .c_str(),
-                {std::to_string(count), std::to_string(first)});
-    std::vector<Account> ranked;
-    for (int row = 0; row < rows.rows(); ++row)
-        ranked.push_back(accountOf(rows, row));
-    return ranked;
+    const auto wanted = [&] { return std::to_string(count - found.size()); };
+    if (from == nullptr)
+        return rows(query::kTop, {wanted()}, found);
+    const std::string score = std::to_string(from->score);
+    if (!rows(query::kSameScoreAfter, {score, from->name, wanted()}, found))
+        return false;
+    return found.size() >= count || rows(query::kLowerScores, {score, wanted()}, found);
+}
+
+bool PostgresStore::rankedBefore(const Account& from, std::size_t count,
+                                 std::vector<Account>& found)
+{
+    const auto wanted = [&] { return std::to_string(count - found.size()); };
+    const std::string score = std::to_string(from.score);
+    if (!rows(query::kSameScoreBefore, {score, from.name, wanted()}, found))
+        return false;
+    return found.size() >= count || rows(query::kHigherScores, {score, wanted()}, found);
 }
 
 std::size_t PostgresStore::size()
 {
-    Result count(link_->connection(), "SELECT value FROM counters WHERE name = 'accounts'", {});
+    Result count(*link_, query::kSize, {});
     return count.rows() == 1 ? static_cast<std::size_t>(count.integer(0, 0)) : 0;
 }
 
 bool PostgresStore::putKey(const std::string& name, const std::string& hash)
 {
-    return Result(link_->connection(),
-                  "INSERT INTO account_keys (name, key_hash) VALUES ($1, $2) "
-                  "ON CONFLICT (name) DO UPDATE SET key_hash = excluded.key_hash",
-                  {name, hash})
-        .good();
-}
-
-std::optional<Account> PostgresStore::findByKeyHash(const std::string& hash)
-{
-    Result result(link_->connection(),
-                  "SELECT a.name, a.password_hash, a.email, a.country, a.email_flag, a.score"
-                  " FROM account_keys k JOIN accounts a ON a.name = k.name WHERE k.key_hash = $1",
-                  {hash});
-    if (result.rows() == 1)
-        return accountOf(result, 0);
-    return std::nullopt;
+    Write write(*this);
+    return write.begun() && Result(*link_, query::kPutKey, {name, hash}).good() && write.done();
 }
 
 // --- the sessions' list ---------------------------------------------------------
@@ -253,22 +406,24 @@ PostgresSessionList::PostgresSessionList(std::shared_ptr<PostgresLink> link)
 
 PostgresSessionList::~PostgresSessionList()
 {
-    Result(link_->connection(), "DELETE FROM sessions WHERE server = $1", {server_});
-    Result(link_->connection(), "DELETE FROM servers WHERE id = $1", {server_});
+    Result(*link_, "DELETE FROM sessions WHERE server = $1", {server_});
+    Result(*link_, "DELETE FROM servers WHERE id = $1", {server_});
 }
 
 void PostgresSessionList::upkeep(long long now)
 {
-    pg_conn* db = link_->connection();
-    Result(db,
+    Result(*link_,
            "INSERT INTO servers (id, seen) VALUES ($1, EXTRACT(EPOCH FROM now())) "
            "ON CONFLICT (id) DO UPDATE SET seen = excluded.seen",
            {server_});
     // What processes that stopped without a word left behind.
-    Result(db,
+    const std::string gone = std::to_string(kStaleSeconds * 3);
+    Result(*link_,
            "DELETE FROM sessions WHERE server IN (SELECT id FROM servers WHERE seen < "
            "EXTRACT(EPOCH FROM now()) - $1)",
-           {std::to_string(kStaleSeconds * 3)});
+           {gone});
+    // A process killed without a word leaves its row: it ages out too.
+    Result(*link_, "DELETE FROM servers WHERE seen < EXTRACT(EPOCH FROM now()) - $1", {gone});
     nextSignOfLife_ = now + kSignOfLifeMs;
 }
 
@@ -280,7 +435,7 @@ bool PostgresSessionList::add(int host, const std::string& name, const std::stri
     // The bound holds for the sessions of this process, as for one alone.
     if (size() >= most)
         return false;
-    return Result(link_->connection(),
+    return Result(*link_,
                   "INSERT INTO sessions (server, host, name, data, players, started, created)"
                   " VALUES ($1, $2, $3, $4, 1, 0, EXTRACT(EPOCH FROM clock_timestamp()))",
                   {server_, std::to_string(host), name, data})
@@ -289,53 +444,54 @@ bool PostgresSessionList::add(int host, const std::string& name, const std::stri
 
 bool PostgresSessionList::hosts(int host)
 {
-    return Result(link_->connection(), "SELECT 1 FROM sessions WHERE server = $1 AND host = $2",
+    return Result(*link_, "SELECT 1 FROM sessions WHERE server = $1 AND host = $2",
                   {server_, std::to_string(host)})
                .rows() == 1;
 }
 
 void PostgresSessionList::remove(int host)
 {
-    Result(link_->connection(), "DELETE FROM sessions WHERE server = $1 AND host = $2",
+    Result(*link_, "DELETE FROM sessions WHERE server = $1 AND host = $2",
            {server_, std::to_string(host)});
 }
 
 void PostgresSessionList::setPlayers(int host, int players)
 {
-    Result(link_->connection(), "UPDATE sessions SET players = $3 WHERE server = $1 AND host = $2",
+    Result(*link_, "UPDATE sessions SET players = $3 WHERE server = $1 AND host = $2",
            {server_, std::to_string(host), std::to_string(players)});
 }
 
 void PostgresSessionList::start(int host)
 {
-    Result(link_->connection(), "UPDATE sessions SET started = 1 WHERE server = $1 AND host = $2",
+    Result(*link_, "UPDATE sessions SET started = 1 WHERE server = $1 AND host = $2",
            {server_, std::to_string(host)});
 }
 
-std::vector<ListedSession> PostgresSessionList::open(std::size_t first, std::size_t count,
-                                                     std::size_t& total)
+bool PostgresSessionList::open(std::size_t first, std::size_t count, std::size_t& total,
+                               std::vector<ListedSession>& listed)
 {
-    pg_conn* db = link_->connection();
-    const char* live = "FROM sessions s JOIN servers v ON v.id = s.server WHERE s.started = 0"
-                       " AND v.seen >= EXTRACT(EPOCH FROM now()) - $1";
+#define TENNIS_LIVE_SESSIONS                                                                       \
+    " FROM sessions s JOIN servers v ON v.id = s.server WHERE s.started = 0"                       \
+    " AND v.seen >= EXTRACT(EPOCH FROM now()) - $1"
+    // Statements are kept by their text's address: each one a constant.
+    static constexpr const char* kCount = "SELECT COUNT(*)" TENNIS_LIVE_SESSIONS;
+    static constexpr const char* kPage = "SELECT s.name, s.data, s.players" TENNIS_LIVE_SESSIONS
+                                         " ORDER BY s.created, s.server, s.host LIMIT $2 OFFSET $3";
+#undef TENNIS_LIVE_SESSIONS
     const std::string stale = std::to_string(kStaleSeconds);
-    Result counted(db, (std::string("SELECT COUNT(*) ") + live).c_str(), {stale});
+    Result counted(*link_, kCount, {stale});
     total = counted.rows() == 1 ? static_cast<std::size_t>(counted.integer(0, 0)) : 0;
-    Result rows(db,
-                (std::string("SELECT s.name, s.data, s.players ") + live +
-                 " ORDER BY s.created, s.server, s.host LIMIT $2 OFFSET $3")
-                    .c_str(),
-                {stale, std::to_string(count), std::to_string(first)});
-    std::vector<ListedSession> listed;
+    Result rows(*link_, kPage, {stale, std::to_string(count), std::to_string(first)});
+    listed.clear();
     for (int row = 0; row < rows.rows(); ++row)
         listed.push_back(
             {rows.text(row, 0), rows.text(row, 1), static_cast<int>(rows.integer(row, 2))});
-    return listed;
+    return counted.good() && rows.good();
 }
 
 std::size_t PostgresSessionList::size()
 {
-    Result count(link_->connection(), "SELECT COUNT(*) FROM sessions WHERE server = $1", {server_});
+    Result count(*link_, "SELECT COUNT(*) FROM sessions WHERE server = $1", {server_});
     return count.rows() == 1 ? static_cast<std::size_t>(count.integer(0, 0)) : 0;
 }
 

@@ -8,45 +8,79 @@
 #include "AccountStore.h"
 #include "SessionList.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 struct pg_conn;
+struct pg_result;
 
 namespace server
 {
 
-// One connection; shared by the store and the list of one process.
+// One connection; shared by the store and the list of one process. A lost
+// connection is opened again when next needed, at most once a back-off
+// (doubling up to a second) while the database stays away; a statement
+// outside a transaction is then tried once more. Each statement is prepared
+// once per connection.
 class PostgresLink
 {
 public:
+    static constexpr long long kFirstBackOffMs = 50;
+    static constexpr long long kLongestBackOffMs = 1000;
+
     ~PostgresLink();
     // Connects to the URL and brings the schema up to date.
     bool open(const std::string& url, std::string& error);
-    pg_conn* connection() const { return connection_; }
+    // The prepared statement of `sql` run with the values; null when the
+    // database cannot be reached. The caller clears the result.
+    struct pg_result* run(const char* sql, const std::vector<std::string>& values);
+    // SQL of our own without values (transactions, savepoints).
+    bool command(const char* sql);
+    // Called when an open transaction died with its connection.
+    std::function<void()> onLost;
 
 private:
+    bool connect(std::string& error);
+    // A usable connection, opened again when it was lost and the back-off
+    // allows; false while the database cannot be had.
+    bool usable();
+    bool inTransaction() const;
+    void lost(bool wasInTransaction);
+
+    std::string url_;
     pg_conn* connection_ = nullptr;
+    std::unordered_map<const char*, std::string> prepared_;
+    long long nextTry_ = 0;
+    long long backOff_ = 0;
 };
 
 class PostgresStore : public AccountStore
 {
 public:
-    explicit PostgresStore(std::shared_ptr<PostgresLink> link) : link_(std::move(link)) {}
+    explicit PostgresStore(std::shared_ptr<PostgresLink> link);
+    ~PostgresStore() override;
 
-    std::optional<Account> find(const std::string& name) override;
+    Lookup find(const std::string& name) override;
     Added addAccount(const Account& account) override;
+    bool setPasswordHash(const std::string& name, const std::string& hash) override;
     bool setScore(const std::string& name, int score) override;
-    long rankOf(const std::string& name) override;
-    std::size_t rankedCount() override;
-    std::vector<Account> rankedRows(std::size_t first, std::size_t count) override;
+    long rankOf(const Account& account) override;
+    bool rankedAfter(const Account* from, std::size_t count, std::vector<Account>& rows) override;
+    bool rankedBefore(const Account& from, std::size_t count, std::vector<Account>& rows) override;
     std::size_t size() override;
 
 protected:
     bool putKey(const std::string& name, const std::string& hash) override;
-    std::optional<Account> findByKeyHash(const std::string& hash) override;
+    Lookup findByKeyHash(const std::string& hash) override;
+    bool execute(const char* sql) override;
 
 private:
+    Lookup lookup(const char* sql, const std::string& value);
+    bool countScore(int score, int change);
+    bool rows(const char* sql, const std::vector<std::string>& values, std::vector<Account>& rows);
+
     std::shared_ptr<PostgresLink> link_;
 };
 
@@ -68,8 +102,8 @@ public:
     void remove(int host) override;
     void setPlayers(int host, int players) override;
     void start(int host) override;
-    std::vector<ListedSession> open(std::size_t first, std::size_t count,
-                                    std::size_t& total) override;
+    bool open(std::size_t first, std::size_t count, std::size_t& total,
+              std::vector<ListedSession>& rows) override;
     std::size_t size() override;
     long long nextUpkeep() const override { return nextSignOfLife_; }
     void upkeep(long long now) override;

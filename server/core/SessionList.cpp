@@ -50,10 +50,10 @@ void MemorySessionList::start(int host)
         session->started = true;
 }
 
-std::vector<ListedSession> MemorySessionList::open(std::size_t first, std::size_t count,
-                                                   std::size_t& total)
+bool MemorySessionList::open(std::size_t first, std::size_t count, std::size_t& total,
+                             std::vector<ListedSession>& rows)
 {
-    std::vector<ListedSession> rows;
+    rows.clear();
     total = 0;
     for (const Session& session : sessions_)
     {
@@ -63,7 +63,7 @@ std::vector<ListedSession> MemorySessionList::open(std::size_t first, std::size_
             rows.push_back(session.listed);
         ++total;
     }
-    return rows;
+    return true;
 }
 
 } // namespace server

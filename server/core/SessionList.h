@@ -34,8 +34,9 @@ public:
     // A started session is no longer listed.
     virtual void start(int host) = 0;
     // `count` sessions not started from the `first`; `total` is how many are.
-    virtual std::vector<ListedSession> open(std::size_t first, std::size_t count,
-                                            std::size_t& total) = 0;
+    // False when the list could not be read: never an empty list then.
+    virtual bool open(std::size_t first, std::size_t count, std::size_t& total,
+                      std::vector<ListedSession>& rows) = 0;
     // The sessions this process hosts.
     virtual std::size_t size() = 0;
     // Work due now and then (a shared list's sign of life), and when next.
@@ -51,8 +52,8 @@ public:
     void remove(int host) override;
     void setPlayers(int host, int players) override;
     void start(int host) override;
-    std::vector<ListedSession> open(std::size_t first, std::size_t count,
-                                    std::size_t& total) override;
+    bool open(std::size_t first, std::size_t count, std::size_t& total,
+              std::vector<ListedSession>& rows) override;
     std::size_t size() override { return sessions_.size(); }
 
 private:

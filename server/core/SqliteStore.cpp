@@ -1,6 +1,7 @@
 #include "SqliteStore.h"
 
 #include "LegacyAccounts.h"
+#include "StoreQueries.h"
 #include "StoreSchema.h"
 
 #include <sqlite3.h>
@@ -18,40 +19,55 @@ namespace server
 namespace
 {
 
-// One prepared statement, its values bound by position, finalised on scope
-// exit. Nothing the peers send is ever part of the SQL text.
-class Statement
+void logFailure(sqlite3* db, int code)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        std::fprintf(stderr, "tennis-server: database: the accounts database is damaged (%s)\n",
+                     sqlite3_errmsg(db));
+    else
+        std::fprintf(stderr, "tennis-server: database: %s\n", sqlite3_errmsg(db));
+}
+
+} // namespace
+
+// A kept statement, its values bound by name ($1, $2...), reset for its
+// next use on scope exit. Nothing the peers send is ever part of the SQL.
+class SqliteStore::Statement
 {
 public:
-    Statement(sqlite3* db, const char* sql)
+    Statement(SqliteStore& store, const char* sql) : db_(store.db_), statement_(store.prepared(sql))
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
+    }
+    ~Statement()
+    {
+        if (statement_ != nullptr)
         {
-            std::fprintf(stderr, "tennis-server: database: %s\n", sqlite3_errmsg(db));
-            statement_ = nullptr;
+            sqlite3_reset(statement_);
+            sqlite3_clear_bindings(statement_);
         }
     }
-    ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     Statement& bind(const std::string& text)
     {
-        if (statement_ != nullptr)
-            sqlite3_bind_text(statement_, ++bound_, text.data(), static_cast<int>(text.size()),
+        if (const int at = next())
+            sqlite3_bind_text(statement_, at, text.data(), static_cast<int>(text.size()),
                               SQLITE_TRANSIENT);
         return *this;
     }
     Statement& bind(long long value)
     {
-        if (statement_ != nullptr)
-            sqlite3_bind_int64(statement_, ++bound_, value);
+        if (const int at = next())
+            sqlite3_bind_int64(statement_, at, value);
         return *this;
     }
-    // True for a row; false at the end or on an error.
-    bool row() { return statement_ != nullptr && sqlite3_step(statement_) == SQLITE_ROW; }
+    // True for a row; false at the end or on an error (then failed()).
+    bool row() { return step() == SQLITE_ROW; }
     // True when the statement ran to its end.
-    bool run() { return statement_ != nullptr && sqlite3_step(statement_) == SQLITE_DONE; }
+    bool run() { return step() == SQLITE_DONE; }
+    bool failed() const { return failed_; }
     std::string text(int column) const
     {
         const unsigned char* value = sqlite3_column_text(statement_, column);
@@ -63,13 +79,39 @@ public:
     long long integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 private:
-    sqlite3_stmt* statement_ = nullptr;
+    int next()
+    {
+        if (statement_ == nullptr)
+            return 0;
+        const std::string name = "$" + std::to_string(++bound_);
+        return sqlite3_bind_parameter_index(statement_, name.c_str());
+    }
+    int step()
+    {
+        if (statement_ == nullptr)
+        {
+            failed_ = true;
+            return SQLITE_ERROR;
+        }
+        const int code = sqlite3_step(statement_);
+        if (code != SQLITE_ROW && code != SQLITE_DONE)
+        {
+            failed_ = true;
+            logFailure(db_, code);
+        }
+        return code;
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_;
     int bound_ = 0;
+    bool failed_ = false;
 };
 
-constexpr const char* kAccountColumns = "name, password_hash, email, country, email_flag, score";
+namespace
+{
 
-Account accountOf(const Statement& row)
+Account accountOf(const SqliteStore::Statement& row)
 {
     Account account;
     account.name = row.text(0);
@@ -103,42 +145,81 @@ bool makePrivateFile(const std::string& path, std::string& error)
     return regular;
 }
 
-// The account inserted and the count raised in the caller's transaction.
-AccountStore::Added insertAccount(sqlite3* db, const Account& account, std::size_t most)
-{
-    Statement count(db, "UPDATE counters SET value = value + 1 WHERE name = 'accounts' AND "
-                        "value < ?");
-    if (!count.bind(static_cast<long long>(most)).run())
-        return AccountStore::Added::kFailed;
-    if (sqlite3_changes(db) != 1)
-        return AccountStore::Added::kFull;
-    Statement insert(db, "INSERT INTO accounts (name, password_hash, email, country, email_flag,"
-                         " score) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (name) DO NOTHING");
-    if (!insert.bind(account.name)
-             .bind(account.passwordHash)
-             .bind(account.email)
-             .bind(account.country)
-             .bind(static_cast<long long>(account.emailFlag))
-             .bind(static_cast<long long>(account.score))
-             .run())
-        return AccountStore::Added::kFailed;
-    return sqlite3_changes(db) == 1 ? AccountStore::Added::kAdded : AccountStore::Added::kTaken;
-}
-
 } // namespace
 
 SqliteStore::~SqliteStore()
 {
+    endTurns();
+    for (const auto& [sql, statement] : prepared_)
+        sqlite3_finalize(statement);
     sqlite3_close(db_);
+}
+
+sqlite3_stmt* SqliteStore::prepared(const char* sql)
+{
+    const auto found = prepared_.find(sql);
+    if (found != prepared_.end())
+        return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK)
+    {
+        std::fprintf(stderr, "tennis-server: database: %s\n", sqlite3_errmsg(db_));
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    prepared_[sql] = statement;
+    return statement;
+}
+
+bool SqliteStore::beginTransaction()
+{
+    // Takes the write lock at once, so that a write never fails half-way
+    // for want of it.
+    return execute("BEGIN IMMEDIATE");
 }
 
 bool SqliteStore::execute(const char* sql)
 {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    std::fprintf(stderr, "tennis-server: database: %s\n", message != nullptr ? message : "?");
+    const int code = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
     sqlite3_free(message);
+    if (code == SQLITE_OK)
+        return true;
+    logFailure(db_, code);
+    return false;
+}
+
+// A damaged file is refused before anything is read from it or written to
+// it: answering from it would pass lost accounts off as unknown names.
+bool SqliteStore::check(const std::string& path, std::string& error)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::string found;
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &statement, nullptr) == SQLITE_OK)
+    {
+        int code;
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW)
+        {
+            const unsigned char* line = sqlite3_column_text(statement, 0);
+            const std::string text = line != nullptr ? reinterpret_cast<const char*>(line) : "";
+            if (text != "ok" && found.size() < 400)
+                found += (found.empty() ? "" : "; ") + text;
+        }
+        if (code != SQLITE_DONE && found.empty())
+            found = sqlite3_errmsg(db_);
+    }
+    else
+        found = sqlite3_errmsg(db_);
+    sqlite3_finalize(statement);
+    if (found.empty())
+        return true;
+    error = path + " is damaged (" + found +
+            "). Stop the server, then restore the file from a backup, or rescue what is left"
+            " with: sqlite3 " +
+            path +
+            " .recover | sqlite3 recovered.db (and put recovered.db"
+            " in its place)";
     return false;
 }
 
@@ -159,6 +240,8 @@ bool SqliteStore::open(const std::string& folder, std::string& error)
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
+    if (!check(path, error))
+        return false;
     // WAL: a change is one append to the journal; FULL: it is on the disk
     // before the registration is answered.
     if (!execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;"))
@@ -171,7 +254,7 @@ bool SqliteStore::open(const std::string& folder, std::string& error)
 
 int SqliteStore::schemaVersion()
 {
-    Statement version(db_, "PRAGMA user_version");
+    Statement version(*this, "PRAGMA user_version");
     return version.row() ? static_cast<int>(version.integer(0)) : -1;
 }
 
@@ -209,31 +292,27 @@ bool SqliteStore::importLegacy(const std::string& folder, std::string& error)
     };
     if (::lstat(path.c_str(), &status) != 0)
         return true;
-    Statement done(db_, "SELECT accounts FROM imports WHERE file = ?");
+    Statement done(*this, "SELECT accounts FROM imports WHERE file = $1");
     if (done.bind(kLegacyFileName).row())
         return true;
     std::vector<Account> accounts;
     if (!readLegacyAccounts(path, accounts, error))
         return false;
-    if (!execute("BEGIN IMMEDIATE"))
-        return false;
+    Write write(*this);
     std::size_t imported = 0;
     for (const Account& account : accounts)
     {
-        const Added added = insertAccount(db_, account, mostAccounts());
+        const Added added = write.begun() ? insertAccount(account) : Added::kFailed;
         if (added == Added::kFailed)
         {
-            execute("ROLLBACK");
             error = path + ": cannot import";
             return false;
         }
         imported += added == Added::kAdded ? 1 : 0;
     }
-    Statement record(db_, "INSERT INTO imports (file, accounts) VALUES (?, ?)");
-    if (!record.bind(kLegacyFileName).bind(static_cast<long long>(imported)).run() ||
-        !execute("COMMIT"))
+    Statement record(*this, "INSERT INTO imports (file, accounts) VALUES ($1, $2)");
+    if (!record.bind(kLegacyFileName).bind(static_cast<long long>(imported)).run() || !write.done())
     {
-        execute("ROLLBACK");
         error = path + ": cannot import";
         return false;
     }
@@ -241,86 +320,151 @@ bool SqliteStore::importLegacy(const std::string& folder, std::string& error)
     return true;
 }
 
-std::optional<Account> SqliteStore::find(const std::string& name)
+Lookup SqliteStore::lookup(const char* sql, const std::string& value)
 {
-    Statement query(
-        db_, (std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE name = ?").c_str());
-    if (query.bind(name).row())
-        return accountOf(query);
-    return std::nullopt;
+    Statement query(*this, sql);
+    if (query.bind(value).row())
+        return Lookup(accountOf(query));
+    return query.failed() ? Lookup::failure() : Lookup();
+}
+
+Lookup SqliteStore::find(const std::string& name)
+{
+    return lookup(query::kFind, name);
+}
+
+Lookup SqliteStore::findByKeyHash(const std::string& hash)
+{
+    return lookup(query::kFindByKeyHash, hash);
+}
+
+bool SqliteStore::countScore(int score, int change)
+{
+    if (score == kNoScore)
+        return true;
+    Statement count(*this, query::kCountScore);
+    return count.bind(query::scorePlace(score)).bind(change).run();
+}
+
+// The account inserted and the count raised, in the caller's write.
+AccountStore::Added SqliteStore::insertAccount(const Account& account)
+{
+    Statement room(*this, query::kTakeRoom);
+    if (!room.bind(static_cast<long long>(mostAccounts())).run())
+        return Added::kFailed;
+    if (sqlite3_changes(db_) != 1)
+        return Added::kFull;
+    Statement insert(*this, query::kInsert);
+    if (!insert.bind(account.name)
+             .bind(account.passwordHash)
+             .bind(account.email)
+             .bind(account.country)
+             .bind(static_cast<long long>(account.emailFlag))
+             .bind(static_cast<long long>(account.score))
+             .run())
+        return Added::kFailed;
+    if (sqlite3_changes(db_) != 1)
+        return Added::kTaken;
+    return countScore(account.score, 1) ? Added::kAdded : Added::kFailed;
 }
 
 AccountStore::Added SqliteStore::addAccount(const Account& account)
 {
-    if (!execute("BEGIN IMMEDIATE"))
+    Write write(*this);
+    if (!write.begun())
         return Added::kFailed;
-    const Added added = insertAccount(db_, account, mostAccounts());
-    if (added != Added::kAdded || !execute("COMMIT"))
-    {
-        execute("ROLLBACK");
-        return added == Added::kAdded ? Added::kFailed : added;
-    }
-    return added;
+    const Added added = insertAccount(account);
+    if (added != Added::kAdded)
+        return added;
+    return write.done() ? added : Added::kFailed;
+}
+
+bool SqliteStore::setPasswordHash(const std::string& name, const std::string& hash)
+{
+    Write write(*this);
+    Statement update(*this, query::kSetPasswordHash);
+    return write.begun() && update.bind(hash).bind(name).run() && sqlite3_changes(db_) == 1 &&
+           write.done();
 }
 
 bool SqliteStore::setScore(const std::string& name, int score)
 {
-    Statement update(db_, "UPDATE accounts SET score = ? WHERE name = ?");
-    return update.bind(static_cast<long long>(score)).bind(name).run() && sqlite3_changes(db_) == 1;
+    Write write(*this);
+    if (!write.begun())
+        return false;
+    const Lookup account = find(name);
+    if (!account)
+        return false;
+    Statement update(*this, query::kSetScore);
+    return update.bind(static_cast<long long>(score)).bind(name).run() &&
+           sqlite3_changes(db_) == 1 && countScore(account->score, -1) && countScore(score, 1) &&
+           write.done();
 }
 
-long SqliteStore::rankOf(const std::string& name)
+long SqliteStore::rankOf(const Account& account)
 {
-    const std::optional<Account> account = find(name);
-    if (!account || account->score == kNoScore)
-        return -1;
-    Statement ahead(db_, "SELECT COUNT(*) FROM accounts WHERE score <> -666666 AND "
-                         "(score > ?1 OR (score = ?1 AND name < ?2))");
-    return ahead.bind(static_cast<long long>(account->score)).bind(name).row()
-               ? static_cast<long>(ahead.integer(0))
-               : -1;
+    if (account.score == kNoScore)
+        return kUnranked;
+    Statement better(*this, query::kBetterScores);
+    for (const long long bound : query::betterScoreBounds(account.score))
+        better.bind(bound);
+    if (!better.row())
+        return kRankFailed;
+    const long long ahead = better.integer(0);
+    Statement ties(*this, query::kTiesAhead);
+    if (!ties.bind(static_cast<long long>(account.score)).bind(account.name).row())
+        return kRankFailed;
+    return static_cast<long>(ahead + ties.integer(0));
 }
 
-std::size_t SqliteStore::rankedCount()
+bool SqliteStore::rows(Statement& statement, std::vector<Account>& rows)
 {
-    Statement count(db_, "SELECT COUNT(*) FROM accounts WHERE score <> -666666");
-    return count.row() ? static_cast<std::size_t>(count.integer(0)) : 0;
+    while (statement.row())
+        rows.push_back(accountOf(statement));
+    return !statement.failed();
 }
 
-std::vector<Account> SqliteStore::rankedRows(std::size_t first, std::size_t count)
+bool SqliteStore::rankedAfter(const Account* from, std::size_t count, std::vector<Account>& found)
 {
-    Statement rows(db_, (std::string("SELECT ") + kAccountColumns +
-                         " FROM accounts WHERE score <> -666666 ORDER BY score DESC, name"
-                         " LIMIT ? OFFSET ?")
-                            .c_str());
-    rows.bind(static_cast<long long>(count)).bind(static_cast<long long>(first));
-    std::vector<Account> ranked;
-    while (rows.row())
-        ranked.push_back(accountOf(rows));
-    return ranked;
+    const auto wanted = [&] { return static_cast<long long>(count - found.size()); };
+    if (from == nullptr)
+    {
+        Statement top(*this, query::kTop);
+        return rows(top.bind(wanted()), found);
+    }
+    Statement same(*this, query::kSameScoreAfter);
+    if (!rows(same.bind(static_cast<long long>(from->score)).bind(from->name).bind(wanted()),
+              found))
+        return false;
+    if (found.size() >= count)
+        return true;
+    Statement lower(*this, query::kLowerScores);
+    return rows(lower.bind(static_cast<long long>(from->score)).bind(wanted()), found);
+}
+
+bool SqliteStore::rankedBefore(const Account& from, std::size_t count, std::vector<Account>& found)
+{
+    const auto wanted = [&] { return static_cast<long long>(count - found.size()); };
+    Statement same(*this, query::kSameScoreBefore);
+    if (!rows(same.bind(static_cast<long long>(from.score)).bind(from.name).bind(wanted()), found))
+        return false;
+    if (found.size() >= count)
+        return true;
+    Statement higher(*this, query::kHigherScores);
+    return rows(higher.bind(static_cast<long long>(from.score)).bind(wanted()), found);
 }
 
 std::size_t SqliteStore::size()
 {
-    Statement count(db_, "SELECT value FROM counters WHERE name = 'accounts'");
+    Statement count(*this, query::kSize);
     return count.row() ? static_cast<std::size_t>(count.integer(0)) : 0;
 }
 
 bool SqliteStore::putKey(const std::string& name, const std::string& hash)
 {
-    Statement put(db_, "INSERT INTO account_keys (name, key_hash) VALUES (?, ?) "
-                       "ON CONFLICT (name) DO UPDATE SET key_hash = excluded.key_hash");
-    return put.bind(name).bind(hash).run();
-}
-
-std::optional<Account> SqliteStore::findByKeyHash(const std::string& hash)
-{
-    Statement query(db_, "SELECT a.name, a.password_hash, a.email, a.country, a.email_flag,"
-                         " a.score FROM account_keys k JOIN accounts a ON a.name = k.name"
-                         " WHERE k.key_hash = ?");
-    if (query.bind(hash).row())
-        return accountOf(query);
-    return std::nullopt;
+    Write write(*this);
+    Statement put(*this, query::kPutKey);
+    return write.begun() && put.bind(name).bind(hash).run() && write.done();
 }
 
 } // namespace server

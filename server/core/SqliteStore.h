@@ -1,12 +1,16 @@
 // The account store of one machine: an SQLite database in the data folder
-// ("accounts.db", mode 0600, WAL journal), one transaction per change, its
-// schema versioned and brought up to date when it opens. An "accounts.txt"
-// of earlier servers in the folder is imported once and then left alone.
+// ("accounts.db", mode 0600, WAL journal, synchronous FULL), its schema
+// versioned and brought up to date when it opens, its integrity checked
+// then. An "accounts.txt" of earlier servers in the folder is imported once
+// and then left alone. Each statement is prepared once and kept.
 #pragma once
 
 #include "AccountStore.h"
 
+#include <unordered_map>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace server
 {
@@ -25,27 +29,39 @@ public:
     // folder, the file or its schema cannot be had.
     bool open(const std::string& folder, std::string& error);
 
-    std::optional<Account> find(const std::string& name) override;
+    Lookup find(const std::string& name) override;
     Added addAccount(const Account& account) override;
+    bool setPasswordHash(const std::string& name, const std::string& hash) override;
     bool setScore(const std::string& name, int score) override;
-    long rankOf(const std::string& name) override;
-    std::size_t rankedCount() override;
-    std::vector<Account> rankedRows(std::size_t first, std::size_t count) override;
+    long rankOf(const Account& account) override;
+    bool rankedAfter(const Account* from, std::size_t count, std::vector<Account>& rows) override;
+    bool rankedBefore(const Account& from, std::size_t count, std::vector<Account>& rows) override;
     std::size_t size() override;
 
     // The schema version the store is at.
     int schemaVersion();
 
+    class Statement;
+
 protected:
     bool putKey(const std::string& name, const std::string& hash) override;
-    std::optional<Account> findByKeyHash(const std::string& hash) override;
+    Lookup findByKeyHash(const std::string& hash) override;
+    bool execute(const char* sql) override;
+    bool beginTransaction() override;
 
 private:
+    bool check(const std::string& path, std::string& error);
     bool migrate(std::string& error);
     bool importLegacy(const std::string& folder, std::string& error);
-    bool execute(const char* sql);
+    Added insertAccount(const Account& account);
+    bool countScore(int score, int change);
+    Lookup lookup(const char* sql, const std::string& value);
+    bool rows(Statement& statement, std::vector<Account>& rows);
+    // The statement of `sql`, prepared at its first use; null on failure.
+    sqlite3_stmt* prepared(const char* sql);
 
     sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> prepared_;
 };
 
 } // namespace server

@@ -13,9 +13,20 @@ struct SchemaStep
 {
     int version;
     const char* sql;
+    // What PostgreSQL runs first, where it differs.
+    const char* postgresFirst = "";
 };
 
-inline constexpr std::array<SchemaStep, 4> kSchemaSteps = {{
+// The counts of the ranked accounts made from the accounts themselves.
+#define TENNIS_COUNT_RANKED_ACCOUNTS                                                               \
+    "WITH RECURSIVE levels(level) AS (SELECT 0 UNION ALL SELECT level + 1 FROM levels"             \
+    " WHERE level < 7)"                                                                            \
+    " INSERT INTO score_counts (level, bucket, n) SELECT l.level,"                                 \
+    " (2147483647 - CAST(a.score AS BIGINT)) >> (4 * l.level), COUNT(*)"                           \
+    " FROM accounts a CROSS JOIN levels l WHERE a.score <> -666666 GROUP BY 1, 2"
+inline constexpr const char* kCountRankedAccounts = TENNIS_COUNT_RANKED_ACCOUNTS;
+
+inline constexpr std::array<SchemaStep, 5> kSchemaSteps = {{
     {1, "CREATE TABLE accounts (name TEXT PRIMARY KEY, password_hash TEXT NOT NULL,"
         " email TEXT NOT NULL, country TEXT NOT NULL, email_flag INTEGER NOT NULL,"
         " score INTEGER NOT NULL);"
@@ -34,6 +45,19 @@ inline constexpr std::array<SchemaStep, 4> kSchemaSteps = {{
         "CREATE TABLE sessions (server TEXT NOT NULL, host INTEGER NOT NULL, name TEXT NOT NULL,"
         " data TEXT NOT NULL, players INTEGER NOT NULL, started INTEGER NOT NULL,"
         " created DOUBLE PRECISION NOT NULL, PRIMARY KEY (server, host));"},
+    // Ranks counted without a scan: the ranked accounts counted by their
+    // score's place in the order (2147483647 - score) at eight levels of
+    // sixteen (the place shifted right by 4 x level), so that the accounts
+    // ahead of a score are the sum of at most fifteen siblings a level.
+    // PostgreSQL compares names byte by byte, as SQLite does, so that one
+    // index serves the order and the pages of both.
+    {5,
+     "CREATE TABLE score_counts (level INTEGER NOT NULL, bucket BIGINT NOT NULL,"
+     " n BIGINT NOT NULL, PRIMARY KEY (level, bucket));" TENNIS_COUNT_RANKED_ACCOUNTS ";",
+     "DROP INDEX accounts_by_score;"
+     "ALTER TABLE accounts ALTER COLUMN name TYPE TEXT COLLATE \"C\";"
+     "ALTER TABLE account_keys ALTER COLUMN name TYPE TEXT COLLATE \"C\";"
+     "CREATE INDEX accounts_by_score ON accounts (score DESC, name) WHERE score <> -666666;"},
 }};
 
 } // namespace server

@@ -3,6 +3,7 @@
 #include "net/wire/BlobCodec.h"
 #include "net/wire/OnlineErrors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,14 @@ bool unescape(const std::string& text, std::string& out)
         i += 2;
     }
     return true;
+}
+
+// A store that cannot answer (unreachable, damaged) is never taken for a
+// missing account or an empty table: the player is told to try later.
+std::string unanswered(const char* what, int code)
+{
+    std::printf("tennis-server: %s: the account store did not answer\n", what);
+    return failure(code, online_error::kServerError);
 }
 
 std::string row(int position, const Account& account)
@@ -185,12 +194,26 @@ std::string httpResponse(int status, const std::string& body)
 
 std::string WebScript::respond(const std::string& head)
 {
+    std::string response;
+    respond(head, [&response](std::string given) { response = std::move(given); });
+    return response;
+}
+
+std::string WebScript::answer(const Record& record)
+{
+    std::string line;
+    answer(record, [&line](std::string given) { line = std::move(given); });
+    return line;
+}
+
+void WebScript::respond(const std::string& head, Reply reply)
+{
     std::string path;
     std::vector<std::pair<std::string, std::string>> query;
     if (!readRequestLine(head, path, query))
-        return httpResponse(400, "bad request\n");
+        return reply(httpResponse(400, "bad request\n"));
     if (path != path_)
-        return httpResponse(404, "not found\n");
+        return reply(httpResponse(404, "not found\n"));
     const std::string* blobText = nullptr;
     for (const auto& [key, value] : query)
         if (key == "b" && blobText == nullptr)
@@ -199,64 +222,92 @@ std::string WebScript::respond(const std::string& head)
     if (blobText == nullptr || !readRecord(*blobText, record))
     {
         std::printf("tennis-server: unreadable request record\n");
-        return httpResponse(200, failure(-1, online_error::kBadRequest));
+        return reply(httpResponse(200, failure(-1, online_error::kBadRequest)));
     }
-    return httpResponse(200, answer(record));
+    answer(record, [reply](std::string line) { reply(httpResponse(200, line)); });
 }
 
-std::string WebScript::answer(const Record& r)
+void WebScript::answer(const Record& r, Reply reply)
 {
     int code = 0;
     int game = 0;
     if (!parseInt(r.get("f"), code))
-        return failure(-1, online_error::kBadRequest);
+        return reply(failure(-1, online_error::kBadRequest));
     if (!parseInt(r.get("i"), game))
-        return failure(code, online_error::kBadRequest);
+        return reply(failure(code, online_error::kBadRequest));
     switch (code)
     {
     case kLogin:
-        return login(r);
+        return login(r, std::move(reply));
     case kRegister:
-        return registration(r);
+        return registration(r, std::move(reply));
     case kCountry:
-        return country(r);
+        return reply(country(r));
     case kScore:
-        return score(r);
+        return score(r, std::move(reply));
     case kBoard:
     case kBoardAround:
-        return board(r, code);
+        return reply(board(r, code));
     default:
-        return failure(code, online_error::kBadRequest);
+        return reply(failure(code, online_error::kBadRequest));
     }
 }
 
-std::string WebScript::login(const Record& r)
+void WebScript::acknowledge(int code, std::string line, Reply reply)
+{
+    store_.afterCommit(
+        [code, line = std::move(line), reply = std::move(reply)](bool committed)
+        {
+            if (!committed)
+                std::printf("tennis-server: a change was not kept: answered with the server "
+                            "error\n");
+            reply(committed ? line : failure(code, online_error::kServerError));
+        });
+}
+
+void WebScript::login(const Record& r, Reply reply)
 {
     const std::string* user = r.get("u");
     const std::string* password = r.get("p");
     if (user == nullptr)
-        return failure(kLogin, online_error::kBadRequest);
+        return reply(failure(kLogin, online_error::kBadRequest));
     if (password == nullptr || password->empty())
-        return failure(kLogin, online_error::kNoPassword);
-    const std::optional<Account> account = store_.find(*user);
+        return reply(failure(kLogin, online_error::kNoPassword));
+    const Lookup account = store_.find(*user);
+    if (account.failed())
+        return reply(unanswered("login", kLogin));
     if (!account)
     {
         std::printf("tennis-server: login: no such account\n");
-        return failure(kLogin, online_error::kNoSuchAccount);
+        return reply(failure(kLogin, online_error::kNoSuchAccount));
     }
-    if (!store_.passwordMatches(*account, *password))
-    {
-        std::printf("tennis-server: login of %s: wrong password\n", account->name.c_str());
-        return failure(kLogin, online_error::kWrongPassword);
-    }
-    const std::string key = store_.newKey(account->name);
-    if (key.empty())
-        return failure(kLogin, online_error::kBadRequest);
-    std::printf("tennis-server: login of %s\n", account->name.c_str());
-    return "f|15|r|s|u|" + key + "|";
+    const std::string name = account->name;
+    hasher_.check(account->passwordHash, *password,
+                  [this, name, reply = std::move(reply)](PasswordHasher::Verdict verdict,
+                                                         std::string upgraded)
+                  {
+                      if (verdict == PasswordHasher::Verdict::kUnchecked)
+                          return reply(unanswered("login", kLogin));
+                      if (verdict == PasswordHasher::Verdict::kWrong)
+                      {
+                          std::printf("tennis-server: login of %s: wrong password\n", name.c_str());
+                          return reply(failure(kLogin, online_error::kWrongPassword));
+                      }
+                      // A hash of an older kind is replaced now that the
+                      // password is known; the login does not depend on it.
+                      if (!upgraded.empty() && !store_.setPasswordHash(name, upgraded))
+                          std::printf("tennis-server: login of %s: the stronger hash was not "
+                                      "kept\n",
+                                      name.c_str());
+                      const std::string key = store_.newKey(name);
+                      if (key.empty())
+                          return reply(unanswered("login", kLogin));
+                      std::printf("tennis-server: login of %s\n", name.c_str());
+                      acknowledge(kLogin, "f|15|r|s|u|" + key + "|", std::move(reply));
+                  });
 }
 
-std::string WebScript::registration(const Record& r)
+void WebScript::registration(const Record& r, Reply reply)
 {
     const std::string* user = r.get("u");
     const std::string* password = r.get("p");
@@ -265,32 +316,50 @@ std::string WebScript::registration(const Record& r)
     int flag = 0;
     if (user == nullptr || email == nullptr || countryCode == nullptr ||
         !parseInt(r.get("ef"), flag))
-        return failure(kRegister, online_error::kBadRequest);
+        return reply(failure(kRegister, online_error::kBadRequest));
     if (user->empty() || user->size() > kLongestName || !printable(*user, true))
-        return failure(kRegister, online_error::kBadName);
+        return reply(failure(kRegister, online_error::kBadName));
     if (password == nullptr || password->empty() || password->size() > kLongestPassword)
-        return failure(kRegister, online_error::kNoPassword);
+        return reply(failure(kRegister, online_error::kNoPassword));
     if (!validEmail(*email))
-        return failure(kRegister, online_error::kEmailNotValid);
+        return reply(failure(kRegister, online_error::kEmailNotValid));
     if (countryCode->size() > kLongestCountry || !printable(*countryCode, false))
-        return failure(kRegister, online_error::kBadRequest);
-    if (store_.find(*user))
-        return failure(kRegister, online_error::kNameTaken) + "u|" + *user + "|";
-    switch (store_.add(*user, *password, *email, *countryCode, flag))
-    {
-    case AccountStore::Added::kAdded:
-        break;
-    case AccountStore::Added::kTaken:
-        return failure(kRegister, online_error::kNameTaken) + "u|" + *user + "|";
-    case AccountStore::Added::kFull:
-        // The store's bound keeps it from filling the disk.
-        std::printf("tennis-server: registration refused: the store holds its most accounts\n");
-        return failure(kRegister, online_error::kBadRequest);
-    case AccountStore::Added::kFailed:
-        return failure(kRegister, online_error::kBadRequest);
-    }
-    std::printf("tennis-server: registered %s\n", user->c_str());
-    return "f|11|r|s|u|" + *user + "|";
+        return reply(failure(kRegister, online_error::kBadRequest));
+    const Lookup existing = store_.find(*user);
+    if (existing.failed())
+        return reply(unanswered("registration", kRegister));
+    if (existing)
+        return reply(failure(kRegister, online_error::kNameTaken) + "u|" + *user + "|");
+    Account account;
+    account.name = *user;
+    account.email = *email;
+    account.country = *countryCode;
+    account.emailFlag = flag != 0 ? 1 : 0;
+    hasher_.hash(
+        *password,
+        [this, account = std::move(account), reply = std::move(reply)](std::string hash) mutable
+        {
+            if (hash.empty())
+                return reply(unanswered("registration", kRegister));
+            account.passwordHash = std::move(hash);
+            const std::string& user = account.name;
+            switch (store_.addAccount(account))
+            {
+            case AccountStore::Added::kAdded:
+                break;
+            case AccountStore::Added::kTaken:
+                return reply(failure(kRegister, online_error::kNameTaken) + "u|" + user + "|");
+            case AccountStore::Added::kFull:
+                // The store's bound keeps it from filling the disk.
+                std::printf("tennis-server: registration refused: the store holds "
+                            "its most accounts\n");
+                return reply(failure(kRegister, online_error::kBadRequest));
+            case AccountStore::Added::kFailed:
+                return reply(unanswered("registration", kRegister));
+            }
+            std::printf("tennis-server: registered %s\n", user.c_str());
+            acknowledge(kRegister, "f|11|r|s|u|" + user + "|", std::move(reply));
+        });
 }
 
 std::string WebScript::country(const Record& r)
@@ -298,26 +367,32 @@ std::string WebScript::country(const Record& r)
     const std::string* user = r.get("u");
     if (user == nullptr)
         return failure(kCountry, online_error::kBadRequest);
-    const std::optional<Account> account = store_.find(*user);
+    const Lookup account = store_.find(*user);
+    if (account.failed())
+        return unanswered("country", kCountry);
     if (!account)
         return failure(kCountry, online_error::kNoSuchAccount);
     return "f|53|r|s|c|" + account->country + "|";
 }
 
-std::string WebScript::score(const Record& r)
+void WebScript::score(const Record& r, Reply reply)
 {
     const std::string* key = r.get("u");
     int value = 0;
     int t = 0;
     if (key == nullptr || !parseInt(r.get("s"), value) || !parseInt(r.get("t"), t))
-        return failure(kScore, online_error::kBadRequest);
-    const std::optional<Account> account = store_.byKey(*key);
+        return reply(failure(kScore, online_error::kBadRequest));
+    const Lookup account = store_.byKey(*key);
+    if (account.failed())
+        return reply(unanswered("score", kScore));
     if (!account)
-        return failure(kScore, online_error::kUnknownKey);
-    if (value == AccountStore::kNoScore || !store_.setScore(account->name, value))
-        return failure(kScore, online_error::kBadRequest);
+        return reply(failure(kScore, online_error::kUnknownKey));
+    if (value == AccountStore::kNoScore)
+        return reply(failure(kScore, online_error::kBadRequest));
+    if (!store_.setScore(account->name, value))
+        return reply(unanswered("score", kScore));
     std::printf("tennis-server: score %d of %s\n", value, account->name.c_str());
-    return "f|0|r|s|";
+    acknowledge(kScore, "f|0|r|s|", std::move(reply));
 }
 
 std::string WebScript::board(const Record& r, int code)
@@ -327,32 +402,25 @@ std::string WebScript::board(const Record& r, int code)
     int t = 0;
     if (key == nullptr || !parseInt(r.get("p"), rows) || !parseInt(r.get("t"), t))
         return failure(code, online_error::kBadRequest);
-    if (rows < 1)
-        rows = 1;
-    if (rows > kMostRows)
-        rows = kMostRows;
-    const std::optional<Account> player = store_.byKey(*key);
-    const long own = player ? store_.rankOf(player->name) : -1;
+    rows = std::clamp(rows, 1, kMostRows);
+    const Lookup player = store_.byKey(*key);
+    if (player.failed())
+        return unanswered("leaderboard", code);
+    if (code == kBoardAround && !player)
+        return failure(code, online_error::kUnknownKey);
+    const Board shown =
+        code == kBoard ? store_.top(player ? &*player : nullptr, static_cast<std::size_t>(rows))
+                       : store_.around(*player, static_cast<std::size_t>(rows));
+    // An empty board from a store that failed would pass for an empty
+    // ranking.
+    if (!shown.good)
+        return unanswered("leaderboard", code);
     std::string reply = "f|" + std::to_string(code) + "|r|s|";
-    std::size_t first = 0;
     if (code == kBoard)
-        reply += own >= 0 ? "y|" + row(static_cast<int>(own) + 1, *player) : std::string("n|");
-    else
-    {
-        if (!player)
-            return failure(code, online_error::kUnknownKey);
-        if (own >= 0)
-        {
-            const long ranked = static_cast<long>(store_.rankedCount());
-            long start = own - (rows - 1) / 2;
-            if (start + rows > ranked)
-                start = ranked - rows;
-            first = static_cast<std::size_t>(start > 0 ? start : 0);
-        }
-    }
-    const std::vector<Account> shown = store_.rankedRows(first, static_cast<std::size_t>(rows));
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        reply += row(static_cast<int>(first + i) + 1, shown[i]);
+        reply += shown.own >= 0 ? "y|" + row(static_cast<int>(shown.own) + 1, *player)
+                                : std::string("n|");
+    for (std::size_t i = 0; i < shown.rows.size(); ++i)
+        reply += row(static_cast<int>(shown.first + i) + 1, shown.rows[i]);
     return reply;
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "AccountStore.h"
+#include "PasswordHasher.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,22 +37,40 @@ bool readRecord(const std::string& blobText, Record& record);
 class WebScript
 {
 public:
-    WebScript(AccountStore& store, std::string path) : store_(store), path_(std::move(path)) {}
+    using Reply = std::function<void(std::string)>;
 
-    // The whole HTTP response to a request head (request line and headers).
-    std::string respond(const std::string& head);
+    // Passwords are hashed and checked by `hasher`, or on the calling thread
+    // when it is null.
+    WebScript(AccountStore& store, std::string path, PasswordHasher* hasher = nullptr)
+        : store_(store), path_(std::move(path)), hasher_(hasher != nullptr ? *hasher : inline_)
+    {
+    }
+
+    // The whole HTTP response to a request head (request line and headers),
+    // given to `reply` once known: at once, or after the password work and,
+    // for a request that changes the store, after the change is committed.
+    void respond(const std::string& head, Reply reply);
     // The reply line for a record (the body of a successful response).
+    void answer(const Record& record, Reply reply);
+    // The same for a caller without a loop: with hashing on the calling
+    // thread and no turns, the answer is there when the call returns.
+    std::string respond(const std::string& head);
     std::string answer(const Record& record);
 
 private:
-    std::string login(const Record& r);
-    std::string registration(const Record& r);
+    void login(const Record& r, Reply reply);
+    void registration(const Record& r, Reply reply);
     std::string country(const Record& r);
-    std::string score(const Record& r);
+    void score(const Record& r, Reply reply);
     std::string board(const Record& r, int code);
+    // Sends `line` once the store's change is durable, the server error when
+    // it could not be kept.
+    void acknowledge(int code, std::string line, Reply reply);
 
     AccountStore& store_;
     std::string path_;
+    InlineHasher inline_;
+    PasswordHasher& hasher_;
 };
 
 // "HTTP/1.1 <status>" with Content-Length and "Connection: close".

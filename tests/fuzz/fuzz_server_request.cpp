@@ -12,6 +12,28 @@
 #include <string>
 #include <unistd.h>
 
+namespace
+{
+
+// Registrations and logins found by the fuzzer hash cheaply: Argon2id's
+// tens of milliseconds an input would keep it from any depth.
+class QuickHasher : public server::PasswordHasher
+{
+public:
+    void hash(std::string password, Hashed done) override
+    {
+        done(server::AccountStore::pbkdf2Hash(password, 1));
+    }
+    void check(std::string stored, std::string password, Checked done) override
+    {
+        done(server::AccountStore::verifyPassword(stored, password) ? Verdict::kMatches
+                                                                    : Verdict::kWrong,
+             {});
+    }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static server::SqliteStore* store = []
@@ -25,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return opened;
     }();
-    static server::WebScript script(*store, "/w");
+    static QuickHasher hasher;
+    static server::WebScript script(*store, "/w", &hasher);
     const std::string head(reinterpret_cast<const char*>(data), size);
     const std::string response = script.respond(head);
     if (response.compare(0, 9, "HTTP/1.1 ") != 0)

@@ -24,10 +24,15 @@ public:
     bool start(std::string& why);
     // A fresh database of the cluster and its URL.
     std::string newDatabase(const std::string& name);
+    // The cluster stopped at once (as a crash or a restart stops it), and
+    // started again on the same port; false when it did not.
+    bool stop();
+    bool startAgain();
 
 private:
     testsupport::TempDir folder_;
     std::string bin_;
+    std::string startCommand_;
     int port_ = 0;
     bool running_ = false;
 };

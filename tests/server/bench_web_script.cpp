@@ -106,7 +106,7 @@ bool fillStore(const std::string& folder, const std::string& database, std::stri
     server::Stores stores;
     if (!server::openStores(folder, database, stores, error))
         return false;
-    const std::string hash = server::AccountStore::hashPassword("pw", 10);
+    const std::string hash = server::AccountStore::pbkdf2Hash("pw", 10);
     for (int i = 0; i < kRankedAccounts; ++i)
     {
         const std::string name = "player" + std::to_string(i);
@@ -234,7 +234,7 @@ void BM_Registrations(benchmark::State& state)
             state.SkipWithError(why.c_str());
             return;
         }
-        const std::string hash = server::AccountStore::hashPassword("pw", 10);
+        const std::string hash = server::AccountStore::pbkdf2Hash("pw", 10);
         double firstUs = 0;
         double lastUs = 0;
         auto blockStart = Clock::now();

@@ -48,16 +48,31 @@ std::string serverBinaries()
 
 PgCluster::~PgCluster()
 {
+    stop();
+}
+
+bool PgCluster::stop()
+{
     if (!running_)
-        return;
+        return true;
     const std::string data = folder_.file("data");
-    testsupport::runUnprivileged(folder_.path(),
-                                 [&]
-                                 {
-                                     return testsupport::runCommand(
-                                         bin_ + "/pg_ctl -D '" + data +
-                                         "' -m immediate -w stop >/dev/null 2>&1");
-                                 });
+    running_ = testsupport::runUnprivileged(folder_.path(),
+                                            [&]
+                                            {
+                                                return testsupport::runCommand(
+                                                    bin_ + "/pg_ctl -D '" + data +
+                                                    "' -m immediate -w stop >/dev/null 2>&1");
+                                            }) != 0;
+    return !running_;
+}
+
+bool PgCluster::startAgain()
+{
+    if (running_)
+        return true;
+    running_ = testsupport::runUnprivileged(
+                   folder_.path(), [&] { return testsupport::runCommand(startCommand_); }) == 0;
+    return running_;
 }
 
 bool PgCluster::start(std::string& why)
@@ -78,6 +93,7 @@ bool PgCluster::start(std::string& why)
                             data + "' -l '" + log + "' -w -t 30 -o \"-p " + std::to_string(port_) +
                             " -k '" + folder_.path().string() +
                             "' -c listen_addresses=127.0.0.1 -c fsync=off\" start >/dev/null 2>&1";
+    startCommand_ = run;
     running_ = testsupport::runUnprivileged(folder_.path(),
                                             [&] {
                                                 return testsupport::runCommand(init) == 0 &&

@@ -10,7 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -211,3 +214,49 @@ TEST_F(HttpServerReading, AnEmptyAnswerHoldsTheConnectionWithoutAByte)
 }
 
 } // namespace
+
+TEST(HttpServerLaterTest, EachLaterAnswerReachesItsOwnConnection)
+{
+    // Each request is answered when the next one comes (amid the walk over
+    // the connections), the last from outside the server's step: every
+    // client gets the answer made for its own request.
+    std::vector<std::pair<std::string, server::HttpServer::Reply>> waiting;
+    server::HttpServer server{server::HttpServer::LaterResponder(
+        [&](const std::string& head, server::HttpServer::Reply reply)
+        {
+            for (auto& [path, earlier] : waiting)
+                earlier("HTTP/1.0 200 OK\r\n\r\n" + path);
+            waiting.clear();
+            waiting.emplace_back(head.substr(4, head.find(' ', 4) - 4), std::move(reply));
+        })};
+    std::string error;
+    ASSERT_TRUE(server.listen("127.0.0.1", 0, error)) << error;
+    constexpr int kClients = 6;
+    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<std::string> replies(kClients);
+    std::vector<bool> closed(kClients, false);
+    for (int i = 0; i < kClients; ++i)
+    {
+        clients.push_back(std::make_unique<Client>(server.port()));
+        for (int step = 0; step < 3; ++step)
+            server.step(2);
+        clients.back()->send("GET /c" + std::to_string(i) + " HTTP/1.0\r\n\r\n");
+        for (int step = 0; step < 3; ++step)
+            server.step(2);
+    }
+    for (auto& [path, reply] : waiting)
+        reply("HTTP/1.0 200 OK\r\n\r\n" + path);
+    waiting.clear();
+    for (int step = 0; step < 400 && std::count(closed.begin(), closed.end(), true) < kClients;
+         ++step)
+    {
+        server.step(5);
+        for (int i = 0; i < kClients; ++i)
+            closed[i] = closed[i] || clients[i]->read(replies[i]);
+    }
+    for (int i = 0; i < kClients; ++i)
+    {
+        EXPECT_TRUE(closed[i]) << i;
+        EXPECT_EQ(replies[i], "HTTP/1.0 200 OK\r\n\r\n/c" + std::to_string(i));
+    }
+}

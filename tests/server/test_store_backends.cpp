@@ -265,7 +265,7 @@ TEST_P(StoreBackends, ACrashAmidRegistrationsLosesNoAcknowledgedOne)
 TEST(SqliteStoreTest, AnOldTextStoreIsImportedOnceAndLeftAlone)
 {
     testsupport::TempDir folder;
-    const std::string hash = server::AccountStore::hashPassword("pw", 10);
+    const std::string hash = server::AccountStore::pbkdf2Hash("pw", 10);
     const std::string text = "ann\t" + hash + "\ta@b.org\tDE\t1\t500\n" + "broken line\n" +
                              "bob\t" + hash + "\tb@b.org\tFR\t0\t-666666\n";
     {
@@ -281,8 +281,8 @@ TEST(SqliteStoreTest, AnOldTextStoreIsImportedOnceAndLeftAlone)
         ASSERT_TRUE(ann.has_value());
         EXPECT_TRUE(stores.accounts->passwordMatches(*ann, "pw"));
         EXPECT_EQ(ann->score, 500);
-        EXPECT_EQ(stores.accounts->rankOf("ann"), 0);
-        EXPECT_EQ(stores.accounts->rankOf("bob"), -1);
+        EXPECT_EQ(stores.accounts->rankOf(*ann), 0);
+        EXPECT_EQ(stores.accounts->rankOf(*stores.accounts->find("bob")), -1);
         // Later changes stay in the database; the old file is not read again.
         if (opening == 0)
         {

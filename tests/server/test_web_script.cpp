@@ -72,13 +72,35 @@ TEST(RequestReaderTest, Endpoints)
 
 TEST(AccountStoreTest, KeepsSaltedHashesOnly)
 {
-    const std::string a = server::AccountStore::hashPassword("secret", 10);
-    const std::string b = server::AccountStore::hashPassword("secret", 10);
-    EXPECT_NE(a, b);
-    EXPECT_EQ(a.find("secret"), std::string::npos);
-    EXPECT_TRUE(server::AccountStore::verifyPassword(a, "secret"));
-    EXPECT_FALSE(server::AccountStore::verifyPassword(a, "Secret"));
-    for (const char* bad : {"", "pbkdf2-sha256$0$00$00", "md5$1$00$00", "pbkdf2-sha256$10$zz$00"})
+    // New hashes are Argon2id; the PBKDF2 ones of older stores still check,
+    // and only they ask to be replaced.
+    struct Kind
+    {
+        const char* what;
+        std::string (*make)(const std::string&);
+        bool older;
+    };
+    const Kind kinds[] = {
+        {"argon2id", [](const std::string& p) { return server::AccountStore::hashPassword(p); },
+         false},
+        {"pbkdf2", [](const std::string& p) { return server::AccountStore::pbkdf2Hash(p, 10); },
+         true},
+    };
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.what);
+        const std::string a = kind.make("secret");
+        const std::string b = kind.make("secret");
+        ASSERT_FALSE(a.empty());
+        EXPECT_NE(a, b);
+        EXPECT_EQ(a.find("secret"), std::string::npos);
+        EXPECT_TRUE(server::AccountStore::verifyPassword(a, "secret"));
+        EXPECT_FALSE(server::AccountStore::verifyPassword(a, "Secret"));
+        EXPECT_EQ(server::AccountStore::needsRehash(a), kind.older);
+    }
+    EXPECT_EQ(server::AccountStore::hashPassword("x").rfind("$argon2id$", 0), 0u);
+    for (const char* bad : {"", "pbkdf2-sha256$0$00$00", "md5$1$00$00", "pbkdf2-sha256$10$zz$00",
+                            "$argon2id$", "$argon2id$v=19$m=65536,t=2,p=1$AAAA$AAAA"})
         EXPECT_FALSE(server::AccountStore::verifyPassword(bad, "secret")) << bad;
 }
 

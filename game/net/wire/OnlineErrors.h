@@ -14,6 +14,9 @@ constexpr int kUnknownKey = 4;
 constexpr int kBadRequest = 5;
 // An unknown game id.
 constexpr int kUnknownGame = 21;
+// The service cannot answer now (its store is unreachable or damaged); the
+// menu asks the player to try again later.
+constexpr int kServerError = 22;
 // A user name that is empty or too long.
 constexpr int kBadName = 41;
 constexpr int kNoPassword = 47;

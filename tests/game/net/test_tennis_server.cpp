@@ -95,7 +95,7 @@ TEST_F(ServerFixture, AccountsLoginCountryScoresAndBoards)
         std::ifstream in(store.file(name), std::ios::binary);
         text.append((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    EXPECT_NE(text.find("pbkdf2-sha256$"), std::string::npos);
+    EXPECT_NE(text.find("$argon2id$v=19$"), std::string::npos);
     for (const char* secret : {"pw-ann", "pw-bob", firstKey.c_str()})
     {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;

@@ -1,0 +1,98 @@
+// The account store's statements, read alike by SQLite and PostgreSQL: the
+// values are the parameters $1, $2... (SQLite binds them by those names),
+// never part of the text. Each back end prepares each once per connection.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace server::query
+{
+
+#define TENNIS_ACCOUNT_COLUMNS "name, password_hash, email, country, email_flag, score"
+
+inline constexpr const char* kFind =
+    "SELECT " TENNIS_ACCOUNT_COLUMNS " FROM accounts WHERE name = $1";
+inline constexpr const char* kFindByKeyHash =
+    "SELECT a.name, a.password_hash, a.email, a.country, a.email_flag, a.score"
+    " FROM account_keys k JOIN accounts a ON a.name = k.name WHERE k.key_hash = $1";
+inline constexpr const char* kTakeRoom =
+    "UPDATE counters SET value = value + 1 WHERE name = 'accounts' AND value < $1";
+inline constexpr const char* kInsert =
+    "INSERT INTO accounts (" TENNIS_ACCOUNT_COLUMNS ") VALUES ($1, $2, $3, $4, $5, $6)"
+    " ON CONFLICT (name) DO NOTHING";
+inline constexpr const char* kSetPasswordHash =
+    "UPDATE accounts SET password_hash = $1 WHERE name = $2";
+inline constexpr const char* kSetScore = "UPDATE accounts SET score = $1 WHERE name = $2";
+inline constexpr const char* kPutKey =
+    "INSERT INTO account_keys (name, key_hash) VALUES ($1, $2)"
+    " ON CONFLICT (name) DO UPDATE SET key_hash = excluded.key_hash";
+inline constexpr const char* kSize = "SELECT value FROM counters WHERE name = 'accounts'";
+
+// $1: the score's place (2147483647 - score); $2: +1 or -1.
+inline constexpr const char* kCountScore =
+    "WITH RECURSIVE levels(level, bucket) AS (SELECT 0, CAST($1 AS BIGINT) UNION ALL"
+    " SELECT level + 1, bucket >> 4 FROM levels WHERE level < 7)"
+    " INSERT INTO score_counts (level, bucket, n) SELECT level, bucket, CAST($2 AS BIGINT)"
+    " FROM levels WHERE true"
+    " ON CONFLICT (level, bucket) DO UPDATE SET n = score_counts.n + excluded.n";
+// The ranked accounts of a better score than a place: at each level L the
+// siblings before the place's own bucket, buckets $(2L+1) to $(2L+2) less
+// one; one index range a level, whatever plan the database makes.
+#define TENNIS_LEVEL(L, FROM, TO)                                                                  \
+    "(SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE level = " #L " AND bucket >= $" #FROM     \
+    " AND bucket < $" #TO ")"
+#define TENNIS_PLUS " + "
+// clang-format off
+inline constexpr const char* kBetterScores = "SELECT "
+    TENNIS_LEVEL(0, 1, 2) TENNIS_PLUS TENNIS_LEVEL(1, 3, 4) TENNIS_PLUS
+    TENNIS_LEVEL(2, 5, 6) TENNIS_PLUS TENNIS_LEVEL(3, 7, 8) TENNIS_PLUS
+    TENNIS_LEVEL(4, 9, 10) TENNIS_PLUS TENNIS_LEVEL(5, 11, 12) TENNIS_PLUS
+    TENNIS_LEVEL(6, 13, 14) TENNIS_PLUS TENNIS_LEVEL(7, 15, 16);
+// clang-format on
+#undef TENNIS_PLUS
+#undef TENNIS_LEVEL
+// Ties ahead: the same score and a name before.
+inline constexpr const char* kTiesAhead =
+    "SELECT COUNT(*) FROM accounts WHERE score <> -666666 AND score = $1 AND name < $2";
+
+// Pages of the ranking by key: every one runs down the score index.
+inline constexpr const char* kTop =
+    "SELECT " TENNIS_ACCOUNT_COLUMNS " FROM accounts WHERE score <> -666666"
+    " ORDER BY score DESC, name LIMIT $1";
+inline constexpr const char* kSameScoreAfter =
+    "SELECT " TENNIS_ACCOUNT_COLUMNS " FROM accounts WHERE score <> -666666 AND score = $1"
+    " AND name > $2 ORDER BY name LIMIT $3";
+inline constexpr const char* kLowerScores =
+    "SELECT " TENNIS_ACCOUNT_COLUMNS " FROM accounts WHERE score <> -666666 AND score < $1"
+    " ORDER BY score DESC, name LIMIT $2";
+inline constexpr const char* kSameScoreBefore =
+    "SELECT " TENNIS_ACCOUNT_COLUMNS " FROM accounts WHERE score <> -666666 AND score = $1"
+    " AND name < $2 ORDER BY name DESC LIMIT $3";
+inline constexpr const char* kHigherScores =
+    "SELECT " TENNIS_ACCOUNT_COLUMNS " FROM accounts WHERE score <> -666666 AND score > $1"
+    " ORDER BY score, name DESC LIMIT $2";
+
+#undef TENNIS_ACCOUNT_COLUMNS
+
+// The place of a score in the order of the ranking: better scores first.
+constexpr long long scorePlace(int score)
+{
+    return 2147483647LL - score;
+}
+
+// The values of kBetterScores for a score: at each of the eight levels the
+// first sibling of the place's bucket and the bucket itself.
+inline std::array<long long, 16> betterScoreBounds(int score)
+{
+    std::array<long long, 16> bounds{};
+    long long bucket = scorePlace(score);
+    for (std::size_t level = 0; level < 8; ++level, bucket >>= 4)
+    {
+        bounds[2 * level] = (bucket >> 4) << 4;
+        bounds[2 * level + 1] = bucket;
+    }
+    return bounds;
+}
+
+} // namespace server::query
