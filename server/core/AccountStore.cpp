@@ -120,7 +120,7 @@ AccountStore::Added AccountStore::add(const std::string& name, const std::string
 {
     Account account;
     account.name = name;
-    account.passwordHash = hashPassword(password);
+    account.passwordHash = hashPassword(password, hashIterations_);
     account.email = email;
     account.country = country;
     account.emailFlag = emailFlag != 0 ? 1 : 0;

@@ -66,6 +66,9 @@ public:
 
     void setMostAccounts(std::size_t most) { mostAccounts_ = most; }
     std::size_t mostAccounts() const { return mostAccounts_; }
+    // The rounds of the hash of a new account's password. Fewer make it as
+    // quick to guess as to compute: only the fuzz target lowers them.
+    void setHashIterations(int iterations) { hashIterations_ = iterations; }
 
     // How a password is kept: exposed for the store's own tests.
     static std::string hashPassword(const std::string& password, int iterations = kIterations);
@@ -81,6 +84,7 @@ protected:
 private:
     static constexpr int kIterations = 20000;
     std::size_t mostAccounts_ = kDefaultMostAccounts;
+    int hashIterations_ = kIterations;
 };
 
 } // namespace server

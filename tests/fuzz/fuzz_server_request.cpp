@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string error;
         if (!opened->open(folder, error))
             std::abort();
+        // Twenty thousand rounds of the password hash for each registration
+        // and login took nearly all of the time.
+        opened->setHashIterations(1);
         return opened;
     }();
     static server::WebScript script(*store, "/w");
