@@ -124,8 +124,11 @@ bool record::replaceFile(const std::string& bytes)
     // Writing a fresh file over one that could not be read would lose it.
     if (unreadable)
     {
-        irr::os::Printer::log("Cannot save the game: the save file could not be read at start",
-                              path.c_str(), irr::ELL_ERROR);
+        irr::os::Printer::log(
+            unwritable ? "Cannot save the game: the save file could not be written at "
+                         "start"
+                       : "Cannot save the game: the save file could not be read at start",
+            path.c_str(), irr::ELL_ERROR);
         return false;
     }
     // The rename would replace a file the player made read-only.

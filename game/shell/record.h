@@ -137,6 +137,7 @@ public:
     {
         overridePath = path;
         unreadable = false;
+        unwritable = false;
     }
     std::string filePath() const;
     // Whether the file is brought to disk before it replaces the old one.
@@ -210,6 +211,7 @@ private:
     bool upgradeOldLayout(const std::string& old);
     bool keepBadCopy(const std::string& path);
     void runInMemory();
+    void runWithoutAFile();
     bool applyName(int slot, const unsigned short* name);
     int rankPoints(int model);
     int careerMode() const;
@@ -221,6 +223,9 @@ private:
     // The file could not be read at start: loads come from this fresh image
     // and nothing is written over the file.
     bool unreadable = false;
+    // ...because no fresh file could be written there (a full disk, a folder
+    // that cannot be written), not because one could not be read.
+    bool unwritable = false;
     std::string memoryImage;
     Startup startupResult = Startup::Kept;
     CareerState& state = gameCareer();

@@ -199,6 +199,14 @@ void record::runInMemory()
     startupResult = Startup::Unreadable;
 }
 
+// A full disk at the very first start was later reported as a file that
+// could not be read.
+void record::runWithoutAFile()
+{
+    runInMemory();
+    unwritable = true;
+}
+
 // How many set-aside copies are kept: ".bad", then ".bad.1" and on.
 static constexpr int kKeptBadCopies = 10;
 
@@ -224,7 +232,10 @@ static std::string nextBadCopyName(const std::string& path)
             newest = index;
     if (newest + 1 < kKeptBadCopies)
         return badCopyName(path, newest + 1);
-    ::unlink(badCopyName(path, 0).c_str());
+    const std::string oldest = badCopyName(path, 0);
+    if (::unlink(oldest.c_str()) == 0)
+        irr::os::Printer::log("The oldest set-aside save file is removed", oldest.c_str(),
+                              irr::ELL_WARNING);
     int free = 0;
     for (int index = 1; index < kKeptBadCopies; ++index)
     {
@@ -262,6 +273,7 @@ void record::inititalize()
 {
     closeFile();
     unreadable = false;
+    unwritable = false;
     memoryImage.clear();
     startupResult = Startup::Kept;
     const std::string path = filePath();
@@ -276,7 +288,7 @@ void record::inititalize()
             startupResult = Startup::Created;
             // Without a file the game still runs, on a fresh record.
             if (!createFreshFile())
-                runInMemory();
+                runWithoutAFile();
             return;
         }
         // Permission denied, too many open files, an I/O error, a FIFO: the
@@ -331,5 +343,5 @@ void record::inititalize()
     }
     startupResult = Startup::Replaced;
     if (!createFreshFile())
-        runInMemory();
+        runWithoutAFile();
 }

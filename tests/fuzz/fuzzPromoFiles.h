@@ -30,6 +30,9 @@ inline const std::string& fuzzPromoFolder()
 inline std::string fuzzPromoFile(const char* name, const std::uint8_t* data, std::size_t size)
 {
     const std::string path = fuzzPromoFolder() + "/" + name;
+    // A new file each time: truncating the old one made the file system
+    // write it back to disk at every input.
+    ::unlink(path.c_str());
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         std::abort();

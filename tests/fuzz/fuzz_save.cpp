@@ -8,29 +8,40 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
-// Each input gets a folder of its own, removed when the input is done.
-class SaveFolder
+// One folder for the whole run, in TMPDIR (a memory file system there makes
+// the saves' renames cheap), removed at exit. A folder made and removed for
+// each input cost more than the input itself: removing a folder waits for
+// the file system's journal.
+static const std::string& saveFolder();
+
+static void removeSaveFolder()
 {
-public:
-    SaveFolder()
-    {
-        if (mkdtemp(folder) == nullptr)
-            std::abort();
-    }
-    ~SaveFolder()
-    {
-        std::remove(path().c_str());
-        std::remove((path() + ".tmp").c_str());
-        std::remove((path() + ".bad").c_str());
-        std::remove(folder);
-    }
-    std::string path() const { return std::string(folder) + "/tennis_iphone_record.sav"; }
+    std::error_code ignored;
+    std::filesystem::remove_all(saveFolder(), ignored);
+}
 
-private:
-    char folder[32] = "/tmp/fuzz_save.XXXXXX";
-};
+static const std::string& saveFolder()
+{
+    static const std::string folder = []
+    {
+        const std::string pattern =
+            (std::filesystem::temp_directory_path() / "fuzz_save.XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data()) == nullptr)
+            std::abort();
+        return std::string(name.data());
+    }();
+    // Registered once the name is made, so that it runs before the name goes.
+    static const bool removedAtExit = std::atexit(removeSaveFolder) == 0;
+    (void)removedAtExit;
+    return folder;
+}
 
 // The start-up check reports each file on standard output; millions of
 // inputs would bury the fuzzer's own report.
@@ -43,11 +54,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const SaveFolder folder;
+    const std::string path = saveFolder() + "/tennis_iphone_record.sav";
+    // What the last input set aside; a new file rather than a truncated one,
+    // which the file system would write back to disk first.
+    ::unlink((path + ".bad").c_str());
+    ::unlink(path.c_str());
     record& saved = record::getInstance();
-    saved.setFilePath(folder.path());
+    saved.setFilePath(path);
     saved.setSyncToDisk(false);
-    std::FILE* file = std::fopen(folder.path().c_str(), "wb");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return 0;
     std::fwrite(data, 1, size, file);

@@ -39,8 +39,11 @@ const std::uint8_t kTexture[] = {'B', 'M', 70, 0,   0, 0,   0,  0, 0,   0,   54,
                                  0,   0,   0,  0,   0, 0,   0,  0, 0,   0,   0,   0,   255, 0,
                                  0,   255, 0,  255, 0, 255, 0,  0, 255, 255, 255, 255, 255, 255};
 
+// A new file each time: truncating the old one made the file system write
+// it back to disk at every input.
 void writeFile(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
+    ::unlink(path.c_str());
     if (std::FILE* out = std::fopen(path.c_str(), "wb"))
     {
         if (size > 0)
@@ -50,6 +53,12 @@ void writeFile(const std::string& path, const std::uint8_t* data, std::size_t si
 }
 
 std::filesystem::path g_folder;
+
+// About this many frame pieces, of at most this many frames and animations,
+// are painted for one input: a piece that names a frame paints up to 4,096
+// nested ones.
+constexpr int kPiecesPerInput = 1024;
+constexpr int kFramesPerInput = 16;
 
 void removeFolder()
 {
@@ -92,15 +101,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sprite.Initialize();
     g_frame_dt = 50.0f;
     ASprite::Begin2D();
-    for (int frame = 0; frame < sprite.getFrameCount() && frame < 64; ++frame)
-        for (int flags = 0; flags < 8; ++flags)
-            sprite.PaintFrame(frame, 10, 20, 0, 1, 1, -1, flags);
-    for (int animation = 0; animation < sprite.getAnimationCount() && animation < 64; ++animation)
+    // Each frame once, its mirror flags taken from its index so that the
+    // frames cover every combination, while the pieces painted stay within a
+    // budget. Painting every frame eight times over, each of up to 65,535
+    // pieces, spent almost all the time on the same few paths.
+    int pieces = 0;
+    for (int frame = 0; frame < sprite.getFrameCount() && frame < kFramesPerInput; ++frame)
+    {
+        pieces += sprite.getFModules(frame);
+        if (pieces > kPiecesPerInput)
+            break;
+        sprite.PaintFrame(frame, 10, 20, 0, 1, 1, -1, frame & 7);
+    }
+    for (int animation = 0; animation < sprite.getAnimationCount() && animation < kFramesPerInput;
+         ++animation)
+    {
+        int frame = 0, ticks = 0, dx = 0, dy = 0, flags = 0;
+        if (sprite.getAFrame(animation, 0, frame, ticks, dx, dy, flags))
+            pieces += 4 * sprite.getFModules(frame);
+        if (pieces > kPiecesPerInput)
+            break;
         for (int paint = 0; paint < 4; ++paint)
         {
             sprite.PaintLoopAFrame(animation, 0, 5, 5, 0, 1, 1, -1, paint % 2 == 0, paint);
             sprite.isAFrameEnd(animation);
         }
+    }
     ASprite::End2D();
     return 0;
 }

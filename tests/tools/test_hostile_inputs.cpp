@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -52,6 +53,8 @@ protected:
         std::string error;
         ASSERT_TRUE(writers::writePngFile(image, dir.file("in.png"), error)) << error;
         std::ofstream(dir.file("in.txt")) << "some text";
+        std::ofstream(dir.file("record.txt"))
+            << R"({"kind": "KEYBOARDLAYOUT_LITE", "elements": [{}, {}, {}, {}]})";
     }
 
     // The verb's exit status; its standard error is kept in `err`.
@@ -68,7 +71,7 @@ protected:
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path()))
             names.insert(entry.path().filename().string());
-        for (const char* fixture : {"in.png", "in.txt", "err", "out"})
+        for (const char* fixture : {"in.png", "in.txt", "record.txt", "err", "out"})
             names.erase(fixture);
         return names;
     }
@@ -76,9 +79,16 @@ protected:
     testsupport::TempDir dir;
 };
 
-// Every writer verb, with OUT where its output goes.
+// Every writer verb, with OUT (the last one on the line) where its output goes.
 const char* const writerVerbs[] = {
-    "pack OUT in.txt", "image in.png OUT", "btex in.png OUT", "font builtin OUT", "save new OUT",
+    "pack OUT in.txt",
+    "image in.png OUT",
+    "btex in.png OUT",
+    "font builtin OUT",
+    "save new OUT",
+    "online new OUT",
+    "strings make in.txt OUT",
+    "record make KEYBOARDLAYOUT_LITE record.txt OUT",
 };
 
 // A command line that must fail, and what its message says.
@@ -102,6 +112,13 @@ bool makeDevice(const std::string& path)
 bool makeFolder(const std::string& path)
 {
     return fs::create_directory(path);
+}
+
+bool symlinkTo(const std::string& target, const std::string& path)
+{
+    std::error_code ec;
+    fs::create_symlink(target, path, ec);
+    return !ec;
 }
 
 TEST_F(HostileInputs, WritersRefuseAnOutThatIsNotARegularFile)
@@ -139,7 +156,7 @@ TEST_F(HostileInputs, WritersRefuseAnOutThatIsNotARegularFile)
         verbs.push_back("save edit OUT language=1");
         for (std::string verb : verbs)
         {
-            verb.replace(verb.find("OUT"), 3, "target");
+            verb.replace(verb.rfind("OUT"), 3, "target");
             SCOPED_TRACE(verb + " to " + target.what);
             EXPECT_EQ(run(verb), 1);
             EXPECT_NE(err().find("is not a regular file"), std::string::npos) << err();
@@ -185,8 +202,8 @@ TEST_F(HostileInputs, ACommandThatCannotUseItsInputChangesNothing)
         {"pack in.png in.txt in.png", "is also an input"},
         {"image in.png in.png", "is also an input"},
         {"btex in.png in.png", "is also an input"},
-        {"pack out.pak fifo", "nothing writes to"},
-        {"json fifo", "nothing writes to"},
+        {"pack out.pak fifo", "'fifo' is a pipe, not a regular file"},
+        {"json fifo", "'fifo' is a pipe, not a regular file"},
     };
     const auto before = snapshot(dir.path());
     for (const auto& c : cases)
@@ -203,7 +220,7 @@ TEST_F(HostileInputs, WritersNeverWriteThroughAPlantedTemporaryName)
     std::ofstream(dir.file("victim")) << "victim";
     for (std::string verb : writerVerbs)
     {
-        verb.replace(verb.find("OUT"), 3, "out.bin");
+        verb.replace(verb.rfind("OUT"), 3, "out.bin");
         fs::create_symlink("victim", dir.file("out.bin.tmp"));
         EXPECT_EQ(run(verb), 0) << verb << ": " << err();
         EXPECT_EQ(readText(dir.file("victim")), "victim") << verb;
@@ -235,16 +252,16 @@ TEST_F(HostileInputs, BadInputsEndWithAMessage)
 
     const RefusedCommand cases[] = {
         {"json folder", "is a folder"},
-        {"json /dev/zero", "is larger than"},
+        {"json /dev/zero", "'/dev/zero' is a device, not a regular file"},
         {"pack out.pak folder", "is a folder"},
         {"pack folder in.txt", "is not a regular file"},
         {"image folder out.png", "is a folder"},
-        {"btex /dev/null out.btex", "cannot decode"},
+        {"btex /dev/null out.btex", "/dev/null"},
         {"ls folder", "is a folder"},
         {"ls damaged.pak", "is damaged"},
         {"save dump folder", "is a folder"},
         {"save dump bad.sav", "is not a save file the game can use"},
-        {"save dump /dev/zero", "is larger than"},
+        {"save dump /dev/zero", "'/dev/zero' is a device, not a regular file"},
     };
     for (const auto& c : cases)
     {
@@ -253,7 +270,8 @@ TEST_F(HostileInputs, BadInputsEndWithAMessage)
     }
 }
 
-TEST_F(HostileInputs, JsonStopsReadingAnEndlessPipe)
+// A pipe with a writer that never stops is not read at all: it is not a file.
+TEST_F(HostileInputs, JsonRefusesAnEndlessPipe)
 {
     const std::string fifo = dir.file("endless");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -274,10 +292,111 @@ TEST_F(HostileInputs, JsonStopsReadingAnEndlessPipe)
         ::_exit(0);
     }
     EXPECT_EQ(run("json endless"), 1);
-    EXPECT_NE(err().find("is larger than"), std::string::npos) << err();
+    EXPECT_NE(err().find("'endless' is a pipe, not a regular file"), std::string::npos) << err();
     ::kill(feeder, SIGKILL);
     ::waitpid(feeder, nullptr, 0);
     ::close(held);
+}
+
+// Every verb, handed a pipe, a device or a folder where it reads a file,
+// directly or as a name inside a mounted folder, ends at once with a line
+// naming it: nothing waits on a pipe (not even one whose writer never
+// writes) and nothing reads a device.
+TEST_F(HostileInputs, NoVerbWaitsOnAPipeOrReadsADevice)
+{
+    struct Verb
+    {
+        const char* arguments; // IN is the special file
+        bool takesAFolder;     // IN may be a folder
+    };
+    const Verb verbs[] = {
+        {"json IN", false},
+        {"ls IN", false},
+        {"image IN out.png", false},
+        {"image --info IN", false},
+        {"btex IN out.btex", false},
+        {"pack out.pak IN", false},
+        {"save dump IN", false},
+        {"save edit IN language=1", false},
+        {"online dump IN", false},
+        {"promo dump IN", false},
+        {"record dump IGM IN", false},
+        {"record make IGM IN out.bin", false},
+        {"strings dump IN", false},
+        {"strings make IN out.bin", false},
+        {"a2d dump IN", false},
+        {"a2d make IN out.a2d", false},
+        {"animclip IN", false},
+        {"animclip IN out.bin", false},
+        {"shadowifl IN", false},
+        {"shadowifl IN out.bin", false},
+        {"sprite make IN out.bsprite", false},
+        {"font sprite IN 12 in.txt out.bsprite", false},
+        {"font sprite /nowhere.ttf 12 IN out.bsprite", false},
+        {"cat x --mount IN", true},
+        {"sprite dump x --mount IN", true},
+        {"bdae dump x --mount IN", true},
+        // Names inside a mounted folder.
+        {"cat IN --mount .", false},
+        {"sprite dump IN --mount .", false},
+        {"bdae dump IN --mount .", false},
+    };
+    struct Kind
+    {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        bool folder;
+    };
+    // The pipe's writer is this test, which never writes.
+    int held = -1;
+    const Kind kinds[] = {
+        {"a FIFO nothing writes to", makeFifo, false},
+        {"a FIFO whose writer is silent",
+         [&](const std::string& path)
+         {
+             if (!makeFifo(path))
+                 return false;
+             held = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+             return held >= 0;
+         },
+         false},
+        {"a link to a FIFO",
+         [&](const std::string& path)
+         { return makeFifo(dir.file("real-fifo")) && symlinkTo(dir.file("real-fifo"), path); },
+         false},
+        {"a link to the zero device",
+         [](const std::string& path) { return symlinkTo("/dev/zero", path); }, false},
+        {"a link to the null device",
+         [](const std::string& path) { return symlinkTo("/dev/null", path); }, false},
+        {"a folder", makeFolder, true},
+    };
+    for (const Kind& kind : kinds)
+    {
+        const std::string special = dir.file("specialfile");
+        ASSERT_TRUE(kind.make(special)) << kind.what;
+        for (const Verb& verb : verbs)
+        {
+            if (kind.folder && verb.takesAFolder)
+                continue;
+            std::string arguments = verb.arguments;
+            arguments.replace(arguments.find("IN"), 2, "specialfile");
+            SCOPED_TRACE(arguments + " on " + std::string(kind.what));
+            // A verb that waits is cut off, and fails here, rather than
+            // holding the test.
+            const int status =
+                runCommand("cd '" + dir.path().string() + "' && timeout 60 " + tool() + " " +
+                           arguments + " >/dev/null 2>'" + dir.file("err") + "'");
+            EXPECT_EQ(status, 1) << err();
+            EXPECT_NE(err().find("specialfile"), std::string::npos) << err();
+            EXPECT_FALSE(fs::exists(dir.file("out.bin")) || fs::exists(dir.file("out.png")) ||
+                         fs::exists(dir.file("out.pak")) || fs::exists(dir.file("out.bsprite")));
+        }
+        if (held >= 0)
+            ::close(held);
+        held = -1;
+        fs::remove(special);
+        fs::remove(dir.file("real-fifo"));
+    }
 }
 
 // The dump used to copy the file into a folder of a predictable name under

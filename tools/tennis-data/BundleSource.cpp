@@ -1,10 +1,10 @@
 #include "BundleSource.h"
 
+#include "InputFile.h"
 #include "JsonText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 namespace tennisdata
@@ -14,13 +14,11 @@ namespace fs = std::filesystem;
 
 bool readText(const fs::path& path, std::string& text, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        error = "cannot read '" + path.string() + "'";
+    // A FIFO among the sources blocked the stream's open for ever.
+    std::vector<std::uint8_t> bytes;
+    if (!readInputFile(path.string(), bytes, error))
         return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text.assign(bytes.begin(), bytes.end());
     return true;
 }
 

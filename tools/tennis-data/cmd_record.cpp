@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "InputFile.h"
 #include "JsonText.h"
+#include "OutputFile.h"
 #include "RecordSource.h"
 #include "RecordWriter.h"
 
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 namespace tennisdata
@@ -173,12 +173,9 @@ static int runMake(const Args& args)
     std::string error;
     if (!readInputFile(args[2], text, error) || !makeRecord(args[1], text, args[2], bytes, error))
         return fail(error);
-    std::ofstream out(args[3], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        return fail("cannot write '" + args[3] + "'");
+    // A stream opened on a FIFO waited for a reader for ever.
+    if (!writers::writeOutputFile(args[3], bytes.data(), bytes.size(), error))
+        return fail(error);
     return 0;
 }
 

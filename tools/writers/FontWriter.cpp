@@ -2,6 +2,7 @@
 
 #include "BmpWriter.h"
 #include "FreeTypeFace.h"
+#include "OutputFile.h"
 #include "PngWriter.h"
 
 #include <algorithm>
@@ -29,7 +30,11 @@ bool openFreeTypeFace(const std::string& path, int pixelSize, FreeTypeFace& face
         error = "FreeType cannot start";
         return false;
     }
-    if (FT_New_Face(face.library, path.c_str(), 0, &face.face) != 0)
+    // FreeType opening the path itself waited for ever on a FIFO.
+    if (!readInputFile(path, LargestInputFile, face.bytes, error))
+        return false;
+    if (FT_New_Memory_Face(face.library, face.bytes.data(), static_cast<FT_Long>(face.bytes.size()),
+                           0, &face.face) != 0)
     {
         error = "cannot read the font face '" + path + "'";
         return false;

@@ -4,7 +4,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace writers
 {
@@ -13,6 +15,8 @@ struct FreeTypeFace
 {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    // The face file's bytes, which FreeType reads from while the face lives.
+    std::vector<std::uint8_t> bytes;
 
     FreeTypeFace() = default;
     FreeTypeFace(const FreeTypeFace&) = delete;

@@ -32,7 +32,7 @@ static bool isGuardedInput(const struct stat& status)
 }
 
 // Opened without waiting: a FIFO nothing writes to would block the open for
-// ever. A FIFO whose writer is there is then read as it comes.
+// ever.
 static int openWithoutWaiting(const std::string& path, struct stat& status, std::string& error)
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -50,21 +50,6 @@ static int openWithoutWaiting(const std::string& path, struct stat& status, std:
     return descriptor;
 }
 
-// Whether a FIFO has a writer: its first read says "would block" then, and
-// "end of file" when nothing has it open for writing. What the probe read
-// is kept.
-static bool fifoHasWriter(int descriptor, std::vector<std::uint8_t>& bytes)
-{
-    std::uint8_t first = 0;
-    ssize_t count = -1;
-    do
-        count = ::read(descriptor, &first, 1);
-    while (count < 0 && errno == EINTR);
-    if (count == 1)
-        bytes.push_back(first);
-    return count == 1 || (count < 0 && errno == EAGAIN);
-}
-
 static std::string tooLarge(const std::string& path, std::size_t limit)
 {
     return "'" + path + "' is larger than " + std::to_string(limit) + " bytes";
@@ -73,7 +58,7 @@ static std::string tooLarge(const std::string& path, std::size_t limit)
 static bool readOpenFile(int descriptor, const std::string& path, std::size_t limit,
                          std::vector<std::uint8_t>& bytes, std::string& error)
 {
-    // A pipe or a device tells no size: it is read up to one byte past the limit.
+    // Read up to one byte past the limit, in case the file grows meanwhile.
     while (bytes.size() <= limit)
     {
         const std::size_t had = bytes.size();
@@ -113,9 +98,21 @@ static bool readWhole(const std::string& path, std::size_t limit, std::vector<st
         error = tooLarge(path, limit);
         read = false;
     }
-    else if (S_ISFIFO(status.st_mode) && !fifoHasWriter(descriptor, bytes))
+    // A pipe may never end and a device was read to the limit (a zero device
+    // filled 256 MiB before the error): only regular files are read.
+    else if (S_ISFIFO(status.st_mode))
     {
-        error = "'" + path + "' is a pipe that nothing writes to";
+        error = "'" + path + "' is a pipe, not a regular file";
+        read = false;
+    }
+    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+    {
+        error = "'" + path + "' is a device, not a regular file";
+        read = false;
+    }
+    else if (!S_ISREG(status.st_mode))
+    {
+        error = "'" + path + "' is not a regular file";
         read = false;
     }
     if (read)

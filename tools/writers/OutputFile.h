@@ -15,9 +15,9 @@ namespace writers
 // bundle, far below what would exhaust memory.
 constexpr std::size_t LargestInputFile = 256u << 20;
 
-// Reads the whole file (or pipe, or device) when it holds at most `limit`
-// bytes; a folder, a read error, a pipe nothing writes to or more bytes fail
-// with a message.
+// Reads the whole regular file when it holds at most `limit` bytes; a
+// folder, a pipe, a device, a read error or more bytes fail with a message
+// naming the file, and nothing waits on a pipe or reads a device.
 bool readInputFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                    std::string& error);
 

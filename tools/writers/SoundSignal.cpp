@@ -1,8 +1,12 @@
 #include "SoundSignal.h"
 
+#include "OutputFile.h"
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
+#include <sstream>
+#include <vector>
 
 namespace writers::sound
 {
@@ -49,12 +53,11 @@ std::vector<std::int16_t> toPcm(const Signal& signal, double level)
 bool readLines(const std::filesystem::path& path, std::vector<std::string>& lines,
                std::string& error)
 {
-    std::ifstream in(path);
-    if (!in)
-    {
-        error = "cannot read '" + path.string() + "'";
+    // A FIFO among the sources blocked the stream's open for ever.
+    std::vector<std::uint8_t> bytes;
+    if (!readInputFile(path.string(), LargestInputFile, bytes, error))
         return false;
-    }
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     for (std::string line; std::getline(in, line);)
     {
         const std::size_t first = line.find_first_not_of(" \t\r");

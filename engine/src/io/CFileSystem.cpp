@@ -12,6 +12,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace irr
@@ -35,9 +38,46 @@ CFileSystem::~CFileSystem()
         archive->drop();
 }
 
+// Opened without waiting and only when a regular file: a FIFO nothing
+// writes to blocked the open for ever, and a device was read without end.
 std::FILE* CFileSystem::open(const c8* filename, const c8* mode)
 {
-    return std::fopen(filename, mode);
+    if (!filename || !mode)
+        return nullptr;
+    const bool reading = mode[0] == 'r';
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    if (reading)
+        flags |= O_RDONLY;
+    else
+        flags |= O_WRONLY | O_CREAT | (mode[0] == 'a' ? O_APPEND : 0);
+    const int descriptor = ::open(filename, flags, 0666);
+    if (descriptor < 0)
+    {
+        // What a FIFO without a reader answers to an open for writing.
+        if (errno == ENXIO)
+            os::Printer::log("Not a regular file; it is not opened", filename, ELL_ERROR);
+        return nullptr;
+    }
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        // A folder is looked for often and quietly; anything else is named.
+        if (!S_ISDIR(status.st_mode))
+            os::Printer::log("Not a regular file; it is not opened", filename, ELL_ERROR);
+        ::close(descriptor);
+        return nullptr;
+    }
+    const int statusFlags = ::fcntl(descriptor, F_GETFL);
+    if (statusFlags < 0 || ::fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) != 0 ||
+        (mode[0] == 'w' && ::ftruncate(descriptor, 0) != 0))
+    {
+        ::close(descriptor);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(descriptor, mode);
+    if (!file)
+        ::close(descriptor);
+    return file;
 }
 
 // A plain path taken from data must not leave the working directory.

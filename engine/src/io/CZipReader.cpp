@@ -24,6 +24,9 @@ constexpr s32 EndRecordSize = 22;
 constexpr s32 LongestArchiveComment = 0xFFFF;
 constexpr u32 NameBufferSize = 1024;
 constexpr u16 FlagDataDescriptor = 1 << 3;
+// A 32-bit size or offset of this value is kept in the entry's ZIP64 field.
+constexpr u32 Zip64Marker = 0xFFFFFFFF;
+constexpr u16 Zip64ExtraTag = 0x0001;
 constexpr u16 MethodStored = 0;
 constexpr u16 MethodDeflated = 8;
 // Deflate cannot expand its input more than this many times.
@@ -35,6 +38,42 @@ constexpr u32 VerifyChunkSize = 32 * 1024;
 
 using core::readLittle16;
 using core::readLittle32;
+
+static u64 readLittle64(const u8* raw)
+{
+    return u64(readLittle32(raw)) | (u64(readLittle32(raw + 4)) << 32);
+}
+
+// Fills the values a central record left to its ZIP64 field (those that read
+// as the marker, in the order uncompressed size, compressed size, header
+// offset); a value it does not hold, or one past 32 bits, stays the marker.
+static void readZip64Field(const u8* extra, u32 length, u32* values[3])
+{
+    u32 at = 0;
+    while (at + 4 <= length)
+    {
+        const u16 tag = readLittle16(extra + at);
+        const u16 size = readLittle16(extra + at + 2);
+        at += 4;
+        if (size > length - at)
+            return;
+        if (tag == Zip64ExtraTag)
+        {
+            u32 field = 0;
+            for (int i = 0; i < 3; ++i)
+            {
+                if (*values[i] != Zip64Marker || field + 8 > size)
+                    continue;
+                const u64 value = readLittle64(extra + at + field);
+                field += 8;
+                if (value < Zip64Marker)
+                    *values[i] = static_cast<u32>(value);
+            }
+            return;
+        }
+        at += size;
+    }
+}
 
 static SZipFileHeader decodeLocalHeader(const u8* raw)
 {
@@ -138,28 +177,28 @@ bool CZipReader::scanLocalHeader()
                          ELL_ERROR);
     }
 
-    // The sizes of a streamed entry follow its data; reading them from the
-    // local header would take garbage for sizes and lose every later entry.
-    if ((header.Flags & FlagDataDescriptor) && !takeSizesFromCentralDirectory(headerStart, header))
-    {
-        os::Printer::log("Archive entry keeps its sizes after its data and has no directory record",
-                         File->getFileName(), ELL_ERROR);
-        return false;
-    }
+    // The sizes of a streamed entry follow its data, and those of a ZIP64
+    // entry are in its extra field: read from the local header they are
+    // garbage, and losing track of this entry lost every later one too.
+    const bool zip64 =
+        header.CompressedSize == Zip64Marker || header.UncompressedSize == Zip64Marker;
+    if (((header.Flags & FlagDataDescriptor) || zip64) &&
+        !takeSizesFromCentralDirectory(headerStart, header))
+        return skipUnreadableEntry(headerStart, entry.FullName,
+                                   zip64 ? "keeps its sizes in a ZIP64 field and has no "
+                                           "directory record"
+                                         : "keeps its sizes after its data and has no "
+                                           "directory record");
     // Sizes that run past the archive would make an open read outside the entry.
     if (header.CompressedSize > INT_MAX || header.UncompressedSize > INT_MAX ||
         dataStart + header.CompressedSize > archiveSize)
-    {
-        os::Printer::log("Archive entry runs past the end of the archive", File->getFileName(),
-                         ELL_ERROR);
-        return false;
-    }
+        return skipUnreadableEntry(headerStart, entry.FullName, "runs past the end of the archive");
 
     entry.DataPosition = static_cast<s32>(dataStart);
     entry.Header = header;
     File->seek(static_cast<s32>(dataStart + header.CompressedSize));
     if (header.Flags & FlagDataDescriptor)
-        skipDataDescriptor();
+        skipDataDescriptor(zip64);
     if (nameFits)
     {
         extractFilename(&entry);
@@ -169,7 +208,7 @@ bool CZipReader::scanLocalHeader()
     return true;
 }
 
-bool CZipReader::skipDataDescriptor()
+bool CZipReader::skipDataDescriptor(bool zip64)
 {
     const s32 start = File->getPos();
     u8 raw[4] = {};
@@ -179,7 +218,26 @@ bool CZipReader::skipDataDescriptor()
     // Writers that set the flag but put no descriptor after the data exist too.
     if (next == LocalHeaderSignature || next == CentralHeaderSignature)
         return File->seek(start);
-    return File->seek(start + (next == DataDescriptorSignature ? 16 : 12));
+    // A ZIP64 entry's descriptor holds 8-byte sizes.
+    const s32 sizes = zip64 ? 16 : 8;
+    return File->seek(start + (next == DataDescriptorSignature ? 8 : 4) + sizes);
+}
+
+bool CZipReader::skipUnreadableEntry(s32 headerStart, const core::stringc& name, const c8* why)
+{
+    core::stringc line = "Skipped archive entry \"";
+    line += name;
+    line += "\", which ";
+    line += why;
+    os::Printer::log(line.c_str(), File->getFileName(), ELL_ERROR);
+    if (!CentralDirectoryRead)
+        readCentralDirectory();
+    // The directory is sorted by header position: the next entry is the
+    // first one past this header.
+    for (u32 i = 0; i < CentralDirectory.size(); ++i)
+        if (CentralDirectory[i].HeaderPosition > headerStart)
+            return File->seek(CentralDirectory[i].HeaderPosition);
+    return false;
 }
 
 void CZipReader::readCentralDirectory()
@@ -227,11 +285,18 @@ void CZipReader::readCentralDirectory()
         central.Crc32 = readLittle32(record + 16);
         central.CompressedSize = readLittle32(record + 20);
         central.UncompressedSize = readLittle32(record + 24);
-        const u32 headerPosition = readLittle32(record + 42);
+        u32 headerPosition = readLittle32(record + 42);
+        const u32 nameLength = readLittle16(record + 28);
+        const u32 extraLength = readLittle16(record + 30);
+        const u32 recordSize =
+            CentralHeaderSize + nameLength + extraLength + readLittle16(record + 32);
+        u32* deferred[3] = {&central.UncompressedSize, &central.CompressedSize, &headerPosition};
+        if (u64(at) + recordSize <= directory.size())
+            readZip64Field(record + CentralHeaderSize + nameLength, extraLength, deferred);
+        // Sizes still past 32 bits are not ours to read: the entry is skipped.
         central.HeaderPosition = headerPosition > INT_MAX ? -1 : static_cast<s32>(headerPosition);
         CentralDirectory.push_back(central);
-        at += CentralHeaderSize + readLittle16(record + 28) + readLittle16(record + 30) +
-              readLittle16(record + 32);
+        at += recordSize;
     }
     CentralDirectory.set_sorted(false);
     CentralDirectory.sort();

@@ -29,7 +29,7 @@ struct SZipFileHeader
 };
 
 // What the central directory says of an entry whose local header defers its
-// sizes to a data descriptor.
+// sizes to a data descriptor or to a ZIP64 field.
 struct SZipCentralRecord
 {
     s32 HeaderPosition = 0;
@@ -91,7 +91,10 @@ protected:
 private:
     void readCentralDirectory();
     bool takeSizesFromCentralDirectory(s32 headerStart, SZipFileHeader& header);
-    bool skipDataDescriptor();
+    bool skipDataDescriptor(bool zip64);
+    // Passes over an entry that cannot be read to the next one the central
+    // directory knows of; false when there is none.
+    bool skipUnreadableEntry(s32 headerStart, const core::stringc& name, const c8* why);
     bool verifyStoredEntry(SZipFileEntry& entry);
     IReadFile* openStored(SZipFileEntry& entry);
     IReadFile* openDeflated(SZipFileEntry& entry);

@@ -41,6 +41,13 @@ bool CImageLoaderPng::isALoadableFileFormat(io::IReadFile* file) const
     png_longjmp(png, 1);
 }
 
+// libpng wrote its warnings to standard error itself, past the engine's
+// log and its level.
+static void pngWarning(png_structp, png_const_charp message)
+{
+    os::Printer::log("PNG warning", message, ELL_WARNING);
+}
+
 static void pngReadFromFile(png_structp png, png_bytep data, png_size_t length)
 {
     io::IReadFile* file = static_cast<io::IReadFile*>(png_get_io_ptr(png));
@@ -167,7 +174,7 @@ IImage* CImageLoaderPng::loadImage(io::IReadFile* file) const
         return refuseImage("LOAD PNG: not really a png\n", file);
 
     SPngDecode decode;
-    decode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFatalError, nullptr);
+    decode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFatalError, pngWarning);
     if (!decode.png)
         return refuseImage("LOAD PNG: Internal PNG create read struct failure\n", file);
     decode.info = png_create_info_struct(decode.png);

@@ -22,8 +22,13 @@ constexpr std::uint32_t kSessionExpiryMs = 3099;
 constexpr std::uint32_t kJoinTimeoutMs = 5000;
 constexpr std::uint32_t kKeepAliveIntervalMs = 1000;
 constexpr std::uint32_t kPeerTimeoutMs = 20000;
-// How long a hosting game's link may go without a join before it is dropped.
+// How long each of a hosting game's links may go without a join before it is
+// dropped.
 constexpr std::uint32_t kLinkJoinDeadlineMs = 2000;
+// Links waiting to join, from one peer address and in all: past these the
+// oldest is dropped, so that links left idle cannot keep a real joiner out.
+constexpr std::size_t kMaxPendingLinksPerAddress = 4;
+constexpr std::size_t kMaxPendingLinks = 16;
 constexpr int kListenBacklog = 5;
 // A peer that floods a socket cannot hold the frame loop: the rest waits for
 // the next frame.
@@ -122,22 +127,21 @@ void WIFIPlayer::startListen()
 
 void WIFIPlayer::acceptListen()
 {
-    // Behind a link that has not joined yet, joiners wait in the listen
-    // queue: that link may be dropped in a moment, and the slot is theirs.
-    if (!m_listenSocket || (m_linkSocket && awaitsJoin()))
+    if (!m_listenSocket)
         return;
-    std::unique_ptr<CommonSocket> accepted = m_listenSocket->accept();
-    if (!accepted)
-        return;
-    if (m_linkSocket)
+    const int now = VL_API_GET_TIME();
+    for (int accepted = 0; accepted < kMaxReadsPerUpdate; ++accepted)
     {
-        GS_ERR("WIFIPlayer::updateGameData() connection rejected!");
-        return;
+        std::unique_ptr<CommonSocket> link = m_listenSocket->accept();
+        if (!link)
+            return;
+        if (m_linkSocket || !awaitsJoin())
+        {
+            GS_ERR("WIFIPlayer::updateGameData() connection rejected!");
+            continue;
+        }
+        admitLink(std::move(link), now);
     }
-    GS_ERR("WIFIPlayer::updateGameData() connection accepted!");
-    m_linkSocket = std::move(accepted);
-    m_lastKeepAlive = -1;
-    m_linkAccepted = VL_API_GET_TIME();
 }
 
 bool WIFIPlayer::awaitsJoin() const
@@ -145,11 +149,118 @@ bool WIFIPlayer::awaitsJoin() const
     return m_MPConnectLevel == LEVEL_HOSTING && m_playerCount < 2;
 }
 
-// A link that only ever sent keep-alives held the single slot for as long as
-// it liked, and every real joiner was refused meanwhile.
-bool WIFIPlayer::joinIsOverdue(int now) const
+// One link at a time was read, each given its whole join deadline, so a few
+// idle links queued ahead kept a real joiner waiting past its own deadline.
+// Every link that may join is read each frame instead.
+void WIFIPlayer::admitLink(std::unique_ptr<CommonSocket> link, int now)
 {
-    return awaitsJoin() && VL_API_ELAPSED(m_linkAccepted, now) > kLinkJoinDeadlineMs;
+    const std::uint32_t address = link->get_endpoint().GetAddress();
+    std::size_t fromAddress = 0;
+    for (const PendingLink& pending : m_pendingLinks)
+        fromAddress += pending.socket->get_endpoint().GetAddress() == address ? 1 : 0;
+    if (fromAddress >= kMaxPendingLinksPerAddress)
+        dropOldestPending(address);
+    else if (m_pendingLinks.size() >= kMaxPendingLinks)
+        dropOldestPending(0);
+    // The greeting a joined link gets first; the keep-alive timer runs from it.
+    Message keepAlive(true);
+    keepAlive.setInt(MSG_KEEP_ALIVE);
+    link->send_msg(keepAlive);
+    link->setActivity(now);
+    m_pendingLinks.push_back(PendingLink{std::move(link), now});
+}
+
+// The oldest link waiting to join from that address (0: from any).
+void WIFIPlayer::dropOldestPending(std::uint32_t address)
+{
+    for (auto pending = m_pendingLinks.begin(); pending != m_pendingLinks.end(); ++pending)
+    {
+        EndPoint& peer = pending->socket->get_endpoint();
+        if (address != 0 && peer.GetAddress() != address)
+            continue;
+        GS_ERR("updateGameData() peer %s dropped: too many links wait to join", peer.GetString());
+        m_pendingLinks.erase(pending);
+        return;
+    }
+}
+
+void WIFIPlayer::updatePendingLinks(int now)
+{
+    std::size_t index = 0;
+    while (index < m_pendingLinks.size())
+    {
+        PendingLink& pending = m_pendingLinks[index];
+        bool lost = false;
+        if (readPendingLink(*pending.socket, now, lost))
+        {
+            m_linkSocket = std::move(pending.socket);
+            m_lastKeepAlive = pending.accepted;
+            m_pendingLinks.erase(m_pendingLinks.begin() + static_cast<std::ptrdiff_t>(index));
+            closePendingLinks("WIFIPlayer::updateGameData() connection rejected!");
+            sendAccept();
+            return;
+        }
+        if (!lost && VL_API_ELAPSED(pending.accepted, now) > kLinkJoinDeadlineMs)
+        {
+            GS_ERR("updateGameData() peer %s sent no join in time, will be disconnected!",
+                   pending.socket->get_endpoint().GetString());
+            lost = true;
+        }
+        if (lost)
+            m_pendingLinks.erase(m_pendingLinks.begin() + static_cast<std::ptrdiff_t>(index));
+        else
+            ++index;
+    }
+}
+
+bool WIFIPlayer::readPendingLink(CommonSocket& link, int now, bool& lost)
+{
+    for (int read = 0; read < kMaxReadsPerUpdate; ++read)
+    {
+        std::unique_ptr<Message> message;
+        const int result = link.recv_msg(message);
+        if (result < 0)
+        {
+            lost = true;
+            return false;
+        }
+        if (result == 0)
+            return false;
+        link.setActivity(now);
+        const unsigned char id = message->getByte();
+        if (id == MSG_KEEP_ALIVE)
+            continue;
+        if (id == MSG_JOIN && takeJoin(*message))
+            return true;
+        // Before its join a link has nothing else to say.
+        GS_ERR("updateGameData() peer %s sent message %d before a valid join, will be "
+               "disconnected!",
+               link.get_endpoint().GetString(), id);
+        lost = true;
+        return false;
+    }
+    return false;
+}
+
+void WIFIPlayer::closePendingLinks(const char* why)
+{
+    for (std::size_t i = 0; i < m_pendingLinks.size(); ++i)
+        GS_ERR("%s", why);
+    m_pendingLinks.clear();
+}
+
+// A join whose name or data runs past the message is refused: taken, it
+// would seat a player with a name the joiner never sent.
+bool WIFIPlayer::takeJoin(Message& msg)
+{
+    Name name = {};
+    SessionData info = {};
+    if (!msg.getStringCut(name, sizeof(Name)) || !msg.getStringCut(info, sizeof(SessionData)))
+        return false;
+    copyField(m_lPlayerList[1], name);
+    copyField(m_joinInfo, info);
+    m_playerCount = 2;
+    return true;
 }
 
 void WIFIPlayer::stopListen()
@@ -313,9 +424,10 @@ void WIFIPlayer::handleUpdates()
 void WIFIPlayer::updateGameData()
 {
     acceptListen();
+    const int now = VL_API_GET_TIME();
+    updatePendingLinks(now);
     if (!m_linkSocket)
         return;
-    const int now = VL_API_GET_TIME();
     if (m_MPConnectLevel > LEVEL_IDLE &&
         (m_lastKeepAlive == -1 || VL_API_ELAPSED(m_lastKeepAlive, now) > kKeepAliveIntervalMs))
     {
@@ -343,12 +455,6 @@ void WIFIPlayer::updateGameData()
             break;
         m_linkSocket->setActivity(now);
         processMsg(message.get());
-    }
-    if (!lost && m_linkSocket && joinIsOverdue(now))
-    {
-        GS_ERR("updateGameData() peer %s sent no join in time, will be disconnected!",
-               m_linkSocket->get_endpoint().GetString());
-        lost = true;
     }
     if (lost)
         disconnect();
@@ -412,9 +518,11 @@ void WIFIPlayer::processMsg(Message* msg)
         // Only a host takes a join; a joiner's peer has no say over its role.
         if (m_MPConnectLevel != LEVEL_HOSTING)
             break;
-        msg->getStringCut(m_lPlayerList[1], sizeof(Name));
-        msg->getStringCut(m_joinInfo, sizeof(SessionData));
-        m_playerCount = 2;
+        if (!takeJoin(*msg))
+        {
+            GS_ERR("WIFIPlayer::processMsg() a join that runs past its message is refused");
+            return;
+        }
         sendAccept();
         return;
     case MSG_ACCEPT:
@@ -551,6 +659,7 @@ void WIFIPlayer::leaveSession()
 {
     m_MPConnectLevel = LEVEL_IDLE;
     closeLink();
+    m_pendingLinks.clear();
     clearPlayerList();
     stopBroadcast();
     stopListen();

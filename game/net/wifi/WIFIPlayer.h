@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace wifi
 {
@@ -104,7 +105,11 @@ public:
     int getSessionSeen(int slot) const;
     const char* getJoinInfo() const { return m_joinInfo; }
     int getJoinStep() const { return m_joinStep; }
-    bool hasLink() const { return m_linkSocket != nullptr; }
+    // The link of a joined (or joining) game, or a host's link that may still
+    // send its join.
+    bool hasLink() const { return m_linkSocket != nullptr || !m_pendingLinks.empty(); }
+    // A host's links that have not sent their join yet.
+    int getPendingLinkCount() const { return static_cast<int>(m_pendingLinks.size()); }
     const wifi::Settings& getSettings() const { return m_settings; }
 
 private:
@@ -121,9 +126,15 @@ private:
     void closeLink();
     void clearPlayerList();
     bool isHost() const;
-    // A hosting game's link that has not sent its join yet.
+    // A hosting game without a joiner, which reads every link that may join.
     bool awaitsJoin() const;
-    bool joinIsOverdue(int now) const;
+    void admitLink(std::unique_ptr<wifi::CommonSocket> link, int now);
+    void dropOldestPending(std::uint32_t address);
+    void updatePendingLinks(int now);
+    // True when the link sent a valid join and became the game's link.
+    bool readPendingLink(wifi::CommonSocket& link, int now, bool& lost);
+    void closePendingLinks(const char* why);
+    bool takeJoin(wifi::Message& msg);
 
     wifi::Settings m_settings;
     std::unique_ptr<wifi::CommonSocket> m_sessionSocket;
@@ -147,5 +158,11 @@ private:
     // last announcement and the last keep-alive (-1: none sent yet).
     int m_lastAnnouncement = -1;
     int m_lastKeepAlive = -1;
-    int m_linkAccepted = 0;
+    struct PendingLink
+    {
+        std::unique_ptr<wifi::CommonSocket> socket;
+        int accepted = 0;
+    };
+    // Oldest first.
+    std::vector<PendingLink> m_pendingLinks;
 };

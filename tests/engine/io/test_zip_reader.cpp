@@ -218,6 +218,74 @@ TEST_F(ZipTest, StreamedEntriesTakeTheirSizesFromTheDirectory)
     EXPECT_TRUE(fileSystem->existFile("empty.dat"));
 }
 
+// Info-ZIP zipping standard input, and Python's zipfile told to, give an
+// entry a ZIP64 field whose local header leaves its sizes to it: that entry
+// and every one after it read as written.
+TEST_F(ZipTest, EntriesWithZip64FieldsReadAsWritten)
+{
+    const bool zip = haveZip();
+    const bool python = testsupport::haveProgram("python3");
+    if (!zip && !python)
+        GTEST_SKIP() << "neither Info-ZIP zip nor python3 is installed";
+    makeTree();
+    iotest::writeFile(dir.file("piped.bin"), ball);
+    struct Case
+    {
+        const char* what;
+        bool python;
+        const char* command; // run in the tree folder, writes ../out.zip
+        const char* piped;   // the name the piped bytes read back as
+    };
+    const Case cases[] = {
+        {"zip from standard input", false,
+         "zip -q ../out.zip - Data/Sub/ReadMe.TXT Textures/Ball.PNG < ../piped.bin", "-"},
+        {"zip from standard input to a pipe", false,
+         "zip -q - - Data/Sub/ReadMe.TXT Textures/Ball.PNG < ../piped.bin | cat > ../out.zip", "-"},
+        {"zip from standard input, stored", false,
+         "zip -q -0 ../out.zip - Data/Sub/ReadMe.TXT Textures/Ball.PNG < ../piped.bin", "-"},
+        {"zipfile with force_zip64, deflated", true,
+         "python3 -c 'import zipfile as z\n"
+         "with z.ZipFile(\"../out.zip\", \"w\", z.ZIP_DEFLATED) as a:\n"
+         " a.open(\"piped.bin\", \"w\", force_zip64=True).write(open(\"../piped.bin\", "
+         "\"rb\").read())\n"
+         " a.write(\"Data/Sub/ReadMe.TXT\")\n"
+         " a.write(\"Textures/Ball.PNG\")\n'",
+         "piped.bin"},
+        {"zipfile with force_zip64, stored", true,
+         "python3 -c 'import zipfile as z\n"
+         "with z.ZipFile(\"../out.zip\", \"w\", z.ZIP_STORED) as a:\n"
+         " a.open(\"piped.bin\", \"w\", force_zip64=True).write(open(\"../piped.bin\", "
+         "\"rb\").read())\n"
+         " a.write(\"Data/Sub/ReadMe.TXT\")\n"
+         " a.write(\"Textures/Ball.PNG\")\n'",
+         "piped.bin"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.python ? !python : !zip)
+            continue;
+        std::filesystem::remove(dir.file("out.zip"));
+        // The command line holds real newlines for python's -c.
+        std::string command = c.command;
+        for (std::size_t at = command.find("\\n"); at != std::string::npos;
+             at = command.find("\\n", at))
+            command.replace(at, 2, "\n");
+        ASSERT_EQ(testsupport::runCommand("cd '" + dir.file("tree") + "' && " + command), 0);
+        const Bytes archive = iotest::readFile(dir.file("out.zip"));
+        ASSERT_GE(archive.size(), 30u);
+        ASSERT_EQ(get32(archive, 18), 0xFFFFFFFFu) << "the fixture should leave its sizes to ZIP64";
+        ASSERT_TRUE(fileSystem->addZipFileArchive(dir.file("out.zip").c_str(), true, true));
+        EXPECT_EQ(open(c.piped), ball);
+        EXPECT_EQ(open("readme.txt"), readme);
+        EXPECT_EQ(open("ball.png"), ball);
+        EXPECT_FALSE(log.contains("Skipped archive entry"));
+        // The next case mounts its archive alone.
+        fileSystem->drop();
+        fileSystem = io::createFileSystem();
+    }
+}
+
 TEST_F(ZipTest, StreamedEntriesWithoutADirectoryAreRefusedCleanly)
 {
     Bytes first = rawEntry("first.txt", iotest::bytesOf("first"));
@@ -410,14 +478,20 @@ INSTANTIATE_TEST_SUITE_P(
                [](Bytes& z, const Layout& l) { set32(z, l.header[1] + 22, 0x7FFFFFF0); }, "ofo",
                "Error decompressing: b.txt"},
         Damage{"deflated size negative",
-               [](Bytes& z, const Layout& l) { set32(z, l.header[1] + 22, 0xFFFFFFF0); }, "omm",
-               "runs past the end of the archive"},
+               [](Bytes& z, const Layout& l) { set32(z, l.header[1] + 22, 0xFFFFFFF0); }, "omo",
+               "Skipped archive entry \"b.txt\", which runs past the end of the archive"},
         Damage{"stored sizes disagree",
                [](Bytes& z, const Layout& l) { set32(z, l.header[0] + 22, 1001); }, "foo",
                "two different sizes: a.txt"},
-        Damage{"first packed size negative",
-               [](Bytes& z, const Layout& l) { set32(z, l.header[0] + 18, 0xFFFFFFFF); }, "mmm",
-               "runs past the end of the archive"},
+        Damage{"first packed size the ZIP64 marker",
+               [](Bytes& z, const Layout& l) { set32(z, l.header[0] + 18, 0xFFFFFFFF); }, "ooo",
+               ""},
+        Damage{"first packed size past the end",
+               [](Bytes& z, const Layout& l) { set32(z, l.header[0] + 18, 0x00100000); }, "moo",
+               "Skipped archive entry \"a.txt\", which runs past the end of the archive"},
+        Damage{"middle packed size past the end",
+               [](Bytes& z, const Layout& l) { set32(z, l.header[1] + 18, 0x7FFFFFF0); }, "omo",
+               "Skipped archive entry \"b.txt\""},
         Damage{"last packed size past the end",
                [](Bytes& z, const Layout& l) { set32(z, l.header[2] + 18, 0x00100000); }, "oom",
                "runs past the end of the archive"},

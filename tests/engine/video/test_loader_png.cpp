@@ -216,6 +216,25 @@ TEST_F(PngLoader, RefusesShortDamagedAndForeignFiles)
     }
 }
 
+// libpng's warnings went to standard error past the engine's log; an
+// ancillary chunk with a wrong CRC-32 is dropped with a warning in the log,
+// and the image still loads.
+TEST_F(PngLoader, WarningsGoToTheLog)
+{
+    writers::PngImage png;
+    png.width = 4;
+    png.height = 4;
+    png.pixels.assign(4 * 4 * 4, 0x33);
+    Bytes bytes = encode(png);
+    // Behind the signature and the header chunk: a text chunk, CRC zero.
+    const Bytes text = {0, 0, 0, 3, 't', 'E', 'X', 't', 'a', 0, 'b', 0, 0, 0, 0};
+    bytes.insert(bytes.begin() + 8 + 25, text.begin(), text.end());
+    Held<IImage> image(loadBytes(loader.get(), bytes, "warned.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getDimension().Width, 4);
+    EXPECT_TRUE(log.contains("PNG warning", ELL_WARNING));
+}
+
 TEST_F(PngLoader, RefusesImagesTooLargeToLoad)
 {
     // A header promising 20000 x 20000 pixels; nothing is allocated for it.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -65,8 +67,17 @@ public:
     RawStream(const RawStream&) = delete;
     RawStream& operator=(const RawStream&) = delete;
 
-    bool connectTo(std::uint32_t address, int port)
+    // From `from` (0: the address the system picks).
+    bool connectTo(std::uint32_t address, int port, std::uint32_t from = 0)
     {
+        if (from != 0)
+        {
+            sockaddr_in own{};
+            own.sin_family = AF_INET;
+            own.sin_addr.s_addr = htonl(from);
+            if (bind(fd_, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0)
+                return false;
+        }
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = htonl(address);
@@ -81,6 +92,20 @@ public:
         const ssize_t got = recv(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT);
         bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         return bytes;
+    }
+
+    // Reads what has arrived: true once the other side has closed.
+    bool closedByPeer()
+    {
+        unsigned char bytes[512];
+        for (;;)
+        {
+            const ssize_t got = recv(fd_, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (got == 0)
+                return true;
+            if (got < 0)
+                return errno != EAGAIN && errno != EWOULDBLOCK;
+        }
     }
 
 private:
@@ -273,45 +298,161 @@ TEST_F(WifiSession, ASecondJoinerIsRefusedWith504)
     EXPECT_EQ(first->getMPConnectLevel(), WIFIPlayer::LEVEL_JOINED);
 }
 
-// A link that sends only keep-alives held the single slot for ever; now it
-// gives the slot up, and the joiner waiting behind it gets in within its own
-// join deadline.
-TEST_F(WifiSession, ALinkThatNeverJoinsGivesTheSlotToTheNextJoiner)
+// A link that sends only keep-alives held the single slot for ever; now each
+// link that has not joined is dropped 2 s after it came, keep-alives or not.
+TEST_F(WifiSession, ALinkThatNeverJoinsIsDroppedAfter2Seconds)
 {
     auto host = makePlayer("Hoster");
-    auto joiner = makePlayer("Joiner", 2);
     host->createSession(nullptr, kSessionData);
-    joiner->startListSession();
-    ASSERT_TRUE(pumpUntil(
-        {host.get(), joiner.get()}, [&] { return joiner->getSessionCount() == 1; }, 1001));
-
     RawStream squatter;
     ASSERT_TRUE(squatter.connectTo(loopback(1), settings.linkPort));
     ASSERT_TRUE(pumpUntil({host.get()}, [&] { return host->hasLink(); }));
+    const int accepted = clock.now();
     const Bytes keepAlive = {5, 100, 0, 0, 0};
-    squatter.send(keepAlive);
-
-    joiner->joinSession("Hoster", nullptr);
-    ASSERT_EQ(joiner->getLastError(), -1);
-    const int started = clock.now();
-    int lastKeepAlive = started;
-    ASSERT_TRUE(pumpUntil(
-        {host.get(), joiner.get()},
-        [&]
-        {
-            if (VL_API_ELAPSED(lastKeepAlive, clock.now()) >= 1000)
-            {
-                squatter.send(keepAlive);
-                lastKeepAlive = clock.now();
-            }
-            return joiner->getLastError() != -1;
-        },
-        100));
-    EXPECT_EQ(joiner->getLastError(), 0);
-    EXPECT_LE(VL_API_ELAPSED(started, clock.now()), 5000u);
-    ASSERT_TRUE(pumpUntil({host.get(), joiner.get()}, [&] { return host->getPlayerCount() == 2; }));
-    EXPECT_STREQ(host->getPlayerList()[1], "Joiner");
+    for (std::uint32_t waited = 500; waited <= 2000; waited += 500)
+    {
+        squatter.send(keepAlive);
+        nettest::napMs(2);
+        clock.setAfter(accepted, waited);
+        host->handleUpdates();
+        ASSERT_EQ(host->getPendingLinkCount(), 1) << waited;
+    }
+    clock.setAfter(accepted, 2001);
+    host->handleUpdates();
+    EXPECT_EQ(host->getPendingLinkCount(), 0);
+    EXPECT_FALSE(host->hasLink());
     EXPECT_NE(log.text().find("sent no join in time"), std::string::npos);
+    EXPECT_TRUE(pumpUntil({host.get()}, [&] { return squatter.closedByPeer(); }));
+    EXPECT_EQ(host->getPlayerCount(), 1);
+}
+
+// Links that never join, held open, reopened as they are dropped or trickling
+// bytes, cost a real joiner nothing: its join is answered within 0.5 s, and
+// the links waiting to join stay bounded per address and in all.
+TEST_F(WifiSession, LinksThatNeverJoinDoNotDelayARealJoiner)
+{
+    struct Case
+    {
+        const char* what;
+        int addresses; // squatting addresses, from 127.0.0.10 on
+        int linksPerAddress;
+        bool reopen;  // a dropped link is opened again
+        bool trickle; // each link sends one byte of a message a frame
+    };
+    const Case cases[] = {
+        {"fifty idle links from one address", 1, 50, false, false},
+        {"fifty idle links from fifty addresses", 50, 1, false, false},
+        {"a squatter that reopens its ten links", 1, 10, true, false},
+        {"twenty addresses that reopen theirs", 20, 2, true, false},
+        {"twenty links that trickle bytes", 5, 4, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        settings.linkPort = nettest::freePort(SOCK_STREAM);
+        auto host = makePlayer("Hoster");
+        auto joiner = makePlayer("Joiner", 2);
+        host->createSession(nullptr, kSessionData);
+        joiner->startListSession();
+        ASSERT_TRUE(pumpUntil(
+            {host.get(), joiner.get()}, [&] { return joiner->getSessionCount() == 1; }, 1001));
+
+        std::vector<std::unique_ptr<RawStream>> links;
+        std::vector<std::uint32_t> from;
+        int mostPending = 0;
+        auto hostFrame = [&]
+        {
+            host->handleUpdates();
+            mostPending = std::max(mostPending, host->getPendingLinkCount());
+        };
+        for (int a = 0; a < c.addresses; ++a)
+        {
+            for (int l = 0; l < c.linksPerAddress; ++l)
+            {
+                links.push_back(std::make_unique<RawStream>());
+                from.push_back(loopback(10 + a));
+                ASSERT_TRUE(links.back()->connectTo(loopback(1), settings.linkPort, from.back()));
+                // The host takes them as they come, as it would over frames.
+                hostFrame();
+                clock.advance(5);
+            }
+        }
+        nettest::napMs(2);
+        hostFrame();
+        const Bytes trickled = {5, 100, 0, 0, 0};
+        std::size_t trickledBytes = 0;
+        auto squat = [&]
+        {
+            int reopened = 0;
+            for (std::size_t i = 0; i < links.size(); ++i)
+            {
+                if (c.trickle && trickledBytes < trickled.size() - 1)
+                    links[i]->send({trickled[trickledBytes]});
+                // A few a frame, so that the listen queue has room for them.
+                if (c.reopen && reopened < 4 && links[i]->closedByPeer())
+                {
+                    links[i] = std::make_unique<RawStream>();
+                    links[i]->connectTo(loopback(1), settings.linkPort, from[i]);
+                    ++reopened;
+                }
+            }
+            ++trickledBytes;
+        };
+
+        joiner->joinSession("Hoster", nullptr);
+        ASSERT_EQ(joiner->getLastError(), -1);
+        const int started = clock.now();
+        ASSERT_TRUE(pumpUntil(
+            {host.get(), joiner.get()},
+            [&]
+            {
+                squat();
+                mostPending = std::max(mostPending, host->getPendingLinkCount());
+                return joiner->getLastError() != -1;
+            },
+            50));
+        EXPECT_EQ(joiner->getLastError(), 0);
+        EXPECT_LE(VL_API_ELAPSED(started, clock.now()), 500u);
+        ASSERT_TRUE(
+            pumpUntil({host.get(), joiner.get()}, [&] { return host->getPlayerCount() == 2; }));
+        EXPECT_STREQ(host->getPlayerList()[1], "Joiner");
+        EXPECT_LE(mostPending, 16);
+        // Four of the squatter's, and the joiner's own.
+        if (c.addresses == 1)
+            EXPECT_LE(mostPending, 4 + 1);
+        // The joined game turns the others away.
+        EXPECT_EQ(host->getPendingLinkCount(), 0);
+        host->leaveSession();
+        joiner->leaveSession();
+    }
+}
+
+// A join whose name or data claims more bytes than its message holds seats
+// nobody, and the link that sent it is dropped.
+TEST_F(WifiSession, AJoinThatRunsPastItsMessageIsRefused)
+{
+    const std::vector<Bytes> joins = {
+        {0, 101, 30, 'a', 'b', 'c'},   // the name
+        {0, 101, 2, 'a', 'b', 9, 'x'}, // the data
+        {0, 101, 2, 'a', 'b'},         // no data at all
+        {0, 101, 255},                 // a length byte only
+    };
+    auto host = makePlayer("Hoster");
+    host->createSession(nullptr, kSessionData);
+    for (Bytes join : joins)
+    {
+        SCOPED_TRACE(::testing::PrintToString(join));
+        join[0] = static_cast<unsigned char>(join.size());
+        RawStream joiner;
+        ASSERT_TRUE(joiner.connectTo(loopback(1), settings.linkPort));
+        ASSERT_TRUE(pumpUntil({host.get()}, [&] { return host->hasLink(); }));
+        joiner.send(join);
+        EXPECT_TRUE(pumpUntil({host.get()}, [&] { return !host->hasLink(); }));
+        EXPECT_EQ(host->getPlayerCount(), 1);
+        EXPECT_STREQ(host->getPlayerList()[1], "");
+        EXPECT_TRUE(pumpUntil({host.get()}, [&] { return joiner.closedByPeer(); }));
+    }
+    EXPECT_NE(log.text().find("before a valid join, will be disconnected!"), std::string::npos);
 }
 
 TEST_F(WifiSession, ANameNotListedFailsAtOnce)

@@ -369,7 +369,9 @@ TEST_F(SaveFileTest, TheSaveFileIsNeverLost)
              LogCapture log;
              saved().inititalize();
              return saved().startup() == record::Startup::Replaced &&
-                            log.contains("tennis_iphone_record.sav.bad.9")
+                            log.contains("tennis_iphone_record.sav.bad.9") &&
+                            log.contains("The oldest set-aside save file is removed: " + path +
+                                         ".bad")
                         ? 0
                         : 1;
          },
@@ -524,9 +526,14 @@ TEST_F(SaveFileTest, ASaveThatCannotBeWrittenIsReported)
 {
     record::gameSetting header;
     EXPECT_FALSE(saved().save(header)) << "no file yet";
+    // No fresh file can be made where the game starts: its saves say so,
+    // and never that a file could not be read.
     saved().setFilePath(folder.file("missing/folder/record.sav"));
     saved().inititalize();
+    LogCapture log;
     EXPECT_FALSE(saved().save(header));
+    EXPECT_TRUE(log.contains("the save file could not be written at start", irr::ELL_ERROR));
+    EXPECT_FALSE(log.contains("could not be read"));
     record::userSetting block;
     block.slot = 0;
     EXPECT_FALSE(saved().save(block));
