@@ -6,6 +6,7 @@
 #include "platform/toolkit/TabBarController.h"
 #include "platform/toolkit/TextEngine.h"
 #include "platform/toolkit/Utf8.h"
+#include "platform/toolkit/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,11 +49,35 @@ toolkit::ImagePtr uiImage(const zel::ImagePtr& image)
 
 std::shared_ptr<toolkit::Button> backButton(std::function<void()> action)
 {
-    auto button = std::make_shared<toolkit::Button>(toolkit::Rect{2, 5, 70, 36});
+    auto button = std::make_shared<toolkit::Button>(kBackFrame);
     if (ZEL::s_zelInstance != nullptr)
         button->setImage(uiImage(ZEL::s_zelInstance->m_backButtonImage));
     button->setAction([action = std::move(action)](toolkit::Button&) { action(); });
     return button;
+}
+
+static bool findBackButton(toolkit::View& view, toolkit::Window& window, toolkit::Point& centre)
+{
+    auto* button = dynamic_cast<toolkit::Button*>(&view);
+    if (button != nullptr && button->frame() == kBackFrame && button->enabled())
+    {
+        const toolkit::Point middle =
+            button->convertTo({kBackFrame.width / 2, kBackFrame.height / 2}, nullptr);
+        if (window.hitTest(middle) == button)
+        {
+            centre = middle;
+            return true;
+        }
+    }
+    for (const toolkit::ViewPtr& child : view.subviews())
+        if (findBackButton(*child, window, centre))
+            return true;
+    return false;
+}
+
+bool shownBackButton(toolkit::Window& window, toolkit::Point& centre)
+{
+    return window.alerts().empty() && findBackButton(window, window, centre);
 }
 
 const TwoLineTitleLayout& twoLineTitleLayout(TitleScreen screen)

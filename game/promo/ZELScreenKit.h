@@ -18,7 +18,8 @@
 namespace toolkit
 {
 class View;
-}
+class Window;
+} // namespace toolkit
 
 namespace zel::screens
 {
@@ -38,8 +39,14 @@ std::shared_ptr<toolkit::Label> titleLabel(const toolkit::Rect& frame, const std
 std::shared_ptr<toolkit::Label> plainLabel(const toolkit::Rect& frame, const std::string& text,
                                            const toolkit::Font& font, const toolkit::Color& color,
                                            toolkit::TextAlignment alignment);
-// The module's back button at (2, 5, 70, 36).
+// Where every screen of the module has its back button.
+constexpr toolkit::Rect kBackFrame{2, 5, 70, 36};
+// The module's back button at kBackFrame.
 std::shared_ptr<toolkit::Button> backButton(std::function<void()> action);
+// The back button a tap at its centre would reach on the window now, and
+// that centre in window points: none while an alert shows or while the
+// button is hidden, faded out, disabled or covered.
+bool shownBackButton(toolkit::Window& window, toolkit::Point& centre);
 
 // The screens whose titles have a two-line form.
 enum class TitleScreen

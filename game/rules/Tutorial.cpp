@@ -225,6 +225,16 @@ float getPanelAlpha()
     return painter != nullptr ? painter->alpha : 0.0f;
 }
 
+bool panelShown()
+{
+    return Environment::TutorialMode && !skipShown_ && panel() != nullptr;
+}
+
+bool panelAsks()
+{
+    return panelShown() && panel()->askChoice;
+}
+
 bool isTouchNextStep(int ms, int& page)
 {
     showTime_ += ms;

@@ -131,6 +131,10 @@ void HideTutorial();
 int GetLastTutorial();
 // How far the panel has faded in, 0 to 1.
 float getPanelAlpha();
+// A panel is up, waiting for a tap to go on (or for its answer).
+bool panelShown();
+// The panel up asks its yes / no question.
+bool panelAsks();
 // True once the panel has been up more than a second, is fully shown and a
 // tap was released; page is then the dot it hit, or -1. Taps before that
 // are thrown away.

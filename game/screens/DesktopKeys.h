@@ -19,7 +19,8 @@ namespace desktopkeys
 void addTap(platform::MenuKeys& keys, platform::Key key, const ui::Widget* widget);
 
 // The widget slots of an on-screen keyboard: its character keys in the order
-// of the name entry's key map, then its four special keys.
+// of the name entry's key map, then its four special keys; and the case its
+// labels show.
 struct KeyboardSlots
 {
     int firstKey;
@@ -27,11 +28,13 @@ struct KeyboardSlots
     int backspace;
     int enter;
     int cap;
+    bool upperCase;
 };
 
-// Letters and digits (and '.', '-') tap the key of that character, Space the
-// space bar, Backspace the delete key, Shift or Caps Lock the case key, Enter
-// the confirm key. A character with no key types nothing.
+// Every character a key's label types in either case taps that key (the
+// other case's with the case key around it), a space the space bar;
+// Backspace taps the delete key, Caps Lock the case key, Enter the confirm
+// key. A character with no key types nothing.
 void addKeyboard(platform::MenuKeys& keys, const MenuScreen& screen, const KeyboardSlots& slots);
 
 } // namespace desktopkeys

@@ -318,7 +318,7 @@ void input_name::listDesktopKeys(platform::MenuKeys& keys) const
     if (!m_quitting)
         desktopkeys::addKeyboard(
             keys, *this,
-            {Widget_FirstKey, Widget_Space, Widget_BackSpace, Widget_Enter, Widget_CAP});
+            {Widget_FirstKey, Widget_Space, Widget_BackSpace, Widget_Enter, Widget_CAP, IsUpCap});
 }
 
 void input_name::lose_focus()

@@ -21,6 +21,7 @@
 #include "net/MPwrapper.h"
 #include "rules/MRConfigManager.h"
 #include "rules/MatchRule.h"
+#include "rules/Tutorial.h"
 #include "rules/XRuleSetForPlayer.h"
 #include "rules/mrutil.h"
 #include "shell/AutoPlay.h"
@@ -34,6 +35,8 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundQueue.h"
 #include "ui/VisualKeyboard.h"
+
+#include "platform/DesktopThumbs.h"
 
 #include "os.h"
 
@@ -254,6 +257,42 @@ void main_game::update(float dt)
         addRenderable(&controls);
     m_engine.update(dt);
     updateMP(dt);
+}
+
+namespace
+{
+
+// Where the desktop's keys tap the tutorial's panel: anywhere off the page
+// dots goes on; a question takes the middles of its yes and no boxes.
+constexpr platform::ViewPoint kPanelGoOn{240, 160};
+constexpr platform::ViewPoint kPanelYes{(tut::yesBox.left + tut::yesBox.right) / 2.0f,
+                                        (tut::yesBox.top + tut::yesBox.bottom) / 2.0f};
+constexpr platform::ViewPoint kPanelNo{(tut::noBox.left + tut::noBox.right) / 2.0f,
+                                       (tut::noBox.top + tut::noBox.bottom) / 2.0f};
+constexpr platform::Key kGoOnKeys[] = {platform::Key::Space, platform::Key::Enter,
+                                       platform::Key::KeypadEnter, platform::Key::Keypad5};
+
+} // namespace
+
+void main_game::listDesktopKeys(platform::MenuKeys& keys) const
+{
+    if (!m_loaded || m_exit)
+        return;
+    if (State* overlay = m_overlays->getCurrentState())
+    {
+        overlay->listDesktopKeys(keys);
+        return;
+    }
+    if (!m_overlays->isIdle())
+        return;
+    keys.escapePausesLater = true;
+    if (!tut::panelShown())
+        return;
+    const bool asks = tut::panelAsks();
+    for (const platform::Key key : kGoOnKeys)
+        keys.taps.push_back({key, asks ? kPanelYes : kPanelGoOn});
+    if (asks)
+        keys.taps.push_back({platform::Key::Escape, kPanelNo});
 }
 
 bool main_game::updateIGM(float dt)

@@ -29,6 +29,9 @@ public:
     void update(float dt) override;
     void lose_focus() override;
     bool cond_exit() const override { return m_exit; }
+    // An overlay's keys while one is up; the tutorial panel's otherwise; and
+    // an Escape kept while the pause button rests between points.
+    void listDesktopKeys(platform::MenuKeys& keys) const override;
 
     bool LoadIGM(void*);
     bool LoadCommand(void*);

@@ -13,6 +13,7 @@
 #include "TennisVersion.h"
 #include "TouchInput.h"
 #include "promo/ZEL.h"
+#include "promo/ZELScreenKit.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
@@ -328,9 +329,19 @@ void EAGLView::clearScreen()
 static platform::MenuKeys shownScreenKeys()
 {
     platform::MenuKeys keys;
-    keys.escapeQuits = false;
     if (State* shown = Game::getInstance().m_fsm.getCurrentState())
         shown->listDesktopKeys(keys);
+    return keys;
+}
+
+// The promotion pages take every touch: Escape taps the back button of the
+// page shown, which leaves the page or the module as a tap would.
+static platform::MenuKeys promotionKeys()
+{
+    platform::MenuKeys keys;
+    toolkit::Point back;
+    if (s_promotionWindow != nullptr && zel::screens::shownBackButton(*s_promotionWindow, back))
+        keys.taps.push_back({platform::Key::Escape, {back.x, back.y}});
     return keys;
 }
 
@@ -360,7 +371,7 @@ void EAGLView::drawView()
     // The promotion module takes every touch while it is open.
     m_phone.setMatchControls(m_zel == nullptr ? desktopMatchControls(VisualKeyboard::getInstance())
                                               : platform::MatchControls{});
-    m_phone.setMenuKeys(m_zel == nullptr ? shownScreenKeys() : platform::MenuKeys{});
+    m_phone.setMenuKeys(m_zel == nullptr ? shownScreenKeys() : promotionKeys());
     if (drawn)
         m_phone.present();
 }

@@ -2,6 +2,7 @@
 
 #include "VisualKeyboard.h"
 
+#include "match/Ball.h"
 #include "match/Environment.h"
 
 #include <algorithm>
@@ -63,5 +64,9 @@ platform::MatchControls desktopMatchControls(const VisualKeyboard& controls)
         }
     }
     match.pauseButton = screenPoint(controls.getButtonPos());
+    const Ball* ball = Environment::getBall();
+    Player* local = Environment::getLocalPlayer();
+    match.strokeDue = Environment::MatchState != 0 && ball != nullptr && local != nullptr &&
+                      ball->isRunningTowardsAndInFrontOf(local);
     return match;
 }

@@ -1,6 +1,7 @@
 #include "platform/DesktopThumbs.h"
 
 #include "platform/Accelerometer.h"
+#include "platform/Keyboard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,7 +25,7 @@ constexpr std::string_view keyNames[] = {
 static_assert(std::size(keyNames) == static_cast<std::size_t>(Key::Count));
 // The keys that hold the stroke and pause fingers are told apart by bits
 // below the stick's and the button's.
-static_assert(static_cast<int>(Key::Escape) < 30);
+static_assert(static_cast<int>(Key::Escape) < 29);
 
 // Sticks rest a little off centre; that noise must not tilt the phone or move
 // the player.
@@ -35,9 +36,14 @@ constexpr irr::f32 swipeStickOff = 0.3f;
 // A swipe's move follows its touch-down by about a frame, as a quick thumb's
 // would.
 constexpr irr::f64 swipeDelay = 0.015;
+// Keys pressed "together" by a hand lie up to about this far apart: a pad
+// key pressed this long before a stroke key aims that stroke.
+constexpr irr::f64 aimGrace = 0.15;
 
 constexpr irr::u32 stickHolder = 1u << 30;
 constexpr irr::u32 buttonHolder = 1u << 31;
+// The pause tap of an Escape kept until the pause button worked.
+constexpr irr::u32 laterHolder = 1u << 29;
 
 irr::u32 keyHolder(Key key)
 {
@@ -92,10 +98,31 @@ bool swipeOf(Key key, irr::s32& x, irr::s32& y)
     }
 }
 
-ViewPoint clampToScreen(ViewPoint point)
+// The next code point of well-formed UTF-8 at `at`; false at the end or on
+// a malformed sequence, which ends the text.
+bool nextCodePoint(std::string_view text, std::size_t& at, char32_t& point)
 {
-    return {std::clamp(point.x, 0.0f, static_cast<irr::f32>(LandscapeWidth)),
-            std::clamp(point.y, 0.0f, static_cast<irr::f32>(LandscapeHeight))};
+    if (at >= text.size())
+        return false;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || at + length > text.size())
+        return false;
+    constexpr unsigned char leadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    point = lead & leadMask[length];
+    for (std::size_t k = 1; k < length; ++k)
+    {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        point = (point << 6) | (next & 0x3F);
+    }
+    at += length;
+    return true;
 }
 
 } // namespace
@@ -134,6 +161,44 @@ bool keyForCharacter(char character, Key& key)
     }
 }
 
+bool makesCharacter(Key key)
+{
+    char32_t unused = 0;
+    return key == Key::Shift || usLayoutCharacter(key, false, false, unused);
+}
+
+bool usLayoutCharacter(Key key, bool shift, bool capsLock, char32_t& character)
+{
+    const std::string_view name = keyName(key);
+    if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])) != 0)
+    {
+        const bool upper = shift != capsLock;
+        character = static_cast<char32_t>(upper ? name[0] : std::tolower(name[0]));
+        return true;
+    }
+    if (name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0])) != 0)
+    {
+        constexpr std::string_view shifted = ")!@#$%^&*(";
+        const int digit = name[0] - '0';
+        character = static_cast<char32_t>(shift ? shifted[digit] : name[0]);
+        return true;
+    }
+    switch (key)
+    {
+    case Key::Period:
+        character = shift ? U'>' : U'.';
+        return true;
+    case Key::Minus:
+        character = shift ? U'_' : U'-';
+        return true;
+    case Key::Space:
+        character = U' ';
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string_view keyName(Key key)
 {
     auto at = static_cast<std::size_t>(key);
@@ -156,6 +221,14 @@ void DesktopThumbs::setRotation(ScreenRotation rotation)
         return;
     rotation_ = rotation;
     applyTilt();
+}
+
+ViewPoint DesktopThumbs::clampToScreen(ViewPoint point) const
+{
+    const bool portrait = rotation_ == ScreenRotation::Portrait;
+    const auto width = static_cast<irr::f32>(portrait ? ViewWidth : LandscapeWidth);
+    const auto height = static_cast<irr::f32>(portrait ? ViewHeight : LandscapeHeight);
+    return {std::clamp(point.x, 0.0f, width), std::clamp(point.y, 0.0f, height)};
 }
 
 void DesktopThumbs::post(EventQueue& queue, irr::f64 time, Finger& finger, TouchPhase phase,
@@ -194,6 +267,21 @@ void DesktopThumbs::setControls(const MatchControls& controls, EventQueue& queue
     controls_ = controls;
     refreshPad(queue, time);
     refreshTilt();
+    if (pauseWaiting_ && inMatch())
+    {
+        pauseWaiting_ = false;
+        const bool held = held_[static_cast<std::size_t>(Key::Escape)];
+        pauseDown(held ? keyHolder(Key::Escape) : laterHolder, queue, time);
+    }
+}
+
+void DesktopThumbs::setMenuKeys(const MenuKeys& keys)
+{
+    menuKeys_ = keys;
+    // The match went on to a menu or a summary: the kept Escape is no
+    // longer for its pause button.
+    if (!keys.escapePausesLater && !inMatch())
+        pauseWaiting_ = false;
 }
 
 void DesktopThumbs::liftAll(EventQueue& queue, irr::f64 time)
@@ -239,6 +327,7 @@ void DesktopThumbs::refreshPad(EventQueue& queue, irr::f64 time)
     padDirection(x, y);
     if (controls_.scheme != MatchControls::Scheme::Pad || (x == 0 && y == 0))
     {
+        padWaiting_ = false;
         if (pad_.down)
             post(queue, time, pad_, TouchPhase::Ended, pad_.at);
         return;
@@ -246,6 +335,16 @@ void DesktopThumbs::refreshPad(EventQueue& queue, irr::f64 time)
     const ViewPoint target = padTarget();
     if (!pad_.down)
     {
+        // Once the stroke has begun the pad aims it and no longer runs the
+        // player; a finger put down just before would run him off the ball.
+        if (!stroke_.down && !padWaiting_ && controls_.strokeDue)
+        {
+            padWaiting_ = true;
+            padDue_ = time + aimGrace;
+        }
+        if (padWaiting_ && !stroke_.down && time < padDue_)
+            return;
+        padWaiting_ = false;
         post(queue, time, pad_, TouchPhase::Began, controls_.padCentre);
         post(queue, time, pad_, TouchPhase::Moved, target);
         return;
@@ -295,6 +394,8 @@ void DesktopThumbs::strokeDown(irr::u32 holder, irr::s32 swipeX, irr::s32 swipeY
     if (!stroke_.down)
     {
         post(queue, time, stroke_, TouchPhase::Began, controls_.strokeCentre);
+        if (padWaiting_)
+            refreshPad(queue, time);
         if (swipeX != 0 || swipeY != 0)
         {
             swipePending_ = true;
@@ -355,6 +456,9 @@ void DesktopThumbs::key(Key key, bool down, EventQueue& queue, irr::f64 time)
     if (at >= held_.size() || held_[at] == down)
         return;
     held_[at] = down;
+    // The layout's character reaches the keyboard as typed text.
+    if (down && typesCharacters() && makesCharacter(key))
+        return;
     if (menuTap(key, down, queue, time))
         return;
     irr::s32 swipeX = 0, swipeY = 0;
@@ -395,11 +499,59 @@ bool DesktopThumbs::menuTap(Key key, bool down, EventQueue& queue, irr::f64 time
         return false;
     // One finger for every menu key: a key pressed before the last one is
     // let go ends that tap first, so fast typing keeps its order.
-    if (tap_.down)
-        post(queue, time, tap_, TouchPhase::Ended, tap_.at);
+    endTap(queue, time);
     tapKey_ = key;
     post(queue, time, tap_, TouchPhase::Began, found->at);
     return true;
+}
+
+void DesktopThumbs::endTap(EventQueue& queue, irr::f64 time)
+{
+    if (tap_.down)
+        post(queue, time, tap_, TouchPhase::Ended, tap_.at);
+    tapKey_ = Key::Count;
+}
+
+void DesktopThumbs::tapOnce(ViewPoint at, EventQueue& queue, irr::f64 time)
+{
+    endTap(queue, time);
+    post(queue, time, tap_, TouchPhase::Began, at);
+    post(queue, time, tap_, TouchPhase::Ended, at);
+}
+
+void DesktopThumbs::type(std::string_view text, EventQueue& queue, irr::f64 time)
+{
+    if (inMatch())
+        return;
+    const auto& characters = menuKeys_.characters;
+    std::size_t at = 0;
+    for (char32_t point = 0; nextCodePoint(text, at, point);)
+    {
+        const auto found =
+            std::find_if(characters.begin(), characters.end(),
+                         [point](const CharacterKey& key) { return key.character == point; });
+        if (found == characters.end())
+            continue;
+        // The case key is tapped again after the character, so the keyboard
+        // shows the case it had and the next character is found where the
+        // screen last placed it.
+        if (found->otherCase)
+            tapOnce(menuKeys_.caseKey, queue, time);
+        tapOnce(found->at, queue, time);
+        if (found->otherCase)
+            tapOnce(menuKeys_.caseKey, queue, time);
+    }
+}
+
+void typeText(std::string_view text, Keyboard& keyboard, DesktopThumbs& thumbs, EventQueue& queue,
+              irr::f64 time)
+{
+    // The keyboard queues what it gets for the field a tap of this frame
+    // may still make the one being edited.
+    if (thumbs.typesCharacters() && !keyboard.active())
+        thumbs.type(text, queue, time);
+    else
+        keyboard.type(text);
 }
 
 void DesktopThumbs::escape(bool down, EventQueue& queue, irr::f64 time)
@@ -414,6 +566,8 @@ void DesktopThumbs::escape(bool down, EventQueue& queue, irr::f64 time)
         quit.time = time;
         queue.push(quit);
     }
+    else if (menuKeys_.escapePausesLater)
+        pauseWaiting_ = true;
 }
 
 void DesktopThumbs::leftStick(irr::f32 x, irr::f32 y, EventQueue& queue, irr::f64 time)
@@ -464,6 +618,10 @@ void DesktopThumbs::button(GamepadButton button, bool down, EventQueue& queue, i
 
 void DesktopThumbs::pump(EventQueue& queue, irr::f64 time)
 {
+    // The kept Escape's tap is let go at once: the button answers a tap.
+    pauseUp(laterHolder, queue, time);
+    if (padWaiting_ && time >= padDue_)
+        refreshPad(queue, time);
     if (swipePending_ && stroke_.down && time >= swipeDue_)
     {
         post(queue, time, stroke_, TouchPhase::Moved, swipeTo_);
@@ -479,7 +637,8 @@ void DesktopThumbs::forget()
     pad_.down = stroke_.down = pause_.down = tap_.down = false;
     tapKey_ = Key::Count;
     strokeHolders_ = pauseHolders_ = 0;
-    swipePending_ = false;
+    swipePending_ = padWaiting_ = false;
+    pauseWaiting_ = false;
     refreshTilt();
 }
 

@@ -370,6 +370,23 @@ bool loadInputScript(const std::string& path, InputScript& script, std::string& 
     return true;
 }
 
+// As a desktop's keyboard with a US layout: a key going down also types the
+// character it makes with the Shift and Caps Lock of the moment.
+void ScriptedInput::layoutType(Key key, bool down, EventQueue& queue, irr::f64 now,
+                               DesktopThumbs& thumbs, Keyboard& keyboard)
+{
+    if (key == Key::Shift)
+        shift_ = down;
+    else if (key == Key::CapsLock && down)
+        capsLock_ = !capsLock_;
+    char32_t character = 0;
+    if (!down || !usLayoutCharacter(key, shift_, capsLock_, character))
+        return;
+    // Every character of the layout is ASCII.
+    const char text[2] = {static_cast<char>(character), 0};
+    typeText(text, keyboard, thumbs, queue, now);
+}
+
 void ScriptedInput::pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer,
                          DesktopThumbs& thumbs, Keyboard& keyboard)
 {
@@ -379,11 +396,14 @@ void ScriptedInput::pump(irr::f64 now, EventQueue& queue, Accelerometer& acceler
         Event event = entry.event;
         event.time = now;
         if (entry.isTyping && entry.typing == Typing::Text)
-            keyboard.type(entry.text);
+            typeText(entry.text, keyboard, thumbs, queue, now);
         else if (entry.isTyping)
             keyboard.press(entry.typing);
         else if (entry.isKey)
+        {
             thumbs.key(entry.key, entry.keyDown, queue, now);
+            layoutType(entry.key, entry.keyDown, queue, now, thumbs, keyboard);
+        }
         else if (event.type == EventType::Acceleration)
             accelerometer.setReading(event.acceleration);
         else

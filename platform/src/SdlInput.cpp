@@ -81,15 +81,16 @@ void SdlInput::waitForEvent(irr::s32 milliseconds)
 }
 
 // SDL's text input (and an input method's window) is on exactly while the
-// keyboard has a first responder.
+// keyboard has a first responder or an on-screen keyboard is up.
 void SdlInput::followKeyboard()
 {
     if (sdl_ == nullptr)
         return;
     const bool on = sdl_->IsTextInputActive() == SDL_TRUE;
-    if (keyboard_.active() && !on)
+    const bool wanted = keyboard_.active() || thumbs_.typesCharacters();
+    if (wanted && !on)
         sdl_->StartTextInput();
-    else if (!keyboard_.active() && on)
+    else if (!wanted && on)
         sdl_->StopTextInput();
 }
 
@@ -114,8 +115,7 @@ void SdlInput::translate(const SDL_Event& event, EventQueue& queue, irr::f64 tim
         key(event, queue, time);
         break;
     case SDL_TEXTINPUT:
-        if (keyboard_.active())
-            keyboard_.type(event.text.text);
+        typeText(event.text.text, keyboard_, thumbs_, queue, time);
         break;
     case SDL_WINDOWEVENT:
         window(event, queue, time);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -135,6 +136,56 @@ TEST_F(Thumbs, PadKeysPutAFingerOnTheCentreAndMoveItToTheRimForEitherHand)
     }
 }
 
+// While a ball comes to the player a pad key waits a moment for a stroke
+// key: pressed together (either first) the pad finger goes down after the
+// stroke's, so it aims the stroke instead of running the player off the
+// ball; alone it runs once the moment is over. With no ball coming it runs
+// at once.
+TEST_F(Thumbs, APadKeyPressedWithAStrokeKeyWhileABallComesAims)
+{
+    MatchControls coming = padControls(0);
+    coming.strokeDue = true;
+    const struct
+    {
+        const char* what;
+        bool due;
+        double strokeAt;                // < 0: no stroke key
+        std::vector<irr::u32> firstTwo; // the fingers of the first two touches
+    } cases[] = {
+        {"together", true, 0.1, {stroke, pad}},
+        {"pad key alone", true, -1, {pad, pad}},
+        {"no ball coming", false, 0.1, {pad, pad}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        thumbs_.setControls(c.due ? coming : padControls(0), queue_, 0);
+        take();
+        key(Key::Left, true, 0);
+        thumbs_.pump(queue_, 0.05);
+        if (c.strokeAt >= 0)
+            key(Key::Space, true, c.strokeAt);
+        thumbs_.pump(queue_, 0.16);
+        EXPECT_TRUE(thumbs_.padFingerDown());
+        const std::vector<Landscape> touches = take();
+        ASSERT_GE(touches.size(), 2u);
+        EXPECT_EQ(touches[0].finger, c.firstTwo[0]);
+        EXPECT_EQ(touches[1].finger, c.firstTwo[1]);
+        const Landscape rim{moved, pad, 21, 245};
+        EXPECT_NE(std::find(touches.begin(), touches.end(), rim), touches.end()) << "leftward";
+        key(Key::Left, false, 0.2);
+        if (c.strokeAt >= 0)
+            key(Key::Space, false, 0.2);
+        take();
+    }
+    // Before the moment is over the pad key alone holds nothing down.
+    thumbs_.setControls(coming, queue_, 1);
+    key(Key::Left, true, 1);
+    thumbs_.pump(queue_, 1.1);
+    EXPECT_FALSE(thumbs_.padFingerDown());
+    EXPECT_TRUE(queue_.empty());
+}
+
 TEST_F(Thumbs, ChangingDirectionPassesTheCentreAndOppositeKeysLift)
 {
     key(Key::Up, true);
@@ -206,12 +257,72 @@ TEST_F(Thumbs, EscapeTapsPauseInAMatchAndQuitsOutsideOne)
                                               {ended, pauseFinger, 460, 20}}));
 
     thumbs_.setControls({}, queue_, 0);
+    platform::MenuKeys quits;
+    quits.escapeQuits = true;
+    thumbs_.setMenuKeys(quits);
     key(Key::Escape, true);
     Event event;
     ASSERT_TRUE(queue_.pop(event));
     EXPECT_EQ(event.type, EventType::Quit);
     key(Key::Escape, false);
     EXPECT_TRUE(queue_.empty());
+
+    thumbs_.setMenuKeys({});
+    key(Key::Escape, true);
+    key(Key::Escape, false);
+    EXPECT_TRUE(queue_.empty()) << "a screen that does not ask for it never quits";
+}
+
+// Between points the match's controls take no touches; an Escape then is
+// kept and taps the pause button as soon as the controls come back, held
+// as long as the key still is. Leaving the match forgets it.
+TEST_F(Thumbs, AnEscapeBetweenPointsPausesOnceThePauseButtonWorks)
+{
+    platform::MenuKeys between;
+    between.escapePausesLater = true;
+    struct Case
+    {
+        const char* what;
+        bool releasedFirst; // the key is up before the controls come back
+        bool leaveMatch;    // the screen stops waiting before they do
+        std::vector<Landscape> whenBack, afterPump, afterRelease;
+    };
+    const Case cases[] = {
+        {"released",
+         true,
+         false,
+         {{began, pauseFinger, 460, 20}},
+         {{ended, pauseFinger, 460, 20}},
+         {}},
+        {"held",
+         false,
+         false,
+         {{began, pauseFinger, 460, 20}},
+         {},
+         {{ended, pauseFinger, 460, 20}}},
+        {"left the match", true, true, {}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        thumbs_.setControls({}, queue_, 0);
+        thumbs_.setMenuKeys(between);
+        key(Key::Escape, true);
+        if (c.releasedFirst)
+            key(Key::Escape, false);
+        EXPECT_TRUE(queue_.empty());
+        EXPECT_TRUE(thumbs_.pauseWaiting());
+        if (c.leaveMatch)
+            thumbs_.setMenuKeys({});
+        thumbs_.setControls(padControls(0), queue_, 1);
+        EXPECT_EQ(take(), c.whenBack);
+        thumbs_.pump(queue_, 1.02);
+        EXPECT_EQ(take(), c.afterPump);
+        if (!c.releasedFirst)
+            key(Key::Escape, false);
+        EXPECT_EQ(take(), c.afterRelease);
+        EXPECT_FALSE(thumbs_.pauseWaiting());
+    }
 }
 
 // A menu's keys share one finger: a key pressed before the last is let go
@@ -244,12 +355,118 @@ TEST_F(Thumbs, MenuKeysTapInTheOrderTheyArePressedWithOneFinger)
     key(Key::Escape, false);
     EXPECT_EQ(take(), (std::vector<Landscape>{{began, tap, 50, 295}, {ended, tap, 50, 295}}));
 
-    platform::MenuKeys quiet;
-    quiet.escapeQuits = false;
-    thumbs_.setMenuKeys(quiet);
     key(Key::Escape, true);
     key(Key::Escape, false);
     EXPECT_TRUE(queue_.empty()) << "Escape quits only where the screen says so";
+}
+
+// An on-screen keyboard with "a" and "b" on its lower layer, "A" and "B" on
+// its upper one and "1" and "@" on both, showing the lower case.
+platform::MenuKeys lowerCaseKeyboard()
+{
+    platform::MenuKeys keys;
+    keys.caseKey = {60, 230};
+    keys.characters = {{U'a', {100, 200}, false}, {U'b', {140, 200}, false},
+                       {U'1', {100, 160}, false}, {U'@', {140, 160}, false},
+                       {U' ', {210, 270}, false}, {U'A', {100, 200}, true},
+                       {U'B', {140, 200}, true}};
+    keys.taps = {{Key::Backspace, {400, 230}}, {Key::CapsLock, {60, 230}}};
+    return keys;
+}
+
+// The desktop types characters, not keys: each character taps the key that
+// carries it, a character of the other case goes between two taps of the
+// case key, so the keyboard stays in the case it showed, and a character the
+// keyboard lacks types nothing.
+TEST_F(Thumbs, TypedCharactersTapTheKeysCarryingThemOnEitherLayer)
+{
+    constexpr irr::u32 tap = platform::TapFinger;
+    const auto press = [](float x, float y) {
+        return std::vector<Landscape>{{began, tap, x, y}, {ended, tap, x, y}};
+    };
+    const auto join = [](std::initializer_list<std::vector<Landscape>> parts)
+    {
+        std::vector<Landscape> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const auto caseKey = press(60, 230);
+    const struct
+    {
+        const char* text;
+        std::vector<Landscape> taps;
+    } cases[] = {
+        {"ab", join({press(100, 200), press(140, 200)})},
+        {"Ab", join({caseKey, press(100, 200), caseKey, press(140, 200)})},
+        {"1@ ", join({press(100, 160), press(140, 160), press(210, 270)})},
+        {"a\u00e9z#b", join({press(100, 200), press(140, 200)})},
+        {"\xc3", {}},
+    };
+    thumbs_.setControls({}, queue_, 0);
+    thumbs_.setMenuKeys(lowerCaseKeyboard());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        thumbs_.type(c.text, queue_, 0);
+        EXPECT_EQ(take(), c.taps);
+    }
+
+    // In a match nothing types.
+    thumbs_.setControls(padControls(0), queue_, 0);
+    thumbs_.type("ab", queue_, 0);
+    EXPECT_TRUE(queue_.empty());
+}
+
+// While a keyboard is up the keys that make characters (and Shift, which
+// makes their case) leave the typing to the layout's text; Caps Lock taps
+// the case key and Backspace its key, each held while the key is down.
+TEST_F(Thumbs, WhileAKeyboardIsUpKeysThatMakeCharactersTapNothing)
+{
+    constexpr irr::u32 tap = platform::TapFinger;
+    thumbs_.setControls({}, queue_, 0);
+    thumbs_.setMenuKeys(lowerCaseKeyboard());
+    EXPECT_TRUE(thumbs_.typesCharacters());
+    for (const Key k : {Key::A, Key::Shift, Key::Digit1, Key::Space, Key::Period, Key::Minus})
+    {
+        key(k, true);
+        key(k, false);
+        EXPECT_TRUE(queue_.empty()) << platform::keyName(k);
+    }
+    key(Key::CapsLock, true);
+    EXPECT_EQ(take(), (std::vector<Landscape>{{began, tap, 60, 230}}));
+    key(Key::CapsLock, false);
+    key(Key::Backspace, true);
+    key(Key::Backspace, false);
+    EXPECT_EQ(take(), (std::vector<Landscape>{
+                          {ended, tap, 60, 230}, {began, tap, 400, 230}, {ended, tap, 400, 230}}));
+}
+
+TEST(UsLayout, KeysMakeTheirCharactersWithShiftAndCapsLock)
+{
+    const struct
+    {
+        Key key;
+        bool shift, capsLock;
+        char32_t character; // 0: none
+    } cases[] = {
+        {Key::A, false, false, U'a'},      {Key::A, true, false, U'A'},
+        {Key::A, false, true, U'A'},       {Key::A, true, true, U'a'},
+        {Key::Digit2, false, false, U'2'}, {Key::Digit2, true, false, U'@'},
+        {Key::Digit2, false, true, U'2'},  {Key::Digit0, true, false, U')'},
+        {Key::Minus, true, false, U'_'},   {Key::Period, false, false, U'.'},
+        {Key::Space, true, false, U' '},   {Key::Escape, false, false, 0},
+        {Key::Backspace, true, false, 0},  {Key::Left, false, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        char32_t made = 0;
+        EXPECT_EQ(platform::usLayoutCharacter(c.key, c.shift, c.capsLock, made), c.character != 0)
+            << platform::keyName(c.key);
+        if (c.character != 0)
+            EXPECT_EQ(made, c.character)
+                << platform::keyName(c.key) << " shift " << c.shift << " caps " << c.capsLock;
+    }
 }
 
 TEST_F(Thumbs, LeavingTheMatchLiftsEveryFingerAndKeysThenTiltOrDoNothing)

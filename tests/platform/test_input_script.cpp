@@ -245,6 +245,33 @@ TEST(ScriptedInput, TypingGoesToTheKeyboardNotTheEventQueue)
     EXPECT_EQ(field.typed, "abc<BS><RET>") << "the thumbs' Enter is a key, not typing";
 }
 
+// A script's keys are a US keyboard's: each key going down types what the
+// layout makes of it with the Shift and Caps Lock of the moment.
+TEST(ScriptedInput, KeysTypeTheirLayoutsCharacters)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript("0.1 key down Shift\n0.1 key down A\n0.1 key up A\n"
+                                           "0.1 key up Shift\n0.1 key down N\n0.1 key up N\n"
+                                           "0.1 key down Shift\n0.1 key down 2\n0.1 key up 2\n"
+                                           "0.1 key up Shift\n0.1 key down CapsLock\n"
+                                           "0.1 key up CapsLock\n0.1 key down B\n"
+                                           "0.1 key up B\n0.1 key down Minus\n",
+                                           script, error))
+        << error;
+    platform::ManualClock clock;
+    platform::Accelerometer accelerometer(clock);
+    platform::DesktopThumbs thumbs(accelerometer);
+    platform::Keyboard keyboard;
+    TypingRecorder field;
+    keyboard.setTarget(&field);
+    platform::ScriptedInput input(std::move(script));
+    platform::EventQueue queue;
+    input.pump(0.1, queue, accelerometer, thumbs, keyboard);
+    keyboard.deliver();
+    EXPECT_EQ(field.typed, "An@B-");
+}
+
 // A headless run whose loop makes the recorder the first responder when a
 // touch ends on it, as a tap on a text field does.
 TEST(ScriptedInput, TextTypedWithTheTapThatFocusesAFieldReachesIt)

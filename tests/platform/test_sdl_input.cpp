@@ -148,8 +148,17 @@ TEST_F(SdlInputTest, RotationTwoSeventyTurnsTouchesTheOtherWay)
     expectTouches(events, {touch(TouchPhase::Began, 0, 10, 20, 10, 20, 1)});
 }
 
+// Escape quits where the screen asks for it, as the title does.
+platform::MenuKeys escapeQuits()
+{
+    platform::MenuKeys keys;
+    keys.escapeQuits = true;
+    return keys;
+}
+
 TEST_F(SdlInputTest, KeysQuitInterruptAndTilt)
 {
+    thumbs_.setMenuKeys(escapeQuits());
     auto events =
         feed({key(SDL_KEYDOWN, SDLK_F9), key(SDL_KEYDOWN, SDLK_F9, 1), key(SDL_KEYUP, SDLK_F9),
               key(SDL_KEYDOWN, SDLK_F10), key(SDL_KEYDOWN, SDLK_a), key(SDL_KEYDOWN, SDLK_ESCAPE)});
@@ -181,6 +190,7 @@ SDL_Event typedText(const char* text)
 
 TEST_F(SdlInputTest, AFirstResponderTakesTypedTextBackspaceAndReturnFromTheThumbs)
 {
+    thumbs_.setMenuKeys(escapeQuits());
     TypingRecorder field;
     feed({typedText("lost"), key(SDL_KEYDOWN, SDLK_BACKSPACE)});
     platform::keyboard().deliver();

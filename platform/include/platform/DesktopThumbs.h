@@ -9,7 +9,10 @@
 //   pad schemes   arrows or W A S D hold a finger on the move pad: down at the
 //                 pad's centre, then out to the pad's rim in the held
 //                 direction (two keys give the diagonal); a gamepad's left
-//                 stick does the same in its eight directions
+//                 stick does the same in its eight directions. While a ball
+//                 comes to the player the finger waits a moment for a stroke
+//                 key: a pad key pressed with it aims the stroke rather than
+//                 running the player off the ball
 //   both schemes  Space, keypad 5 or Enter, or the gamepad's A: a finger on
 //                 the stroke area's centre while held (a tap is a stroke, or
 //                 a serve); I J K L or keypad 8 4 2 6, or the right stick:
@@ -19,10 +22,14 @@
 //                 match
 // Outside a match no such finger exists: the arrows and the left stick tilt
 // the phone. A menu screen names the keys that tap its buttons (MenuKeys):
-// the on-screen keyboards' letters, digits, Space, Backspace, Shift or Caps
-// Lock and Enter, and Escape on a back button. Such a key holds a finger of
-// its own on that point while it is down; the game reads it as the mouse's.
-// Escape with no button to tap quits where the screen says so.
+// Backspace, Caps Lock and Enter on an on-screen keyboard, and Escape on a
+// back button. Such a key holds a finger of its own on that point while it
+// is down; the game reads it as the mouse's. While an on-screen keyboard is
+// up, the characters the desktop's layout makes (type()) tap the keys that
+// carry them, switching the keyboard's case for one character where only
+// the other case has it. Escape with no button to tap quits only where the
+// screen asks for it, and in a match whose pause button rests it pauses as
+// soon as the button works again.
 #pragma once
 
 #include "platform/Event.h"
@@ -38,6 +45,7 @@ namespace platform
 {
 
 class Accelerometer;
+class Keyboard;
 
 // Fingers from FirstThumbFinger on belong to the desktop's thumbs.
 constexpr irr::u32 FirstThumbFinger = 0xffffff00u;
@@ -121,9 +129,17 @@ enum class Key : irr::u8
 // case). False for any other name.
 bool keyFromName(std::string_view name, Key& key);
 std::string_view keyName(Key key);
-// The key that types a character of an on-screen keyboard: a letter (either
-// case), a digit, '.', '-' or ' ' (Space). False for any other character.
+// The key of a letter (either case), a digit, '.', '-' or ' ' (Space).
+// False for any other character.
 bool keyForCharacter(char character, Key& key);
+// The character a US keyboard types with the key, with Shift held and Caps
+// Lock on or off: the letters, the digits and their shifted signs, '.' and
+// '>', '-' and '_', and ' '. False for keys that type nothing.
+bool usLayoutCharacter(Key key, bool shift, bool capsLock, char32_t& character);
+// Keys whose press a desktop's layout turns into a character (or, for Shift,
+// into the case of one): while an on-screen keyboard is up the character
+// types, not the key.
+bool makesCharacter(Key key);
 
 // A key that taps a point of a menu screen while it is down, in landscape
 // screen points.
@@ -134,12 +150,31 @@ struct KeyTap
     bool operator==(const KeyTap&) const = default;
 };
 
+// A character an on-screen keyboard types: the point of the key carrying
+// it, and whether it is on the other case's layer (the case key is tapped
+// before and after it).
+struct CharacterKey
+{
+    char32_t character = 0;
+    ViewPoint at{0, 0};
+    bool otherCase = false;
+    bool operator==(const CharacterKey&) const = default;
+};
+
 // What the keys do on the screen shown, outside a match.
 struct MenuKeys
 {
     std::vector<KeyTap> taps;
-    // Escape with no tap of its own quits, as closing the window does.
-    bool escapeQuits = true;
+    // The on-screen keyboard's characters (none while no keyboard is up) and
+    // its case key.
+    std::vector<CharacterKey> characters;
+    ViewPoint caseKey{0, 0};
+    // Escape with no tap of its own quits, as closing the window does. Only
+    // the title and the main menu ask for it.
+    bool escapeQuits = false;
+    // A match runs whose pause button does not take touches yet (a sequence
+    // between points): an Escape is kept until the button works.
+    bool escapePausesLater = false;
     bool operator==(const MenuKeys&) const = default;
 };
 
@@ -165,6 +200,9 @@ struct MatchControls
     ViewPoint strokeCentre{0, 0};
     irr::f32 swipeLength = 0; // one swipe's move, long enough to count as a swipe
     ViewPoint pauseButton{0, 0};
+    // A ball comes to the local player: a pad key pressed now may be the
+    // aim of the stroke that follows.
+    bool strokeDue = false;
     bool operator==(const MatchControls&) const = default;
 };
 
@@ -183,8 +221,14 @@ public:
     const MatchControls& controls() const { return controls_; }
     // From the game, every frame. A tap's finger stays down until its key
     // goes up, wherever the screen has gone.
-    void setMenuKeys(const MenuKeys& keys) { menuKeys_ = keys; }
+    void setMenuKeys(const MenuKeys& keys);
     const MenuKeys& menuKeys() const { return menuKeys_; }
+    // True while an on-screen keyboard takes characters.
+    bool typesCharacters() const { return !menuKeys_.characters.empty(); }
+    // Characters the desktop's layout made (UTF-8), each a tap of the key
+    // carrying it; one the keyboard lacks types nothing.
+    void type(std::string_view text, EventQueue& queue, irr::f64 time);
+    bool pauseWaiting() const { return pauseWaiting_; }
 
     // A key going down or up (repeats are the caller's to drop).
     void key(Key key, bool down, EventQueue& queue, irr::f64 time);
@@ -218,6 +262,9 @@ private:
     };
 
     void post(EventQueue& queue, irr::f64 time, Finger& finger, TouchPhase phase, ViewPoint at);
+    ViewPoint clampToScreen(ViewPoint point) const;
+    void tapOnce(ViewPoint at, EventQueue& queue, irr::f64 time);
+    void endTap(EventQueue& queue, irr::f64 time);
     void refreshPad(EventQueue& queue, irr::f64 time);
     void refreshTilt();
     void keysTilt(irr::f32& roll, irr::f32& pitch) const;
@@ -248,10 +295,21 @@ private:
     MenuKeys menuKeys_;
     irr::u32 strokeHolders_ = 0;
     irr::u32 pauseHolders_ = 0;
+    // An Escape kept for the pause button.
+    bool pauseWaiting_ = false;
     bool swipePending_ = false;
     irr::f64 swipeDue_ = 0;
+    // A pad key pressed while a stroke is due holds its finger back until
+    // this time or the stroke key, whichever comes first.
+    bool padWaiting_ = false;
+    irr::f64 padDue_ = 0;
     irr::f32 tiltRoll_ = 0, tiltPitch_ = 0;
     ViewPoint swipeTo_{0, 0};
 };
+
+// Typed text from the desktop or a script: the on-screen keyboard that is up
+// takes it, else the keyboard for the text field being edited.
+void typeText(std::string_view text, Keyboard& keyboard, DesktopThumbs& thumbs, EventQueue& queue,
+              irr::f64 time);
 
 } // namespace platform

@@ -31,10 +31,15 @@
 //         Keypad6, Keypad8, KeypadEnter, Escape) or of the on-screen
 //         keyboards (the other letters, 0 to 9, Period, Minus, Backspace,
 //         Shift, CapsLock); names in either case. A key must be down before
-//         it goes up, and cannot go down again while it is down.
+//         it goes up, and cannot go down again while it is down. A key going
+//         down also types what a US layout makes of it with the script's
+//         Shift and Caps Lock (Shift+2 is "@", Shift+Minus "_"), as a `text`
+//         line would.
 //     TIME text UTF8-TEXT
 //         Types the text into the text field or text view that is the first
-//         responder (Keyboard.h), as the phone's keyboard would. The text is
+//         responder (Keyboard.h), as the phone's keyboard would, or else
+//         onto the on-screen keyboard that is up, a tap on the key of each
+//         character (none for a character it lacks). The text is
 //         everything after the one space or tab that follows "text", up to
 //         the end of the line: spaces at either end and "#" are part of it.
 //         It must not be empty, must be well-formed UTF-8 and holds no
@@ -121,8 +126,13 @@ public:
     bool finished() const { return next_ == script_.entries.size(); }
 
 private:
+    void layoutType(Key key, bool down, EventQueue& queue, irr::f64 now, DesktopThumbs& thumbs,
+                    Keyboard& keyboard);
+
     InputScript script_;
     std::size_t next_ = 0;
+    bool shift_ = false;
+    bool capsLock_ = false;
 };
 
 } // namespace platform

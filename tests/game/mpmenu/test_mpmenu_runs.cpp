@@ -158,6 +158,31 @@ TEST(MultiplayerRuns, TheDesktopsKeysTypeOnTheLoginFormsKeyboardAsTapsDo)
     EXPECT_GT(differing(keyed, keyedEnter), 20000) << "the keyboard closed";
 }
 
+// The desktop types characters: a name in mixed case with a digit and "@"
+// typed as text makes the picture the same name tapped key by key makes,
+// the case key around each capital and the keyboard back in lower case.
+TEST(MultiplayerRuns, TypedTextTapsEachCharactersKeyOnTheLoginFormsKeyboard)
+{
+    const auto differing = [](const Picture& a, const Picture& b)
+    {
+        int found = 0;
+        for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+            found += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+                             a.rgba[i + 2] != b.rgba[i + 2]
+                         ? 1
+                         : 0;
+        return found;
+    };
+    const Picture tapped = run("login_typed_mixed");
+    const Picture typed = run("login_text_mixed");
+    const Picture other = run("login_keyboard");
+    ASSERT_EQ(typed.rgba.size(), 480u * 320u * 4u);
+    ASSERT_EQ(tapped.rgba.size(), typed.rgba.size());
+    ASSERT_EQ(other.rgba.size(), typed.rgba.size());
+    EXPECT_EQ(differing(tapped, typed), 0);
+    EXPECT_GT(differing(other, typed), 100) << "another name, other labels";
+}
+
 TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
 {
     // WiFi on loopback, whatever the machine's network, on ports of its own.

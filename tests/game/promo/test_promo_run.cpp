@@ -200,6 +200,19 @@ TEST(PromotionRuns, TheBackButtonClosesTheModuleAndTheGameReturnsAfterItsDelay)
         << "its blue buttons";
 }
 
+// Escape on a page is its back button: the module closes and the game goes
+// on (an Escape that quit the game would leave the page in the last frame).
+TEST(PromotionRuns, EscapeLeavesThePageAsItsBackButtonDoes)
+{
+    const GameRun closed = run("promo_escape");
+    EXPECT_EQ(closed.occurrences("ZEL Destructor!"), 1) << closed.log;
+    ASSERT_EQ(closed.width, 480) << "landscape again";
+    ASSERT_EQ(closed.height, 320);
+    EXPECT_GT(closed.count(0, 0, 480, 320, [](const irr::u8* p) { return p[2] > p[0] + 60; }),
+              480 * 320 / 10)
+        << "the main menu's blue buttons";
+}
+
 TEST(PromotionRuns, EveryFrameStartsClearedUnderTheTitlesAndTheCovers)
 {
     // Featured, what's new, featured again, then the covers dragged one to

@@ -375,8 +375,8 @@ TEST(NameEntryRuns, TheKeyboardTypesAndSwitchesCaseAndABlankNameShowsTheDefault)
 }
 
 // The desktop's keys on the name entry: a letter lights and types its key as
-// a tap does (the same picture), Shift is the case key, Backspace deletes,
-// Enter confirms; the name's rules stay the keyboard's.
+// a tap does (the same picture), a letter with Shift held its capital,
+// Backspace deletes, Enter confirms; the name's rules stay the keyboard's.
 TEST(NameEntryRuns, TheDesktopsKeysTypeDeleteAndConfirmAsTapsDo)
 {
     const Picture tapped = run("name_entry_typed", false);
@@ -391,6 +391,23 @@ TEST(NameEntryRuns, TheDesktopsKeysTypeDeleteAndConfirmAsTapsDo)
     EXPECT_NE(dump.find("profile 0: \"adA\"\n"), std::string::npos) << dump;
     EXPECT_EQ(done.count(0, 20, 480, 320, [](Picture::Colour c) { return c.white(); }), 480 * 300)
         << "the title screen loading after the confirm";
+}
+
+// The desktop types characters, whatever key and layout make them: each
+// taps the key carrying it, a capital with the case key around it, and a
+// character the keyboard lacks types nothing.
+TEST(NameEntryRuns, TypedTextTapsTheKeysOfItsCharactersOnEitherCase)
+{
+    std::string dump;
+    const Picture done = run("name_entry_text", false, "en_US.UTF-8", "", "", "", &dump);
+    ASSERT_EQ(done.rgba.size(), 480u * 320u * 4u);
+    EXPECT_NE(dump.find("profile 0: \"Jo-4@b.Z\"\n"), std::string::npos) << dump;
+
+    const Picture entry = run("name_entry", false);
+    const Picture shown = run("name_entry_text_shown", false);
+    ASSERT_EQ(shown.rgba.size(), entry.rgba.size());
+    EXPECT_GT(differing(entry, shown, 150, 55, 330, 80), 40) << "the name in the text line";
+    EXPECT_EQ(differing(entry, shown, 30, 100, 450, 270), 0) << "the keys in lower case";
 }
 
 // ---- the help menu, the help pages and the credits ----
@@ -552,6 +569,21 @@ TEST(TutorialRuns, ALiftOffTheSkipButtonKeepsTheTutorialAndALiftOnItEndsIt)
     EXPECT_EQ(save.find("tutorial flags: 1", first + 1), std::string::npos);
 }
 
+// Keys alone pass every lesson: Space and Enter go on from the panels and
+// answer the question, the arrows run and, pressed with Space, aim.
+TEST(TutorialRuns, TheKeysAlonePassEveryLessonToTheTutorialsEnd)
+{
+    std::string save;
+    const Picture match = run("tutorial_keys", true, "en_US.UTF-8", "", "", kTutorialSeed, &save);
+    ASSERT_EQ(match.rgba.size(), 480u * 320u * 4u);
+    EXPECT_FALSE(skipButtonShown(match)) << "a normal match";
+    for (int page = 0; page < 4; ++page)
+        EXPECT_FALSE(tutorialPanelOnPage(match, page));
+    const std::size_t first = save.find("tutorial flags: ");
+    ASSERT_NE(first, std::string::npos) << save;
+    EXPECT_EQ(save.substr(first, 17), "tutorial flags: 1");
+}
+
 // The pause menu's button plates are light under the board's dark glass.
 bool isPlate(Picture::Colour c)
 {
@@ -569,6 +601,32 @@ TEST(MatchRuns, AQuickMatchPausesIntoFiveButtons)
         EXPECT_GT(pause.count(100, centre - 5, 380, centre + 5, isPlate), 1500) << k;
     }
     EXPECT_LT(pause.count(100, 268, 380, 278, isPlate), 100);
+}
+
+// The pause menu's five plates, 34 points apart from y 96.
+int pausePlatesShown(const Picture& picture)
+{
+    int shown = 0;
+    for (int k = 0; k < 5; ++k)
+    {
+        const int centre = 96 + 34 * k + 16;
+        shown += picture.count(100, centre - 5, 380, centre + 5, isPlate) > 1500 ? 1 : 0;
+    }
+    return shown;
+}
+
+// Escape goes back wherever there is a back: in the pause menu it resumes;
+// pressed while the opening sequence runs, when the pause button takes no
+// touches, it is kept and pauses the match once the button works.
+TEST(MatchRuns, EscapeResumesFromThePauseMenuAndIsKeptBetweenPoints)
+{
+    const Picture resumed = run("pause_escape_resume", true, "en_US.UTF-8", "", kTutorialDone);
+    ASSERT_EQ(resumed.rgba.size(), 480u * 320u * 4u);
+    EXPECT_EQ(pausePlatesShown(resumed), 0) << "the match again";
+
+    const Picture kept = run("pause_escape_between", true, "en_US.UTF-8", "", kTutorialDone);
+    ASSERT_EQ(kept.rgba.size(), 480u * 320u * 4u);
+    EXPECT_EQ(pausePlatesShown(kept), 5);
 }
 
 TEST(MatchRuns, ThePauseMenusOptionsShowTheirFourRows)
