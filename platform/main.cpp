@@ -2,6 +2,7 @@
 // there is no display) and runs the game on it.
 #include "shell/AppDelegate.h"
 #include "shell/AutoPlay.h"
+#include "shell/ButtonLabels.h"
 #include "shell/DataArchives.h"
 #include "shell/EAGLView.h"
 #include "shell/ShellGlobals.h"
@@ -34,6 +35,7 @@ struct Options
     autoplay::Options match;
     long frames = 0; // 0: until quit
     std::string screenshot;
+    std::string buttonLabels;
     bool help = false;
     bool version = false;
 };
@@ -42,6 +44,7 @@ constexpr const char* usage =
     "usage: tennis [--headless] [--fullscreen] [--scale N] [--frames N] [--fixed-dt SECONDS]\n"
     "              [--script FILE] [--screenshot FILE] [--autoplay] [--match-settings D,G,S,F]\n"
     "              [--court N] [--doubles] [--seed N] [--match-log FILE] [--no-render]\n"
+    "              [--button-labels FILE]\n"
     "  --headless          no window, even where there is a display\n"
     "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --scale N           window pixels per screen point, 1 to 8 (default: the largest\n"
@@ -59,6 +62,8 @@ constexpr const char* usage =
     "  --seed N            seed the random numbers after start-up, so that a run repeats\n"
     "  --match-log FILE    write every match's point log to FILE ('-': standard output)\n"
     "  --no-render         with --autoplay: play the match headless without drawing it\n"
+    "  --button-labels FILE  write where the last frame's buttons are and which texts\n"
+    "                      they show, one line each\n"
     "  --version           print the version and exit\n"
     "  --help              print this help and exit\n"
     "Options take their value as '--scale 3' or '--scale=3'.\n"
@@ -179,6 +184,12 @@ const OptionRule optionRules[] = {
      [](Options& o, std::string_view value)
      {
          o.screenshot = value;
+         return !value.empty();
+     }},
+    {"--button-labels", "a file name",
+     [](Options& o, std::string_view value)
+     {
+         o.buttonLabels = value;
          return !value.empty();
      }},
 };
@@ -424,6 +435,8 @@ int main(int argc, char** argv)
     runApplication(delegate, options.frames);
     autoplay::shutdown();
     if (!options.screenshot.empty() && !phone.writeScreenshot(options.screenshot))
+        return 1;
+    if (!options.buttonLabels.empty() && !buttonlabels::write(options.buttonLabels))
         return 1;
     return autoplay::matchFailed() ? 1 : 0;
 }

@@ -219,6 +219,33 @@ UIWidgetAnimator* MenuScreen::initalizeLabelledButton(const MenuClipSet& clips, 
     return animator;
 }
 
+void MenuScreen::addWideButtonLabel(UIWidgetAnimator* animator, int font, int text)
+{
+    constexpr int pressedFace = 20;
+    constexpr float shiftX = -98.0f;
+    constexpr float shiftY = 29.0f;
+    constexpr int lowerLeft = 72;
+    menuclip::forEachClip(animator,
+                          [=](int state, CAnimation2D& clip)
+                          {
+                              if (state == UIWidgetAnimator::Touch && !clip.m_frames.empty())
+                                  clip.m_frames[0].second = pressedFace;
+                              clip.m_texts.emplace_back(font, text);
+                              Anim2DChanle* label = menuclip::childChannel(&clip, kLabelChannel);
+                              if (label == nullptr)
+                                  return;
+                              for (auto& key : label->Keys)
+                              {
+                                  key->X += key->ScaleX * shiftX;
+                                  key->Y += key->ScaleY * shiftY;
+                              }
+                              label->AnchorFlags = lowerLeft;
+                              // The bar is the clip's later channel: drawn before
+                              // it, the label was hidden under it.
+                              menuclip::moveChannelLast(clip, kLabelChannel);
+                          });
+}
+
 void MenuScreen::showAtFullSize(CAnimation2D& clip)
 {
     for (auto& key : clip.m_data->RootChanle->Keys)

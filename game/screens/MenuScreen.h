@@ -185,6 +185,13 @@ protected:
                                               int frame1, int frame2, int frame3, float startTime,
                                               int font, int text);
 
+    // The label of a wide menu button (the 233 by 80 face with a coloured
+    // bar over it): `text` in `font` in every clip, from the button's centre
+    // 98 points left and 29 down by each key's own scale (so that it follows
+    // the button's swell), at its lower left, drawn after the bar; while
+    // touched the face shows its pressed picture, frame 20.
+    void addWideButtonLabel(UIWidgetAnimator* animator, int font, int text);
+
     // Every key of the clip at scale 1.
     static void showAtFullSize(CAnimation2D& clip);
 

@@ -30,9 +30,7 @@ static constexpr int kNoText = 6;
 static constexpr int kStartAnewText = textids::menu::kStartAnew;
 static constexpr int kTournamentTitle = 35;
 static constexpr int kWorldTourTitle = 36;
-static constexpr int kPressedFace = 20;
 static constexpr int kLabelChannel = 1;
-static constexpr int kLabelAnchor = 72;
 static constexpr int kTournamentGameType = 2;
 static constexpr int kMenStyleText = 201;
 static constexpr int kWomenStyleText = 203;
@@ -101,27 +99,8 @@ void new_continu::initializeUI()
 
     const auto menuButton = [&](int slot, int face, int pressed, int text, float start)
     {
-        UIWidgetAnimator* animator =
-            initalizeMenuButton("", slot, kButtonSprite, 21, face, pressed, start);
-        menuclip::forEachClip(animator,
-                              [text](int state, CAnimation2D& clip)
-                              {
-                                  if (state == UIWidgetAnimator::Touch && !clip.m_frames.empty())
-                                      clip.m_frames[0].second = kPressedFace;
-                                  clip.m_texts.emplace_back(kLabelFont, text);
-                                  Anim2DChanle* label =
-                                      menuclip::childChannel(&clip, kLabelChannel);
-                                  if (label == nullptr)
-                                      return;
-                                  // The label sits left of the button's centre and
-                                  // below it, by the key's own scale.
-                                  for (auto& key : label->Keys)
-                                  {
-                                      key->X += key->ScaleX * -98.0f;
-                                      key->Y += key->ScaleY * 29.0f;
-                                  }
-                                  label->AnchorFlags = kLabelAnchor;
-                              });
+        addWideButtonLabel(initalizeMenuButton("", slot, kButtonSprite, 21, face, pressed, start),
+                           kLabelFont, text);
     };
     menuButton(Widget_new, 25, 24, kNewText, -6.0f);
     if (canContinue)

@@ -27,6 +27,12 @@ static constexpr int kTitleFont = 45;
 static constexpr int kTitleText = 509;
 static constexpr int kLabelChannel = 1;
 static constexpr const char* kMenuTable = "STR_Menu_FULL";
+// A flag's button is 58 by 40; its name stands 40 points right of the flag's
+// centre. A new player clicks the name: the button answers from the flag's
+// left edge to short of the next column's flag, 210 points on.
+static constexpr int kFlagWidth = 58;
+static constexpr int kFlagHeight = 40;
+static constexpr int kNameHitWidth = 200;
 
 struct LanguageRow
 {
@@ -95,7 +101,9 @@ void select_language::initializeUI()
                                              "Widget_SP", "Widget_IT", "Widget_JP"};
     for (const LanguageRow& row : kLanguages)
     {
-        ui::Button* button = createButton(kNames[row.button], row.x, row.y, 58, 40);
+        ui::Button* button =
+            createButton(kNames[row.button], row.x, row.y, kFlagWidth, kFlagHeight);
+        button->m_hitSize = {kNameHitWidth, kFlagHeight};
         root->addChild(button);
         AddWidget(row.button, button);
         bindTap(button, *this, &select_language::_m_quit, row.button);

@@ -26,9 +26,7 @@ static constexpr int kDoublesText = 206;
 static constexpr int kDirectMatchText = 34;
 static constexpr int kSetUpMatchText = 39;
 static constexpr int kBackText = 2;
-static constexpr int kPressedFace = 20;
 static constexpr int kLabelChannel = 1;
-static constexpr int kLabelAnchor = 72;
 static constexpr int kCourts = 7;
 
 namespace
@@ -66,8 +64,6 @@ constexpr float kTitleTextY = 15.0f;
 constexpr int kTitleTextAnchor = 3;
 constexpr int kTitleAlign = 17;
 // The label sits left of the button's centre and below it.
-constexpr float kLabelShiftX = -98.0f;
-constexpr float kLabelShiftY = 29.0f;
 
 } // namespace
 
@@ -104,9 +100,9 @@ void single_double::initializeUI()
 
     for (const FaceRow& face : kFaces)
     {
-        initalizeMenuButton("", face.id, kButtonSprite, face.frames[0], face.frames[1],
-                            face.frames[2], face.startTime);
-        addMenuButtonLabel(face.id, face.text);
+        addWideButtonLabel(initalizeMenuButton("", face.id, kButtonSprite, face.frames[0],
+                                               face.frames[1], face.frames[2], face.startTime),
+                           kLabelFont, face.text);
     }
 
     UIWidgetAnimator* backAnimator = initalizeButton("", Widget_back, kMenuSprite, kBackFrames[0],
@@ -126,30 +122,6 @@ void single_double::initializeUI()
     }
     titleAnimator->m_align = kTitleAlign;
     finishBuild();
-}
-
-void single_double::addMenuButtonLabel(int index, int text)
-{
-    UIWidgetAnimator* animator = GetAnimator(index);
-    if (animator == nullptr)
-        return;
-    for (auto& [state, clip] : animator->m_clips)
-    {
-        if (state == UIWidgetAnimator::Touch && !clip->m_frames.empty())
-            clip->m_frames[0].second = kPressedFace;
-        clip->m_texts.emplace_back(kLabelFont, text);
-        auto& channels = clip->m_data->ChildChanles;
-        if (channels.size() <= static_cast<std::size_t>(kLabelChannel))
-            continue;
-        // The label sits left of the button's centre and below it, by the
-        // key's own scale, so that it follows the button's swell.
-        for (auto& key : channels[kLabelChannel]->Keys)
-        {
-            key->X += key->ScaleX * kLabelShiftX;
-            key->Y += key->ScaleY * kLabelShiftY;
-        }
-        clip->SetChildChanleAnchor(kLabelChannel, kLabelAnchor);
-    }
 }
 
 void single_double::update(float dt)

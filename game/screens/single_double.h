@@ -36,7 +36,4 @@ public:
     // The city text of each court, one past its id.
     static constexpr const int (&kCourtCountryText)[court_select::kCourts] =
         court_select::CountryTextID;
-
-private:
-    void addMenuButtonLabel(int index, int text);
 };

@@ -267,6 +267,26 @@ static void drawChanle(irr::core::CMatrix4<float>& m, const Anim2DChanle& chanle
     drawText(m, chanle, s, argb(a, r, g, b));
 }
 
+std::vector<CAnimation2D::ShownText> CAnimation2D::ShownTexts() const
+{
+    std::vector<ShownText> shown;
+    ChanleState root;
+    if (!evaluate(*m_data->RootChanle, m_time, *this, root))
+        root = ChanleState();
+    if (root.alpha <= 0.0f)
+        return shown;
+    for (const std::unique_ptr<Anim2DChanle>& chanle : m_data->ChildChanles)
+    {
+        ChanleState child;
+        if (!evaluate(*chanle, m_time, *this, child) || child.painter != nullptr ||
+            child.text.first < 0 || child.text.second < 0 || child.alpha * root.alpha <= 0.0f)
+            continue;
+        shown.push_back({child.text.first, child.text.second, child.alpha * root.alpha,
+                         child.red * root.red, child.green * root.green, child.blue * root.blue});
+    }
+    return shown;
+}
+
 void CAnimation2D::DrawCurrFrame(irr::video::IVideoDriver*, irr::core::CMatrix4<float>& m,
                                  irr::core::position2d<int>& pos, float alpha, float red,
                                  float green, float blue, irr::core::rect<int> clip)

@@ -59,6 +59,18 @@ public:
                        irr::core::position2d<int>& pos, float alpha, float red, float green,
                        float blue, irr::core::rect<int> clip);
 
+    // A text the clip shows at its current time: its (font, text id) entry
+    // and the colour its channel multiplies the font's own colours by.
+    struct ShownText
+    {
+        int font;
+        int text;
+        float alpha, red, green, blue;
+    };
+    // The texts the channels show now, in drawing order; none while the
+    // whole clip is transparent.
+    std::vector<ShownText> ShownTexts() const;
+
     bool IsAnimEnd() const;
     void ForceEnd();
     bool IsLoop() const;

@@ -188,7 +188,8 @@ irr::core::rect<irr::s32> Widget::GetGlobalClipRect() const
 
 irr::core::rect<irr::s32> Widget::GetHitRect() const
 {
-    irr::core::rect<irr::s32> hit(m_pos, m_size);
+    const bool ownHitSize = m_hitSize.Width > 0 && m_hitSize.Height > 0;
+    irr::core::rect<irr::s32> hit(m_pos, ownHitSize ? m_hitSize : m_size);
     if (m_parent == nullptr)
     {
         hit.clipAgainst(kScreenRect);

@@ -113,6 +113,10 @@ public:
     std::string m_name;
     irr::core::position2d<irr::s32> m_pos;
     irr::core::dimension2d<irr::s32> m_size;
+    // Where set (both above 0), touches are tested against a rectangle of
+    // this size from m_pos instead of m_size: a button whose words stand
+    // beside its picture answers on them too, while it is drawn as before.
+    irr::core::dimension2d<irr::s32> m_hitSize{0, 0};
     Widget* m_parent = nullptr;
     // 0 idle, 1 pressed, 2 dragged.
     irr::s32 m_state = 0;

@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -661,6 +663,20 @@ TEST(CareerRuns, ANewWorldTourOpensTheMapOnItsFirstEvent)
         << "the title at the right";
 }
 
+// The banner over the opening pan names the event on its first line and the
+// round and the match's kind beneath it: the kind, right-aligned, used to
+// share the first line and print over a long event name.
+TEST(CareerRuns, TheOpeningBannerPutsTheMatchsKindUnderTheEventsName)
+{
+    const Picture banner = run("worldtour_match_banner", true, "en_US.UTF-8", "", kTutorialDone);
+    ASSERT_EQ(banner.rgba.size(), 480u * 320u * 4u);
+    // Inside the banner's opaque plate (x 45 to 345, y 25 to 65).
+    EXPECT_GT(banner.count(50, 26, 250, 45, kBright), 300) << "Sandara Desert Open";
+    EXPECT_EQ(banner.count(268, 26, 343, 45, kBright), 0) << "nothing after the name";
+    EXPECT_GT(banner.count(47, 46, 140, 63, kBright), 100) << "the round, at the left";
+    EXPECT_GT(banner.count(250, 46, 343, 63, kBright), 100) << "the kind, at the right";
+}
+
 // The draw of a new Tournament: main menu, Tournament, New, the player in
 // front, OK. The user's place in the draw is drawn at random. The plates'
 // dark navy, not the bracket's thin lines blended into the stands.
@@ -817,6 +833,155 @@ TEST_P(MenuWalk, TheScreenIsBuiltAndWritten)
 INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::ValuesIn(kStops),
                          [](const ::testing::TestParamInfo<Stop>& info)
                          { return std::string(info.param.script); });
+
+// ---- every button's words, in every language ----
+
+// A button of the last frame as the game wrote it with --button-labels: where
+// a tap presses it and one text its animator draws there.
+struct ShownLabel
+{
+    int x0, y0, x1, y1;
+    int font, text, characters;
+    float red, green, blue;
+    std::string name;
+};
+
+std::vector<ShownLabel> readLabels(const std::string& path)
+{
+    std::vector<ShownLabel> labels;
+    std::istringstream lines(testsupport::readTextFile(path));
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        ShownLabel label;
+        fields >> label.x0 >> label.y0 >> label.x1 >> label.y1 >> label.font >> label.text >>
+            label.characters >> label.red >> label.green >> label.blue >> label.name;
+        EXPECT_FALSE(fields.fail()) << path << ": " << line;
+        if (!fields.fail())
+            labels.push_back(label);
+    }
+    return labels;
+}
+
+// The sprite fonts' glyph colours, top to bottom (data/fonts.json).
+struct FontInk
+{
+    int font;
+    int top[3], bottom[3];
+};
+constexpr FontInk kFontInks[] = {
+    {43, {0xFF, 0xFF, 0xFF}, {0xC8, 0xE6, 0xFF}},
+    {45, {0xFF, 0xFF, 0xFF}, {0xD2, 0xEA, 0xFF}},
+    {47, {0xFF, 0xFF, 0xFF}, {0xDC, 0xEE, 0xFF}},
+    {50, {0xF4, 0xFF, 0xE8}, {0xBE, 0xE8, 0xFF}},
+};
+
+// The pixels of the label's rectangle in its font's colours, as the
+// channel tints them (a glyph's inside, not its blended edge), that the
+// screen drew: the light backdrop showing round a face's corners is none.
+int inkPixels(const Picture& shot, const ShownLabel& label)
+{
+    const FontInk* ink = nullptr;
+    for (const FontInk& candidate : kFontInks)
+        if (candidate.font == label.font)
+            ink = &candidate;
+    if (ink == nullptr)
+    {
+        ADD_FAILURE() << "font " << label.font << " of " << label.name << " has no known colours";
+        return 0;
+    }
+    const float tint[3] = {label.red, label.green, label.blue};
+    int low[3], high[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        constexpr int tolerance = 12;
+        low[c] = static_cast<int>(std::min(ink->top[c], ink->bottom[c]) * tint[c]) - tolerance;
+        high[c] = static_cast<int>(std::max(ink->top[c], ink->bottom[c]) * tint[c]) + tolerance;
+    }
+    const int x0 = std::max(label.x0, 0), y0 = std::max(label.y0, 0);
+    const int x1 = std::min(label.x1, shot.width), y1 = std::min(label.y1, shot.height);
+    return shot.drawn(x0, y0, x1, y1,
+                      [&](Picture::Colour p)
+                      {
+                          const int v[3] = {p.r, p.g, p.b};
+                          for (int c = 0; c < 3; ++c)
+                              if (v[c] < low[c] || v[c] > high[c])
+                                  return false;
+                          return true;
+                      });
+}
+
+// A screen of the walk, and the World Tour's entry without and with a
+// career to continue.
+struct WordsStop
+{
+    std::string name;
+    std::string script;
+    std::string edit;
+};
+
+std::vector<WordsStop> wordsStops()
+{
+    std::vector<WordsStop> stops;
+    for (const Stop& stop : kStops)
+        stops.push_back({stop.script, stop.script, stop.edit});
+    stops.push_back({"worldtour_entry_new", "walk_worldtour_entry", ""});
+    stops.push_back({"worldtour_entry_continue", "walk_worldtour_entry",
+                     "profile_0_career_need_select=0 profile_0_career_player=3"});
+    return stops;
+}
+
+constexpr const char* kLanguageCodes[] = {"EN", "FR", "DE", "SP", "IT", "JP"};
+
+// The buttons whose words stand beside them by design: the login form's
+// fields carry their captions to their left.
+bool besideItsFace(const std::string& script, const std::string& button)
+{
+    return script == "walk_online" && (button == "Widget_7" || button == "Widget_9");
+}
+
+class MenuWords : public ::testing::TestWithParam<std::tuple<WordsStop, int>>
+{
+};
+
+// Every button that carries a text shows ink of its font inside its own
+// rectangle: a label hidden under the button's picture, drawn outside it or
+// in no font at all leaves none.
+TEST_P(MenuWords, EveryLabelledButtonShowsItsWordsInsideItsFace)
+{
+    const auto& [stop, language] = GetParam();
+    const std::string shotName = "words-" + stop.name + "-" + kLanguageCodes[language];
+    const fs::path shots = testsupport::binDir().parent_path() / "screenshots";
+    fs::create_directories(shots);
+    const std::string labelsFile = (shots / (shotName + ".labels.txt")).string();
+    fs::remove(labelsFile);
+    const Picture shot = run(stop.script, true, "en_US.UTF-8", shotName,
+                             "language=" + std::to_string(language) + " " + stop.edit,
+                             "--button-labels " + labelsFile);
+    ASSERT_EQ(shot.rgba.size(), 480u * 320u * 4u);
+    const std::vector<ShownLabel> labels = readLabels(labelsFile);
+    EXPECT_FALSE(labels.empty()) << "no labelled button on " << stop.name;
+    for (const ShownLabel& label : labels)
+    {
+        if (besideItsFace(stop.script, label.name))
+            continue;
+        // A glyph's inside is a few pixels in the smallest font: a key's "."
+        // has four.
+        const int leastInk = std::min(20, 3 * label.characters);
+        EXPECT_GE(inkPixels(shot, label), leastInk)
+            << kLanguageCodes[language] << " " << stop.name << ": " << label.name << ", text "
+            << label.text << " in font " << label.font << ", at " << label.x0 << "," << label.y0
+            << " to " << label.x1 << "," << label.y1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MenuWords,
+    ::testing::Combine(::testing::ValuesIn(wordsStops()), ::testing::Range(0, 6)),
+    [](const ::testing::TestParamInfo<std::tuple<WordsStop, int>>& info)
+    { return std::get<0>(info.param).name + "_" + kLanguageCodes[std::get<1>(info.param)]; });
 
 // Back from a new Tournament's player selection lands on the main menu
 // itself: its title and its buttons, not a stand-in of that name.

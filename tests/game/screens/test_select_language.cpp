@@ -106,6 +106,16 @@ protected:
         tap.handlerId = id;
         screen->_m_quit(tap);
     }
+    // The screen built and settled, then a tap at (x, y) through its root.
+    void tapAt(int x, int y)
+    {
+        screen = new select_language();
+        machine.push(screen, false);
+        for (int i = 0; i < 10; ++i)
+            frame();
+        screen->getRootFrame()->onEvent(widgettest::down(x, y));
+        screen->getRootFrame()->onEvent(widgettest::release(x, y));
+    }
     const char* nextName()
     {
         for (int i = 0; i < 60 && machine.getCurrentState() == screen; ++i)
@@ -213,6 +223,43 @@ TEST_F(SelectLanguage, TheResultSheetsFollowTheLanguage)
     EXPECT_EQ(sprites[39], nullptr);
     EXPECT_NE(sprites[29], nullptr);
     EXPECT_NE(sprites[41], nullptr);
+}
+
+// A new player clicks the language's name as often as its flag: both choose
+// it; the gap between the columns chooses nothing.
+TEST_F(SelectLanguage, ATapOnTheNameChoosesAsATapOnTheFlag)
+{
+    const struct
+    {
+        const char* place;
+        int x, y;
+        int language; // -1: no choice
+    } taps[] = {
+        {"English's flag", 75, 105, 0},        {"English's name", 150, 105, 0},
+        {"French's name", 170, 155, 1},        {"German's name", 200, 205, 2},
+        {"Spanish's name", 360, 105, 3},       {"Italian's name", 400, 155, 4},
+        {"Japanese's flag", 285, 205, 5},      {"Japanese's name", 340, 205, 5},
+        {"between the columns", 251, 105, -1}, {"above the names", 150, 80, -1},
+    };
+    for (const auto& tap : taps)
+    {
+        setHeader(0, 0);
+        Environment::languageID = -1;
+        tapAt(tap.x, tap.y);
+        if (tap.language < 0)
+        {
+            EXPECT_FALSE(screen->isQuitting()) << tap.place;
+            EXPECT_EQ(Environment::languageID, -1) << tap.place;
+        }
+        else
+        {
+            EXPECT_TRUE(screen->isQuitting()) << tap.place;
+            EXPECT_EQ(Environment::languageID, tap.language) << tap.place;
+        }
+        machine.destroy();
+        EventManager::list_.clear();
+        UIAnimationPlayer::GetInstance().m_animators.clear();
+    }
 }
 
 TEST_F(SelectLanguage, AnUnreadableSaveIsNotWrittenAndTheChoiceGoesOn)

@@ -180,6 +180,11 @@ TEST_F(SetupPixels, ThePlayerWheelShowsTheFrontPlayerAndHisBars)
     // model's white shirt.
     const auto white = [](Colour c) { return c.r > 225 && c.g > 225 && c.b > 215; };
     EXPECT_GT(count(300, 75, 345, 112, white), 500) << "the front picture";
+    // His name (from 110 left of the card's point) stands on his own card:
+    // the card's body reaches from the name's left end to his picture, with
+    // no neighbour's card nor the backdrop showing above the name.
+    const auto cardBody = [](Colour c) { return c.b > c.r + 60 && c.r + c.g + c.b < 450; };
+    EXPECT_EQ(count(128, 95, 268, 113, cardBody), 140 * 18) << "the card above the name";
     // The bars: a fill of 85 reaches 93 of 110 points from x 335.
     const auto fill = [&](int row)
     {

@@ -134,7 +134,8 @@ TEST_F(SinglesOrDoubles, ButtonsCarryTheirLabelsAndTheTitleTheMatchKind)
         const CAnimation2D* idle = doubles->GetStateAnimation2D(UIWidgetAnimator::Default);
         EXPECT_EQ(idle->m_frames[0], std::make_pair(11, 21));
         EXPECT_EQ(idle->m_texts.back(), std::make_pair(50, 206));
-        const Anim2DChanle& label = *idle->m_data->ChildChanles[1];
+        // The label is drawn last, over the button's coloured bar.
+        const Anim2DChanle& label = *idle->m_data->ChildChanles.back();
         EXPECT_EQ(label.AnchorFlags, 72);
         EXPECT_FLOAT_EQ(label.Keys[0]->X, -98.0f);
         EXPECT_FLOAT_EQ(label.Keys[0]->Y, 29.0f);

@@ -10,6 +10,8 @@
 #include "match/Environment.h"
 #include "platform/Platform.h"
 #include "platform/Screenshot.h"
+#include "screens/court_select.h"
+#include "screens/worldtour.h"
 #include "shell/DataFileList.h"
 #include "shell/DynamicJson.h"
 #include "shell/EAGLView.h"
@@ -36,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -665,6 +668,31 @@ TEST_F(BundlePixels, TheLoadingScreenShowsAHintOverItsBackground)
     }
 }
 
+// The lines of the string as the font arranges it centred within the wrap
+// width; ASpriteFont::_text_w and _text_h hold its measured box after.
+int arrange(ASpriteFont& font, const UTF16String& string, int wrapWidth)
+{
+    static int glyphs[ASpriteFont::MAX_STRING], xs[ASpriteFont::MAX_STRING],
+        ys[ASpriteFont::MAX_STRING], marks[ASpriteFont::MAX_STRING];
+    font.m_wrapWidth = wrapWidth;
+    int count = 0;
+    const int lines = font.ArrangString(string, static_cast<int>(string.size()), 17, glyphs, xs, ys,
+                                        marks, count);
+    font.m_wrapWidth = INT_MAX;
+    return lines;
+}
+
+// check(language) with the string tables and the fonts in each language.
+void inEveryLanguage(const std::function<void(int)>& check)
+{
+    for (int language = Text::ENGLISH; language <= Text::JAPANESE; ++language)
+    {
+        Text::getInstance()->language = language;
+        Environment::languageID = language;
+        check(language);
+    }
+}
+
 // Every text of the loading hints, the help pages and the tutorial's panels,
 // with the desktop's keys beside the touches, fits its box in every language:
 // within the line width it wraps to, and from where it starts down to what
@@ -694,37 +722,148 @@ TEST_F(BundleContent, TheHelpTextsFitTheirBoxesInEveryLanguage)
     ASpriteFont* font = ASpriteFontManager::getInstance().LoadASpriteFont(45, 0);
     ASSERT_NE(font, nullptr);
     ASSERT_NE(ASpriteManager::getInstance().LoadASprite(52), nullptr);
-    static int glyphs[ASpriteFont::MAX_STRING], xs[ASpriteFont::MAX_STRING],
-        ys[ASpriteFont::MAX_STRING], marks[ASpriteFont::MAX_STRING];
     Text& text = *Text::getInstance();
-    for (int language = Text::ENGLISH; language <= Text::JAPANESE; ++language)
+    inEveryLanguage(
+        [&](int language)
+        {
+            for (const Box& box : boxes)
+                for (int index : box.texts)
+                {
+                    const UTF16String& string = text.getText("STR_Menu_FULL", index);
+                    EXPECT_FALSE(string.empty()) << LANGS[language] << " " << index;
+                    arrange(*font, string, box.lineWidth);
+                    EXPECT_LE(ASpriteFont::_text_w, box.lineWidth)
+                        << box.place << ", " << LANGS[language] << " " << index;
+                    EXPECT_LE(box.top + ASpriteFont::_text_h, box.bottom)
+                        << box.place << ", " << LANGS[language] << " " << index;
+                }
+            EXPECT_EQ(arrange(*font, text.getText("STR_Menu_FULL", 457), 440), 1)
+                << LANGS[language];
+        });
+}
+
+// Every text a screen draws on one line in a bounded place (a button's face,
+// a row's caption before its arrows, a selector's value between them, a
+// title's half of the bar, the opening banner's lines, a player's card) fits
+// its box in every language, measured with the font's own advance widths.
+TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
+{
+    struct Box
     {
-        text.language = language;
-        Environment::languageID = language;
-        for (const Box& box : boxes)
-            for (int index : box.texts)
-            {
-                const UTF16String& string = text.getText("STR_Menu_FULL", index);
-                EXPECT_FALSE(string.empty()) << LANGS[language] << " " << index;
-                font->m_wrapWidth = box.lineWidth;
-                int count = 0;
-                font->ArrangString(string, static_cast<int>(string.size()), 17, glyphs, xs, ys,
-                                   marks, count);
-                font->m_wrapWidth = INT_MAX;
-                EXPECT_LE(ASpriteFont::_text_w, box.lineWidth)
-                    << box.place << ", " << LANGS[language] << " " << index;
-                EXPECT_LE(box.top + ASpriteFont::_text_h, box.bottom)
-                    << box.place << ", " << LANGS[language] << " " << index;
-            }
-        const UTF16String& title = text.getText("STR_Menu_FULL", 457);
-        int count = 0;
-        font->m_wrapWidth = 440;
-        EXPECT_EQ(font->ArrangString(title, static_cast<int>(title.size()), 17, glyphs, xs, ys,
-                                     marks, count),
-                  1)
-            << LANGS[language];
-        font->m_wrapWidth = INT_MAX;
-    }
+        const char* place;
+        int font;
+        int width; // the widest line that stays inside
+        std::vector<int> texts;
+    };
+    const Box boxes[] = {
+        // Labels from 98 left of a wide face's centre to 12 inside its right
+        // edge (233 wide); on the small faces (159 wide) from 12 inside the
+        // left edge to 6 inside the right one.
+        {"wide menu button", 50, 202, {34, 36, 151, 149, 150, 154, 155}},
+        {"main menu's small button", 50, 141, {35, 39}},
+        // From 98 left of the centre to 4 short of the picture in the face's
+        // upper right: the new and continue badges from 18 right of the
+        // centre, the singles player from 41, the doubles pair from 19.
+        {"new or continue button", 50, 112, {10, 11}},
+        {"singles button", 50, 135, {205}},
+        {"doubles button", 50, 113, {206}},
+        // Centred on the 82-point face, 6 inside each edge.
+        {"small button", 45, 70, {1, 2, 5, 6}},
+        // The help menu's and the profile menu's entries, centred on their
+        // 208-point faces; the login form's buttons on their 106-point faces.
+        {"menu list's button", 50, 192, {233, 249, 442, 230, 231, 232}},
+        {"form's button", 45, 94, {144, 145}},
+        // A heading centred 135 points from the middle keeps to its half.
+        {"title bar",
+         45,
+         200,
+         {33, 34, 35, 36, 37, 39, 55, 56, 57, 58, 233, 249, 250, 251, 261, 509}},
+        // The options' captions from x 120 to 3 short of the left arrow's
+        // picture (x 227, or 277 on the rows whose arrows stand further
+        // right), the sliders' captions to 3 short of the slider (x 290).
+        {"options' caption before the arrows", 50, 104, {259, 527}},
+        {"options' caption before the far arrows", 50, 154, {543}},
+        {"options' caption before a slider", 50, 167, {254, 255}},
+        // Values centred between the arrows' pictures (263 to 367, or 313 to
+        // 367 where the left arrow stands further right), 2 clear of each.
+        {"options' value between the arrows", 45, 100, {209, 210, 211, 528, 529}},
+        {"options' value between the near arrows", 45, 50, {21, 22}},
+        // The match settings: captions from x 95 to 3 short of the left
+        // arrow's picture (x 197 on the difficulty row, 277 below), values
+        // centred between the arrows' pictures (to 347).
+        {"match settings' caption before the arrows", 50, 99, {193}},
+        {"match settings' caption before the far arrows", 50, 179, {194, 195}},
+        {"match settings' value between the arrows", 45, 106, {209, 210, 211}},
+        {"match settings' value between the near arrows", 45, 26, {236, 237, 238, 239, 240, 241}},
+        // The court's panel: the country from x 15 and the city from x 78 up
+        // to the divider at x 185; the surface centred at x 228, 43 right
+        // of the divider; the climate centred at x 418, 54 short of the
+        // panel's edge.
+        {"court panel's country", 50, 165, {61, 64, 67, 70, 73, 76, 79}},
+        {"court panel's city", 47, 104, {60, 63, 66, 69, 72, 75, 78}},
+        {"court panel's surface", 47, 80, {212, 213, 214}},
+        {"court panel's climate", 47, 102, {531, 532}},
+        // The pause menu's options: captions from x 90 to 3 short of the
+        // hand row's left arrow (x 205) or of the slider's bar (x 242); the
+        // hand's value centred between the arrows (236 to 345).
+        {"pause options' caption before the arrows", 45, 112, {527}},
+        {"pause options' caption before a slider", 45, 149, {254, 255}},
+        {"pause options' value between the arrows", 45, 100, {528, 529}},
+        // The pause menu's answers, centred on their 115-point plates.
+        {"pause menu's answer", 45, 103, {5, 6}},
+        // A player's name from 110 left of his card's centre to 2 short of
+        // the end of the name's band (34 right of the centre).
+        {"player's card", 50, 142, {95, 96, 97, 98, 99, 100, 101, 102, 103, 104}},
+        // The language names, 40 points right of the flag's centre, up to
+        // the end of the button's tap area (200 points from the flag's left).
+        {"language's name", 50, 131, {510, 511, 512, 513, 514, 515}},
+    };
+    // The opening banner's first line: the event's name across the inner
+    // plate, 144 left and right of the banner's centre.
+    Box banner{
+        "opening banner's first line", 50, 288, {34, 39, textids::menu::kMultiplayerMatchCaption}};
+    for (const int name : worldtour::MatchNameTextID)
+        banner.texts.push_back(name);
+    for (const int index : {43, 45, 47, 50})
+        ASSERT_NE(ASpriteFontManager::getInstance().LoadASpriteFont(index, 0), nullptr) << index;
+    const Text& text = *Text::getInstance();
+    const auto widthOf = [&](int font, int id)
+    {
+        arrange(*ASpriteFontManager::getInstance()[font], text.getText("STR_Menu_FULL", id),
+                INT_MAX);
+        return ASpriteFont::_text_w;
+    };
+    std::vector<const Box*> all;
+    for (const Box& box : boxes)
+        all.push_back(&box);
+    all.push_back(&banner);
+    inEveryLanguage(
+        [&](int language)
+        {
+            for (const Box* box : all)
+                for (const int index : box->texts)
+                {
+                    const UTF16String& string = text.getText("STR_Menu_FULL", index);
+                    EXPECT_FALSE(string.empty()) << LANGS[language] << " " << index;
+                    EXPECT_EQ(
+                        arrange(*ASpriteFontManager::getInstance()[box->font], string, INT_MAX), 1)
+                        << LANGS[language] << " text " << index << ", " << box->place;
+                    EXPECT_LE(ASpriteFont::_text_w, box->width)
+                        << LANGS[language] << " text " << index << " is " << ASpriteFont::_text_w
+                        << " wide in the " << box->place << " of " << box->width;
+                }
+            // The banner's second line: the round or the city (small font)
+            // from the left and the match's kind up to the right, at least 8
+            // apart.
+            std::vector<int> places = {242, 243, 244};
+            for (const int city : court_select::CityTextID)
+                places.push_back(city);
+            for (const int place : places)
+                for (const int kind : {201, 203, 205, 206})
+                    EXPECT_LE(widthOf(47, place) + 8 + widthOf(45, kind), 288)
+                        << LANGS[language] << " texts " << place << " and " << kind
+                        << " on the opening banner's second line";
+        });
 }
 
 } // namespace
