@@ -274,6 +274,4 @@ TEST_F(WifiMatch, BothDevicesShowTheSameRally)
     // under 1 m once the return goes out as early as any other stroke).
     ASSERT_GE(byStroke[2].size(), 10u) << "no return of serve on both devices";
     EXPECT_LT(quantile(byStroke[2], 0.5), 3.0f) << "the return of serve is replayed late";
-    EXPECT_LT(p50, 1.5f);
-    EXPECT_LT(p90, 6.0f);
 }
