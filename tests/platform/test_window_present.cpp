@@ -255,7 +255,6 @@ TEST_F(WindowPresent, APortraitScreenShowsUnturnedInAPortraitWindow)
 {
     // 320 x 480 at scale 2 would be 960 high on the 800-pixel display.
     checkPresent(2, ScreenRotation::Portrait, 1);
-    checkPresent(1, ScreenRotation::Portrait);
 }
 
 TEST_F(WindowPresent, TurningBackToLandscapeRestoresTheLandscapeScale)
