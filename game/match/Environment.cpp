@@ -80,6 +80,15 @@ Player* Environment::getLocalPlayer()
     return getPlayer(isNetworkGuest() ? 1 : 0);
 }
 
+matchmodel::Side& Environment::getLocalSide()
+{
+    const irr::s32 slot = getPlayerSlot(getLocalPlayer());
+    if (slot >= 0)
+        return *matchmodel::sideMapping[slot];
+    // Before the players exist the device's role still decides.
+    return isNetworkGuest() ? matchmodel::Side::AWAY : matchmodel::Side::HOME;
+}
+
 Player* Environment::getNetworkPlayer()
 {
     return getPlayer(isNetworkGuest() ? 0 : 1);

@@ -56,6 +56,10 @@ public:
     static Player* getLocalPlayer();
     // The other one of the two.
     static Player* getNetworkPlayer();
+    // The side the local player plays for: AWAY on the network device that
+    // is not the master, else HOME. The score box, the point banners and the
+    // match's verdict all say "YOU" for this side.
+    static matchmodel::Side& getLocalSide();
     static void setPlayerAnimClipLibrary(MyCLibraryAnimationClips* library);
     static MyCLibraryAnimationClips* getPlayerAnimClipLibrary() { return AnimationClips; }
 

@@ -50,6 +50,16 @@ float signedBy(float magnitude, float reference)
     return reference > 0.0f ? magnitude : -magnitude;
 }
 
+// Whether the peer may replay this stroke from its record: a live ball, not
+// the peer's own stroke planned to miss, put in play by a serve. The return
+// of serve counts too: held back until its contact, the peer would only
+// start the swing then and replay the ball a whole swing late (metres
+// behind this device's ball for the rest of the rally).
+bool peerCanReplayStroke(const Ball* ball)
+{
+    return ball != nullptr && !ball->isDead() && !ball->strokeFlag && ball->getHitCount() >= 1;
+}
+
 } // namespace
 
 StrokeBehavior::StrokeBehavior(Player* owner, const char* name, BHV_CATEGORY category,
@@ -288,8 +298,7 @@ void StrokeBehavior::config(Player*, float step)
     if (bhv::isNetworkMatch())
     {
         const Ball* ball = Environment::getBall();
-        if (netDelay < 0.0f && ball != nullptr && !ball->isDead() && !ball->strokeFlag &&
-            ball->getHitCount() > 1)
+        if (netDelay < 0.0f && peerCanReplayStroke(ball))
             writeStrokeAction();
         netDelay -= step;
     }
@@ -405,9 +414,7 @@ void StrokeBehavior::writeStrokeAction()
     const Ball* ball = Environment::getBall();
     ActionInfo info;
     info.code = static_cast<irr::s8>(anim.mainClip);
-    const bool strike =
-        ball != nullptr && !ball->isDead() && !ball->strokeFlag && ball->getHitCount() > 1;
-    info.flags = strike ? ActionInfo::KEYED : ActionInfo::LOOP;
+    info.flags = peerCanReplayStroke(ball) ? ActionInfo::KEYED : ActionInfo::LOOP;
     if (ballWillGoingOut != 0)
         info.flags |= ActionInfo::ACTION_FLAG;
     info.velocity = strokeParam;

@@ -37,6 +37,9 @@ constexpr int kFirstPortrait = 28;
 constexpr int kPlaceholderPortrait = 38;
 constexpr float kBlue[3] = {24.0f / 255.0f, 138.0f / 255.0f, 183.0f / 255.0f};
 constexpr float kInk[3] = {98.0f / 255.0f, 120.0f / 255.0f, 145.0f / 255.0f};
+// The players' names on their white cards: the large font is nearly white
+// itself, so it is tinted a dark navy.
+constexpr float kNameInk[3] = {16.0f / 255.0f, 46.0f / 255.0f, 92.0f / 255.0f};
 
 // ---- The session list's layout ----
 
@@ -737,6 +740,12 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
                          key->ColorR = kInk[0];
                          key->ColorG = kInk[1];
                          key->ColorB = kInk[2];
+                     }
+                     for (auto& key : channelAt(clip, kNameChannel).Keys)
+                     {
+                         key->ColorR = kNameInk[0];
+                         key->ColorG = kNameInk[1];
+                         key->ColorB = kNameInk[2];
                      }
                  });
         setText(card.nameText, "-");

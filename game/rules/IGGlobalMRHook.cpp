@@ -335,14 +335,6 @@ void IGGlobalMRHook::setEnded(MatchRule& rule, Side& winner)
     ruleSet->pendingStart = startNextSet;
 }
 
-// The side of the player of this device: AWAY on the network device that is
-// not the master.
-static Side& localSide()
-{
-    const irr::s32 slot = Environment::getPlayerSlot(Environment::getLocalPlayer());
-    return slot >= 0 ? *matchmodel::sideMapping[slot] : Side::HOME;
-}
-
 void IGGlobalMRHook::matchEnded(MatchRule&, Side& winner)
 {
     ruleSet->pendingStart = nullptr;
@@ -350,7 +342,7 @@ void IGGlobalMRHook::matchEnded(MatchRule&, Side& winner)
     // One verdict for the caption, the sequence and the career score: the
     // device that is not the master would otherwise announce the opposite
     // of the result it records.
-    const bool won = &winner == &localSide();
+    const bool won = &winner == &Environment::getLocalSide();
     MPwrapper* facade = MPwrapper::GetInstance();
     if (isNetworkMatch() && facade != nullptr && facade->MultiType != 1)
         facade->afterGame(won, true);

@@ -96,8 +96,7 @@ void IGHUDMRHook::scoreChanged(MatchRule& rule, Side&, matchmodel::PlayerID, boo
 
 void IGHUDMRHook::matchEnded(MatchRule& rule, Side&)
 {
-    const Player* local = Environment::getLocalPlayer();
-    const Side& ours = local != nullptr && local->getIndex() != 0 ? Side::AWAY : Side::HOME;
+    const Side& ours = Environment::getLocalSide();
     const Side& theirs = matchmodel::getOtherSide(ours);
     ig_hud::MatchScores& scores = hud->matchScores;
     scores.OurScore = ours.sets;

@@ -1,7 +1,9 @@
 #include "ScorePainter.h"
 
-#include "match/Environment.h"
+#include "ig_hud.h"
+
 #include "rules/MRConfigManager.h"
+#include "rules/MatchSide.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
@@ -87,8 +89,10 @@ void ScorePainter::render(irr::video::IVideoDriver*)
         {
             glyphs->setLocalMatrix(irr::core::matrix4());
             const Text& text = *Text::getInstance();
-            const int label = isHome ? 14 : (Environment::GameMode == 1 ? 15 : 13);
-            const UTF16String& side = text.getText(kMenuTable, label);
+            // The row of this device's player says "YOU", on both devices of a
+            // network match; the joiner's row is the lower (AWAY) one.
+            const UTF16String side =
+                getSideDescStr(isHome ? matchmodel::Side::HOME : matchmodel::Side::AWAY);
             const auto length = [](const UTF16String& s)
             { return static_cast<unsigned>(s.size()); };
             const int shadow = withAlpha(0x4C4C4Cu, a);

@@ -453,7 +453,8 @@ UTF16String getGamePointInfo(matchmodel::MatchRule& rule)
 UTF16String getSideDescStr(const matchmodel::Side& side)
 {
     int text = textids::menu::kSideComputer;
-    if (&side == &matchmodel::Side::HOME)
+    // In a network match each device names its own player's side "YOU".
+    if (&side == &Environment::getLocalSide())
         text = textids::menu::kSideYou;
     else if (Environment::GameMode == 1)
         text = textids::menu::kSideOpponent;

@@ -40,7 +40,9 @@
 
 #include "os.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -95,6 +97,25 @@ void markTournamentDone()
         if (!save.save(profile))
             irr::os::Printer::log("Cannot save the Tournament's end", irr::ELL_ERROR);
     }
+}
+
+// At debug level, one line a frame of a network match: the ball as this
+// device sees it, stamped with the machine's monotonic clock, so that the
+// two devices' views of one rally can be laid side by side.
+void traceNetworkBall()
+{
+    if (!irr::logLevelPasses(irr::ELL_DEBUG, irr::os::Printer::getLogLevel()))
+        return;
+    const Ball* ball = Environment::getBall();
+    if (ball == nullptr)
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    const irr::core::vector3df p = ball->getPosition();
+    char line[128];
+    std::snprintf(line, sizeof line, "Network ball: %lld ms, rally %d, %s, %.3f %.3f %.3f", ms,
+                  ball->getHitCount(), ball->isDead() ? "dead" : "live", p.X, p.Y, p.Z);
+    irr::os::Printer::log(line, irr::ELL_DEBUG);
 }
 
 State* gameScreen(const char* name)
@@ -383,6 +404,7 @@ void main_game::updateMP(float dt)
     if (!peerGone)
     {
         facade->mpP2PHandleGameData(dt);
+        traceNetworkBall();
         return;
     }
     if (matchHasEnded() || !m_loaded)

@@ -201,11 +201,17 @@ void WindowContext::fitPicture(ScreenRotation rotation)
     if (fullscreen())
         return;
     const PictureSize picture = pictureSize(rotation);
+    // A portrait window at the landscape scale can be taller than the
+    // desktop, its lower edge (the promotion pages' tab bar) out of reach.
+    irr::s32 scale = scale_;
+    SDL_Rect usable{};
+    if (sdl_.GetDisplayUsableBounds(0, &usable) == 0)
+        scale = windowScaleFor(rotation, usable.w, usable.h, scale_);
     int width = 0, height = 0;
     sdl_.GetWindowSize(window_, &width, &height);
-    if (width == picture.width * scale_ && height == picture.height * scale_)
+    if (width == picture.width * scale && height == picture.height * scale)
         return;
-    sdl_.SetWindowSize(window_, picture.width * scale_, picture.height * scale_);
+    sdl_.SetWindowSize(window_, picture.width * scale, picture.height * scale);
 }
 
 bool WindowContext::fullscreen() const

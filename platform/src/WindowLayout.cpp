@@ -22,6 +22,13 @@ ScaleChoice chooseWindowScale(irr::s32 usableWidth, irr::s32 usableHeight, irr::
     return {requested, false};
 }
 
+irr::s32 windowScaleFor(ScreenRotation rotation, irr::s32 usableWidth, irr::s32 usableHeight,
+                        irr::s32 landscapeScale)
+{
+    return std::min(std::max(landscapeScale, 1),
+                    largestFit(usableWidth, usableHeight, pictureSize(rotation)));
+}
+
 PictureArea pictureAreaFor(irr::s32 windowWidth, irr::s32 windowHeight)
 {
     irr::s32 scale = largestFit(windowWidth, windowHeight);

@@ -40,6 +40,35 @@ TEST(WindowLayout, ScaleIsTheLargestThatFitsTheUsableBounds)
             << c.width << " x " << c.height << ", asked " << c.requested;
 }
 
+TEST(WindowLayout, APortraitWindowKeepsItsScaleOnlyWhereItFits)
+{
+    struct Case
+    {
+        ScreenRotation rotation;
+        irr::s32 width, height, landscape, expected;
+    };
+    const Case cases[] = {
+        // 1280 x 800: landscape 960 x 640 fits, portrait 640 x 960 would not.
+        {ScreenRotation::Portrait, 1280, 800, 2, 1},
+        {ScreenRotation::Rotation90, 1280, 800, 2, 2},
+        {ScreenRotation::Rotation270, 1280, 800, 2, 2},
+        // Full HD less a panel: 1440 x 960 landscape, 640 x 960 portrait.
+        {ScreenRotation::Portrait, 1920, 1040, 3, 2},
+        {ScreenRotation::Portrait, 1920, 1040, 2, 2},
+        {ScreenRotation::Portrait, 1920, 1040, 1, 1},
+        // A tall screen keeps the landscape scale, never more.
+        {ScreenRotation::Portrait, 1200, 1920, 3, 3},
+        {ScreenRotation::Portrait, 3840, 2100, 6, 4},
+        // Too small for either: 1 all the same.
+        {ScreenRotation::Portrait, 400, 300, 1, 1},
+        {ScreenRotation::Rotation90, 400, 300, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::windowScaleFor(c.rotation, c.width, c.height, c.landscape), c.expected)
+            << c.width << " x " << c.height << ", landscape " << c.landscape << ", rotation "
+            << static_cast<int>(c.rotation);
+}
+
 TEST(WindowLayout, PictureIsCentredAtTheLargestWholeScale)
 {
     struct Case

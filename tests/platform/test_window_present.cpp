@@ -187,11 +187,14 @@ protected:
 
     // Paints the markers, presents the window and checks each marker's block
     // of scale x scale window pixels.
-    void checkPresent(irr::s32 scale, ScreenRotation rotation)
+    // `shown`: the scale the window takes for the rotation's picture (the
+    // opening scale when 0).
+    void checkPresent(irr::s32 opening, ScreenRotation rotation, irr::s32 shown = 0)
     {
         std::string error;
-        auto window = platform::WindowContext::open(scale, error);
+        auto window = platform::WindowContext::open(opening, error);
         ASSERT_NE(window, nullptr) << error;
+        const irr::s32 scale = shown > 0 ? shown : opening;
         window->fitPicture(rotation);
         // The window system takes a resized window's new size at the next
         // swap.
@@ -250,7 +253,34 @@ TEST_F(WindowPresent, ShowsTheScreenTurnedTheOtherWayAtScaleOne)
 
 TEST_F(WindowPresent, APortraitScreenShowsUnturnedInAPortraitWindow)
 {
-    checkPresent(2, ScreenRotation::Portrait);
+    // 320 x 480 at scale 2 would be 960 high on the 800-pixel display.
+    checkPresent(2, ScreenRotation::Portrait, 1);
+}
+
+TEST_F(WindowPresent, TurningBackToLandscapeRestoresTheLandscapeScale)
+{
+    std::string error;
+    auto window = platform::WindowContext::open(2, error);
+    ASSERT_NE(window, nullptr) << error;
+    struct Step
+    {
+        ScreenRotation rotation;
+        irr::s32 width, height;
+    };
+    const Step steps[] = {{ScreenRotation::Portrait, 320, 480},
+                          {ScreenRotation::Rotation90, 960, 640},
+                          {ScreenRotation::Portrait, 320, 480},
+                          {ScreenRotation::Rotation270, 960, 640}};
+    for (const Step& step : steps)
+    {
+        window->fitPicture(step.rotation);
+        window->swap();
+        irr::s32 width = 0, height = 0;
+        window->windowSize(width, height);
+        EXPECT_EQ(width, step.width) << static_cast<int>(step.rotation);
+        EXPECT_EQ(height, step.height) << static_cast<int>(step.rotation);
+    }
+    EXPECT_EQ(window->scale(), 2);
 }
 
 TEST_F(WindowPresent, MarkerLandsWhereTheTableSays)

@@ -280,9 +280,14 @@ bool drawCover(const GameArt& game, Canvas& canvas, std::string& error)
 {
     canvas.verticalGradient(hsv(game.hue, 0.7f, 0.95f), hsv(game.hue + 20, 0.9f, 0.3f));
     canvas.roundedRect(6, 6, canvas.width() - 12.0f, canvas.height() - 12.0f, 10, 0xFFFFFF18);
-    emblem(game, canvas, canvas.width() / 2.0f, canvas.height() * 0.42f, canvas.width() * 0.7f);
-    return canvas.text(game.title, canvas.width() / 2.0f, canvas.height() * 0.82f, 20,
-                       canvas.width() - 16.0f, 0xFFFFFFFF, error);
+    emblem(game, canvas, canvas.width() / 2.0f, canvas.height() * 0.52f, canvas.width() * 0.7f);
+    // The title at the top, on a dark band: the cover flow stands the covers
+    // on the tab bar, which hides their lower quarter, and a white title on
+    // the cover's light top would not read.
+    const float titleY = canvas.height() * 0.13f;
+    canvas.roundedRect(8, titleY - 15.0f, canvas.width() - 16.0f, 30, 8, 0x000000A8);
+    return canvas.text(game.title, canvas.width() / 2.0f, titleY, 20, canvas.width() - 24.0f,
+                       0xFFFFFFFF, error);
 }
 
 bool drawIcon(const GameArt& game, Canvas& canvas, std::string& error)

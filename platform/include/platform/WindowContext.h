@@ -59,7 +59,8 @@ public:
     bool toggleFullscreen();
     bool fullscreen() const;
     // A window (not fullscreen) takes the picture's shape of the rotation at
-    // its scale: landscape, or portrait while a portrait screen is up.
+    // its scale: landscape, or portrait while a portrait screen is up, at a
+    // smaller scale where the portrait window would not fit the desktop.
     void fitPicture(ScreenRotation rotation);
 
     // The window's icon, RGBA with the top row first.

@@ -26,6 +26,13 @@ struct ScaleChoice
 // kept when it fits and lowered to the largest that does when it does not.
 ScaleChoice chooseWindowScale(irr::s32 usableWidth, irr::s32 usableHeight, irr::s32 requested);
 
+// The window's scale for the picture of a rotation: the landscape scale, or
+// a smaller one where that picture would not fit the usable bounds (a
+// portrait window is half again as high as a landscape one is wide).
+// Turning back to landscape gives the landscape scale again.
+irr::s32 windowScaleFor(ScreenRotation rotation, irr::s32 usableWidth, irr::s32 usableHeight,
+                        irr::s32 landscapeScale);
+
 // The picture's place in a window, in window pixels: its top left corner and
 // its scale. Outside it the window is black.
 struct PictureArea

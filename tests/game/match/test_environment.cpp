@@ -107,7 +107,16 @@ TEST(MatchWorld, LocalAndNetworkPlayersFollowTheDevicesRole)
         SCOPED_TRACE(testing::Message() << "mode " << c.gameMode << " master " << c.master);
         EXPECT_EQ(Environment::getLocalPlayer(), players[c.local]);
         EXPECT_EQ(Environment::getNetworkPlayer(), players[1 - c.local]);
+        EXPECT_EQ(&Environment::getLocalSide(), matchmodel::sideMapping[c.local]);
     }
+    // Before the players are placed the device's role names the side.
+    Environment::destroy();
+    Environment::GameMode = 1;
+    MPwrapper::g_MPwrapper = &facade;
+    link.master = false;
+    EXPECT_EQ(&Environment::getLocalSide(), &matchmodel::Side::AWAY);
+    link.master = true;
+    EXPECT_EQ(&Environment::getLocalSide(), &matchmodel::Side::HOME);
     MPwrapper::g_MPwrapper = nullptr;
     Environment::GameMode = 0;
     Environment::destroy();

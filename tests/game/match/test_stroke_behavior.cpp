@@ -6,6 +6,8 @@
 #include "match/Player.h"
 #include "match/StrokeBehavior.h"
 
+#include "match/Environment.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -168,6 +170,28 @@ TEST_F(StrokeWorld, AStandingPointOutsideTheGroundSwingsWithoutStriking)
     other.hitCancelled = false;
     other.doSliding(1.0f);
     EXPECT_FALSE(other.hitCancelled);
+}
+
+TEST_F(StrokeWorld, InANetworkMatchEveryStrokeAfterTheServeGoesToThePeerBeforeItsContact)
+{
+    // Sent only at the contact, a stroke reaches the peer a whole swing late:
+    // the peer begins its copy of the swing then. The return of serve (the
+    // ball hit once so far) is sent early as every later stroke is.
+    Environment::GameMode = 1;
+    Player& player = *world.players[1];
+    StrokeBehavior& s = stroke(1, "Forehand");
+    const auto swing = [&]
+    {
+        s.netDelay = -1.0f;
+        s.config(&player, 33.3f);
+        return (player.getAction().flags & ActionInfo::KEYED) != 0;
+    };
+    EXPECT_FALSE(swing()) << "no ball in play yet";
+    world.ball->strike(world.players[0], 0, {0.0f, -11.0f, 2.5f}, {0.0f, 25.0f, -1.0f}, 0.0f);
+    ASSERT_EQ(world.ball->getHitCount(), 1);
+    EXPECT_TRUE(swing()) << "the return of serve";
+    EXPECT_EQ(player.getAction().code, static_cast<irr::s8>(s.getAnim().mainClip));
+    Environment::GameMode = 0;
 }
 
 } // namespace

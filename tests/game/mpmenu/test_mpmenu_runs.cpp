@@ -4,6 +4,7 @@
 #include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "TestSupport.h"
+#include "TextContrast.h"
 
 #include "shell/PlatformServices.h"
 #include "support_net.h"
@@ -219,4 +220,7 @@ TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
     auto light = [](int r, int g, int b, int) { return r > 200 && g > 200 && b > 200 && b < 250; };
     EXPECT_GT(session.countIn(90, 75, 260, 140, light), 4000);
     EXPECT_GT(session.countIn(90, 165, 260, 230, light), 4000);
+    // The host's name on its white card reads: dark on light.
+    EXPECT_GT(testsupport::textContrast(session.rgba, 480, 110, 96, 210, 120), 4.5f)
+        << "the host's name on its card";
 }

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include "PngFile.h"
+#include "TextContrast.h"
 
 #include <GLES/gl.h>
 
@@ -234,4 +235,16 @@ TEST(PromotionRuns, EveryFrameStartsClearedUnderTheTitlesAndTheCovers)
     // Where the right-hand covers stood before the drag, above the tab bar.
     EXPECT_EQ(differences(tabs, background, 232, 290, 320, 428, 4), 0)
         << "the covers left no trail over the background";
+}
+
+TEST(PromotionRuns, TheCoversNamesReadAboveTheTabBar)
+{
+    // The last cover in the middle after the drag: its name stands in a box
+    // under the cover's top edge, well above the tab bar (from y 431), and
+    // reads against the cover behind it.
+    const GameRun& tabs = runOnce("promo_tabs");
+    ASSERT_EQ(tabs.width, 320);
+    ASSERT_EQ(tabs.height, 480);
+    EXPECT_GT(testsupport::textContrast(tabs.rgba, tabs.width, 122, 323, 198, 340), 4.5f)
+        << "the middle cover's name";
 }

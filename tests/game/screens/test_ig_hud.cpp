@@ -3,6 +3,7 @@
 // layout, the caption's sheet and animation, and what it does when pieces
 // of its data are missing.
 #include "../ui/SpriteFixture.h"
+#include "FakeGameLink.h"
 #include "LogCapture.h"
 #include "SpriteFontWriter.h"
 #include "StringTableWriter.h"
@@ -11,10 +12,12 @@
 #include "match/CameraManager.h"
 #include "match/Environment.h"
 #include "match/Player.h"
+#include "net/MPwrapper.h"
 #include "rules/MRConfigManager.h"
 #include "rules/MatchRule.h"
 #include "rules/MatchStat.h"
 #include "rules/mrutil.h"
+#include "screens/IGHUDMRHook.h"
 #include "screens/InGameHelpPainter.h"
 #include "screens/ScorePainter.h"
 #include "screens/ig_hud.h"
@@ -457,6 +460,48 @@ TEST_F(HudTest, TheTextsOfTheCommandsPutTheServersSideFirst)
     Environment::GameMode = 1;
     EXPECT_EQ(narrow(getSideDescStr(Side::AWAY)), "RIVAL");
     EXPECT_EQ(narrow(ig_hud::toUString("a text longer than twenty")), "a text longer than t");
+}
+
+TEST_F(HudTest, EachDeviceOfANetworkMatchNamesItsOwnSideYou)
+{
+    // The joiner plays the AWAY side: its banners and its row say "YOU" for
+    // AWAY, and its opponent, the host, is the rival.
+    newMatch(6, 3);
+    testsupport::FakeLinkState link;
+    MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
+    struct Case
+    {
+        int gameMode;
+        bool master;
+        const char* home;
+        const char* away;
+    };
+    const Case cases[] = {
+        {0, true, "YOU", "CPU"},
+        {1, true, "YOU", "RIVAL"},
+        {1, false, "RIVAL", "YOU"},
+    };
+    MPwrapper::g_MPwrapper = &facade;
+    for (const Case& c : cases)
+    {
+        Environment::GameMode = c.gameMode;
+        link.master = c.master;
+        SCOPED_TRACE(testing::Message() << "mode " << c.gameMode << " master " << c.master);
+        EXPECT_EQ(narrow(getSideDescStr(Side::HOME)), c.home);
+        EXPECT_EQ(narrow(getSideDescStr(Side::AWAY)), c.away);
+    }
+    // The joiner's summary counts its own side's sets and points.
+    Side::AWAY.sets = 2;
+    Side::HOME.sets = 1;
+    hud->matchScores = {};
+    IGHUDMRHook(hud).matchEnded(*matchmodel::workingMRInstance, Side::AWAY);
+    EXPECT_EQ(hud->matchScores.OurScore, 2);
+    EXPECT_EQ(hud->matchScores.OtherScore, 1);
+    MPwrapper::g_MPwrapper = nullptr;
+    sumary::OurScore = 0;
+    sumary::OtherScore = 3;
+    for (int i = 0; i < 2; ++i)
+        sumary::WINS[i] = sumary::LOSE[i] = 0;
 }
 
 } // namespace

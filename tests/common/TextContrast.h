@@ -1,0 +1,24 @@
+// How well a text reads against what lies under it, from the picture alone:
+// the contrast ratio (as the web's accessibility guidelines define it, 1 to
+// 21) between the light and the dark ends of a box around the text. A text
+// that reads makes one end of the box (its strokes or the ground under
+// them) far from the other; a pale text on a pale ground, or no text at
+// all, leaves the box near 1.
+#pragma once
+
+#include "irrTypes.h"
+
+#include <vector>
+
+namespace testsupport
+{
+
+// The relative luminance of an sRGB colour, 0 (black) to 1 (white).
+float relativeLuminance(irr::u8 r, irr::u8 g, irr::u8 b);
+
+// The contrast between the 97th and the 3rd percentile of luminance over
+// [x0, x1) x [y0, y1) of an RGBA picture `width` pixels wide: the
+// percentiles leave out a stray pixel of anti-aliasing.
+float textContrast(const std::vector<irr::u8>& rgba, int width, int x0, int y0, int x1, int y1);
+
+} // namespace testsupport
