@@ -25,6 +25,36 @@ static constexpr f32 kZoomStep = 0.005f;
 static constexpr f32 kZoomMin = 0.2f;
 static constexpr f32 kLookAtRaise = 1.2f;
 
+// The follow distances are measured from the middle of the player's baseline.
+static constexpr f32 kBaselineDistance = 12.0f;
+// Free following: the point 30 m ahead of the player the camera looks along,
+// and how far the anchor it circles may go sideways and deep.
+static constexpr f32 kLookAhead = 30.0f;
+static constexpr f32 kMostLateral = 7.0f;
+static constexpr f32 kLeastDepthDoubles = 12.0f;
+static constexpr f32 kLeastDepthSingles = 8.0f;
+static constexpr f32 kMostBallDepth = 13.0f;
+static constexpr f32 kMostDepth = 15.0f;
+// How far past the follow distances the target is stretched, and how the
+// eye leans: a share of the sideways offset, a pull back for it, and a rise
+// of the anchor's x squared over 49 (about 1 m at the singles sideline).
+static constexpr f32 kTargetStretch = 1.1f;
+static constexpr f32 kEyeSideShare = 0.05f;
+static constexpr f32 kEyeBackPull = 0.2f;
+static constexpr f32 kEyeSideLean = 0.95f;
+static constexpr f32 kEyeRiseDivisor = 49.0f;
+// Locked following (the serve): past 2.4 m from the centre line the view
+// shifts 2 m toward the server's side.
+static constexpr f32 kLockedSideX = 2.4f;
+static constexpr f32 kLockedShift = 2.0f;
+// When each kind of following is still moving, its glide's top speed (m/s)
+// and the glide's rate per second.
+static constexpr f32 kFreeStillSq = 0.1f;
+static constexpr f32 kLockedStillSq = 0.001f;
+static constexpr f32 kFreeMaxSpeed = 5.0f;
+static constexpr f32 kLockedMaxSpeed = 20.0f;
+static constexpr f32 kGlideRate = 2.0f;
+
 void TransitionInterp::interpParabola(vector3df& point, f32 rate, f32 dt) const
 {
     const vector3df d = final - start;
@@ -122,31 +152,32 @@ static bool isDoubles()
 
 void CameraManager::Camera::computePending()
 {
-    const vector3df p = followed->transToLocalVert(vector3df(0, 30, 0));
+    const vector3df p = followed->transToLocalVert(vector3df(0, kLookAhead, 0));
     if (!followReady)
     {
-        const vector3df base(0, -12.0f * followed->getOrient().Y, 0);
+        const vector3df base(0, -kBaselineDistance * followed->getOrient().Y, 0);
         followEyeDistance = horizontalDistance(base, followed->getCameraTraceEye());
         followTargetDistance = horizontalDistance(base, followed->getCameraTraceTarget());
         followReady = true;
     }
     const vector3df q = followed->getRealPosition();
-    const f32 lateral = std::min(std::fabs(q.X), 7.0f);
-    f32 depth = std::max(std::fabs(q.Y) + 1.0f, isDoubles() ? 12.0f : 8.0f);
+    const f32 lateral = std::min(std::fabs(q.X), kMostLateral);
+    f32 depth =
+        std::max(std::fabs(q.Y) + 1.0f, isDoubles() ? kLeastDepthDoubles : kLeastDepthSingles);
     if (const Ball* ball = Environment::getBall())
     {
         const f32 ballY = ball->getPosition().Y;
         if (-ballY > depth)
-            depth = std::max(depth, std::min(std::fabs(ballY), 13.0f));
+            depth = std::max(depth, std::min(std::fabs(ballY), kMostBallDepth));
     }
-    depth = std::min(depth, 15.0f);
+    depth = std::min(depth, kMostDepth);
     anchor.set(withSignOf(lateral, q.X), withSignOf(depth, q.Y), 0);
 
     vector3df u = p - anchor;
     if (u.getLengthSQ() != 0.0f)
         u.normalize();
-    pendingTarget.Y = anchor.Y + u.Y * followTargetDistance * 1.1f;
-    pendingTarget.Z = u.Z * followTargetDistance * 1.1f;
+    pendingTarget.Y = anchor.Y + u.Y * followTargetDistance * kTargetStretch;
+    pendingTarget.Z = u.Z * followTargetDistance * kTargetStretch;
 
     vector3df v = anchor - p;
     const f32 vLength = v.getLength();
@@ -155,10 +186,10 @@ void CameraManager::Camera::computePending()
         v.X /= vLength;
         v.Y /= vLength;
     }
-    pendingEye.X = anchor.X + 0.05f * followEyeDistance * v.X;
-    pendingEye.Y =
-        anchor.Y + followEyeDistance * v.Y - 0.2f * std::fabs(0.95f * followEyeDistance * v.X);
-    pendingEye.Z = anchor.X * anchor.X / 49.0f + baseEye.Z;
+    pendingEye.X = anchor.X + kEyeSideShare * followEyeDistance * v.X;
+    pendingEye.Y = anchor.Y + followEyeDistance * v.Y -
+                   kEyeBackPull * std::fabs(kEyeSideLean * followEyeDistance * v.X);
+    pendingEye.Z = anchor.X * anchor.X / kEyeRiseDivisor + baseEye.Z;
     pendingTarget.X = pendingEye.X;
 }
 
@@ -167,8 +198,8 @@ void CameraManager::Camera::computeLockedPending()
     const vector3df position = followed->getPosition();
     const f32 facingY = followed->getOrient().Y;
     f32 offset = 0.0f;
-    if (std::fabs(position.X) > 2.4f)
-        offset = position.X * facingY > 0.0f ? 2.0f * facingY : -2.0f * facingY;
+    if (std::fabs(position.X) > kLockedSideX)
+        offset = position.X * facingY > 0.0f ? kLockedShift * facingY : -kLockedShift * facingY;
     pendingEye = followed->getCameraTraceEye() + vector3df(offset, 0, 0);
     pendingTarget = followed->getCameraTraceTarget() + vector3df(offset, 0, 0);
 }
@@ -182,15 +213,15 @@ void CameraManager::Camera::updateMain(f32 dt, FollowMethod method)
     if (method == FOLLOW_FREE)
     {
         computePending();
-        moving = eye.getDistanceFromSQ(pendingEye) > 0.1f ||
-                 target.getDistanceFromSQ(pendingTarget) > 0.1f;
-        transition.setMaxSpeed(5.0f);
+        moving = eye.getDistanceFromSQ(pendingEye) > kFreeStillSq ||
+                 target.getDistanceFromSQ(pendingTarget) > kFreeStillSq;
+        transition.setMaxSpeed(kFreeMaxSpeed);
     }
     else
     {
         computeLockedPending();
-        moving = eye.getDistanceFromSQ(pendingEye) >= 0.001f;
-        transition.setMaxSpeed(20.0f);
+        moving = eye.getDistanceFromSQ(pendingEye) >= kLockedStillSq;
+        transition.setMaxSpeed(kLockedMaxSpeed);
     }
     if (moving)
     {
@@ -198,10 +229,10 @@ void CameraManager::Camera::updateMain(f32 dt, FollowMethod method)
             transition.clearSpare();
         transition.setStart(eye);
         transition.setFinal(pendingEye);
-        transition.interpParabola(eye, 2.0f, dt);
+        transition.interpParabola(eye, kGlideRate, dt);
         transition.setStart(target);
         transition.setFinal(pendingTarget);
-        transition.interpParabola(target, 2.0f, dt);
+        transition.interpParabola(target, kGlideRate, dt);
     }
     setEyeAndTarget(eye, target, fov);
 }

@@ -49,6 +49,8 @@ public:
     enum FollowMethod : irr::s32
     {
         FOLLOW_FREE = 0,
+        // While a player prepares and waits to serve: the camera holds the
+        // server's own camera-trace view.
         FOLLOW_LOCKED = 1
     };
 

@@ -129,9 +129,4 @@ u32 getLightMask()
     return lightMask;
 }
 
-bool isShown()
-{
-    return shown;
-}
-
 } // namespace flashlight

@@ -26,6 +26,5 @@ void updateFlashLights();
 
 const irr::core::array<irr::scene::ISceneNode*>& getFlashLights();
 irr::u32 getLightMask();
-bool isShown();
 
 } // namespace flashlight

@@ -224,32 +224,41 @@ void Player::calcStrokePositionByDirection(f32 strength, int kind, f32 lateral)
         strokePosition = transToLocalVert(strokePosition);
 }
 
+// The stroke strengths at which the sideways scatter's weights change: a
+// strong stroke (4 and more) always goes 1.1 m outward, a weak one (below 1)
+// mostly stays near its target.
+static constexpr f32 kStrongScale = 4.0f;
+static constexpr f32 kFirmScale = 3.0f;
+static constexpr f32 kGoodScale = 2.0f;
+static constexpr f32 kFairScale = 1.6f;
+static constexpr f32 kWeakScale = 1.0f;
+
 f32 Player::getTheOffsetOfStrokeTargetPosition(f32 scale)
 {
     const int r = draw100();
     const s32* row = strokeProbilityLevel[getPlayerMapsLevel(strikePrecision)];
     s32 w[5] = {row[0], row[1], row[2], row[3], row[4]};
-    if (scale >= 4.0f)
+    if (scale >= kStrongScale)
     {
         const s32 strong[5] = {100, 0, 0, 0, 0};
         std::copy(strong, strong + 5, w);
     }
-    else if (scale >= 3.0f)
+    else if (scale >= kFirmScale)
     {
         const s32 firm[5] = {60, 100, 0, 0, 0};
         std::copy(firm, firm + 5, w);
     }
-    else if (scale >= 2.0f)
+    else if (scale >= kGoodScale)
     {
         const s32 good[5] = {w[0] + 10, w[1] + 10, 100, 0, 0};
         std::copy(good, good + 5, w);
     }
-    else if (scale >= 1.6f)
+    else if (scale >= kFairScale)
     {
         const s32 fair[5] = {w[0] + 10, w[1] + 15, w[2] - 5, w[3] - 10, w[4] - 10};
         std::copy(fair, fair + 5, w);
     }
-    else if (scale < 1.0f)
+    else if (scale < kWeakScale)
     {
         const s32 weak[5] = {0, 0, w[2] - 10, w[3] + 10, 100};
         std::copy(weak, weak + 5, w);

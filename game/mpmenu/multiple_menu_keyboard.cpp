@@ -28,6 +28,10 @@ constexpr int kLineFont = 47;
 constexpr int kPanel = 15;
 constexpr int kFirstKey = 16;
 constexpr int kKeys = input_name::kKeys;
+// The panel's keys lie around this point, 5 pixels higher than the name
+// entry's.
+constexpr int kKeyboardCentreX = 224;
+constexpr int kKeyboardCentreY = 144;
 constexpr int kSpace = 56;
 constexpr int kBackSpace = 57;
 constexpr int kEnter = 58;
@@ -192,16 +196,17 @@ void multiple_menu::initKeyboard()
 
     for (int k = 0; k < kKeys; ++k)
     {
+        // The name entry's key places, around this panel's centre.
         const input_name::KeyPlace place = input_name::keyPlace(k);
-        const int x = 34 + 38 * place.column + (place.row == 3 ? 77 : 0);
-        const int y = 100 + 37 * place.row;
+        const int x = kKeyboardCentreX + place.offsetX;
+        const int y = kKeyboardCentreY + place.offsetY;
         char name[24];
         std::snprintf(name, sizeof name, "Widget_NumKey_%c", place.character);
         ui::Button* key = createButton(name, x, y, 34, 34);
         AddWidget(kFirstKey + k, key);
         panel->addChild(key);
         bindTap(key, *this, &multiple_menu::_m_keypress, kFirstKey + k);
-        buildKey(kFirstKey + k, k + 1, x - 224, y - 144, -1, 10, 12, kLowerLabels + k);
+        buildKey(kFirstKey + k, k + 1, place.offsetX, place.offsetY, -1, 10, 12, kLowerLabels + k);
     }
     for (const SpecialKey& special : kSpecialKeys)
     {

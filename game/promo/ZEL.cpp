@@ -152,7 +152,6 @@ int ZEL::PaintZEL()
     // closure, and the game would hang on an empty screen.
     if (m_state == STATE_NONE)
         return 1;
-    runQueuedCalls();
     if (!MustRender())
         return 0;
     if (m_state != STATE_INIT)
@@ -720,21 +719,4 @@ void ZEL::ShowNotify()
     zel::trace(256, "ShowNotify!\n");
     if (!m_linkOpened)
         setWindowInteraction(true);
-}
-
-void ZEL::runOnMainThread(std::function<void()> call)
-{
-    std::lock_guard<std::mutex> lock(m_queueLock);
-    m_queue.push_back(std::move(call));
-}
-
-void ZEL::runQueuedCalls()
-{
-    std::vector<std::function<void()>> calls;
-    {
-        std::lock_guard<std::mutex> lock(m_queueLock);
-        calls.swap(m_queue);
-    }
-    for (auto& call : calls)
-        call();
 }

@@ -121,10 +121,6 @@ public:
     // On the screenshot thread.
     void LoadScreenshots();
     void InitTabs(toolkit::View* glView);
-    // Runs a call on the main thread before the next frame's update; any
-    // thread may call it.
-    void runOnMainThread(std::function<void()> call);
-
     int getLanguage() const { return m_language; }
 
     // ---- the catalogue (its own source)
@@ -278,7 +274,6 @@ private:
     void coverFlowTouch(const zel::Touch& touch);
     void selectCover(int index);
     void startPositionsFromCurrent();
-    void runQueuedCalls();
     zel::CoverFlowPage* coverFlowPageOf(toolkit::ViewController* controller) const;
 
     // The toolkit's side (its own source).
@@ -294,8 +289,6 @@ private:
     static void showAlert(const std::string& title, const std::string& message);
 
     int m_language;
-    std::mutex m_queueLock;
-    std::vector<std::function<void()>> m_queue;
     std::thread m_screenshotThread;
     // The game whose screenshots the thread loads, taken when it starts.
     std::atomic<ZELGame*> m_loadingGame{nullptr};

@@ -188,15 +188,6 @@ bool readInt32(std::FILE* file, std::int32_t& value)
     return true;
 }
 
-bool readInt16(std::FILE* file, std::int16_t& value)
-{
-    std::uint8_t bytes[2];
-    if (!readBytes(file, bytes, 2))
-        return false;
-    value = static_cast<std::int16_t>(bytes[0] | bytes[1] << 8);
-    return true;
-}
-
 bool readUInt8(std::FILE* file, std::uint8_t& value)
 {
     return readBytes(file, &value, 1);

@@ -40,7 +40,6 @@ bool removeDocument(const char* name);
 // Exact reads: false when the file ends first.
 bool readBytes(std::FILE* file, void* data, std::size_t size);
 bool readInt32(std::FILE* file, std::int32_t& value);
-bool readInt16(std::FILE* file, std::int16_t& value);
 bool readUInt8(std::FILE* file, std::uint8_t& value);
 // The bytes left from the current position to the end; -1 when unknown.
 long bytesLeft(std::FILE* file);

@@ -33,6 +33,18 @@ static constexpr int kBackText = 2;
 static constexpr int kTitleAlign = 17;
 // A label's channel in the menu clips, and its anchor: centred.
 static constexpr int kLabelChannel = 1;
+static constexpr int kOverlayChannel = 2;
+// The information panel: the event's name in the small font, dark, above
+// the middle; the scrolling line in the heading font, white, from x = 118 to
+// -512 over 450 ticks.
+static constexpr int kInfoNameFont = 47;
+static constexpr float kInfoNameY = -11.0f;
+static constexpr float kInfoNameShade = 0.1f;
+static constexpr int kInfoNameAnchor = 3;
+static constexpr int kInfoLineAnchor = 10;
+static constexpr float kInfoLineStartX = 118.0f;
+static constexpr float kInfoLineEndX = -512.0f;
+static constexpr float kInfoLineTicks = 450.0f;
 static constexpr int kCentred = 3;
 
 void playMenuSound(int sound)
@@ -172,6 +184,67 @@ UIWidgetAnimator* MenuScreen::initalizeBackButton(int index, const MenuClipSet& 
     UIWidgetAnimator* animator = buildAnimator(clips, index, kMenuSprite, 33, 34, 34);
     menuclip::addText(animator, kHeadingFont, kBackText);
     return animator;
+}
+
+void MenuScreen::addInfoPanel(int panelIndex, int lineIndex, int sprite, int name, int line)
+{
+    auto* panel = new ui::Panel("Widget_InfoPanel", {113, 255}, {254, 50});
+    AddWidget(panelIndex, panel);
+    m_root->addChild(panel);
+    auto* text = new ui::Panel("Widget_InfoText", {122, 280}, {235, 18});
+    AddWidget(lineIndex, text);
+    panel->addChild(text);
+
+    UIWidgetAnimator* plate = initalizePanel("", panelIndex, sprite, 14, 15, 15);
+    menuclip::forEachClip(
+        plate,
+        [=](int, CAnimation2D& clip)
+        {
+            if (Anim2DChanle* overlay = menuclip::childChannel(&clip, kOverlayChannel))
+                for (auto& key : overlay->Keys)
+                    key->AFrameIndex = -1;
+            if (Anim2DChanle* label = menuclip::childChannel(&clip, kLabelChannel))
+                for (auto& key : label->Keys)
+                {
+                    key->TextIndex = 0;
+                    key->X = 0.0f;
+                    key->Y = kInfoNameY;
+                    key->ColorR = key->ColorG = key->ColorB = kInfoNameShade;
+                }
+            clip.SetChildChanleAnchor(kLabelChannel, kInfoNameAnchor);
+            clip.m_texts = {{kInfoNameFont, name}};
+        });
+    // The line runs inside the panel's lower band only.
+    panel->m_clipRect = irr::core::rect<irr::s32>(122, 280, 357, 298);
+
+    UIWidgetAnimator* marquee = initalizePanel("", lineIndex, -1, -1, -1, -1);
+    menuclip::forEachClip(marquee,
+                          [=](int state, CAnimation2D& clip)
+                          {
+                              const bool running = state == UIWidgetAnimator::Default;
+                              if (Anim2DChanle* label =
+                                      menuclip::childChannel(&clip, kLabelChannel))
+                              {
+                                  for (auto& key : label->Keys)
+                                  {
+                                      key->X = 0.0f;
+                                      key->Y = 0.0f;
+                                      key->ColorR = key->ColorG = key->ColorB = 1.0f;
+                                      if (!running)
+                                          key->TextIndex = -1;
+                                  }
+                                  clip.SetChildChanleAnchor(kLabelChannel, kInfoLineAnchor);
+                                  if (running && label->Keys.size() >= 2)
+                                  {
+                                      clip.m_data->TimeRange = kInfoLineTicks;
+                                      label->Keys[0]->KeyTime = 0.0f;
+                                      label->Keys[0]->X = kInfoLineStartX;
+                                      label->Keys[1]->KeyTime = kInfoLineTicks;
+                                      label->Keys[1]->X = kInfoLineEndX;
+                                  }
+                              }
+                              clip.m_texts = {{kHeadingFont, line}};
+                          });
 }
 
 UIWidgetAnimator* MenuScreen::initalizeTitleBar(int index, int text, float x, int frame)

@@ -168,10 +168,12 @@ protected:
 
     // The title bar "Widget_title" across the top of the root frame.
     ui::Panel* addTitleBar(int index);
-    // The back button "Widget_back" at the bottom left of the root frame; a
-    // tap calls handler with the button's index.
+    // The back button at the bottom left of the root frame, named "Widget_back"
+    // unless the screen names it otherwise; a tap calls handler with the
+    // button's index.
     template <class Screen>
-    ui::Button* addBackButton(int index, Screen& screen, bool (Screen::*handler)(const Event&));
+    ui::Button* addBackButton(int index, Screen& screen, bool (Screen::*handler)(const Event&),
+                              const char* name = "Widget_back");
     // The back button's animator (menu sheet, frames 33 and 34) with its
     // label, text 2.
     UIWidgetAnimator* initalizeBackButton(int index, const MenuClipSet& clips = menuclips::kButton);
@@ -191,6 +193,11 @@ protected:
     // the button's swell), at its lower left, drawn after the bar; while
     // touched the face shows its pressed picture, frame 20.
     void addWideButtonLabel(UIWidgetAnimator* animator, int font, int text);
+
+    // The tour's information panel at the bottom of the screen: a plate of
+    // `sprite` (frames 14 and 15) naming the event, text `name`, and inside
+    // its lower band a line that scrolls text `line` from right to left.
+    void addInfoPanel(int panelIndex, int lineIndex, int sprite, int name, int line);
 
     // Every key of the clip at scale 1.
     static void showAtFullSize(CAnimation2D& clip);
@@ -227,9 +234,9 @@ inline void (*menuSoundObserver)(int sound) = nullptr;
 
 template <class Screen>
 ui::Button* MenuScreen::addBackButton(int index, Screen& screen,
-                                      bool (Screen::*handler)(const Event&))
+                                      bool (Screen::*handler)(const Event&), const char* name)
 {
-    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
+    ui::Button* back = createButton(name, 9, 273, 82, 44);
     AddWidget(index, back);
     m_root->addChild(back);
     bindTap(back, screen, handler, index);

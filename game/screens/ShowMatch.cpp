@@ -31,15 +31,12 @@ constexpr int kMenuSprite = 7;
 constexpr int kDrawSprite = 23;
 constexpr int kTitleFont = 45;
 constexpr int kNameFont = 45;
-constexpr int kEventNameFont = 47;
 constexpr int kTournamentGameType = 2;
 constexpr int kTournamentTitle = 35;
 constexpr int kWorldTourTitle = 36;
 constexpr int kBackText = 2;
 constexpr int kOkText = 1;
 constexpr int kRoundCaption[4] = {-1, 244, 243, 242}; // by round: final, semi-final, first
-constexpr int kLabelChannel = 1;
-constexpr int kPictureChannel = 2;
 
 // The bracket clips' frame entries.
 constexpr int kFirstLineEntry = 1; // left lines for the three rounds, then right
@@ -328,21 +325,19 @@ void ShowMatch::initializeUI()
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
     auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
+    AddWidget(Widget_title, title);
+    root->addChild(title);
+    addBackButton(Widget_back, *this, &ShowMatch::_m_quit);
     ui::Button* ok = createButton("Widget_ok", 387, 273, 82, 44);
-    auto* bracket = new ui::Panel("Widget_Panel", {240, 155}, {0, 0});
-    ui::Widget* widgets[] = {title, back, ok, bracket};
-    for (int index = 0; index < 4; ++index)
-    {
-        AddWidget(index, widgets[index]);
-        root->addChild(widgets[index]);
-    }
-    bindTap(back, *this, &ShowMatch::_m_quit, Widget_back);
+    AddWidget(Widget_ok, ok);
+    root->addChild(ok);
     bindTap(ok, *this, &ShowMatch::_m_quit, Widget_ok);
+    auto* bracket = new ui::Panel("Widget_Panel", {240, 155}, {0, 0});
+    AddWidget(Widget_Panel, bracket);
+    root->addChild(bracket);
 
     buildBracket();
     buildInfoPanel();
-    buildInfoText();
     for (const int index : {Widget_back, Widget_ok})
     {
         UIWidgetAnimator* button = initalizeButton("", index, kMenuSprite, 33, 34, 34);
@@ -383,70 +378,7 @@ void ShowMatch::buildBracket()
 
 void ShowMatch::buildInfoPanel()
 {
-    auto* panel = new ui::Panel("Widget_InfoPanel", {113, 255}, {254, 50});
-    AddWidget(Widget_InfoPanel, panel);
-    m_root->addChild(panel);
-    UIWidgetAnimator* animator = initalizePanel("", Widget_InfoPanel, kDrawSprite, 14, 15, 15);
-    menuclip::forEachClip(
-        animator,
-        [](int, CAnimation2D& clip)
-        {
-            if (Anim2DChanle* picture = menuclip::childChannel(&clip, kPictureChannel))
-                for (auto& key : picture->Keys)
-                    key->AFrameIndex = -1;
-            if (Anim2DChanle* label = menuclip::childChannel(&clip, kLabelChannel))
-            {
-                for (auto& key : label->Keys)
-                {
-                    key->TextIndex = 0;
-                    key->X = 0.0f;
-                    key->Y = -11.0f;
-                    key->ColorR = key->ColorG = key->ColorB = 0.1f;
-                }
-                label->AnchorFlags = 3;
-            }
-            clip.m_texts.emplace_back(kEventNameFont, MatchNameTextID);
-        });
-    panel->m_clipRect = {122, 280, 357, 298};
-}
-
-void ShowMatch::buildInfoText()
-{
-    auto* line = new ui::Panel("Widget_InfoText", {122, 280}, {235, 18});
-    AddWidget(Widget_InfoText, line);
-    GetWidget(Widget_InfoPanel)->addChild(line);
-    UIWidgetAnimator* animator = initalizePanel("", Widget_InfoText, -1, -1, -1, -1);
-    menuclip::forEachClip(animator,
-                          [](int state, CAnimation2D& clip)
-                          {
-                              clip.m_texts.emplace_back(kTitleFont, titleText());
-                              Anim2DChanle* label = menuclip::childChannel(&clip, kLabelChannel);
-                              if (label == nullptr)
-                                  return;
-                              label->AnchorFlags = 10;
-                              const bool running = state == UIWidgetAnimator::Default;
-                              for (std::size_t k = 0; k < label->Keys.size(); ++k)
-                              {
-                                  Anim2DKey& key = *label->Keys[k];
-                                  key.X = 0.0f;
-                                  key.Y = 0.0f;
-                                  key.ColorR = key.ColorG = key.ColorB = 1.0f;
-                                  if (!running)
-                                      key.TextIndex = -1;
-                                  else if (k == 0)
-                                  {
-                                      key.KeyTime = 0.0f;
-                                      key.X = 118.0f;
-                                  }
-                                  else if (k == 1)
-                                  {
-                                      key.KeyTime = 450.0f;
-                                      key.X = -512.0f;
-                                  }
-                              }
-                              if (running)
-                                  clip.m_data->TimeRange = 450.0f;
-                          });
+    addInfoPanel(Widget_InfoPanel, Widget_InfoText, kDrawSprite, MatchNameTextID, titleText());
 }
 
 void ShowMatch::update(float dt)

@@ -85,7 +85,6 @@ public:
 private:
     void buildBracket();
     void buildInfoPanel();
-    void buildInfoText();
 
     AnimPainter m_cup;
 };

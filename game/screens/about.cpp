@@ -80,10 +80,7 @@ void about::initializeUI()
     auto* title = new ui::Panel("Widget_Title", {0, 0}, {480, 35});
     AddWidget(Widget_Title, title);
     root->addChild(title);
-    ui::Button* back = createButton("Widget_Back", 9, 273, 82, 44);
-    AddWidget(Widget_Back, back);
-    root->addChild(back);
-    bindTap(back, *this, &about::_m_quit, 0);
+    addBackButton(Widget_Back, *this, &about::_m_quit, "Widget_Back");
     ui::Button* area = createButton("Widget_About_Bg", 0, 0, 480, 320);
     // The text rolls up under the title bar, not over it.
     area->m_clipRect = irr::core::rect<irr::s32>(0, 40, 480, 320);

@@ -96,10 +96,10 @@ input_name::KeyPlace input_name::keyPlace(int key)
                 continue;
             place.row = row;
             place.column = column;
-            place.h = -190 + 38 * column + (row == 3 ? 77 : 0);
-            place.f = -44 + 37 * row;
-            place.x = 224 + place.h;
-            place.y = 149 + place.f;
+            place.offsetX = -190 + 38 * column + (row == 3 ? 77 : 0);
+            place.offsetY = -44 + 37 * row;
+            place.x = 224 + place.offsetX;
+            place.y = 149 + place.offsetY;
             place.character = static_cast<char>(character);
             return place;
         }
@@ -153,10 +153,7 @@ void input_name::initializeUI()
     root->addChild(board);
     if (InputUsage != 2)
     {
-        ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
-        AddWidget(Widget_back, back);
-        root->addChild(back);
-        bindTap(back, *this, &input_name::_m_quit, Widget_back);
+        addBackButton(Widget_back, *this, &input_name::_m_quit);
     }
     ui::Button* ok = createButton("Widget_ok", 387, 273, 82, 44);
     AddWidget(Widget_ok, ok);
@@ -185,8 +182,8 @@ void input_name::initializeUI()
         AddWidget(slot, button);
         board->addChild(button);
         bindTap(button, *this, &input_name::_m_keypress, slot);
-        buildKeyAnimator(slot, key + 1, static_cast<float>(place.h), static_cast<float>(place.f),
-                         -1, 10, 12, key);
+        buildKeyAnimator(slot, key + 1, static_cast<float>(place.offsetX),
+                         static_cast<float>(place.offsetY), -1, 10, 12, key);
     }
     for (const SpecialKey& special : kSpecialKeys)
     {

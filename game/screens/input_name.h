@@ -52,18 +52,19 @@ public:
     // How long the default name stays before the screen leaves, in ms.
     static constexpr irr::u32 kPauseMs = 2000;
 
-    // Where a character key sits: its offset from the keyboard's centre and
-    // its touch rectangle.
+    // Where a character key sits: its row and column, its offset from the
+    // keyboard's centre, and the top left corner of its touch rectangle on
+    // this screen.
     struct KeyPlace
     {
         int row = 0, column = 0;
-        int h = 0, f = 0;
+        int offsetX = 0, offsetY = 0;
         int x = 0, y = 0;
         char character = 0;
     };
-    // Key j (0 to 39) of the key map, read row by row.
+    // Character key `key` (0 to 39) of the key map, read row by row.
     static KeyPlace keyPlace(int key);
-    // The label (and typed text) of key j in the given case.
+    // The label (and typed text) of character key `key` in the given case.
     static int labelText(int key, bool upper) { return (upper ? 320 : 360) + key; }
 
     input_name();

@@ -92,10 +92,7 @@ void new_continu::initializeUI()
     auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
     AddWidget(Widget_title, title);
     root->addChild(title);
-    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
-    AddWidget(Widget_back, back);
-    root->addChild(back);
-    bindTap(back, *this, &new_continu::_m_quit2, Widget_back);
+    addBackButton(Widget_back, *this, &new_continu::_m_quit2);
 
     const auto menuButton = [&](int slot, int face, int pressed, int text, float start)
     {

@@ -136,10 +136,7 @@ void setting::initializeUI()
         if (rowShown(row))
             buildRow(row);
 
-    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
-    AddWidget(Widget_back, back);
-    root->addChild(back);
-    bindTap(back, *this, &setting::_m_quit, Widget_back);
+    addBackButton(Widget_back, *this, &setting::_m_quit);
     ui::Button* ok = createButton("Widget_ok", 387, 273, 82, 44);
     AddWidget(Widget_ok, ok);
     root->addChild(ok);

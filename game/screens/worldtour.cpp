@@ -32,11 +32,6 @@ static constexpr int kTitleText = 36;
 static constexpr int kBackText = 2;
 static constexpr int kMapFrame = 0;
 static constexpr int kMarkerSize = 40;
-static constexpr int kLabelChannel = 1;
-static constexpr int kOverlayChannel = 2;
-static constexpr int kMarqueeStart = 118;
-static constexpr int kMarqueeEnd = -512;
-static constexpr float kMarqueeTicks = 450.0f;
 static constexpr int kScreenCentreX = 240;
 static constexpr int kScreenCentreY = 160;
 
@@ -85,15 +80,12 @@ void worldtour::initializeUI()
     ui::Frame* root = createRootFrame(layout[2]);
 
     auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    ui::Button* back = createButton("Widget_back", 9, 273, 82, 44);
+    AddWidget(Widget_title, title);
+    root->addChild(title);
+    addBackButton(Widget_back, *this, &worldtour::_m_back);
     auto* map = new ui::MapPanel("Widget_map", {0, 0}, {480, 320});
-    ui::Widget* widgets[] = {title, back, map};
-    for (int index = 0; index < 3; ++index)
-    {
-        AddWidget(index, widgets[index]);
-        root->addChild(widgets[index]);
-    }
-    bindTap(back, *this, &worldtour::_m_back, Widget_back);
+    AddWidget(Widget_map, map);
+    root->addChild(map);
 
     map->m_moveStep = -1;
     setPainter(Widget_map, new MapPanelPainter(map, kTourSprite, kMapFrame));
@@ -175,62 +167,8 @@ void worldtour::buildMarker(int event)
 
 void worldtour::buildInfoPanels()
 {
-    auto* panel = new ui::Panel("Widget_InfoPanel", {113, 255}, {254, 50});
-    AddWidget(Widget_InfoPanel, panel);
-    m_root->addChild(panel);
-    auto* text = new ui::Panel("Widget_InfoText", {122, 280}, {235, 18});
-    AddWidget(Widget_InfoText, text);
-    panel->addChild(text);
-
-    UIWidgetAnimator* name = initalizePanel("", Widget_InfoPanel, kTourSprite, 14, 15, 15);
-    menuclip::forEachClip(name,
-                          [&](int, CAnimation2D& clip)
-                          {
-                              if (Anim2DChanle* overlay =
-                                      menuclip::childChannel(&clip, kOverlayChannel))
-                                  for (auto& key : overlay->Keys)
-                                      key->AFrameIndex = -1;
-                              if (Anim2DChanle* label = menuclip::childChannel(&clip, 1))
-                                  for (auto& key : label->Keys)
-                                  {
-                                      key->TextIndex = 0;
-                                      key->X = 0.0f;
-                                      key->Y = -11.0f;
-                                      key->ColorR = key->ColorG = key->ColorB = 0.1f;
-                                  }
-                              clip.SetChildChanleAnchor(kLabelChannel, 3);
-                              clip.m_texts = {{kNameFont, MatchNameTextID[LastActiveID]}};
-                          });
-    // The description runs inside the panel's lower band only.
-    panel->m_clipRect = irr::core::rect<irr::s32>(122, 280, 357, 298);
-
-    UIWidgetAnimator* marquee = initalizePanel("", Widget_InfoText, -1, -1, -1, -1);
-    menuclip::forEachClip(marquee,
-                          [&](int state, CAnimation2D& clip)
-                          {
-                              Anim2DChanle* label = menuclip::childChannel(&clip, kLabelChannel);
-                              if (label != nullptr)
-                              {
-                                  for (auto& key : label->Keys)
-                                  {
-                                      key->X = 0.0f;
-                                      key->Y = 0.0f;
-                                      key->ColorR = key->ColorG = key->ColorB = 1.0f;
-                                      if (state != UIWidgetAnimator::Default)
-                                          key->TextIndex = -1;
-                                  }
-                                  clip.SetChildChanleAnchor(kLabelChannel, 10);
-                                  if (state == UIWidgetAnimator::Default && label->Keys.size() >= 2)
-                                  {
-                                      clip.m_data->TimeRange = kMarqueeTicks;
-                                      label->Keys[0]->KeyTime = 0.0f;
-                                      label->Keys[0]->X = kMarqueeStart;
-                                      label->Keys[1]->KeyTime = kMarqueeTicks;
-                                      label->Keys[1]->X = kMarqueeEnd;
-                                  }
-                              }
-                              clip.m_texts = {{kTitleFont, MatchDescTextID[LastActiveID]}};
-                          });
+    addInfoPanel(Widget_InfoPanel, Widget_InfoText, kTourSprite, MatchNameTextID[LastActiveID],
+                 MatchDescTextID[LastActiveID]);
 }
 
 void worldtour::update(float dt)

@@ -28,11 +28,6 @@ irr::s32 AudioSessionSetCategory(irr::u32 category)
     return 0;
 }
 
-irr::u32 AudioSessionGetCategory()
-{
-    return session.category;
-}
-
 irr::s32 AudioSessionSetActive(bool active)
 {
     session.active = active;

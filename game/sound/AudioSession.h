@@ -18,7 +18,6 @@ inline constexpr irr::u32 kAudioSessionCategory_AmbientSound = 0x616D6269u; // "
 irr::s32 AudioSessionInitialize(void* runLoop, AudioSessionInterruptionListener listener,
                                 void* userData);
 irr::s32 AudioSessionSetCategory(irr::u32 category);
-irr::u32 AudioSessionGetCategory();
 irr::s32 AudioSessionSetActive(bool active);
 bool AudioSessionIsActive();
 

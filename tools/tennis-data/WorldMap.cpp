@@ -211,16 +211,6 @@ std::vector<float> landCoverage(const WorldMapOutline& outline, int width, int h
 
 } // namespace
 
-void worldMapPoint(const WorldMapOutline& outline, int width, int height, float lon, float lat,
-                   float& x, float& y)
-{
-    const float w = static_cast<float>(width);
-    x = std::fmod((lon - outline.centreLongitude) / 360.0f * w + w / 2, w);
-    if (x < 0)
-        x += w;
-    y = mercatorRow(outline, width, height, lat);
-}
-
 WorldMapPixels paintWorldMap(const WorldMapOutline& outline, int width, int height)
 {
     WorldMapPixels out(static_cast<std::size_t>(std::max(0, width)) * std::max(0, height));

@@ -31,8 +31,4 @@ using WorldMapPixels = std::vector<std::array<float, 4>>;
 // Paints a width x height map; the same outline gives the same pixels.
 WorldMapPixels paintWorldMap(const WorldMapOutline& outline, int width, int height);
 
-// The map's pixel column and row of a place (the column in [0, width)).
-void worldMapPoint(const WorldMapOutline& outline, int width, int height, float lon, float lat,
-                   float& x, float& y);
-
 } // namespace tennisdata

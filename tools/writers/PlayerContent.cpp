@@ -121,16 +121,6 @@ bool playerFile(const PlayerSources& sources, int model, std::vector<std::uint8_
     return true;
 }
 
-bool playerFileByName(const PlayerSources& sources, const std::string& name,
-                      std::vector<std::uint8_t>& bytes, std::string& error)
-{
-    for (int m = 0; m < PlayerModelCount; ++m)
-        if (name == PlayerFileNames[m])
-            return playerFile(sources, m, bytes, error);
-    error = "'" + name + "' is not a player's scene file";
-    return false;
-}
-
 bool generatePlayerEntries(const std::filesystem::path& dataDir, std::vector<ZipEntry>& entries,
                            std::string& error)
 {

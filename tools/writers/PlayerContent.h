@@ -41,11 +41,6 @@ BdaeAnimations timelineAnimations(const std::vector<ClipLine>& clips,
 bool playerFile(const PlayerSources& sources, int model, std::vector<std::uint8_t>& bytes,
                 std::string& error);
 
-// Scene files by name ("player_m2.bdae"); false when the name is not a
-// player's.
-bool playerFileByName(const PlayerSources& sources, const std::string& name,
-                      std::vector<std::uint8_t>& bytes, std::string& error);
-
 // Both add nothing when the data folder has no "match" folder.
 // "Actor.pak": the ten players, "animclip.bin" and "ShadowIFL.bin".
 bool generatePlayerEntries(const std::filesystem::path& dataDir, std::vector<ZipEntry>& entries,

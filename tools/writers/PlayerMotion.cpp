@@ -491,180 +491,180 @@ Motion hold(const std::vector<BodySpec>& poses)
     return m;
 }
 
-Motion emotion(Context& c)
+Motion emotion(Context& context)
 {
-    const std::string& what = c.word(0);
-    const BodySpec s = standing();
-    BodySpec a = s, b = s, d = s;
+    const std::string& what = context.word(0);
+    const BodySpec rest = standing();
+    BodySpec first = rest, second = rest, third = rest;
     if (what == "fist")
     {
-        a.leftHand = {-0.15f, 0.25f, 1.15f};
-        a.drop = 0.15f;
-        a.leanForward = 0.3f;
-        b = a;
-        b.leftHand = {-0.2f, 0.05f, 0.95f};
-        b.headPitch = 0.2f;
-        return hold({s, a, b, a, b, s});
+        first.leftHand = {-0.15f, 0.25f, 1.15f};
+        first.drop = 0.15f;
+        first.leanForward = 0.3f;
+        second = first;
+        second.leftHand = {-0.2f, 0.05f, 0.95f};
+        second.headPitch = 0.2f;
+        return hold({rest, first, second, first, second, rest});
     }
     if (what == "fist2")
     {
-        a.leftHand = {-0.35f, 0.1f, 2.0f};
-        a.racket = {0.45f, 0.1f, 2.45f};
-        a.wristCock = 0.2f;
-        a.headPitch = 0.5f;
-        b = a;
-        b.root.z = 0.12f;
-        return hold({s, a, b, a, b, s});
+        first.leftHand = {-0.35f, 0.1f, 2.0f};
+        first.racket = {0.45f, 0.1f, 2.45f};
+        first.wristCock = 0.2f;
+        first.headPitch = 0.5f;
+        second = first;
+        second.root.z = 0.12f;
+        return hold({rest, first, second, first, second, rest});
     }
     if (what == "jump")
     {
-        a = ready();
-        a.drop = 0.35f;
-        b = s;
-        b.root.z = 0.45f;
-        b.leftHand = {-0.3f, 0.1f, 2.0f};
-        b.racket = {0.4f, 0.1f, 2.4f};
-        b.wristCock = 0.2f;
-        b.leftLift = b.rightLift = 0.1f;
-        d = a;
-        d.drop = 0.25f;
-        return hold({s, a, b, d, s});
+        first = ready();
+        first.drop = 0.35f;
+        second = rest;
+        second.root.z = 0.45f;
+        second.leftHand = {-0.3f, 0.1f, 2.0f};
+        second.racket = {0.4f, 0.1f, 2.4f};
+        second.wristCock = 0.2f;
+        second.leftLift = second.rightLift = 0.1f;
+        third = first;
+        third.drop = 0.25f;
+        return hold({rest, first, second, third, rest});
     }
     if (what == "kneel")
     {
-        a.drop = 0.52f;
-        a.leftFoot = {-0.15f, 0.3f, 0};
-        a.rightFoot = {0.15f, -0.4f, 0};
-        a.rightLift = 0.05f;
-        a.leftHand = {-0.2f, 0.3f, 1.1f};
-        a.headPitch = 0.6f;
-        b = a;
-        b.leftHand = {-0.15f, 0.25f, 0.8f};
-        return hold({s, a, b, a, b, s});
+        first.drop = 0.52f;
+        first.leftFoot = {-0.15f, 0.3f, 0};
+        first.rightFoot = {0.15f, -0.4f, 0};
+        first.rightLift = 0.05f;
+        first.leftHand = {-0.2f, 0.3f, 1.1f};
+        first.headPitch = 0.6f;
+        second = first;
+        second.leftHand = {-0.15f, 0.25f, 0.8f};
+        return hold({rest, first, second, first, second, rest});
     }
     if (what == "dropracket")
     {
-        a.racket = {0.5f, 0.2f, 0.35f};
-        a.leftHand = {-0.12f, 0.02f, 1.75f};
-        a.headPitch = -0.7f;
-        a.leanForward = 0.25f;
-        return hold({s, a, a, s});
+        first.racket = {0.5f, 0.2f, 0.35f};
+        first.leftHand = {-0.12f, 0.02f, 1.75f};
+        first.headPitch = -0.7f;
+        first.leanForward = 0.25f;
+        return hold({rest, first, first, rest});
     }
     if (what == "angryswing")
     {
-        a.racket = {0.6f, -0.4f, 1.7f};
-        a.yaw = -0.5f;
-        b.racket = {-0.3f, 0.5f, 0.3f};
-        b.yaw = 0.4f;
-        b.drop = 0.2f;
-        b.leanForward = 0.5f;
-        d.headPitch = -0.6f;
-        return hold({s, a, b, d, s});
+        first.racket = {0.6f, -0.4f, 1.7f};
+        first.yaw = -0.5f;
+        second.racket = {-0.3f, 0.5f, 0.3f};
+        second.yaw = 0.4f;
+        second.drop = 0.2f;
+        second.leanForward = 0.5f;
+        third.headPitch = -0.6f;
+        return hold({rest, first, second, third, rest});
     }
     if (what == "kick")
     {
-        a.leftLift = 0.08f;
-        a.leftFoot = {-0.13f, -0.3f, 0};
-        a.headPitch = -0.5f;
-        b.leftFoot = {-0.13f, 0.5f, 0};
-        b.leftLift = 0.3f;
-        b.leanForward = -0.15f;
-        return hold({s, a, b, s});
+        first.leftLift = 0.08f;
+        first.leftFoot = {-0.13f, -0.3f, 0};
+        first.headPitch = -0.5f;
+        second.leftFoot = {-0.13f, 0.5f, 0};
+        second.leftLift = 0.3f;
+        second.leanForward = -0.15f;
+        return hold({rest, first, second, rest});
     }
     if (what == "sweat")
     {
-        a.leftHand = {-0.12f, 0.18f, 1.7f};
-        a.headPitch = -0.3f;
-        b = a;
-        b.leftHand = {0.05f, 0.2f, 1.72f};
-        return hold({s, a, b, a, b, s});
+        first.leftHand = {-0.12f, 0.18f, 1.7f};
+        first.headPitch = -0.3f;
+        second = first;
+        second.leftHand = {0.05f, 0.2f, 1.72f};
+        return hold({rest, first, second, first, second, rest});
     }
     if (what == "shoe")
     {
-        a.drop = 0.4f;
-        a.leanForward = 0.9f;
-        a.leftFoot = {-0.15f, 0.35f, 0};
-        a.leftHand = {-0.15f, 0.45f, 0.2f};
-        a.racket = {0.4f, 0.2f, 0.45f};
-        b = a;
-        b.leftHand = {-0.1f, 0.5f, 0.25f};
-        return hold({s, a, b, a, b, s});
+        first.drop = 0.4f;
+        first.leanForward = 0.9f;
+        first.leftFoot = {-0.15f, 0.35f, 0};
+        first.leftHand = {-0.15f, 0.45f, 0.2f};
+        first.racket = {0.4f, 0.2f, 0.45f};
+        second = first;
+        second.leftHand = {-0.1f, 0.5f, 0.25f};
+        return hold({rest, first, second, first, second, rest});
     }
     if (what == "relax")
     {
-        a.leftHand = {-0.25f, 0.05f, 2.0f};
-        a.racket = {0.5f, 0.1f, 2.2f};
-        a.wristCock = 0.1f;
-        a.leanSide = -0.2f;
-        b = a;
-        b.leanSide = 0.2f;
-        return hold({s, a, b, s});
+        first.leftHand = {-0.25f, 0.05f, 2.0f};
+        first.racket = {0.5f, 0.1f, 2.2f};
+        first.wristCock = 0.1f;
+        first.leanSide = -0.2f;
+        second = first;
+        second.leanSide = 0.2f;
+        return hold({rest, first, second, rest});
     }
     if (what == "legs")
     {
-        a.drop = 0.4f;
-        a.leanForward = 0.2f;
-        a.leftFoot = {-0.3f, 0, 0};
-        a.rightFoot = {0.3f, 0, 0};
-        return hold({s, a, s, a, s});
+        first.drop = 0.4f;
+        first.leanForward = 0.2f;
+        first.leftFoot = {-0.3f, 0, 0};
+        first.rightFoot = {0.3f, 0, 0};
+        return hold({rest, first, rest, first, rest});
     }
     if (what == "feet")
     {
-        a = ready();
-        b = a;
-        b.root.z = 0.08f;
-        b.leftLift = b.rightLift = 0.04f;
-        return hold({a, b, a, b, a, b, a});
+        first = ready();
+        second = first;
+        second.root.z = 0.08f;
+        second.leftLift = second.rightLift = 0.04f;
+        return hold({first, second, first, second, first, second, first});
     }
     if (what == "upbody")
     {
-        a.twist = 0.6f;
-        a.racket = {0.1f, 0.6f, 1.3f};
-        a.leftHand = {-0.6f, -0.2f, 1.3f};
-        b.twist = -0.6f;
-        b.racket = {0.6f, -0.2f, 1.3f};
-        b.leftHand = {-0.1f, 0.6f, 1.3f};
-        return hold({s, a, b, a, s});
+        first.twist = 0.6f;
+        first.racket = {0.1f, 0.6f, 1.3f};
+        first.leftHand = {-0.6f, -0.2f, 1.3f};
+        second.twist = -0.6f;
+        second.racket = {0.6f, -0.2f, 1.3f};
+        second.leftHand = {-0.1f, 0.6f, 1.3f};
+        return hold({rest, first, second, first, rest});
     }
     if (what == "underbody")
     {
-        a.rightFoot = {0.45f, 0.05f, 0};
-        a.drop = 0.2f;
-        a.leanSide = 0.15f;
-        b.leftFoot = {-0.45f, 0.05f, 0};
-        b.drop = 0.2f;
-        b.leanSide = -0.15f;
-        return hold({s, a, s, b, s});
+        first.rightFoot = {0.45f, 0.05f, 0};
+        first.drop = 0.2f;
+        first.leanSide = 0.15f;
+        second.leftFoot = {-0.45f, 0.05f, 0};
+        second.drop = 0.2f;
+        second.leanSide = -0.15f;
+        return hold({rest, first, rest, second, rest});
     }
     if (what == "shake")
     {
-        a.racket = {0.45f, 0.3f, 0.55f};
-        a.leftHand = {-0.05f, 0.5f, 1.0f};
-        a.leanForward = 0.15f;
-        b = a;
-        b.leftHand = {-0.05f, 0.52f, 0.92f};
-        return hold({s, a, b, a, b, a, s});
+        first.racket = {0.45f, 0.3f, 0.55f};
+        first.leftHand = {-0.05f, 0.5f, 1.0f};
+        first.leanForward = 0.15f;
+        second = first;
+        second.leftHand = {-0.05f, 0.52f, 0.92f};
+        return hold({rest, first, second, first, second, first, rest});
     }
     if (what == "akimbo")
     {
-        a.leftHand = {-0.24f, -0.02f, 1.0f};
-        a.racket = {0.55f, -0.05f, 0.5f};
-        a.headPitch = -0.3f;
-        a.leanSide = 0.08f;
-        b = a;
-        b.headYaw = 0.4f;
-        return hold({s, a, b, a, s});
+        first.leftHand = {-0.24f, -0.02f, 1.0f};
+        first.racket = {0.55f, -0.05f, 0.5f};
+        first.headPitch = -0.3f;
+        first.leanSide = 0.08f;
+        second = first;
+        second.headYaw = 0.4f;
+        return hold({rest, first, second, first, rest});
     }
     if (what == "applaud")
     {
-        a.leftHand = {-0.02f, 0.35f, 1.25f};
-        a.racket = {0.15f, 0.32f, 0.75f};
-        a.wristCock = 1.6f;
-        b = a;
-        b.leftHand = {-0.15f, 0.38f, 1.25f};
-        return hold({s, a, b, a, b, a, b, s});
+        first.leftHand = {-0.02f, 0.35f, 1.25f};
+        first.racket = {0.15f, 0.32f, 0.75f};
+        first.wristCock = 1.6f;
+        second = first;
+        second.leftHand = {-0.15f, 0.38f, 1.25f};
+        return hold({rest, first, second, first, second, first, second, rest});
     }
-    c.error = c.clip.name + ": unknown emotion '" + what + "'";
+    context.error = context.clip.name + ": unknown emotion '" + what + "'";
     return {};
 }
 

@@ -667,11 +667,3 @@ COnlinePlayer* COnlinePlayerList::GetLastPlayer() const
 {
     return m_count > 0 ? m_items[m_count - 1] : nullptr;
 }
-
-int COnlinePlayerList::IndexOf(const COnlinePlayer* player) const
-{
-    for (int i = 0; i < m_count; ++i)
-        if (m_items[i] == player)
-            return i;
-    return -1;
-}

@@ -148,7 +148,6 @@ public:
     bool RemovePlayer(const char* name);
     COnlinePlayer* GetLastPlayer() const;
     int GetCount() const { return m_count; }
-    int IndexOf(const COnlinePlayer* player) const;
 
 private:
     COnlinePlayer* m_items[kMostMembers] = {};

@@ -1,8 +1,8 @@
 #include "support_gl_recorder.h"
 
-#include <GLES/gl.h>
+#include "GLDriverEntry.h"
 
-#include <dlfcn.h>
+#include <GLES/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,13 +67,7 @@ static void note(const char* name, double a = 0, double b = 0, double c = 0, dou
 
 template <class F> static F real(const char* name)
 {
-    void* symbol = dlsym(RTLD_NEXT, name);
-    if (!symbol)
-    {
-        std::fprintf(stderr, "GL entry point %s not found\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(symbol);
+    return testsupport::driverEntry<F>(name);
 }
 
 } // namespace glrecorder

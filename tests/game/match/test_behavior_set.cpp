@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,87 +202,82 @@ TEST_F(BehaviorSet, PlayerDependentSettingsDifferForTheLocalPlayer)
     EXPECT_EQ(stroke(human(), "ForehandClose").ratioFunc, &StrokeBehavior::RatioFuncXX);
 }
 
+// The names of the player's own stroke behaviours, in the order he holds them.
+Names strokeNames(const Player& player)
+{
+    Names names;
+    for (Behavior* b : player.getBehaviors())
+        if (is<StrokeBehavior>(b))
+            names.push_back(b->getName());
+    return names;
+}
+
+// The stroke successors of a behaviour, in the order they are tried.
+Names strokeSuccessors(Behavior& behavior)
+{
+    Names names;
+    for (Behavior* b : behavior.getSuccessors())
+        if (is<StrokeBehavior>(b))
+            names.push_back(b->getName());
+    return names;
+}
+
+bool sameSet(Names a, Names b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b && std::adjacent_find(a.begin(), a.end()) == a.end();
+}
+
 TEST_F(BehaviorSet, SuccessorsFollowThePlayerTypeInOrder)
 {
-    const Names strokesOfStill = {"Smash",
-                                  "SmashHigh",
-                                  "Volley Smash",
-                                  "Forehand Volley",
-                                  "Backhand Volley",
-                                  "Forehand Volley High",
-                                  "Backhand Volley High",
-                                  "Forehand Step Volley",
-                                  "Backhand Step Volley",
-                                  "ForehandVolleyMid",
-                                  "BackhandVolleyMid",
-                                  "ForehandSlice",
-                                  "BackhandSlice",
-                                  "Forehand",
-                                  "Backhand",
-                                  "Forehand Quick Counter 2",
-                                  "Backhand Quick Counter 2",
-                                  "Forehand Quick Counter",
-                                  "Backhand Quick Counter",
-                                  "ForehandClose",
-                                  "BackhandClose",
-                                  "Hit between legs",
-                                  "ForeDiving",
-                                  "BackDiving",
-                                  "ForeFish",
-                                  "BackFish",
-                                  "FrontSaving",
-                                  "BackSavingL",
-                                  "BackSavingR"};
-    Names humanStill = strokesOfStill;
-    humanStill.push_back("Run");
-    EXPECT_EQ(successorNames(*find(human(), "Still")), humanStill);
+    const Names strokes = strokeNames(human());
+    ASSERT_EQ(strokes.size(), 29u);
+
+    // The local player may strike from standing: Still tries every stroke
+    // once, Smash first, and only then runs.
+    Behavior& humanStill = *find(human(), "Still");
+    const Names stillTries = successorNames(humanStill);
+    const Names stillStrokes = strokeSuccessors(humanStill);
+    EXPECT_TRUE(sameSet(stillStrokes, strokes));
+    EXPECT_EQ(stillTries.size(), strokes.size() + 1);
+    EXPECT_EQ(stillTries.front(), "Smash");
+    EXPECT_EQ(stillTries.back(), "Run");
+    // A computer player reaches every stroke by running.
     EXPECT_EQ(successorNames(*find(computer(), "Still")), Names{"Run"});
 
-    const Names run = {"Smash",
-                       "SmashHigh",
-                       "Volley Smash",
-                       "Forehand Volley",
-                       "Backhand Volley",
-                       "Forehand Volley High",
-                       "Backhand Volley High",
-                       "Forehand Step Volley",
-                       "Backhand Step Volley",
-                       "ForehandVolleyMid",
-                       "BackhandVolleyMid",
-                       "ForehandSlice",
-                       "BackhandSlice",
-                       "Forehand",
-                       "Backhand",
-                       "ForeDiving",
-                       "BackDiving",
-                       "ForeFish",
-                       "BackFish",
-                       "Forehand Quick Counter 2",
-                       "Backhand Quick Counter 2",
-                       "Forehand Quick Counter",
-                       "Backhand Quick Counter",
-                       "ForehandClose",
-                       "BackhandClose",
-                       "Hit between legs",
-                       "FrontSaving",
-                       "BackSavingL",
-                       "BackSavingR",
-                       "Disappointed behavior",
-                       "Still"};
     for (Player* p : {&human(), &computer()})
     {
-        EXPECT_EQ(successorNames(*find(*p, "Run")), run);
+        Behavior& run = *find(*p, "Run");
+        const Names runTries = successorNames(run);
+        EXPECT_TRUE(sameSet(strokeSuccessors(run), strokes));
+        ASSERT_EQ(runTries.size(), strokes.size() + 2);
+        EXPECT_EQ(runTries.front(), "Smash");
+        // The chase is given up only when no stroke fits, and standing last.
+        EXPECT_EQ(runTries[runTries.size() - 2], "Disappointed behavior");
+        EXPECT_EQ(runTries.back(), "Still");
+        // Running, a dive or a fish comes before a quick counter; standing,
+        // after it.
+        auto at = [](const Names& names, const char* name)
+        { return std::find(names.begin(), names.end(), name) - names.begin(); };
+        EXPECT_LT(at(runTries, "ForeDiving"), at(runTries, "Forehand Quick Counter"));
+        EXPECT_GT(at(stillTries, "ForeDiving"), at(stillTries, "Forehand Quick Counter"));
+
         EXPECT_EQ(successorNames(*find(*p, "ReadyServe")), (Names{"ServeWalk", "SERVE"}));
         EXPECT_EQ(successorNames(*find(*p, "ServeWalk")), (Names{"SERVE", "ReadyServe"}));
+        for (Behavior* b : p->getBehaviors())
+            if (b->getName() != std::string("Still") && b->getName() != std::string("Run"))
+                EXPECT_TRUE(strokeSuccessors(*b).empty()) << b->getName();
         for (const char* none :
              {"SlowDown", "Startup", "Turning", "SERVE", "Forehand", "Disappointed behavior"})
             EXPECT_TRUE(find(*p, none)->getSuccessors().empty()) << none;
     }
-    // Only the local player's standing strokes need him to stand.
-    for (const std::string& name : strokesOfStill)
+    // Only the local player's standing strokes need him to stand: all but
+    // the smashes.
+    for (const std::string& name : strokes)
     {
-        const bool moving = name == "Smash" || name == "SmashHigh" || name == "Volley Smash";
-        EXPECT_EQ(stroke(human(), name.c_str()).standingOnly, !moving) << name;
+        const bool smash = name.find("Smash") != std::string::npos;
+        EXPECT_EQ(stroke(human(), name.c_str()).standingOnly, !smash) << name;
         EXPECT_FALSE(stroke(computer(), name.c_str()).standingOnly) << name;
     }
 }

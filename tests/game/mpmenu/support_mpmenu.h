@@ -5,6 +5,7 @@
 #include "../ui/DataFolderDevice.h"
 
 #include "A2DWriter.h"
+#include "InterfaceWorld.h"
 #include "ScreenStandIn.h"
 #include "StringTableWriter.h"
 #include "mpmenu/LoadingBar.h"
@@ -355,11 +356,7 @@ protected:
         multiple_menu::s_wifiProbe = nullptr;
         multiple_menu::s_screenFactory = nullptr;
         multiple_menu::pwdPressTimer = -1;
-        EventManager::events_.clear();
-        EventManager::list_.clear();
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
+        ui.end();
         ASpriteManager::getInstance().UnloadAll();
         Text::getInstance()->clearAllTextRes();
         record::getInstance().setFilePath(std::string());
@@ -438,6 +435,7 @@ protected:
     }
 
     DataFolderDevice data;
+    testsupport::InterfaceWorld ui;
     std::vector<Renderable*> drawn;
     StateMachine machine;
     multiple_menu* menu = nullptr;

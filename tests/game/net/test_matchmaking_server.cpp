@@ -10,6 +10,7 @@
 #include "net/wire/VLApi.h"
 #include "support_net.h"
 #include "support_online.h"
+#include "support_packets.h"
 
 #include <gtest/gtest.h>
 
@@ -31,26 +32,10 @@ using onlinetest::ServerProcess;
 namespace
 {
 
+using nettest::textOf;
+using nettest::textPacket;
+
 const std::string kRoomText = "fifteen-chars-T";
-
-std::unique_ptr<DefaultDataPacket> textPacket(const std::string& text)
-{
-    auto packet = std::make_unique<DefaultDataPacket>();
-    packet->addString(text.c_str(), static_cast<unsigned char>(text.size()));
-    packet->packMessage();
-    return packet;
-}
-
-std::string textOf(DataPacket* packet)
-{
-    char* text = nullptr;
-    unsigned char length = 0;
-    if (packet == nullptr || !packet->getString(text, length))
-        return {};
-    std::string result(text, length);
-    delete[] text;
-    return result;
-}
 
 struct MatchmakingFixture : ::testing::Test
 {

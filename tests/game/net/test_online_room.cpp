@@ -8,6 +8,7 @@
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
 #include "support_net.h"
+#include "support_packets.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@ using nettest::napMs;
 namespace
 {
 
+using nettest::textOf;
+using nettest::textPacket;
+
 constexpr const char* kLoopback = "127.0.0.1";
 
 struct Ports
@@ -34,25 +38,6 @@ struct Ports
     int udp = freePort(SOCK_DGRAM);
     int ping = freePort(SOCK_DGRAM);
 };
-
-std::unique_ptr<DefaultDataPacket> textPacket(const std::string& text)
-{
-    auto packet = std::make_unique<DefaultDataPacket>();
-    packet->addString(text.c_str(), static_cast<unsigned char>(text.size()));
-    packet->packMessage();
-    return packet;
-}
-
-std::string textOf(DataPacket* packet)
-{
-    char* text = nullptr;
-    unsigned char length = 0;
-    if (packet == nullptr || !packet->getString(text, length))
-        return {};
-    std::string result(text, length);
-    delete[] text;
-    return result;
-}
 
 std::unique_ptr<COnlineGameRoom> hostRoom(const Ports& ports, const char* password,
                                           int maxMembers = 2)

@@ -6,6 +6,7 @@
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
 #include "support_net.h"
+#include "support_packets.h"
 
 #include "TestSupport.h"
 
@@ -25,27 +26,11 @@ using nettest::napMs;
 namespace
 {
 
+using nettest::textOf;
+using nettest::textPacket;
+
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr double kRunLimitSeconds = 30.0;
-
-std::unique_ptr<DefaultDataPacket> textPacket(const std::string& text)
-{
-    auto packet = std::make_unique<DefaultDataPacket>();
-    packet->addString(text.c_str(), static_cast<unsigned char>(text.size()));
-    packet->packMessage();
-    return packet;
-}
-
-std::string textOf(DataPacket* packet)
-{
-    char* text = nullptr;
-    unsigned char length = 0;
-    if (packet == nullptr || !packet->getString(text, length))
-        return {};
-    std::string result(text, length);
-    delete[] text;
-    return result;
-}
 
 struct Ports
 {

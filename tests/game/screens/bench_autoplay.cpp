@@ -4,10 +4,11 @@
 //   with --no-render: simulated seconds per processor second, against the
 //   goal of 500;
 // - the same run's match load (from the match screen to its first point)
-//   against reading the bytes of the archives the match loads from;
+//   against reading the bytes of the archives the match loads from with
+//   plain read() calls;
 // - start-up to the first drawn frame against a bare EGL program that opens
-//   its context and framebuffer, clears and finishes (this executable run
-//   again as that program).
+//   its context and framebuffer, clears, draws one textured quad over the
+//   screen and finishes (this executable run again as that program).
 #include "ChildMeasure.h"
 #include "TestSupport.h"
 
@@ -19,18 +20,24 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
 
 constexpr double kGoalSimulatedPerCpuSecond = 500.0;
 constexpr const char* kClearFloor = "TENNIS_BENCH_CLEAR_FLOOR";
+// The side of the texture the bare program's first draw samples: the least
+// power of two holding the 480 x 320 screen.
+constexpr int kFirstDrawTexture = 512;
 
 // The bare EGL program: run as this executable with kClearFloor set, before
 // the benchmarks' own main.
@@ -42,6 +49,27 @@ int openAndClear()
     phone->screen().bind();
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The game's first frame draws textured, blended quads over the whole
+    // screen: the driver compiles its programs for that draw, so the floor
+    // makes the same draw once.
+    std::vector<std::uint8_t> pixels(kFirstDrawTexture * kFirstDrawTexture * 4, 0x80);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kFirstDrawTexture, kFirstDrawTexture, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    static const GLfloat quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    static const GLfloat coords[8] = {
+        0, 0, 480.0f / 512, 0, 0, 320.0f / 512, 480.0f / 512, 320.0f / 512};
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, quad);
+    glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glFinish();
     return 0;
 }
@@ -104,7 +132,8 @@ MatchReport playWithoutDrawing(benchmark::State& state)
     return report;
 }
 
-// Reads every byte of the archives a match loads from, as the load would.
+// Reads every byte of the archives a match loads from into one buffer with
+// plain read() calls: the least the load could spend on its files.
 double readArchivesSeconds(std::size_t& bytes)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -112,10 +141,19 @@ double readArchivesSeconds(std::size_t& bytes)
     bytes = 0;
     for (const char* archive : kDataArchives)
     {
-        std::ifstream in(testsupport::binDir() / archive, std::ios::binary);
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
-               in.gcount() > 0)
-            bytes += static_cast<std::size_t>(in.gcount());
+        const int fd = ::open((testsupport::binDir() / archive).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        for (;;)
+        {
+            if (buffer.size() - bytes < (1u << 20))
+                buffer.resize(buffer.size() * 2);
+            const ssize_t got = ::read(fd, buffer.data() + bytes, buffer.size() - bytes);
+            if (got <= 0)
+                break;
+            bytes += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
     }
     benchmark::DoNotOptimize(buffer.data());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

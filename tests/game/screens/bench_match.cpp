@@ -2,7 +2,9 @@
 // bundle and the headless context:
 // - one whole frame (the screens, the engine update, the scene, the ball's
 //   tail and the HUD) against drawing the same loaded scene with nothing
-//   updated (the floor);
+//   updated (the engine's own floor), and against the raw floor: the GL ES
+//   calls of recorded match frames issued again with no engine in between
+//   (the same arrays, textures and states);
 // - one frame of the scene with the players animated and skinned against
 //   the same frame with their skinning turned off;
 // - the peak resident memory of the program playing a whole match headless
@@ -11,6 +13,7 @@
 // The match without drawing, its load and the start-up are measured in
 // bench_autoplay.
 #include "ChildMeasure.h"
+#include "GLFrameReplay.h"
 #include "TestSupport.h"
 
 #include "match/Environment.h"
@@ -38,10 +41,12 @@
 #include "HeadlessPhone.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +58,10 @@ constexpr double kFrameTime = 1.0 / 30.0;
 // Long enough to load the match and reach its first rally.
 constexpr int kMostStartFrames = 3000;
 constexpr int kRallyFrames = 150;
+// The frames recorded for the raw floor: five seconds of a rally.
+constexpr int kRecordedFrames = 150;
+constexpr int kScreenWidth = 480;
+constexpr int kScreenHeight = 320;
 // A one-set match of six-game sets, as short as a real set gets.
 constexpr int kOneSetSettings[4] = {1, 5, 0, 0};
 
@@ -102,6 +111,23 @@ public:
     {
         m_phone.waitForFrame();
         m_view->drawView();
+    }
+
+    // The screen's pixels as the last frame left them.
+    std::vector<std::uint8_t> pixels()
+    {
+        m_phone.screen().bind();
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4);
+        glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+    // A recorded frame's GL calls issued again on the screen.
+    void rawFrame(const glreplay::Frame& frame)
+    {
+        m_phone.screen().bind();
+        glreplay::replay(frame);
+        glFinish();
     }
 
     // The loaded scene drawn as the frame draws it, with nothing updated.
@@ -171,6 +197,58 @@ void BM_MatchFrame(benchmark::State& state)
         app().wholeFrame();
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Whole frames of the rally, each followed by its recorded GL calls replayed
+// raw; a replay that does not give the frame's own pixels is reported.
+void BM_MatchFrameAgainstRawFloor(benchmark::State& state)
+{
+    if (!readyOrSkip(state))
+        return;
+    std::vector<glreplay::Frame> frames;
+    for (int k = 0; k < kRecordedFrames; ++k)
+    {
+        glreplay::startRecording();
+        app().wholeFrame();
+        frames.push_back(glreplay::stopRecording());
+    }
+    const std::vector<std::uint8_t> framePixels = app().pixels();
+    app().rawFrame(frames.back());
+    const std::vector<std::uint8_t> replayPixels = app().pixels();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 3 < framePixels.size(); i += 4)
+        differing += !std::equal(&framePixels[i], &framePixels[i + 3], &replayPixels[i]);
+
+    double whole = 0.0, raw = 0.0;
+    std::size_t calls = 0, k = 0;
+    for (auto _ : state)
+    {
+        whole += secondsOf(
+            []
+            {
+                app().wholeFrame();
+                glFinish();
+            });
+        const glreplay::Frame& frame = frames[k++ % frames.size()];
+        raw += secondsOf([&] { app().rawFrame(frame); });
+        calls += frame.calls.size();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = 1000.0 * whole / runs;
+    state.counters["raw_floor_ms"] = 1000.0 * raw / runs;
+    state.counters["frame_per_raw_floor"] = raw > 0.0 ? whole / raw : 0.0;
+    state.counters["gl_calls_per_frame"] = static_cast<double>(calls) / runs;
+    state.counters["replay_pixels_differing"] = static_cast<double>(differing);
+    state.counters["recorded_MB"] =
+        static_cast<double>(glreplay::copiedBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_MatchFrameAgainstRawFloor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 void BM_MatchSceneFloor(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 // clip), through the menu frame (screen update, animation player update and
 // the 2D pass) against drawing the same sprite frames and labels directly
 // (the floors), on the headless context with the built bundle.
+#include "InterfaceWorld.h"
 #include "TestSupport.h"
 
 #include "platform/Platform.h"
@@ -88,6 +89,7 @@ struct Setup
     platform::Platform phone;
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
+    testsupport::InterfaceWorld ui;
     std::vector<Renderable*> drawn;
 
     Setup()
@@ -102,14 +104,12 @@ struct Setup
         device = irr::createDeviceEx(launchParameters(SCREEN_ROT));
         if (device == nullptr)
             return;
-        for (const char* archive : {"texture.pak", "sprites.pak", "a2d.pak", "strings.pak"})
-            device->getFileSystem()->addZipFileArchive((testsupport::binDir() / archive).c_str(),
-                                                       true, true);
         global_device = device;
+        static constexpr const char* kArchives[] = {"texture.pak", "sprites.pak", "a2d.pak",
+                                                    "strings.pak"};
+        if (!ui.mount(device, kArchives, false))
+            return;
         driver = device->getVideoDriver();
-        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
-        ASprite::initStatic(driver);
-        ASpriteManager::getInstance().SetWorldMatrix();
         ASpriteManager::getInstance().LoadASprite(kSheet);
         ASpriteManager::getInstance().LoadASprite(kKeyboardSheet);
         ASpriteFontManager::getInstance().LoadASpriteFont(kFont, 0);
@@ -122,11 +122,7 @@ struct Setup
     {
         if (device == nullptr)
             return;
-        setFrameRenderables(nullptr);
-        ASpriteFontManager::getInstance().UnloadAll();
-        ASpriteManager::getInstance().UnloadAll();
-        CAnimation2D::QuickCatch.clear();
-        ASprite::initStatic(nullptr);
+        ui.end();
         global_device = nullptr;
         device->drop();
     }
@@ -261,8 +257,8 @@ void BM_NameEntryFloor(benchmark::State& state)
                 for (int j = 0; j < input_name::kKeys; ++j)
                 {
                     const input_name::KeyPlace place = input_name::keyPlace(j);
-                    const float x = 240.0f + static_cast<float>(place.h);
-                    const float y = 165.0f + static_cast<float>(place.f);
+                    const float x = 240.0f + static_cast<float>(place.offsetX);
+                    const float y = 165.0f + static_cast<float>(place.offsetY);
                     keyboard->PaintFrame(10, x, y, 0.0f, 1.0f, 1.0f, kWhite, 0);
                     const UTF16String& label = text.getText("STR_Menu_FULL", 360 + j);
                     font->DrawString(label, static_cast<unsigned>(label.size()), x, y, 0.0f, 1.0f,

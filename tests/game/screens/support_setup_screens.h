@@ -7,6 +7,7 @@
 #include "../ui/DataFolderDevice.h"
 
 #include "A2DWriter.h"
+#include "InterfaceWorld.h"
 #include "SaveFileWriter.h"
 #include "rules/MRConfigManager.h"
 #include "screens/MultiplayerSetupLink.h"
@@ -75,9 +76,7 @@ protected:
     void SetUp() override
     {
         SaveFileTest::SetUp();
-        savedFrameDt = g_frame_dt;
-        g_frame_dt = 1000.0f / 30.0f;
-        CAnimation2D::QuickCatch.clear();
+        ui.begin();
         const char* files[] = {
             "A2D_LeftFadeIn.json",        "A2D_LeftFadeIn2.json",    "A2D_FadeOut.json",
             "A2D_MainMenu_Default.json",  "A2D_Touch.json",          "A2D_MainMenu_TouchIn.json",
@@ -120,12 +119,7 @@ protected:
     void TearDown() override
     {
         machine.destroy();
-        EventManager::events_.clear();
-        EventManager::list_.clear();
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
-        g_frame_dt = savedFrameDt;
+        ui.end();
         main_menu::EnterGameType = 0;
         main_menu::IsInstant = false;
         SaveFileTest::TearDown();
@@ -170,7 +164,7 @@ protected:
     DataFolderDevice data;
     StateMachine machine;
     std::vector<Renderable*> drawn;
-    float savedFrameDt = 0.0f;
+    testsupport::InterfaceWorld ui;
 };
 
 } // namespace setuptest

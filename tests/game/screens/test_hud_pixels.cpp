@@ -3,6 +3,7 @@
 // centre box in its one-line and two-line layouts, and the win caption at
 // the screen's centre until its last frame.
 #include "A2DWriter.h"
+#include "InterfaceWorld.h"
 #include "LandscapeDevice.h"
 #include "SpriteFontWriter.h"
 #include "SpriteWriter.h"
@@ -102,14 +103,9 @@ protected:
         if (device == nullptr)
             return;
         hud->Release();
-        CAnimation2D::QuickCatch.clear();
-        ASpriteFont::m_CharIndexTable.clear();
         CameraManager::getInstance().setActiveCamera(static_cast<CameraManager::CAM_TYPE>(-1), 0);
-        Text::getInstance()->language = Text::ENGLISH;
-        Text::getInstance()->clearAllTextRes();
-        ASpriteFontManager::getInstance().UnloadAll();
-        ASpriteManager::getInstance().UnloadAll();
-        ASprite::initStatic(nullptr);
+        ui.end();
+        ui.unmount();
         landscape.close();
     }
 
@@ -224,6 +220,7 @@ protected:
     testsupport::LandscapeDevice landscape;
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
+    testsupport::InterfaceWorld ui;
     std::vector<irr::u8> pixels;
     ig_hud* hud = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "A2DWriter.h"
 #include "FakeGameLink.h"
 #include "FakeMatchWorld.h"
+#include "InterfaceWorld.h"
 #include "LogCapture.h"
 #include "ScreenStandIn.h"
 #include "match/Environment.h"
@@ -109,9 +110,7 @@ protected:
     void SetUp() override
     {
         Game::getInstance();
-        savedFrameDt = g_frame_dt;
-        g_frame_dt = 1000.0f / 30.0f;
-        CAnimation2D::QuickCatch.clear();
+        ui.begin();
         for (const char* name : kClips)
         {
             writers::A2DClip clip;
@@ -156,12 +155,7 @@ protected:
     void TearDown() override
     {
         machine.destroy();
-        EventManager::events_.clear();
-        EventManager::list_.clear();
-        ui::Widget::FocusWidget = nullptr;
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
+        ui.end();
         Json::setDefaultFileSystem(nullptr);
         save().setFilePath(std::string());
         menuSoundObserver = nullptr;
@@ -176,7 +170,6 @@ protected:
         Environment::SoundVolume = 100.0f;
         Environment::MusicVolume = 100.0f;
         Game::getInstance().m_isHelpFromIGM = false;
-        g_frame_dt = savedFrameDt;
     }
 
     static record& save() { return record::getInstance(); }
@@ -239,7 +232,7 @@ protected:
     igm_option* options = nullptr;
     std::vector<Renderable*> drawn;
     std::string path;
-    float savedFrameDt = 0.0f;
+    testsupport::InterfaceWorld ui;
 };
 
 TEST_F(PauseMenuTest, TheButtonsDependOnTheModeAndOnWhoPaused)

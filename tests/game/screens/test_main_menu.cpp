@@ -5,6 +5,7 @@
 #include "../ui/WidgetEvents.h"
 
 #include "A2DWriter.h"
+#include "InterfaceWorld.h"
 #include "SpriteWriter.h"
 #include "match/Environment.h"
 #include "rules/MRConfigManager.h"
@@ -80,9 +81,7 @@ class MainMenuTest : public testing::Test
 protected:
     void SetUp() override
     {
-        savedFrameDt = g_frame_dt;
-        g_frame_dt = 1000.0f / 30.0f; // one tick a frame
-        CAnimation2D::QuickCatch.clear();
+        ui.begin();
         for (const ClipFile& file : kClipFiles)
         {
             std::string error;
@@ -105,11 +104,7 @@ protected:
     void TearDown() override
     {
         machine.destroy();
-        EventManager::events_.clear();
-        EventManager::list_.clear();
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
+        ui.end();
         record::getInstance().setFilePath(std::string());
         main_menu::IsNeedInitRes = true;
         ZEL_Render::IsActive = false;
@@ -119,7 +114,6 @@ protected:
         Environment::GameState = -1;
         Environment::GameMode = 0;
         sLAST_ZEL_PAINT_RET = false;
-        g_frame_dt = savedFrameDt;
     }
 
     // Loads "selection_1.bsprite", which marks the menu as built before.
@@ -168,7 +162,7 @@ protected:
     StateMachine machine;
     main_menu* menu = nullptr;
     std::vector<Renderable*> drawn;
-    float savedFrameDt = 0.0f;
+    testsupport::InterfaceWorld ui;
 };
 
 std::vector<std::string> spriteStepNames()

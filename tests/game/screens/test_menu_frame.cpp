@@ -2,6 +2,7 @@
 // the real builders over clips written by the A2D writer.
 #include "../ui/DataFolderDevice.h"
 #include "../ui/WidgetEvents.h"
+#include "InterfaceWorld.h"
 
 #include "A2DWriter.h"
 #include "screens/MenuBg_Render.h"
@@ -132,9 +133,7 @@ protected:
     void SetUp() override
     {
         g_log.clear();
-        savedFrameDt = g_frame_dt;
-        g_frame_dt = 1000.0f / 30.0f; // one tick a frame
-        CAnimation2D::QuickCatch.clear();
+        ui.begin();
         for (const ClipFile& file : kClipFiles)
         {
             writers::A2DClip clip;
@@ -153,12 +152,7 @@ protected:
         machine.destroy();
         if (!pushed)
             screen->drop();
-        EventManager::events_.clear();
-        EventManager::list_.clear();
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
-        g_frame_dt = savedFrameDt;
+        ui.end();
     }
 
     // One frame as the game runs it: update, then draw what registered.
@@ -188,7 +182,7 @@ protected:
     TestScreen* screen = nullptr;
     bool pushed = false;
     std::vector<Renderable*> drawn;
-    float savedFrameDt = 0.0f;
+    testsupport::InterfaceWorld ui;
 };
 
 TEST_F(MenuFrame, EachBuilderBindsItsClipsWithTheWidgetsImages)

@@ -5,6 +5,7 @@
 #include "../ui/WidgetEvents.h"
 
 #include "A2DWriter.h"
+#include "InterfaceWorld.h"
 #include "LogCapture.h"
 #include "match/Environment.h"
 #include "screens/main_menu.h"
@@ -39,9 +40,7 @@ protected:
     void SetUp() override
     {
         Game::getInstance();
-        savedFrameDt = g_frame_dt;
-        g_frame_dt = 1000.0f / 30.0f;
-        CAnimation2D::QuickCatch.clear();
+        ui.begin();
         for (const char* name :
              {"A2D_LeftFadeIn.json", "A2D_FadeOut.json", "A2D_MainMenu_Default.json",
               "A2D_MainMenu_Touch.json", "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json",
@@ -83,18 +82,12 @@ protected:
     void TearDown() override
     {
         machine.destroy();
-        EventManager::events_.clear();
-        EventManager::list_.clear();
-        ui::Widget::FocusWidget = nullptr;
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
+        ui.end();
         save().setFilePath(std::string());
         menuSoundObserver = nullptr;
         Environment::ControlType = 0;
         Environment::SoundVolume = 100.0f;
         Environment::MusicVolume = 100.0f;
-        g_frame_dt = savedFrameDt;
     }
 
     static record& save() { return record::getInstance(); }
@@ -135,7 +128,7 @@ protected:
     option* screen = nullptr;
     std::vector<Renderable*> drawn;
     std::string path;
-    float savedFrameDt = 0.0f;
+    testsupport::InterfaceWorld ui;
 };
 
 TEST_F(OptionTest, TheRowsCarryCaptionValueAndSliderChannels)

@@ -6,6 +6,7 @@
 #include "../ui/DataFolderDevice.h"
 
 #include "A2DWriter.h"
+#include "InterfaceWorld.h"
 #include "LogCapture.h"
 #include "StringTableWriter.h"
 #include "screens/ProfileFlow.h"
@@ -60,9 +61,7 @@ protected:
     {
         SaveFileTest::SetUp();
         Game::getInstance();
-        savedFrameDt = g_frame_dt;
-        g_frame_dt = 1000.0f / 30.0f;
-        CAnimation2D::QuickCatch.clear();
+        ui.begin();
         const char* menuClips[] = {"A2D_LeftFadeIn.json",       "A2D_FadeOut.json",
                                    "A2D_MainMenu_Default.json", "A2D_Touch.json",
                                    "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json",
@@ -95,14 +94,9 @@ protected:
     {
         machine.destroy();
         profileflow::soundLog = nullptr;
-        EventManager::events_.clear();
-        EventManager::list_.clear();
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
+        ui.end();
         Text::getInstance()->clearAllTextRes();
         Text::getInstance()->language = Text::ENGLISH;
-        g_frame_dt = savedFrameDt;
         input_name::InputUsage = 0;
         input_name::IsUpCap = false;
         select_profile::SelectProfileUsage = 0;
@@ -217,7 +211,7 @@ protected:
     StateMachine machine;
     std::vector<Renderable*> drawn;
     std::vector<int> sounds;
-    float savedFrameDt = 0.0f;
+    testsupport::InterfaceWorld ui;
 };
 
 TEST_F(ProfileScreens, TheKeysAreNamedAndPlacedRowByRowFromTheKeyMap)

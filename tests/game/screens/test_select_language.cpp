@@ -4,6 +4,7 @@
 #include "../ui/WidgetEvents.h"
 
 #include "A2DWriter.h"
+#include "InterfaceWorld.h"
 #include "SpriteWriter.h"
 #include "match/Environment.h"
 #include "screens/input_name.h"
@@ -35,9 +36,7 @@ protected:
     void SetUp() override
     {
         Game::getInstance();
-        savedFrameDt = g_frame_dt;
-        g_frame_dt = 1000.0f / 30.0f;
-        CAnimation2D::QuickCatch.clear();
+        ui.begin();
         for (const char* name :
              {"A2D_LeftFadeIn.json", "A2D_FadeOut.json", "A2D_MainMenu_Default.json",
               "A2D_MainMenu_FadeIn.json", "A2D_MainMenu_FadeOut.json", "A2D_MainMenu_Touch.json",
@@ -76,15 +75,10 @@ protected:
     void TearDown() override
     {
         machine.destroy();
-        EventManager::events_.clear();
-        EventManager::list_.clear();
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
+        ui.end();
         save().setFilePath(std::string());
         Text::getInstance()->language = Text::ENGLISH;
         Environment::languageID = 0;
-        g_frame_dt = savedFrameDt;
     }
 
     static record& save() { return record::getInstance(); }
@@ -135,7 +129,7 @@ protected:
     select_language* screen = nullptr;
     std::vector<Renderable*> drawn;
     std::string path;
-    float savedFrameDt = 0.0f;
+    testsupport::InterfaceWorld ui;
 };
 
 TEST(SelectLanguageTable, ButtonsMapToTheirLanguageNameAndFlag)

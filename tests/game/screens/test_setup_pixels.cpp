@@ -3,6 +3,7 @@
 // characteristic pixels and kept in the build's screenshots folder.
 #include "support_setup_screens.h"
 
+#include "InterfaceWorld.h"
 #include "LandscapeDevice.h"
 #include "TestSupport.h"
 #include "match/Environment.h"
@@ -55,23 +56,16 @@ protected:
             GTEST_SKIP() << "no headless OpenGL ES";
         device = landscape.device();
         ASSERT_NE(device, nullptr);
-        for (const char* archive : kArchives)
-            device->getFileSystem()->addZipFileArchive((testsupport::binDir() / archive).c_str(),
-                                                       true, true);
+        ui.begin();
+        ASSERT_TRUE(ui.mount(device, kArchives)) << "the built bundle";
         driver = device->getVideoDriver();
-        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
-        ASprite::initStatic(driver);
-        ASpriteManager::getInstance().SetWorldMatrix();
         for (int sprite : {7, 9, 11, 17, 19})
             ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sprite), nullptr) << sprite;
-        LoadFonts(nullptr);
         for (int font : {45, 47, 50})
             ASSERT_NE(ASpriteFontManager::getInstance()[font], nullptr) << font;
         ASSERT_FALSE(Text::getInstance()->getText("STR_Menu_FULL", 55).empty());
         saved().inititalize();
         ASSERT_EQ(saved().createProfile(setuptest::u16("Ada").c_str()), 0);
-        savedFrameDt = g_frame_dt;
-        g_frame_dt = 1000.0f / 30.0f;
         setFrameRenderables(&drawn);
         main_menu::EnterGameType = 0;
         select_player::startSelection(2);
@@ -85,19 +79,8 @@ protected:
         if (device == nullptr)
             return;
         machine.destroy();
-        EventManager::list_.clear();
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
-        g_frame_dt = savedFrameDt;
+        ui.end();
         main_menu::IsInstant = false;
-        ASpriteFontManager::getInstance().UnloadAll();
-        ASpriteManager::getInstance().UnloadAll();
-        ASpriteFont::m_CharIndexTable.clear();
-        Text::getInstance()->clearAllTextRes();
-        Text::getInstance()->language = Text::ENGLISH;
-        Environment::languageID = 0;
-        ASprite::initStatic(nullptr);
         landscape.close();
         SaveFileTest::TearDown();
     }
@@ -151,7 +134,7 @@ protected:
     testsupport::LandscapeDevice landscape;
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
-    float savedFrameDt = 0.0f;
+    testsupport::InterfaceWorld ui;
     StateMachine machine;
     std::vector<Renderable*> drawn;
     std::vector<irr::u8> pixels;

@@ -4,6 +4,7 @@
 // partner, and the bar painter's fill edge. Its clips are written by the
 // A2D writer with the channel counts of the bundle's.
 #include "../ui/DataFolderDevice.h"
+#include "InterfaceWorld.h"
 
 #include "A2DWriter.h"
 #include "match/Environment.h"
@@ -67,9 +68,7 @@ class SumaryScreen : public testing::Test
 protected:
     void SetUp() override
     {
-        savedFrameDt = g_frame_dt;
-        g_frame_dt = 1000.0f / 30.0f;
-        CAnimation2D::QuickCatch.clear();
+        ui.begin();
         writeClips();
         setFrameRenderables(&drawn);
         main_menu::EnterGameType = 0;
@@ -103,12 +102,7 @@ protected:
     void TearDown() override
     {
         machine.destroy();
-        EventManager::events_.clear();
-        EventManager::list_.clear();
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
-        g_frame_dt = savedFrameDt;
+        ui.end();
         main_menu::EnterGameType = 0;
         main_menu::IsInstant = false;
         Environment::GameMode = 0;
@@ -238,7 +232,7 @@ protected:
     main_game owner;
     StateMachine machine;
     std::vector<Renderable*> drawn;
-    float savedFrameDt = 0.0f;
+    testsupport::InterfaceWorld ui;
 };
 
 TEST_F(SumaryScreen, TheButtonsOfferedDependOnTheResultTheModeAndTheNetwork)

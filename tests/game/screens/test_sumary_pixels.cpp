@@ -4,6 +4,7 @@
 // languages' time and sets, the doubles card after it turned, and the rank
 // bar's filling cut at its share. The PNGs are kept in the build's
 // screenshots folder.
+#include "InterfaceWorld.h"
 #include "LandscapeDevice.h"
 #include "TestSupport.h"
 #include "match/Environment.h"
@@ -53,18 +54,11 @@ protected:
             GTEST_SKIP() << "no headless OpenGL ES";
         device = landscape.device();
         ASSERT_NE(device, nullptr);
-        for (const char* archive : kArchives)
-            device->getFileSystem()->addZipFileArchive((testsupport::binDir() / archive).c_str(),
-                                                       true, true);
+        ui.begin();
+        ASSERT_TRUE(ui.mount(device, kArchives)) << "the built bundle";
         driver = device->getVideoDriver();
-        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
-        ASprite::initStatic(driver);
-        ASpriteManager::getInstance().SetWorldMatrix();
         for (int sprite : {7, sumary::kSprite})
             ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sprite), nullptr) << sprite;
-        LoadFonts(nullptr);
-        savedFrameDt = g_frame_dt;
-        g_frame_dt = 1000.0f / 30.0f;
         setFrameRenderables(&drawn);
         // A lost set-up singles match.
         main_menu::EnterGameType = 0;
@@ -93,19 +87,10 @@ protected:
         if (device == nullptr)
             return;
         machine.destroy();
-        EventManager::list_.clear();
-        setFrameRenderables(nullptr);
-        UIAnimationPlayer::GetInstance().m_animators.clear();
-        CAnimation2D::QuickCatch.clear();
-        g_frame_dt = savedFrameDt;
+        ui.end();
         setPoints(0, 0, 0);
         setPoints(1, 0, 0);
-        ASpriteFontManager::getInstance().UnloadAll();
-        ASpriteManager::getInstance().UnloadAll();
-        ASpriteFont::m_CharIndexTable.clear();
-        Text::getInstance()->clearAllTextRes();
         speak(Text::ENGLISH);
-        ASprite::initStatic(nullptr);
         landscape.close();
     }
 
@@ -167,7 +152,7 @@ protected:
     testsupport::LandscapeDevice landscape;
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
-    float savedFrameDt = 0.0f;
+    testsupport::InterfaceWorld ui;
     main_game match;
     StateMachine machine;
     std::vector<Renderable*> drawn;
