@@ -1,4 +1,5 @@
-# What `cmake --install` puts where: the programs in bin/, the data bundle in
+# What `cmake --install` puts where: the programs in bin/ (tennis, tennis-data
+# and tennis-server), the data bundle in
 # share/tennis/ (the game looks there, beside its own bin/, after its own
 # folder and $TENNIS_DATA_DIR), the desktop entry and the hicolor icons.
 # Included after every program's folder, so that a program only some trees
@@ -10,9 +11,13 @@ if(TARGET tennis-server)
   install(TARGETS tennis-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# The bundle as the build lays it out beside the programs.
-install(DIRECTORY ${TENNIS_BIN_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tennis
-        FILES_MATCHING PATTERN "*.pak" PATTERN "icons/*.png" PATTERN "fonts/*.ttf" PATTERN "fonts/*.txt")
+# The bundle as the build lays it out beside the programs, from the list the
+# bundle's build checks (cmake/TennisBundle.cmake); the build's stamps stay behind.
+list(TRANSFORM TENNIS_BUNDLE_FILES PREPEND ${TENNIS_BIN_DIR}/ OUTPUT_VARIABLE bundleFiles)
+list(TRANSFORM TENNIS_BUNDLE_FOLDERS PREPEND ${TENNIS_BIN_DIR}/ OUTPUT_VARIABLE bundleFolders)
+install(FILES ${bundleFiles} DESTINATION ${CMAKE_INSTALL_DATADIR}/tennis)
+install(DIRECTORY ${bundleFolders} DESTINATION ${CMAKE_INSTALL_DATADIR}/tennis
+        PATTERN "*.stamp" EXCLUDE)
 
 foreach(size ${TENNIS_ICON_SIZES})
   install(FILES ${TENNIS_BIN_DIR}/icons/tennis-${size}.png

@@ -174,8 +174,6 @@ const char* DynamicJson::refusal(int parserError) const
         return "the text nests too deep";
     case JSON_E_NUL_CHARACTER:
         return "a string holds a NUL character";
-    case JSON_E_AFTER_END:
-        return "text follows the top-level value";
     case JSON_E_CALLBACK:
         return refusal_;
     default:

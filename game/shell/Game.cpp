@@ -240,6 +240,11 @@ void GameResume()
         VisualKeyboard::getInstance().resetActionFlag();
     }
     m_rebuildSoundSystemTimer = kSoundRebuildDelay;
+    // A device that would not open is asked for once more now that the
+    // application is back, after the same delay as one the pause closed.
+    SoundManager* sound = g_pGame->m_soundManager;
+    if (sound != nullptr && sound->retryRefusedDevice())
+        s_bRecreateSoundEngineAfterInterrupt = true;
     g_pGame->m_isPaused = false;
 }
 

@@ -175,20 +175,26 @@ static const char* versionName(irr::c8 version)
     }
 }
 
-// The file as it is on disk, up to one byte more than a save file can hold;
-// false with errno set when it cannot be opened or read, or is no regular
-// file: a FIFO under its name blocked the game in the open for ever.
-static bool readSaveFile(const std::string& path, std::string& bytes)
+// The file as it is on disk, up to one byte more than a save file can hold,
+// and its size on disk; false with errno set when it cannot be opened or
+// read, or is no regular file: a FIFO under its name blocked the game in the
+// open for ever.
+static bool readSaveFile(const std::string& path, std::string& bytes, long& size)
 {
     std::FILE* in = openRegularStream(path.c_str());
     if (in == nullptr)
         return false;
+    struct stat status;
+    const bool measured = ::fstat(::fileno(in), &status) == 0;
     bytes.assign(static_cast<std::size_t>(record::kUpgradedFileSize) + 1, '\0');
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
     const bool read = std::ferror(in) == 0;
     const int error = errno;
     std::fclose(in);
     errno = error;
+    size = measured && status.st_size > static_cast<off_t>(bytes.size())
+               ? static_cast<long>(status.st_size)
+               : static_cast<long>(bytes.size());
     return read;
 }
 
@@ -212,7 +218,15 @@ static constexpr int kKeptBadCopies = 10;
 
 static std::string badCopyName(const std::string& path, int index)
 {
-    return path + ".bad" + (index == 0 ? std::string() : "." + std::to_string(index));
+    // Appended piece by piece: a literal joined to a temporary string draws
+    // GCC 12's -Wrestrict false positive.
+    std::string name = path + ".bad";
+    if (index != 0)
+    {
+        name += '.';
+        name += std::to_string(index);
+    }
+    return name;
 }
 
 static bool nameIsTaken(const std::string& name)
@@ -281,7 +295,8 @@ void record::inititalize()
     if (!path.empty())
         ::unlink((path + ".tmp").c_str());
     std::string bytes;
-    if (path.empty() || !readSaveFile(path, bytes))
+    long size = 0;
+    if (path.empty() || !readSaveFile(path, bytes, size))
     {
         if (path.empty() || errno == ENOENT)
         {
@@ -299,8 +314,7 @@ void record::inititalize()
         runInMemory();
         return;
     }
-    const long size = static_cast<long>(bytes.size());
-    std::printf("------- file sz = %d\n", static_cast<int>(size));
+    std::printf("------- file sz = %ld\n", size);
     std::printf("------- processGold sz = %d\n", static_cast<int>(kUpgradedFileSize));
     std::printf("------- non_processGold sz = %d\n", static_cast<int>(kFileSize));
     if (size <= kUpgradedFileSize)
@@ -334,8 +348,6 @@ void record::inititalize()
         else
             std::printf("--------------- BAD DATA -------\n");
     }
-    else
-        std::printf("--------------- BAD DATA -------\n");
     if (!keepBadCopy(path))
     {
         runInMemory();

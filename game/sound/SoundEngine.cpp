@@ -51,6 +51,11 @@ constexpr irr::s32 kNoEffect = 2;
 constexpr irr::s32 kUnsupportedData = 4;
 constexpr irr::s32 kNoDevice = 5;
 
+// Set when the device would not open. Every effect a match loads asks for
+// the device, and each attempt printed its line again (hundreds in a
+// session): the game plays on silently and asks again only when allowed to.
+bool deviceRefused = false;
+
 using BufferDataStaticProc = void (*)(ALint, ALenum, const ALvoid*, ALsizei, ALsizei);
 
 void reportAL(const char* what, irr::s32 code)
@@ -137,9 +142,12 @@ ALCdevice* openLoopbackDevice(LPALCRENDERSAMPLESSOFT& render)
 
 irr::s32 createOpenAL(float mixerOutputRate, bool loopback = false)
 {
+    if (deviceRefused)
+        return kNoDevice;
     if (!loadOpenAL())
     {
         report("Error opening output device", kNoDevice);
+        deviceRefused = true;
         return kNoDevice;
     }
     // The game never deletes its sound manager: the device is closed at exit,
@@ -155,6 +163,7 @@ irr::s32 createOpenAL(float mixerOutputRate, bool loopback = false)
     {
         report("Error opening output device", kNoDevice);
         deleteOpenAL();
+        deviceRefused = true;
         return kNoDevice;
     }
     // The output rate goes to the context's attributes; a loopback device
@@ -175,6 +184,7 @@ irr::s32 createOpenAL(float mixerOutputRate, bool loopback = false)
     {
         reportAL("Error creating OpenAL context", error);
         deleteOpenAL();
+        deviceRefused = true;
         return error != ALC_NO_ERROR ? error : kNoDevice;
     }
     if (!al->alcMakeContextCurrent(openAL->context))
@@ -182,6 +192,7 @@ irr::s32 createOpenAL(float mixerOutputRate, bool loopback = false)
         error = al->alcGetError(openAL->device);
         reportAL("Error setting current OpenAL context", error);
         deleteOpenAL();
+        deviceRefused = true;
         return error != ALC_NO_ERROR ? error : kNoDevice;
     }
     al->alGetError();
@@ -470,6 +481,16 @@ irr::s32 SoundEngine_ResumeContext()
     al->alcMakeContextCurrent(openAL->context);
     al->alcProcessContext(openAL->context);
     return 0;
+}
+
+bool SoundEngine_DeviceRefused()
+{
+    return deviceRefused;
+}
+
+void SoundEngine_RetryDevice()
+{
+    deviceRefused = false;
 }
 
 bool SoundEngine_IsRunning()

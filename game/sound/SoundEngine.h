@@ -39,6 +39,11 @@ irr::s32 SoundEngine_SetListenerPosition(float x, float y, float z);
 irr::s32 SoundEngine_PauseContext();
 irr::s32 SoundEngine_ResumeContext();
 
+// After a device (or its context) would not open, every later request for
+// one answers 5 without trying or printing again, until a retry is allowed.
+bool SoundEngine_DeviceRefused();
+void SoundEngine_RetryDevice();
+
 // Whether an OpenAL object exists (the device and context are open).
 bool SoundEngine_IsRunning();
 // The OpenAL functions, loaded when the first device was asked for; null

@@ -126,6 +126,14 @@ void SoundManager::startDevice()
         initialize(true);
 }
 
+bool SoundManager::retryRefusedDevice()
+{
+    if (isInitialized() || m_deviceStartPending || !SoundEngine_DeviceRefused())
+        return false;
+    SoundEngine_RetryDevice();
+    return true;
+}
+
 void SoundManager::destroy(bool full)
 {
     if (!isInitialized())

@@ -68,6 +68,10 @@ public:
     // not a device opens; nothing otherwise.
     void startDevice();
     bool isDeviceStartPending() const { return m_deviceStartPending; }
+    // When the device would not open, lets the next request ask for it again
+    // (the application became active again); false when there was nothing
+    // to retry.
+    bool retryRefusedDevice();
 
     void update();
     void playSound(irr::s32 id, bool loop, bool unused = false);

@@ -9,6 +9,7 @@
 #include "os.h"
 #include "shell/EAGLView.h"
 
+#include <iterator>
 #include <string>
 
 namespace
@@ -56,6 +57,38 @@ struct ImageReader
             return 0;
         return count;
     }
+};
+
+// The driver's texture-creation flags as they stand, put back when this
+// goes out of scope.
+class KeptTextureFlags
+{
+public:
+    explicit KeptTextureFlags(irr::video::IVideoDriver* driver) : m_driver(driver)
+    {
+        for (std::size_t i = 0; i < std::size(kFlags); ++i)
+            m_enabled[i] = driver->getTextureCreationFlag(kFlags[i]);
+    }
+    KeptTextureFlags(const KeptTextureFlags&) = delete;
+    KeptTextureFlags& operator=(const KeptTextureFlags&) = delete;
+    ~KeptTextureFlags()
+    {
+        // Enabling one colour-depth mode clears the others: all are cleared
+        // first, then the kept ones set again.
+        for (irr::video::E_TEXTURE_CREATION_FLAG flag : kFlags)
+            m_driver->setTextureCreationFlag(flag, false);
+        for (std::size_t i = 0; i < std::size(kFlags); ++i)
+            if (m_enabled[i])
+                m_driver->setTextureCreationFlag(kFlags[i], true);
+    }
+
+private:
+    static constexpr irr::video::E_TEXTURE_CREATION_FLAG kFlags[] = {
+        irr::video::ETCF_ALWAYS_16_BIT,         irr::video::ETCF_ALWAYS_32_BIT,
+        irr::video::ETCF_OPTIMIZED_FOR_QUALITY, irr::video::ETCF_OPTIMIZED_FOR_SPEED,
+        irr::video::ETCF_CREATE_MIP_MAPS,       irr::video::ETCF_NO_ALPHA_CHANNEL};
+    irr::video::IVideoDriver* m_driver;
+    bool m_enabled[std::size(kFlags)] = {};
 };
 
 } // namespace
@@ -134,6 +167,9 @@ void ASprite::loadPendingTexture()
     // The upload binds the new texture: quads waiting for the one bound
     // before are drawn first, or they would be drawn from this one.
     GlobalDrawMission.FlushDraw();
+    // The decode may come between a match's load steps: the flags it sets
+    // would change the format of the court and player textures loaded after.
+    const KeptTextureFlags kept(m_driver);
     m_driver->setTextureCreationFlag(irr::video::ETCF_OPTIMIZED_FOR_QUALITY, true);
     m_driver->setTextureCreationFlag(irr::video::ETCF_CREATE_MIP_MAPS, false);
     for (const char* extension : kTextureExtensions)

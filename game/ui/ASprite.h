@@ -107,7 +107,8 @@ public:
     int getFModuleCount() const { return m_fmoduleCount; }
     int getFrameCount() const { return m_frameCount; }
     int getAnimationCount() const { return m_animCount; }
-    // Frame-modules of a frame (low 8 bits of its stored count); 0 outside the table.
+    // Frame-modules of a frame (low 16 bits of its stored count: a font's frame 0
+    // holds one per character); 0 outside the table.
     int getFModules(int frame) const;
     int getFrameFirstFModule(int frame) const;
     int getModuleX(int module) const;

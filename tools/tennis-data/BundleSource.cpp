@@ -63,10 +63,13 @@ bool forEachListedObject(const fs::path& path, const char* key, const char* noun
     DynamicJson root;
     if (!parseJsonText(text, root, path.string(), error))
         return false;
+    // Named once: a literal joined to a temporary string draws GCC 12's
+    // -Wrestrict false positive.
+    const std::string name = path.string();
     const auto* list = any_cast<std::vector<any>>(&root.getValue(key));
     if (list == nullptr)
     {
-        error = "'" + path.string() + "' needs a \"" + key + "\" list";
+        error = "'" + name + "' needs a \"" + key + "\" list";
         return false;
     }
     for (const any& item : *list)
@@ -74,7 +77,7 @@ bool forEachListedObject(const fs::path& path, const char* key, const char* noun
         const JObject* object = any_cast<JObject>(&item);
         if (object == nullptr)
         {
-            error = "'" + path.string() + "': every " + noun + " must be an object";
+            error = "'" + name + "': every " + noun + " must be an object";
             return false;
         }
         if (!visit(*object))

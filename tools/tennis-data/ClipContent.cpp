@@ -222,6 +222,9 @@ bool generateClipContent(const fs::path& dataDir, std::vector<writers::ZipEntry>
                          std::string& error)
 {
     const fs::path path = dataDir / "a2d" / "clips.json";
+    // Named once: a literal joined to a temporary string draws GCC 12's
+    // -Wrestrict false positive.
+    const std::string file = path.string();
     return forEachListedObject(
         path, "clips", "clip",
         [&](const JObject& listed)
@@ -261,7 +264,7 @@ bool generateClipContent(const fs::path& dataDir, std::vector<writers::ZipEntry>
                 p.ticks <= 0 || p.ticks > 10000 || p.children < 0 || p.children > 64 ||
                 (form != "binary" && form != "json"))
             {
-                error = "'" + path.string() + "': clip '" + name +
+                error = "'" + file + "': clip '" + name +
                         "' needs an A2D_ name, a known family, 1 to 10000 ticks, 0 to 64 children "
                         "and the form \"binary\" or \"json\"";
                 return false;
@@ -269,7 +272,7 @@ bool generateClipContent(const fs::path& dataDir, std::vector<writers::ZipEntry>
             writers::A2DClip clip = buildClip(p);
             if (!applyChildLayout(*object, clip, error))
             {
-                error = "'" + path.string() + "': clip '" + name + "': " + error;
+                error = "'" + file + "': clip '" + name + "': " + error;
                 return false;
             }
             writers::ZipEntry entry;

@@ -190,6 +190,9 @@ bool makeSpriteFont(const FontStyle& style, const std::u16string& characters,
 bool loadFontStyles(const fs::path& dataDir, std::vector<FontStyle>& styles, std::string& error)
 {
     const fs::path path = dataDir / "fonts.json";
+    // Named once: a literal joined to a temporary string draws GCC 12's
+    // -Wrestrict false positive.
+    const std::string file = path.string();
     return forEachListedObject(
         path, "fonts", "font",
         [&](const JObject& object)
@@ -211,7 +214,7 @@ bool loadFontStyles(const fs::path& dataDir, std::vector<FontStyle>& styles, std
                 style.padLeft > 8 || style.padRight < 0 || style.padRight > 8 ||
                 style.spaceExtra < 0 || style.spaceExtra > 16)
             {
-                error = "'" + path.string() +
+                error = "'" + file +
                         "': a font needs a \"file\", sizes from 6 to 100 and paddings from 0 to 8 "
                         "(the space's up to 16)";
                 return false;

@@ -115,9 +115,12 @@ bool loadStringTables(const fs::path& dataDir, std::vector<StringTable>& tables,
     for (const fs::path& file : filesEnding(dataDir / "strings", ".txt"))
     {
         StringTable table;
+        // Named once: a literal joined to a temporary string draws GCC 12's
+        // -Wrestrict false positive.
+        const std::string name = file.string();
         if (!tableFileName(file, table.name, table.language))
         {
-            error = "'" + file.string() +
+            error = "'" + name +
                     "' is not named TABLE.LANG.txt with LANG one of EN FR DE "
                     "SP IT JP";
             return false;
@@ -127,7 +130,7 @@ bool loadStringTables(const fs::path& dataDir, std::vector<StringTable>& tables,
             return false;
         if (!parseIndexedStrings(text, table.strings, error))
         {
-            error = "'" + file.string() + "': " + error;
+            error = "'" + name + "': " + error;
             return false;
         }
         tables.push_back(std::move(table));

@@ -1,6 +1,8 @@
 // The walls and stands around the ground, and the outer scene above them.
 #include "CourtSceneParts.h"
 
+#include "CourtTextures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +26,7 @@ std::uint32_t mixHash(std::uint32_t v)
 void addWalls(SceneAssembler& scene, const CourtPlan& plan)
 {
     MeshBuilder walls("walls_mesh");
-    const std::int32_t boards = scene.material("boards", plan.look.tag + "_boards.png", false);
+    const std::int32_t boards = scene.material("boards", boardsTextureName(plan.look), false);
     const std::int32_t plain = scene.material("wall", "", false);
     const float t = plan.wallThickness, hw = plan.halfW, hl = plan.halfL;
     auto shade = [&](Vec3 p) { return [&plan, p](Vec3 n) { return plan.light.at(p, n).g; }; };
@@ -61,7 +63,7 @@ void addWalls(SceneAssembler& scene, const CourtPlan& plan)
 void addStands(SceneAssembler& scene, const CourtPlan& plan, BdaeNode& flash)
 {
     MeshBuilder stands("stands_mesh");
-    const std::int32_t crowd = scene.material("crowd", plan.look.tag + "_crowd.png", false);
+    const std::int32_t crowd = scene.material("crowd", crowdTextureName(plan.look), false);
     const std::int32_t concrete = scene.material("concrete", "", false);
     const Rgb stone = mix(plan.look.stand, Rgb{0.6f, 0.6f, 0.58f}, 0.3f);
     const bool indoor = plan.look.light == CourtLight::Indoor;

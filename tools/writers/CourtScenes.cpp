@@ -1,5 +1,6 @@
 #include "CourtScenes.h"
 
+#include "BtexWriter.h"
 #include "CourtSceneParts.h"
 #include "CourtTextures.h"
 #include "RecordWriter.h"
@@ -96,6 +97,31 @@ static bool addPng(const std::string& name, const PngImage& image, std::vector<N
     return true;
 }
 
+// A native texture file with every mip level down to 1 x 1, in the 16 bits
+// per pixel the game gives its match textures.
+static bool addMipMapped(const std::string& name, const PngImage& image,
+                         std::vector<NamedFile>& files, std::string& error)
+{
+    if (image.color != PngColor::Rgb)
+    {
+        error = name + ": not an RGB picture";
+        return false;
+    }
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(image.pixels.size() / 3 * 4);
+    for (std::size_t i = 0; i + 2 < image.pixels.size(); i += 3)
+        rgba.insert(rgba.end(), {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], 255});
+    BtexTexture texture;
+    if (!makeBtexTexture(rgba, image.width, image.height, BtexPixelType::Rgb565, true, texture,
+                         error))
+    {
+        error = name + ": " + error;
+        return false;
+    }
+    files.push_back({name, encodeBtex(texture)});
+    return true;
+}
+
 bool buildPlayfieldFiles(const CourtDescription& description, std::vector<NamedFile>& files,
                          std::string& error)
 {
@@ -111,8 +137,8 @@ bool buildPlayfieldFiles(const CourtDescription& description, std::vector<NamedF
         if (scenes.hasOuter)
             files.push_back({look.outer, encodeBdae(scenes.outer)});
         files.push_back({look.collision, encodeBdae(scenes.collision)});
-        if (!addPng(look.tag + "_crowd.png", crowdTexture(look), files, error) ||
-            !addPng(look.tag + "_boards.png", boardsTexture(look), files, error))
+        if (!addMipMapped(crowdTextureName(look), crowdTexture(look), files, error) ||
+            !addMipMapped(boardsTextureName(look), boardsTexture(look), files, error))
             return false;
     }
     BdaeScene areas;
@@ -124,7 +150,7 @@ bool buildPlayfieldFiles(const CourtDescription& description, std::vector<NamedF
         return false;
     files.push_back(std::move(field));
     for (CourtSurface surface : {CourtSurface::Grass, CourtSurface::Clay, CourtSurface::Hard})
-        if (!addPng(surfaceTextureName(surface), surfaceTexture(surface), files, error))
+        if (!addMipMapped(surfaceTextureName(surface), surfaceTexture(surface), files, error))
             return false;
     return addPng(NetTextureName, netTexture(), files, error) &&
            addPng(AreaTextureName, areaTexture(), files, error);

@@ -168,13 +168,23 @@ std::string surfaceTextureName(CourtSurface surface)
     switch (surface)
     {
     case CourtSurface::Grass:
-        return "surface_grass.png";
+        return "surface_grass.btex";
     case CourtSurface::Clay:
-        return "surface_clay.png";
+        return "surface_clay.btex";
     case CourtSurface::Hard:
     default:
-        return "surface_hard.png";
+        return "surface_hard.btex";
     }
+}
+
+std::string crowdTextureName(const CourtLook& look)
+{
+    return look.tag + "_crowd.btex";
+}
+
+std::string boardsTextureName(const CourtLook& look)
+{
+    return look.tag + "_boards.btex";
 }
 
 PngImage surfaceTexture(CourtSurface surface)

@@ -23,9 +23,14 @@ PngImage netTexture();
 // A target area: translucent fill inside an opaque border.
 PngImage areaTexture();
 
-// File names of the shared court textures.
+// File names of the shared court textures. The large ones (surfaces, crowd,
+// boards) are native texture files that carry their mip levels: seen from
+// afar they would break into shimmering noise without them, and the game
+// loads textures with mip-map generation off.
 inline constexpr const char* NetTextureName = "court_net.png";
 inline constexpr const char* AreaTextureName = "tut_area.png";
 std::string surfaceTextureName(CourtSurface surface);
+std::string crowdTextureName(const CourtLook& look);
+std::string boardsTextureName(const CourtLook& look);
 
 } // namespace writers

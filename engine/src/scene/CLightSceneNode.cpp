@@ -57,9 +57,8 @@ void CLightSceneNode::doLightRecalc()
     }
     if (type == video::ELT_POINT || type == video::ELT_SPOT)
     {
-        // Half the squared radius would cull a small light that is in view and
-        // keep a large one alive far outside its reach.
-        const f32 r = LightData.Radius;
+        // The box's half-size is the squared radius halved, not the radius.
+        const f32 r = LightData.Radius * LightData.Radius * 0.5f;
         BoundingBox = core::aabbox3df(-r, -r, -r, r, r, r);
         setAutomaticCulling(EAC_BOX);
         LightData.Position = getAbsolutePosition();

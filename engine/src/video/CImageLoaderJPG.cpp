@@ -53,15 +53,6 @@ static void jpegOutputMessage(j_common_ptr info)
     std::longjmp(reinterpret_cast<SJpegErrorManager*>(info->err)->recovery, 1);
 }
 
-// libjpeg reports damaged data as a warning and goes on, filling what is
-// missing with grey: such an image would load as a success. A warning ends
-// the decode like an error; trace messages (level 1 and up) are dropped.
-static void jpegEmitMessage(j_common_ptr info, int level)
-{
-    if (level < 0)
-        jpegErrorExit(info);
-}
-
 // A real progressive file has about ten scans. Thousands of tiny scans make
 // the decoder redo its work for minutes on a small file, so the decode
 // stops after this many.
@@ -148,7 +139,6 @@ static bool readJpeg(SJpegDecode& decode, const std::vector<u8>& bytes, io::IRea
     info.err = jpeg_std_error(&decode.error.manager);
     decode.error.manager.error_exit = jpegErrorExit;
     decode.error.manager.output_message = jpegOutputMessage;
-    decode.error.manager.emit_message = jpegEmitMessage;
     decode.progress.progress_monitor = jpegProgress;
     if (setjmp(decode.error.recovery))
         return false;

@@ -204,7 +204,6 @@ COpenGLESTexture::COpenGLESTexture(IImage* image, const c8* name, COpenGLESDrive
 COpenGLESTexture::COpenGLESTexture(io::IReadFile* file, const c8* name, COpenGLESDriver* driver)
     : ITexture(name), Driver(driver), NativeTexture(true)
 {
-    HasMipMaps = Driver->getTextureCreationFlag(ETCF_CREATE_MIP_MAPS);
     if (file && !loadNativeTexture(file))
         os::Printer::log("Could not read native texture", file->getFileName(), ELL_ERROR);
     if (TextureName)
@@ -598,7 +597,11 @@ bool COpenGLESTexture::loadNativeTexture(io::IReadFile* file)
     SourceSize = core::dimension2d<s32>(static_cast<s32>(native.Levels[0].Width),
                                         static_cast<s32>(native.Levels[0].Height));
     TextureSize = SourceSize;
-    HasMipMaps = HasMipMaps && native.Levels.size() > 1;
+    // The file's levels are sampled whenever it carries them. The game loads
+    // with mip-map creation off, which left the levels of its large match
+    // textures unused and their far rows shimmering; the flag only governs
+    // levels made from images.
+    HasMipMaps = native.Levels.size() > 1;
     return uploadNativeLevels(native);
 }
 

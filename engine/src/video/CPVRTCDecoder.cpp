@@ -170,9 +170,11 @@ void CPVRTCDecoder::readModulation(const SBlockColors* blocks, u8* weights, u8* 
                     {
                         const u32 stored = pixel >> 1;
                         const u32 m = (bits >> (2 * stored)) & 3;
-                        // Two stored values give their low bit to the
-                        // choice of neighbours.
-                        if ((bits & 1) && (stored == 0 || stored == 10))
+                        // The first stored value always gives its low bit
+                        // to the choice of neighbours, the eleventh only
+                        // when that choice is one direction: each keeps
+                        // its high bit alone, doubled.
+                        if (stored == 0 || ((bits & 1) && stored == 10))
                             weight = (m & 2) ? 8 : 0;
                         else
                             weight = StandardWeights[m];

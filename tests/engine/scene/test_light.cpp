@@ -53,14 +53,28 @@ TEST_F(LightTest, NewLightIsAPointLightAtItsPosition)
     EXPECT_EQ(light->getAutomaticCulling(), EAC_BOX);
 }
 
-TEST_F(LightTest, BoxReachesTheRadius)
+TEST_F(LightTest, BoxHalfSizeIsTheSquaredRadiusHalved)
 {
-    CLightSceneNode* light = addLight({0, 5, 0}, video::SColorf(1, 1, 1), 10);
-    light->OnRegisterSceneNode();
-    EXPECT_EQ(light->getBoundingBox(), core::aabbox3df(-10, -10, -10, 10, 10, 10));
-    const core::aabbox3df& world = light->getTransformedBoundingBox();
-    EXPECT_EQ(world.MinEdge, core::vector3df(-10, -5, -10));
-    EXPECT_EQ(world.MaxEdge, core::vector3df(10, 15, 10));
+    struct Case
+    {
+        f32 radius;
+        f32 half;
+    };
+    // Below a radius of 2 the box is smaller than the radius, above it larger.
+    const Case cases[] = {{10, 50}, {2, 2}, {1, 0.5f}, {0.5f, 0.125f}, {0, 0}};
+    for (const Case& c : cases)
+    {
+        CLightSceneNode* light = addLight({0, 5, 0}, video::SColorf(1, 1, 1), c.radius);
+        light->OnRegisterSceneNode();
+        EXPECT_EQ(light->getBoundingBox(),
+                  core::aabbox3df(-c.half, -c.half, -c.half, c.half, c.half, c.half))
+            << "radius " << c.radius;
+        const core::aabbox3df& world = light->getTransformedBoundingBox();
+        EXPECT_EQ(world.MinEdge, core::vector3df(-c.half, 5 - c.half, -c.half))
+            << "radius " << c.radius;
+        EXPECT_EQ(world.MaxEdge, core::vector3df(c.half, 5 + c.half, c.half))
+            << "radius " << c.radius;
+    }
 }
 
 TEST_F(LightTest, DirectionalLightFollowsTheRotation)
@@ -89,7 +103,8 @@ TEST_F(LightTest, AmbientLightKeepsBoxPositionAndDirection)
     light->OnRegisterSceneNode();
     EXPECT_EQ(light->getLightData().Position, core::vector3df(0, 5, 0));
     EXPECT_EQ(light->getLightData().Direction, core::vector3df(0, 0, 1));
-    EXPECT_EQ(light->getBoundingBox(), core::aabbox3df(-10, -10, -10, 10, 10, 10));
+    EXPECT_EQ(light->getBoundingBox(), core::aabbox3df(-50, -50, -50, 50, 50, 50))
+        << "the point light's box, left as it was";
 
     light->render();
     EXPECT_TRUE(Scene.Driver->Boxes.empty());
@@ -108,7 +123,7 @@ TEST_F(LightTest, DebugDrawingUsesTheTruncatedDiffuseColour)
     EXPECT_EQ(Scene.Driver->Calls, expected);
     EXPECT_FALSE(Scene.Driver->Materials[0].Lighting);
     EXPECT_EQ(Scene.Driver->Colors[0], video::SColor(255, 255, 127, 63));
-    EXPECT_EQ(Scene.Driver->Boxes[0], core::aabbox3df(-4, -4, -4, 4, 4, 4));
+    EXPECT_EQ(Scene.Driver->Boxes[0], core::aabbox3df(-8, -8, -8, 8, 8, 8)) << "4 x 4 / 2";
     EXPECT_EQ(Scene.Driver->Transforms[video::ETS_WORLD], light->getAbsoluteTransformation());
     EXPECT_EQ(Scene.Driver->Lights[0].Position, core::vector3df(1, 2, 3));
 

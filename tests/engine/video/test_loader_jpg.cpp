@@ -138,28 +138,53 @@ std::size_t findMarker(const Bytes& file, u8 marker, std::size_t from = 0)
     return file.size();
 }
 
-// Cut files and stray bytes are damage libjpeg only warns about, filling the
-// rest with grey; the load fails instead of passing a grey image for good.
-TEST_F(JpgLoader, DamagedDataFailsTheLoad)
+// Cut files and stray bytes are damage libjpeg only warns about: the warning
+// is logged and the image loads, the part that is missing filled with grey.
+TEST_F(JpgLoader, DamagedDataIsLoggedAndDecoded)
 {
     const Bytes file = makeJpeg(32, 32, false, false);
+    u32 width = 0, height = 0;
+    const Bytes whole = referenceDecode(file, width, height);
     const std::size_t scan = findMarker(file, 0xDA);
     ASSERT_LT(scan + 20, file.size());
-    for (std::size_t keep : {file.size() - 2, scan + (file.size() - scan) / 2, scan + 20})
+    // Cut half-way, the last blocks are missing; cut at the start of the
+    // scan, the whole lower half of the picture.
+    const struct
     {
+        std::size_t keep;
+        std::size_t firstGreyRow, firstGreyColumn;
+    } cuts[] = {{scan + (file.size() - scan) / 2, 24, 24}, {scan + 20, 16, 0}};
+    for (const auto& cut : cuts)
+    {
+        const std::size_t keep = cut.keep;
         log.clear();
         // A buffer of exactly the kept bytes: reading past it is caught.
         const Bytes truncated(file.begin(), file.begin() + keep);
         Held<IImage> image(loadBytes(loader.get(), truncated, "cut.jpg"));
-        EXPECT_FALSE(image) << keep;
+        ASSERT_TRUE(image) << keep;
         EXPECT_TRUE(log.contains("Premature end of JPEG file", ELL_ERROR)) << keep;
+        const Bytes pixels = imageBytes(image.get());
+        ASSERT_EQ(pixels.size(), whole.size());
+        EXPECT_NE(pixels, whole) << keep;
+        for (std::size_t y = cut.firstGreyRow; y < 32; ++y)
+            for (std::size_t x = cut.firstGreyColumn * 3; x < 32 * 3; ++x)
+                ASSERT_EQ(pixels[y * 32 * 3 + x], 128)
+                    << "row " << y << ", byte " << x << " of a file cut at " << keep;
     }
+
+    // Only the end-of-image marker is missing: every pixel is there.
+    log.clear();
+    Held<IImage> noEnd(loadBytes(loader.get(), Bytes(file.begin(), file.end() - 2), "end.jpg"));
+    ASSERT_TRUE(noEnd);
+    EXPECT_EQ(imageBytes(noEnd.get()), whole);
+
     log.clear();
     Bytes stray = file;
     stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(scan), {0x12, 0x34});
     Held<IImage> image(loadBytes(loader.get(), stray, "stray.jpg"));
-    EXPECT_FALSE(image);
+    ASSERT_TRUE(image);
     EXPECT_TRUE(log.contains("Corrupt JPEG data", ELL_ERROR));
+    EXPECT_EQ(imageBytes(image.get()), whole);
 }
 
 // A progressive grey file whose AC scan is repeated: each repetition is a

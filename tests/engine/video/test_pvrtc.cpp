@@ -84,6 +84,72 @@ TEST(PVRTCDecoder, UniformBlocksDecodeToTheirColours)
     }
 }
 
+// Blocks written out bit by bit, with no writer between: the modulation word
+// in the low half, then the colour word (bit 0 the modulation mode, bits 1-15
+// colour A, bits 16-31 colour B). A uniform texture of four such blocks gives
+// every pixel the block's own two colours.
+TEST(PVRTCDecoder, HandEncodedBlocksGiveTheFormatsColours)
+{
+    // Colour A opaque blue (5-5-4: blue 15), colour B opaque red (5-5-5: red 31).
+    constexpr std::uint64_t BlueRed = 0xFC00801Eull << 32;
+    constexpr std::uint64_t Interpolated = 1ull << 32;
+    const struct
+    {
+        const char* name;
+        bool twoBits;
+        std::uint64_t block;
+        std::uint32_t x, y;
+        std::uint32_t expected;
+    } cases[] = {
+        // 2 bpp, interpolated: stored values at the even pixels, two bits each.
+        // Bit 0 of the modulation word chooses the neighbours (clear: both
+        // ways), and the first stored value then reads its high bit twice:
+        // 2 reads as 3, 1 as 0.
+        {"2bpp first value 2, both ways", true, BlueRed | Interpolated | 0x00000002, 0, 0,
+         0xFF0000FF},
+        {"2bpp first value 3, one way", true, BlueRed | Interpolated | 0x00000003, 0, 0,
+         0xFF0000FF},
+        {"2bpp first value 1, one way", true, BlueRed | Interpolated | 0x00000001, 0, 0,
+         0x0000FFFF},
+        {"2bpp first value 0, both ways", true, BlueRed | Interpolated | 0x00000000, 0, 0,
+         0x0000FFFF},
+        // The eleventh value (bits 20-21, pixel 4, 2) also chooses between
+        // horizontal and vertical when bit 0 is set, and then reads its high bit twice.
+        {"2bpp eleventh value 2, horizontal", true, BlueRed | Interpolated | 0x00200001, 4, 2,
+         0xFF0000FF},
+        {"2bpp eleventh value 1, vertical", true, BlueRed | Interpolated | 0x00100001, 4, 2,
+         0x0000FFFF},
+        {"2bpp eleventh value 2, both ways", true, BlueRed | Interpolated | 0x00200000, 4, 2,
+         0x9F0060FF},
+        // Other stored values keep both bits: 2 is five eighths of the way to B.
+        {"2bpp second value 2", true, BlueRed | Interpolated | 0x00000008, 2, 0, 0x9F0060FF},
+        {"2bpp second value 1", true, BlueRed | Interpolated | 0x00000004, 2, 0, 0x60009FFF},
+        // 4 bpp punch-through: 0 and 3 are A and B, 1 half-way, 2 half-way
+        // and transparent.
+        {"4bpp punch-through 0", false, BlueRed | Interpolated | 0x00000000, 0, 0, 0x0000FFFF},
+        {"4bpp punch-through 3", false, BlueRed | Interpolated | 0x00000003, 0, 0, 0xFF0000FF},
+        {"4bpp punch-through 1", false, BlueRed | Interpolated | 0x00000004, 1, 0, 0x800080FF},
+        {"4bpp punch-through 2", false, BlueRed | Interpolated | 0x00000020, 2, 0, 0x80008000},
+        {"4bpp punch-through 2 at the last pixel", false, BlueRed | Interpolated | 0x80000000, 3, 3,
+         0x80008000},
+    };
+    for (const auto& c : cases)
+    {
+        const std::uint32_t width = c.twoBits ? 16 : 8;
+        const std::uint32_t height = 8;
+        const std::vector<std::uint8_t> data = blocks(4, c.block);
+        std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+        ASSERT_TRUE(CPVRTCDecoder(width, height, c.twoBits)
+                        .decode(data.data(), data.size(), true, rgba.data()))
+            << c.name;
+        // The same pixel of each of the four blocks.
+        for (std::uint32_t by = 0; by < 2; ++by)
+            for (std::uint32_t bx = 0; bx < 2; ++bx)
+                EXPECT_EQ(pixel(rgba, width, bx * width / 2 + c.x, by * 4 + c.y), c.expected)
+                    << c.name << " in block " << bx << ", " << by << std::hex;
+    }
+}
+
 TEST(PVRTCDecoder, EachBlocksColourLiesAtItsCentre)
 {
     // An 8 x 8 texture of 2 x 2 blocks; block (1, 0) is the third stored.

@@ -400,18 +400,32 @@ TEST_F(GLTexture, NativeFilesOfEveryUncompressedTypeShowTheirPicture)
     expectShadowStateMatchesGL("after native textures");
 }
 
+// A file's own levels are sampled whether or not the driver makes levels for
+// images: the game loads with that flag off, and its far textures depend on
+// the levels they carry.
 TEST_F(GLTexture, NativeFiltersFollowTheLevelCount)
 {
-    auto* withLevels = static_cast<COpenGLESTexture*>(loadTextureFile(
-        nativeFile(writers::BtexPixelType::Rgba8888, quadrantRgba(), 4, 4, true), "levels.btex"));
-    auto* single = static_cast<COpenGLESTexture*>(loadTextureFile(
-        nativeFile(writers::BtexPixelType::Rgba8888, quadrantRgba(), 4, 4, false), "one.btex"));
-    ASSERT_NE(withLevels, nullptr);
-    ASSERT_NE(single, nullptr);
-    EXPECT_EQ(withLevels->Sampler.MinFilter, GL_LINEAR_MIPMAP_NEAREST);
-    EXPECT_EQ(single->Sampler.MinFilter, GL_LINEAR);
-    EXPECT_EQ(single->Sampler.MagFilter, GL_LINEAR);
-    EXPECT_FALSE(single->hasMipMaps());
+    COpenGLESTexture* single = nullptr;
+    for (bool createMipMaps : {true, false})
+    {
+        driver->setTextureCreationFlag(ETCF_CREATE_MIP_MAPS, createMipMaps);
+        const std::string suffix = createMipMaps ? "-made.btex" : "-kept.btex";
+        auto* withLevels = static_cast<COpenGLESTexture*>(loadTextureFile(
+            nativeFile(writers::BtexPixelType::Rgba8888, quadrantRgba(), 4, 4, true),
+            ("levels" + suffix).c_str()));
+        single = static_cast<COpenGLESTexture*>(loadTextureFile(
+            nativeFile(writers::BtexPixelType::Rgba8888, quadrantRgba(), 4, 4, false),
+            ("one" + suffix).c_str()));
+        ASSERT_NE(withLevels, nullptr);
+        ASSERT_NE(single, nullptr);
+        EXPECT_TRUE(withLevels->hasMipMaps()) << suffix;
+        EXPECT_EQ(withLevels->Sampler.MinFilter, GL_LINEAR_MIPMAP_NEAREST) << suffix;
+        EXPECT_EQ(withLevels->Sampler.MagFilter, GL_LINEAR) << suffix;
+        EXPECT_EQ(single->Sampler.MinFilter, GL_LINEAR) << suffix;
+        EXPECT_EQ(single->Sampler.MagFilter, GL_LINEAR) << suffix;
+        EXPECT_FALSE(single->hasMipMaps()) << suffix;
+    }
+    driver->setTextureCreationFlag(ETCF_CREATE_MIP_MAPS, true);
     LogCapture log;
     EXPECT_EQ(single->lock(), nullptr);
     EXPECT_TRUE(log.contains("Native textures cannot be locked"));

@@ -15,6 +15,7 @@
 #include "IMeshSceneNode.h"
 #include "IReadFile.h"
 #include "ISceneManager.h"
+#include "ITexture.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
 #include "S3DVertexComponentArrays.h"
@@ -30,6 +31,7 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -678,6 +680,34 @@ TEST_P(EveryCourt, ShowsItsSurfaceAtThePicturesCentre)
         frame({0.0f, 4.0f, 1.7f}, {0, 30.0f, 4.0f}, 0.9f,
               "court" + std::to_string(court) + "_stands");
     }
+}
+
+// Loaded as the game loads them, with mip-map creation off, the court's large
+// textures (surface, crowd, boards: 256 pixels on a side or more) carry their
+// own levels, or seen from afar they break into shimmering noise.
+TEST_P(EveryCourt, LargeTexturesCarryTheirMipLevels)
+{
+    const int court = GetParam();
+    Device->getVideoDriver()->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, false);
+    draw(court, kMatchEye, kMatchTarget, kMatchFov);
+    core::array<scene::ISceneNode*> meshes;
+    Device->getSceneManager()->getSceneNodesFromType(kMesh, meshes);
+    int large = 0;
+    for (scene::ISceneNode* mesh : meshes)
+        for (u32 i = 0; i < mesh->getMaterialCount(); ++i)
+        {
+            video::ITexture* texture = mesh->getMaterial(i).getTexture(0);
+            if (texture == nullptr)
+                continue;
+            const core::dimension2d<s32> size = texture->getOriginalSize();
+            if (std::max(size.Width, size.Height) < 256)
+                continue;
+            ++large;
+            EXPECT_TRUE(texture->hasMipMaps())
+                << "court " << court << ": " << texture->getName().c_str() << ", " << size.Width
+                << " x " << size.Height;
+        }
+    EXPECT_GE(large, 2) << "court " << court << ": the surface and the crowd at least";
 }
 
 INSTANTIATE_TEST_SUITE_P(Courts, EveryCourt, testing::Range(0, 7),

@@ -240,9 +240,6 @@ TEST(JsonText, RefusalsSayWhy)
         {"{\"a\":\"A\\u0000B\"}", "a string holds a NUL character"},
         {"{\"\\u0000\":1}", "a string holds a NUL character"},
         {"{\"a\":1} \n/* note */\n", nullptr},
-        {"{\"a\":1} trailing", "text follows the top-level value"},
-        {"{\"a\":1}{}", "text follows the top-level value"},
-        {"{\"a\":1},", "text follows the top-level value"},
         {"{\"a\":" + std::string(19, '[') + std::string(19, ']') + "}", "the text nests too deep"},
         {"{\"a\":1", "the text is cut short or malformed"},
     };
@@ -256,6 +253,22 @@ TEST(JsonText, RefusalsSayWhy)
     }
     DynamicJson tiny = parse("{\"c\":1e-60}");
     EXPECT_EQ(number(tiny, "c"), 0.0f) << "too small for a float is zero, not an error";
+}
+
+// Once the top-level object is closed, whatever follows ends reading and the
+// object stands, whichever character comes first.
+TEST(JsonText, TextAfterTheTopLevelObjectIsIgnored)
+{
+    const std::string tails[] = {
+        " trailing",         "x", "/x", "{}", ",", "}", "]", "\"b\":2", " // line", "/* open",
+        std::string("\0", 1)};
+    for (const std::string& tail : tails)
+    {
+        DynamicJson tree = parse("{\"a\":1}" + tail);
+        EXPECT_FALSE(tree.failed()) << tail << ": " << tree.error();
+        EXPECT_EQ(number(tree, "a"), 1.0f) << tail;
+        EXPECT_EQ(number(tree, "b"), -12345.0f) << "read past the object: " << tail;
+    }
 }
 
 TEST(JsonText, TheReaderGivesSignedBytes)

@@ -254,6 +254,31 @@ TEST_F(SaveFileTest, DamagedFilesAreRecreated)
     }
 }
 
+// A file longer than any save goes straight to being replaced, whatever its
+// first letter says, and the log gives its real size.
+TEST_F(SaveFileTest, OversizeFilesAreReplacedWithoutReadingTheirHeader)
+{
+    for (std::size_t size :
+         {std::size_t(3185), std::size_t(3186), std::size_t(5000), std::size_t(1) << 20})
+    {
+        Bytes content = writers::encodeSaveImage(fourProfiles('i'));
+        content.resize(size, 0);
+        std::filesystem::remove(path + ".bad");
+        writeBytes(content);
+        ::testing::internal::CaptureStdout();
+        saved().inititalize();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("------- file sz = " + std::to_string(size) + "\n"), std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("BAD DATA"), std::string::npos) << size;
+        EXPECT_EQ(out.find("NEW_RECORD_VERSION"), std::string::npos)
+            << size << ": the header of an oversize file is not read";
+        EXPECT_EQ(saved().startup(), record::Startup::Replaced) << size;
+        EXPECT_EQ(bytes(), freshFile()) << size;
+        EXPECT_EQ(fileBytes(path + ".bad"), content) << size << ": the file is kept";
+    }
+}
+
 // A file the game cannot use, or cannot even read, is the player's all the
 // same: it is kept as it is, or beside its place, never lost.
 TEST_F(SaveFileTest, TheSaveFileIsNeverLost)

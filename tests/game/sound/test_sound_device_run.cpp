@@ -1,5 +1,6 @@
 // Headless runs of the built game and its sound device: what reaches OpenAL
-// Soft's wave backend, and a library that cannot be loaded.
+// Soft's wave backend, a library that cannot be loaded and a device that
+// does not open.
 #include "TestSupport.h"
 
 #include "sound/WaveParser.h"
@@ -106,7 +107,7 @@ TEST(SoundDeviceRun, TheMenuMusicReachesTheDevice)
 }
 
 // A library that does not load, or lacks a function the game calls, is a
-// device that does not open: the game runs silent and says why once, however
+// device that does not open: the game runs silent and says so once, however
 // often the match's loading asks for the device.
 TEST(SoundDeviceRun, WithoutAUsableLibraryRunsSilentAndSaysWhyOnce)
 {
@@ -134,8 +135,49 @@ TEST(SoundDeviceRun, WithoutAUsableLibraryRunsSilentAndSaysWhyOnce)
         ASSERT_FALSE(log.empty()) << c.name << ": the run failed";
         EXPECT_EQ(occurrences(log, c.reason), 1u) << c.name << ":\n" << log;
         EXPECT_EQ(occurrences(log, "Error loading OpenAL"), 1u) << c.name;
-        EXPECT_GT(occurrences(log, "Error opening output device: 5"), 1u) << c.name;
+        EXPECT_EQ(occurrences(log, "Error opening output device: 5"), 1u) << c.name << ":\n" << log;
         EXPECT_EQ(log.find("Sound: started"), std::string::npos) << c.name;
+    }
+}
+
+// A library that loads but finds no device to open (the wave backend without
+// a file to write): one line, then silence, through a whole match's loading;
+// the device is asked for again each time the application becomes active
+// again, with one line each time it still does not open.
+TEST(SoundDeviceRun, WithoutADeviceSaysSoOnceAndAsksAgainWhenActiveAgain)
+{
+    struct Case
+    {
+        const char* name;
+        const char* script; // null: no script
+        const char* arguments;
+        std::size_t lines;
+    } cases[] = {
+        {"a match", nullptr, "--autoplay --frames 300", 1},
+        {"the menus", nullptr, "--frames 400", 1},
+        {"active again once", "1 focus lost\n2 focus gained\n", "--frames 400", 2},
+        {"active again twice", "1 focus lost\n1.5 focus gained\n4 focus lost\n4.5 focus gained\n",
+         "--frames 480", 3},
+        {"lost without coming back", "1 focus lost\n", "--frames 400", 1},
+    };
+    for (const Case& c : cases)
+    {
+        testsupport::TempDir dir;
+        const std::string config = dir.file("alsoft.conf");
+        std::ofstream(config) << "[general]\n";
+        std::string arguments = std::string("--fixed-dt 0.0166667 ") + c.arguments;
+        if (c.script != nullptr)
+        {
+            std::ofstream(dir.file("input.txt")) << c.script;
+            arguments += " --script " + dir.file("input.txt");
+        }
+        const std::string log =
+            runGame(dir, "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + config, arguments);
+        ASSERT_FALSE(log.empty()) << c.name << ": the run failed";
+        EXPECT_EQ(occurrences(log, "Error opening output device: 5"), c.lines) << c.name << ":\n"
+                                                                               << log;
+        EXPECT_EQ(log.find("Sound: started"), std::string::npos) << c.name;
+        EXPECT_EQ(log.find("Error loading OpenAL"), std::string::npos) << c.name;
     }
 }
 
