@@ -3,6 +3,7 @@
 // two groups of five and the rank ladder of the career record.
 #pragma once
 
+#include "ui/SheetIds.h"
 #include "ui/UTF16String.h"
 
 namespace roster
@@ -32,7 +33,7 @@ inline constexpr int _playerAbility[kPlayers][kAbilities] = {
 
 // The ability labels and the font of the info panel's texts.
 inline constexpr int kAbilityText[kAbilities] = {135, 136, 137, 138, 139};
-inline constexpr int kInfoFont = 47;
+inline constexpr int kInfoFont = font::kSmallBlue;
 inline constexpr int kHeightLabel = 506;
 inline constexpr int kWeightLabel = 507;
 inline constexpr int kRecordLabel = 496;

@@ -3,6 +3,7 @@
 #include "Ball.h"
 #include "Environment.h"
 #include "Player.h"
+#include "ui/SheetIds.h"
 
 #include "rules/MatchRule.h"
 #include "rules/ServeRule.h"
@@ -25,7 +26,6 @@
 namespace
 {
 
-constexpr int kPadSprite = 25;
 constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
 constexpr int kHitAnimation = 7;
 constexpr int kHardHitAnimation = 10;
@@ -56,7 +56,7 @@ bool playAt(ASprite& sprite, int animation, const irr::core::vector3df& point)
 
 void RuleDrawer::render(irr::video::IVideoDriver* driver)
 {
-    sprite = ASpriteManager::getInstance().LoadASprite(kPadSprite);
+    sprite = ASpriteManager::getInstance().LoadASprite(sheet::kVpad);
     if (sprite != nullptr)
     {
         sprite->setLocalMatrix(irr::core::matrix4());

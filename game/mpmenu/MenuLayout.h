@@ -4,6 +4,8 @@
 // rows, one per widget, and builds them with a loop over the rows.
 #pragma once
 
+#include "ui/SheetIds.h"
+
 #include <array>
 
 namespace mpmenu
@@ -13,16 +15,17 @@ namespace mpmenu
 inline constexpr int kNone = -1;
 
 // The sprites.
-inline constexpr int kMenuSprite = 7;      // the small buttons and the title bar
-inline constexpr int kInterfaceSprite = 9; // fields, boards, the scroll bar
-inline constexpr int kButtonSprite = 11;   // the large faces, the cards and the list's rows
-inline constexpr int kPortraitSprite = 15;
-inline constexpr int kFlagSprite = 19; // the flags and the courts' pictures
+inline constexpr int kMenuSprite = sheet::kMainMenuBg;      // the small buttons and the title bar
+inline constexpr int kInterfaceSprite = sheet::kInterface1; // fields, boards, the scroll bar
+inline constexpr int kButtonSprite =
+    sheet::kInterface2; // the large faces, the cards and the list's rows
+inline constexpr int kPortraitSprite = sheet::kInGameSumary;
+inline constexpr int kFlagSprite = sheet::kSelection2; // the flags and the courts' pictures
 
 // The fonts.
-inline constexpr int kSmallFont = 45;
-inline constexpr int kMediumFont = 47;
-inline constexpr int kLargeFont = 50;
+inline constexpr int kSmallFont = font::kMidBlue;
+inline constexpr int kMediumFont = font::kSmallBlue;
+inline constexpr int kLargeFont = font::kMenuGreenBlueBig;
 
 // Text anchors, the sprite fonts' flags: which point of a text sits at its
 // place.

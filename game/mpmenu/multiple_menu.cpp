@@ -3,6 +3,7 @@
 #include "LoadingBar.h"
 #include "MPwrapperFacade.h"
 #include "MenuFacade.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "match/PlayerRoster.h"
@@ -31,7 +32,6 @@
 namespace
 {
 
-constexpr int kMenuSpriteCheck = 17;
 constexpr int kTextBuffer = 32;
 constexpr int kWideBuffer = 256;
 
@@ -184,7 +184,7 @@ void multiple_menu::focus()
     // score is in the profile and goes up with the next log-in.
     m_ScoreUnsent = m_InitialState == ONLINE_LOGIN;
     m_loader.initialize();
-    if (ASpriteManager::getInstance()[kMenuSpriteCheck] == nullptr)
+    if (ASpriteManager::getInstance()[sheet::kSelection1] == nullptr)
     {
         m_loader.append("UnloadGameSprites", UnloadSpritesInGame, nullptr);
         m_loader.append("UnloadSoundBuffer", unloadSoundBuffers, nullptr);

@@ -2,11 +2,12 @@
 // rows (rank, name and score, each name and score over a shadow), and the
 // button to the rows around the player.
 #include "multiple_menu.h"
+#include "ui/SheetIds.h"
 
 #include "MenuFacade.h"
 
-#include "screens/MenuClipEdit.h"
 #include "ui/CAnimation2D.h"
+#include "ui/MenuClipEdit.h"
 #include "ui/Text.h"
 #include "ui/TextIds.h"
 #include "ui/UIAnimationPlayer.h"
@@ -24,12 +25,8 @@ constexpr int kLeftBoard = 6;
 constexpr int kRightBoard = 32;
 constexpr int kMyRanking = 5;
 constexpr int kRowsPerBoard = 5;
-constexpr int kBoardSprite = 9;
 constexpr int kBoardFrame = 68;
 constexpr int kBoardImages = 9;
-constexpr int kHeaderFont = 45;
-constexpr int kRankFont = 50;
-constexpr int kRowFont = 45;
 // A longer name is shown as its first bytes and "..".
 constexpr std::size_t kLongestName = 7;
 constexpr int kShortenedName = 5;
@@ -82,12 +79,12 @@ struct Column
     int anchor;
 };
 constexpr Column kColumns[] = {
-    {Column::Rank, "Widget_Rank%d_Number%d", kRankFont, 3, -109, -47, kWhite, 10},
+    {Column::Rank, "Widget_Rank%d_Number%d", font::kMenuGreenBlueBig, 3, -109, -47, kWhite, 10},
     // A parent holds one child by name: the shadows' names are their own.
-    {Column::Name, "Widget_Rank%d_Player%d_Shadow", kRowFont, 8, -61, -45, kShadowInk, 10},
-    {Column::Score, "Widget_Rank%d_Score%d_Shadow", kRowFont, 13, 110, -45, kShadowInk, 6},
-    {Column::Name, "Widget_Rank%d_Player%d", kRowFont, 18, -64, -47, kWhite, 10},
-    {Column::Score, "Widget_Rank%d_Score%d", kRowFont, 23, 107, -47, kWhite, 6},
+    {Column::Name, "Widget_Rank%d_Player%d_Shadow", font::kMidBlue, 8, -61, -45, kShadowInk, 10},
+    {Column::Score, "Widget_Rank%d_Score%d_Shadow", font::kMidBlue, 13, 110, -45, kShadowInk, 6},
+    {Column::Name, "Widget_Rank%d_Player%d", font::kMidBlue, 18, -64, -47, kWhite, 10},
+    {Column::Score, "Widget_Rank%d_Score%d", font::kMidBlue, 23, 107, -47, kWhite, 6},
 };
 
 // The rank column fades from white to cyan down the board.
@@ -131,8 +128,8 @@ void multiple_menu::initRankBoard(int id, int x, int y, int boardId)
     menuclip::forEachClip(animator,
                           [](int, CAnimation2D& clip)
                           {
-                              clip.m_frames.assign(kBoardImages, {kBoardSprite, kBoardFrame});
-                              clip.m_texts = {{kHeaderFont, 157}, {kHeaderFont, 158}};
+                              clip.m_frames.assign(kBoardImages, {sheet::kInterface1, kBoardFrame});
+                              clip.m_texts = {{font::kMidBlue, 157}, {font::kMidBlue, 158}};
                               for (int header = 0; header < 2; ++header)
                               {
                                   Anim2DChanle& channel = menuclip::ensureChannel(clip, 1 + header);

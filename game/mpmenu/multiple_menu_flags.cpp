@@ -2,9 +2,10 @@
 // page buttons that wrap around, and a choice that stores the country's
 // code and shows its flag on the form.
 #include "multiple_menu.h"
+#include "ui/SheetIds.h"
 
-#include "screens/MenuClipEdit.h"
 #include "ui/CAnimation2D.h"
+#include "ui/MenuClipEdit.h"
 #include "ui/Painters.h"
 #include "ui/Panel.h"
 
@@ -21,9 +22,6 @@ constexpr int kFirstFlag = 65;
 constexpr int kFlags = 18;
 constexpr int kPages = 4;
 constexpr int kBoardPainters = 22;
-constexpr int kKeyboardSprite = 13;
-constexpr int kFlagSprite = 19;
-constexpr int kPageFont = 45;
 constexpr int kLastChoosable = 58;
 constexpr int kKeyboardPanel = 15;
 constexpr int kCentred = 3;
@@ -58,7 +56,7 @@ void multiple_menu::initFlagboard()
     AddWidget(kBoard, board);
     m_root->addChild(board);
     UIWidgetAnimator* animator =
-        buildAnimator(menuclips::kKeyboard, kBoard, kKeyboardSprite, 14, 14, 14);
+        buildAnimator(menuclips::kKeyboard, kBoard, sheet::kKeyboard, 14, 14, 14);
     // Board channel c draws painter c - 1: copies of the keyboard's placing
     // channel of the same state.
     UIWidgetAnimator* keyboard = GetAnimator(kKeyboardPanel);
@@ -95,17 +93,17 @@ void multiple_menu::initFlagboard()
                                                               static_cast<float>(place.f0));
                               });
     };
-    placed(kLeft, "Widget_Left", {144, 241, 50, 50, -77, 94}, kKeyboardSprite, -1, 15, 1);
-    placed(kRight, "Widget_Right", {300, 241, 50, 50, 81, 94}, kKeyboardSprite, -1, 16, 2);
+    placed(kLeft, "Widget_Left", {144, 241, 50, 50, -77, 94}, sheet::kKeyboard, -1, 15, 1);
+    placed(kRight, "Widget_Right", {300, 241, 50, 50, 81, 94}, sheet::kKeyboard, -1, 16, 2);
 
-    addText(kPageText, "Widget_Pagenum", kBoard, kPageFont, 3, 0.0f, 94.0f, kCentred);
+    addText(kPageText, "Widget_Pagenum", kBoard, font::kMidBlue, 3, 0.0f, 94.0f, kCentred);
 
     for (int n = 0; n < kFlags; ++n)
     {
         char name[24];
         std::snprintf(name, sizeof name, "Widget_Flag_%d", n);
         const int country = m_FlagIndex++;
-        placed(kFirstFlag + n, name, flagPlace(n), kFlagSprite, -1, country, n + 4);
+        placed(kFirstFlag + n, name, flagPlace(n), sheet::kSelection2, -1, country, n + 4);
     }
     showFlagPage();
     board->m_visible = false;
@@ -127,9 +125,9 @@ void multiple_menu::showFlagPage()
                               [&](int, CAnimation2D& clip)
                               {
                                   if (clip.m_frames.size() < 3)
-                                      clip.m_frames.resize(3, {kFlagSprite, -1});
-                                  clip.m_frames[1] = {kFlagSprite, frame};
-                                  clip.m_frames[2] = {kFlagSprite, frame};
+                                      clip.m_frames.resize(3, {sheet::kSelection2, -1});
+                                  clip.m_frames[1] = {sheet::kSelection2, frame};
+                                  clip.m_frames[2] = {sheet::kSelection2, frame};
                               });
         if (look != nullptr)
             look->ChangeState(UIWidgetAnimator::FadeIn);

@@ -5,8 +5,8 @@
 #include "multiple_menu.h"
 
 #include "net/wire/OnlineErrors.h"
-#include "screens/MenuClipEdit.h"
 #include "ui/CAnimation2D.h"
+#include "ui/MenuClipEdit.h"
 #include "ui/Text.h"
 #include "ui/TextIds.h"
 

@@ -2,14 +2,15 @@
 // enter and the case key on a panel that the forms open for a text field,
 // the line being typed with its password mask, and the two text checks.
 #include "multiple_menu.h"
+#include "ui/SheetIds.h"
 
 #include "screens/DesktopKeys.h"
-#include "screens/MenuClipEdit.h"
 #include "screens/input_name.h"
 #include "shell/GameClock.h"
 #include "shell/StateMachine.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"
+#include "ui/MenuClipEdit.h"
 #include "ui/Painters.h"
 #include "ui/Panel.h"
 #include "ui/Text.h"
@@ -21,10 +22,6 @@ namespace
 {
 
 constexpr const char* kTable = "STR_Menu_FULL";
-constexpr int kKeyboardSprite = 13;
-constexpr int kLabelFont = 45;
-constexpr int kPopUpFont = 43;
-constexpr int kLineFont = 47;
 constexpr int kPanel = 15;
 constexpr int kFirstKey = 16;
 constexpr int kKeys = input_name::kKeys;
@@ -88,7 +85,7 @@ void inkAndPlace(Anim2DChanle& channel, float x, float y)
 
 void setKeyTexts(CAnimation2D& clip, int text)
 {
-    clip.m_texts = {{kLabelFont, text}, {kPopUpFont, text}};
+    clip.m_texts = {{font::kMidBlue, text}, {font::kBigBlue, text}};
 }
 
 } // namespace
@@ -128,7 +125,7 @@ int multiple_menu::checkEmailFormat(const UTF16String& text)
 
 void multiple_menu::buildKey(int id, int channel, int h, int f, int f0, int f1, int f2, int label)
 {
-    UIWidgetAnimator* animator = buildAnimator(menuclips::kKey, id, kKeyboardSprite, f0, f1, f2);
+    UIWidgetAnimator* animator = buildAnimator(menuclips::kKey, id, sheet::kKeyboard, f0, f1, f2);
     menuclip::forEachClip(animator,
                           [&](int state, CAnimation2D& clip)
                           {
@@ -182,7 +179,8 @@ void multiple_menu::initKeyboard()
     auto* panel = new ui::Panel("Widget_KeyBoard", {23, 55}, {434, 211});
     AddWidget(kPanel, panel);
     m_root->addChild(panel);
-    UIWidgetAnimator* board = buildAnimator(menuclips::kKeyboard, kPanel, kKeyboardSprite, 0, 0, 0);
+    UIWidgetAnimator* board =
+        buildAnimator(menuclips::kKeyboard, kPanel, sheet::kKeyboard, 0, 0, 0);
     // Channel n + 1 draws painter n: a copy of channel 1 for every placed
     // key and the line.
     menuclip::forEachClip(board,
@@ -218,7 +216,7 @@ void multiple_menu::initKeyboard()
                  special.f2, -1);
     }
 
-    addText(kLine, "Widget_Text", kPanel, kLineFont, kLineChannel, 0.0f, -98.0f, kCentred);
+    addText(kLine, "Widget_Text", kPanel, font::kSmallBlue, kLineChannel, 0.0f, -98.0f, kCentred);
     if (ui::Widget* line = GetWidget(kLine))
         line->m_pos = irr::core::position2d<irr::s32>(-190, -44);
     menuclip::forEachClip(

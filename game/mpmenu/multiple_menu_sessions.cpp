@@ -6,13 +6,13 @@
 #include "match/PlayerRoster.h"
 #include "net/online/OnlineGameRoom.h"
 #include "net/online/OnlinePlayer.h"
-#include "screens/MenuClipEdit.h"
 #include "shell/utils.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
 #include "ui/CheckButton.h"
 #include "ui/DynamicText.h"
+#include "ui/MenuClipEdit.h"
 #include "ui/Painters.h"
 #include "ui/SlidePainters.h"
 #include "ui/Text.h"
@@ -216,13 +216,6 @@ constexpr int kWaitingChannel = 7;
 constexpr float kWaitingShadowX = -352.0f;
 constexpr float kWaitingShadowY = 108.0f;
 
-Anim2DChanle& channelAt(CAnimation2D& clip, int index)
-{
-    while (static_cast<int>(clip.m_data->ChildChanles.size()) <= index)
-        clip.m_data->ChildChanles.push_back(menuclip::blankCopy(clip, -1));
-    return *clip.m_data->ChildChanles[static_cast<std::size_t>(index)];
-}
-
 void setEntry(std::vector<std::pair<int, int>>& table, std::size_t index, std::pair<int, int> value)
 {
     if (table.size() <= index)
@@ -273,7 +266,7 @@ void showPortrait(UIWidgetAnimator* animator, int frame)
                  for (std::size_t entry = 0; entry < 4; ++entry)
                      setEntry(clip.m_frames, entry, {kPortraitSprite, frame});
                  for (int channel : {0, 2})
-                     for (auto& key : channelAt(clip, channel).Keys)
+                     for (auto& key : menuclip::ensureChannel(clip, channel).Keys)
                      {
                          key->X = shift.first;
                          key->Y = shift.second;
@@ -347,7 +340,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
         CAnimation2D* clip = panel->GetStateAnimation2D(state);
         if (clip == nullptr)
             continue;
-        Anim2DChanle& first = channelAt(*clip, 0);
+        Anim2DChanle& first = menuclip::ensureChannel(*clip, 0);
         clip->m_frames = {{-1, -1}, {-1, -1}};
         for (std::size_t h = 0; h < std::size(headers); ++h)
         {
@@ -397,7 +390,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
         eachClip(GetAnimator(id),
                  [&](int state, CAnimation2D& clip)
                  {
-                     Anim2DChanle& check = channelAt(clip, kCheckChannel);
+                     Anim2DChanle& check = menuclip::ensureChannel(clip, kCheckChannel);
                      for (auto& key : check.Keys)
                      {
                          key->X = kCheckX;
@@ -409,7 +402,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                      }
                      for (int c = kCourtNameChannel; c <= kLastRowChannel; ++c)
                      {
-                         Anim2DChanle& channel = channelAt(clip, c);
+                         Anim2DChanle& channel = menuclip::ensureChannel(clip, c);
                          channel.AnchorFlags = kCentred;
                          for (auto& key : channel.Keys)
                          {
@@ -696,15 +689,15 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
                  {
                      // Channel 1 draws the flag, channel 2 the label, whatever
                      // the clip's children drew before.
-                     for (auto& key : channelAt(clip, kCardFlagChannel).Keys)
+                     for (auto& key : menuclip::ensureChannel(clip, kCardFlagChannel).Keys)
                      {
                          key->X = kCardFlagX;
                          key->Y = 0.0f;
                          key->AFrameIndex = 1;
                          key->TextIndex = -1;
                      }
-                     channelAt(clip, kCardLabelChannel).AnchorFlags = kLeftMiddle;
-                     for (auto& key : channelAt(clip, kCardLabelChannel).Keys)
+                     menuclip::ensureChannel(clip, kCardLabelChannel).AnchorFlags = kLeftMiddle;
+                     for (auto& key : menuclip::ensureChannel(clip, kCardLabelChannel).Keys)
                      {
                          key->AFrameIndex = -1;
                          key->TextIndex = 0;
@@ -714,7 +707,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
              [](int, CAnimation2D& clip)
              {
                  // Channel 1 draws the court's picture.
-                 for (auto& key : channelAt(clip, kCourtPictureCardChannel).Keys)
+                 for (auto& key : menuclip::ensureChannel(clip, kCourtPictureCardChannel).Keys)
                  {
                      key->X = 0.0f;
                      key->Y = kCourtPictureY;
@@ -735,13 +728,13 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
         eachClip(GetAnimator(card.card),
                  [](int, CAnimation2D& clip)
                  {
-                     for (auto& key : channelAt(clip, kPointsChannel).Keys)
+                     for (auto& key : menuclip::ensureChannel(clip, kPointsChannel).Keys)
                      {
                          key->ColorR = kInk[0];
                          key->ColorG = kInk[1];
                          key->ColorB = kInk[2];
                      }
-                     for (auto& key : channelAt(clip, kNameChannel).Keys)
+                     for (auto& key : menuclip::ensureChannel(clip, kNameChannel).Keys)
                      {
                          key->ColorR = kNameInk[0];
                          key->ColorG = kNameInk[1];
@@ -759,7 +752,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
                  {
                      if (place.label != kNone)
                          clip.m_texts.push_back({kMediumFont, place.label});
-                     Anim2DChanle& channel = channelAt(clip, place.channel);
+                     Anim2DChanle& channel = menuclip::ensureChannel(clip, place.channel);
                      channel.AnchorFlags = kRightMiddle;
                      for (auto& key : channel.Keys)
                      {
@@ -781,8 +774,8 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
              [](int, CAnimation2D& clip)
              {
                  // The waiting text's shadow: the same painter one point lower, in black.
-                 Anim2DChanle& waiting = channelAt(clip, kWaitingChannel);
-                 Anim2DChanle& shadow = channelAt(clip, kWaitingShadowChannel);
+                 Anim2DChanle& waiting = menuclip::ensureChannel(clip, kWaitingChannel);
+                 Anim2DChanle& shadow = menuclip::ensureChannel(clip, kWaitingShadowChannel);
                  shadow.Keys.clear();
                  for (const auto& key : waiting.Keys)
                  {

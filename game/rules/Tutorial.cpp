@@ -4,6 +4,7 @@
 #include "MatchRule.h"
 #include "SeqMPIProcessing.h"
 #include "XRuleSetForPlayer.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "match/Player.h"
@@ -25,7 +26,6 @@ namespace tut
 namespace
 {
 
-constexpr int kPictureSprite = 52;
 constexpr int kShownMs = 1000;
 constexpr int kDotSize = 50;
 constexpr irr::s32 kTiltControl = 2;
@@ -195,7 +195,7 @@ void ShowTutorial(int anim, int text, bool ask)
     }
     if (objectiveAnim >= 0)
     {
-        if (ASprite* pictures = ASpriteManager::getInstance()[kPictureSprite])
+        if (ASprite* pictures = ASpriteManager::getInstance()[sheet::kHelp])
             pictures->resetAFrame(objectiveAnim);
     }
     controls().hideKeyboard();

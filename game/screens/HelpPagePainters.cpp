@@ -5,6 +5,7 @@
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
 #include "ui/Painters.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 
 #include "os.h"
@@ -12,10 +13,7 @@
 #include <climits>
 
 static constexpr const char* kTextTable = "STR_Menu_FULL";
-static constexpr int kFont = 45;
-static constexpr int kBoardSprite = 13;
 static constexpr int kSeparatorFrame = 17;
-static constexpr int kHelpSprite = 52;
 static constexpr int kButtonsFrame = 85;
 static constexpr int kCentred = 3;
 static constexpr int kCentredTop = 17;
@@ -36,7 +34,7 @@ class PageFont
 {
 public:
     explicit PageFont(const irr::core::matrix4& local)
-        : m_font(ASpriteFontManager::getInstance()[kFont])
+        : m_font(ASpriteFontManager::getInstance()[font::kMidBlue])
     {
         if (m_font == nullptr || m_font->getSprite() == nullptr)
         {
@@ -81,7 +79,7 @@ private:
 // The separator under the title stays where it is while pages slide.
 void drawSeparator(const irr::core::matrix4& m, int colour)
 {
-    if (ASprite* sprite = ASpriteManager::getInstance()[kBoardSprite])
+    if (ASprite* sprite = ASpriteManager::getInstance()[sheet::kKeyboard])
         sprite->PaintFrame_UseLocalMatix(m, kSeparatorFrame, kSeparatorX, kSeparatorY, 0.0f, 1.0f,
                                          1.0f, colour, 0);
 }
@@ -118,7 +116,7 @@ void HelpPageButtonIntroPainter::Draw(irr::core::matrix4& m, float x, float y, f
 {
     const irr::core::matrix4 local = placementMatrix(m, x, y, rotation, scaleX, scaleY);
     drawSeparator(m, colour);
-    if (ASprite* sprite = ASpriteManager::getInstance()[kHelpSprite])
+    if (ASprite* sprite = ASpriteManager::getInstance()[sheet::kHelp])
         sprite->PaintFrame_UseLocalMatix(local, kButtonsFrame, 0.0f, -30.0f, 0.0f, 1.0f, 1.0f,
                                          colour, 0);
     PageFont font(local);

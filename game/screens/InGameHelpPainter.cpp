@@ -5,6 +5,7 @@
 #include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 
 #include "os.h"
@@ -14,10 +15,6 @@
 namespace
 {
 
-constexpr int kButtonSprite = 7;
-constexpr int kPictureSprite = 52;
-constexpr int kPanelSprite = 56;
-constexpr int kFont = 45;
 constexpr int kPanelWrap = 390;
 constexpr int kCentred = 3;
 constexpr const char* kMenuTable = "STR_Menu_FULL";
@@ -54,7 +51,7 @@ public:
     // face, which would hide a label drawn under it.
     void button(int back, int label, int front, float x, float y, float scale) const
     {
-        ASprite* sprite = ASpriteManager::getInstance().LoadASprite(kButtonSprite);
+        ASprite* sprite = ASpriteManager::getInstance().LoadASprite(sheet::kMainMenuBg);
         if (sprite != nullptr)
         {
             sprite->PaintFrame(back, x, y, 0.0f, scale, scale, colour, 0);
@@ -81,7 +78,7 @@ void InGameHelpPainter::render(irr::video::IVideoDriver*)
 {
     if (!Environment::TutorialMode)
         return;
-    ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
+    ASpriteFont* font = ASpriteFontManager::getInstance()[font::kMidBlue];
     ASprite* glyphs = font != nullptr ? font->getSprite() : nullptr;
     // The panel is words on a background: without its font it is left out,
     // and said so once.
@@ -102,16 +99,16 @@ void InGameHelpPainter::render(irr::video::IVideoDriver*)
         font->setWrapWidth(kPanelWrap);
         const Panel panel(*font, withAlpha(alpha));
         if (askChoice)
-            panel.animation(kPanelSprite, 6, 240.0f, 160.0f);
+            panel.animation(sheet::kTutorial, 6, 240.0f, 160.0f);
         else
         {
-            panel.animation(kPanelSprite, 5, 240.0f, 160.0f);
+            panel.animation(sheet::kTutorial, 5, 240.0f, 160.0f);
             if (frameAnim >= 0)
-                panel.animation(kPanelSprite, frameAnim, 240.0f, 160.0f);
+                panel.animation(sheet::kTutorial, frameAnim, 240.0f, 160.0f);
         }
         if (pictureAnim >= 0)
         {
-            panel.animation(kPictureSprite, pictureAnim, 240.0f, 130.0f);
+            panel.animation(sheet::kHelp, pictureAnim, 240.0f, 130.0f);
             if (textID >= 0)
                 panel.text(textID, 240.0f, 185.0f, 17);
         }

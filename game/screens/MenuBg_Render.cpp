@@ -2,8 +2,8 @@
 
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
+#include "ui/SheetIds.h"
 
-static constexpr int kBackgroundSprite = 7;
 static constexpr int kBackgroundAnimation = 0;
 static constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
 
@@ -18,7 +18,7 @@ MenuBg_Render* MenuBg_Render::getInstance()
 
 void MenuBg_Render::render(irr::video::IVideoDriver*)
 {
-    ASprite* sheet = ASpriteManager::getInstance()[kBackgroundSprite];
+    ASprite* sheet = ASpriteManager::getInstance()[sheet::kMainMenuBg];
     if (sheet != nullptr)
         sheet->PaintLoopAFrame(kBackgroundAnimation, 0, 240.0f, 160.0f, 0.0f, 1.0f, 1.0f, kWhite,
                                true, 0);

@@ -2,7 +2,8 @@
 
 #include "DesktopKeys.h"
 #include "MenuBg_Render.h"
-#include "MenuClipEdit.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "shell/EventManager.h"
 #include "shell/Game.h"
@@ -27,8 +28,6 @@ static constexpr const char* kMainMenuLayout = "MainMenu.json";
 static constexpr int kScreenWidth = 480;
 static constexpr int kScreenHeight = 320;
 static constexpr int kStates = 6;
-static constexpr int kMenuSprite = 7;
-static constexpr int kHeadingFont = 45;
 static constexpr int kBackText = 2;
 static constexpr int kTitleAlign = 17;
 // A label's channel in the menu clips, and its anchor: centred.
@@ -37,7 +36,6 @@ static constexpr int kOverlayChannel = 2;
 // The information panel: the event's name in the small font, dark, above
 // the middle; the scrolling line in the heading font, white, from x = 118 to
 // -512 over 450 ticks.
-static constexpr int kInfoNameFont = 47;
 static constexpr float kInfoNameY = -11.0f;
 static constexpr float kInfoNameShade = 0.1f;
 static constexpr int kInfoNameAnchor = 3;
@@ -181,8 +179,8 @@ ui::Panel* MenuScreen::addTitleBar(int index)
 
 UIWidgetAnimator* MenuScreen::initalizeBackButton(int index, const MenuClipSet& clips)
 {
-    UIWidgetAnimator* animator = buildAnimator(clips, index, kMenuSprite, 33, 34, 34);
-    menuclip::addText(animator, kHeadingFont, kBackText);
+    UIWidgetAnimator* animator = buildAnimator(clips, index, sheet::kMainMenuBg, 33, 34, 34);
+    menuclip::addText(animator, font::kMidBlue, kBackText);
     return animator;
 }
 
@@ -212,7 +210,7 @@ void MenuScreen::addInfoPanel(int panelIndex, int lineIndex, int sprite, int nam
                     key->ColorR = key->ColorG = key->ColorB = kInfoNameShade;
                 }
             clip.SetChildChanleAnchor(kLabelChannel, kInfoNameAnchor);
-            clip.m_texts = {{kInfoNameFont, name}};
+            clip.m_texts = {{font::kSmallBlue, name}};
         });
     // The line runs inside the panel's lower band only.
     panel->m_clipRect = irr::core::rect<irr::s32>(122, 280, 357, 298);
@@ -243,21 +241,21 @@ void MenuScreen::addInfoPanel(int panelIndex, int lineIndex, int sprite, int nam
                                       label->Keys[1]->X = kInfoLineEndX;
                                   }
                               }
-                              clip.m_texts = {{kHeadingFont, line}};
+                              clip.m_texts = {{font::kMidBlue, line}};
                           });
 }
 
 UIWidgetAnimator* MenuScreen::initalizeTitleBar(int index, int text, float x, int frame)
 {
     UIWidgetAnimator* animator =
-        buildAnimator(menuclips::kPanel, index, kMenuSprite, -1, frame, frame);
+        buildAnimator(menuclips::kPanel, index, sheet::kMainMenuBg, -1, frame, frame);
     menuclip::forEachClip(animator,
                           [=](int, CAnimation2D& clip)
                           {
                               clip.SetChildChanleLocation(kLabelChannel, x, 15.0f);
                               clip.SetChildChanleAnchor(kLabelChannel, kCentred);
                               if (text >= 0)
-                                  clip.m_texts.emplace_back(kHeadingFont, text);
+                                  clip.m_texts.emplace_back(font::kMidBlue, text);
                               menuclip::moveChannelLast(clip, kLabelChannel);
                           });
     if (animator != nullptr)

@@ -1,6 +1,6 @@
 #include "OptionRows.h"
 
-#include "MenuClipEdit.h"
+#include "ui/MenuClipEdit.h"
 
 #include "match/Environment.h"
 #include "shell/Game.h"

@@ -1,7 +1,7 @@
 #include "OptionScreen.h"
 
-#include "MenuClipEdit.h"
 #include "OptionRows.h"
+#include "ui/MenuClipEdit.h"
 
 #include "match/Environment.h"
 #include "ui/Anim2DData.h"

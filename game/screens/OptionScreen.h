@@ -6,6 +6,7 @@
 #pragma once
 
 #include "MenuScreen.h"
+#include "ui/SheetIds.h"
 
 #include <utility>
 
@@ -35,7 +36,7 @@ public:
 
     // The value text's entry in a selector row's clips, and its font.
     static constexpr int kValueEntry = 1;
-    static constexpr int kValueFont = 45;
+    static constexpr int kValueFont = font::kMidBlue;
 
 protected:
     // A screen's tables: its selectors' values, counts, texts and row

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "MenuBg_Render.h"
-#include "MenuClipEdit.h"
 #include "MenuScreen.h"
+#include "ui/MenuClipEdit.h"
 
 #include "shell/GameLink.h"
 #include "shell/State.h"

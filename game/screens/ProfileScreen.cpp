@@ -1,15 +1,12 @@
 #include "ProfileScreen.h"
 
-#include "MenuClipEdit.h"
 #include "ProfileFlow.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "ui/CAnimation2D.h"
 #include "ui/Panel.h"
 #include "ui/UIAnimator.h"
-
-static constexpr int kMenuSprite = 7;
-static constexpr int kBoxSprite = 13;
-static constexpr int kLabelFont = 45;
 
 ProfileScreen::ProfileScreen(const char* name, int widgetCount) : MenuScreen(name, widgetCount) {}
 
@@ -44,7 +41,7 @@ ui::Panel* ProfileScreen::addMessageBox(int index, const char* name, int text)
     auto* box = new ui::Panel(name, {0, 0}, {480, 320});
     AddWidget(index, box);
     m_root->addChild(box);
-    menuclip::forEachClip(initalizePanel("", index, kBoxSprite, -1, 1, 1),
+    menuclip::forEachClip(initalizePanel("", index, sheet::kKeyboard, -1, 1, 1),
                           [text](int, CAnimation2D& clip)
                           { profileflow::messageText(clip, text); });
     profileflow::hideAtOnce(*this, index);
@@ -53,6 +50,7 @@ ui::Panel* ProfileScreen::addMessageBox(int index, const char* name, int text)
 
 void ProfileScreen::labelBoxButton(int index, int text)
 {
-    menuclip::addText(initalizeButton("", index, kMenuSprite, 33, 34, 34), kLabelFont, text);
+    menuclip::addText(initalizeButton("", index, sheet::kMainMenuBg, 33, 34, 34), font::kMidBlue,
+                      text);
     profileflow::hideAtOnce(*this, index);
 }

@@ -1,6 +1,7 @@
 #include "ScorePainter.h"
 
 #include "ig_hud.h"
+#include "ui/SheetIds.h"
 
 #include "rules/MRConfigManager.h"
 #include "rules/MatchSide.h"
@@ -19,8 +20,6 @@
 namespace
 {
 
-constexpr int kPadSprite = 25;
-constexpr int kFont = 47;
 constexpr int kCentred = 3;
 constexpr const char* kMenuTable = "STR_Menu_FULL";
 // The points header by language: EN, FR, DE, SP, IT, JP.
@@ -55,7 +54,7 @@ void ScorePainter::render(irr::video::IVideoDriver*)
         const int language = std::clamp(Text::getInstance()->language, 0, 5);
         const float r = isHome ? y + 7.0f : y - 7.0f;
         const int white = withAlpha(0xFFFFFFu, a);
-        ASprite* pad = ASpriteManager::getInstance().LoadASprite(kPadSprite);
+        ASprite* pad = ASpriteManager::getInstance().LoadASprite(sheet::kVpad);
         if (pad != nullptr)
         {
             pad->setLocalMatrix(irr::core::matrix4());
@@ -74,7 +73,7 @@ void ScorePainter::render(irr::video::IVideoDriver*)
         if (pad != nullptr && isHome)
             pad->PaintFrame(kPointsHeaderFrames[language], d, y, 0.0f, 1.0f, 1.0f, white, 0);
 
-        ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
+        ASpriteFont* font = ASpriteFontManager::getInstance()[font::kSmallBlue];
         ASprite* glyphs = font != nullptr ? font->getSprite() : nullptr;
         // A board without its font still shows its frames; the texts are
         // left out, and said so once.

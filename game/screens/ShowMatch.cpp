@@ -3,12 +3,13 @@
 // plays the round's advance. OK starts the user's next match.
 #include "ShowMatch.h"
 
-#include "MenuClipEdit.h"
 #include "TitlePanel.h"
 #include "main_game.h"
 #include "main_menu.h"
 #include "select_player.h"
 #include "setting.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/record.h"
@@ -27,10 +28,6 @@
 namespace
 {
 
-constexpr int kMenuSprite = 7;
-constexpr int kDrawSprite = 23;
-constexpr int kTitleFont = 45;
-constexpr int kNameFont = 45;
 constexpr int kTournamentGameType = 2;
 constexpr int kTournamentTitle = 35;
 constexpr int kWorldTourTitle = 36;
@@ -275,7 +272,7 @@ void ShowMatch::focus()
 
 bool ShowMatch::ReLoadSprite(void*)
 {
-    for (int sprite : {9, 11, 17, 19, kDrawSprite})
+    for (int sprite : {9, 11, 17, 19, sheet::kSelection4})
         ASpriteManager::getInstance().LoadASprite(sprite);
     return true;
 }
@@ -316,9 +313,9 @@ void ShowMatch::initializeUI()
     setting::CurChoice[setting::Sets] = 1;
     setting::CurChoice[setting::FirstServer] = 0;
     m_loader.initialize();
-    if (ASpriteManager::getInstance()[kDrawSprite] == nullptr)
+    if (ASpriteManager::getInstance()[sheet::kSelection4] == nullptr)
         m_loader.append("ReLoadSprite", this, &ShowMatch::ReLoadSprite, nullptr);
-    m_cup.m_sprite = kDrawSprite;
+    m_cup.m_sprite = sheet::kSelection4;
     m_cup.m_anim = CupAnimID;
 
     int layout[3] = {};
@@ -340,13 +337,16 @@ void ShowMatch::initializeUI()
     buildInfoPanel();
     for (const int index : {Widget_back, Widget_ok})
     {
-        UIWidgetAnimator* button = initalizeButton("", index, kMenuSprite, 33, 34, 34);
-        menuclip::forEachClip(
-            button, [&](int, CAnimation2D& clip)
-            { clip.m_texts.emplace_back(kTitleFont, index == Widget_back ? kBackText : kOkText); });
+        UIWidgetAnimator* button = initalizeButton("", index, sheet::kMainMenuBg, 33, 34, 34);
+        menuclip::forEachClip(button,
+                              [&](int, CAnimation2D& clip) {
+                                  clip.m_texts.emplace_back(
+                                      font::kMidBlue, index == Widget_back ? kBackText : kOkText);
+                              });
     }
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 30, 30);
-    menuclip::addTitle(titleAnimator, -135.0f, kTitleFont, titleText());
+    UIWidgetAnimator* titleAnimator =
+        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 30, 30);
+    menuclip::addTitle(titleAnimator, -135.0f, font::kMidBlue, titleText());
     titleAnimator->m_align = 17;
     finishBuild();
 }
@@ -360,14 +360,14 @@ void ShowMatch::buildBracket()
          {UIWidgetAnimator::FadeIn, UIWidgetAnimator::FadeOut, UIWidgetAnimator::Default})
     {
         CAnimation2D* clip = bracketClip(state).release();
-        clip->m_frames = {{kDrawSprite, -1}};
+        clip->m_frames = {{sheet::kSelection4, -1}};
         for (int frame = 29; frame <= 40; ++frame)
-            clip->m_frames.emplace_back(kDrawSprite, frame);
-        clip->m_frames.emplace_back(kDrawSprite, 22);
-        clip->m_frames.emplace_back(kDrawSprite, 23 + language);
-        clip->m_frames.emplace_back(kDrawSprite, 16 + language);
+            clip->m_frames.emplace_back(sheet::kSelection4, frame);
+        clip->m_frames.emplace_back(sheet::kSelection4, 22);
+        clip->m_frames.emplace_back(sheet::kSelection4, 23 + language);
+        clip->m_frames.emplace_back(sheet::kSelection4, 16 + language);
         for (int p = 0; p < kDrawPlayers; ++p)
-            clip->m_texts.emplace_back(kNameFont, PlayerNameID[p]);
+            clip->m_texts.emplace_back(font::kMidBlue, PlayerNameID[p]);
         clip->m_painters = {&m_cup};
         animator->m_clips[state] = clip;
     }
@@ -378,7 +378,8 @@ void ShowMatch::buildBracket()
 
 void ShowMatch::buildInfoPanel()
 {
-    addInfoPanel(Widget_InfoPanel, Widget_InfoText, kDrawSprite, MatchNameTextID, titleText());
+    addInfoPanel(Widget_InfoPanel, Widget_InfoText, sheet::kSelection4, MatchNameTextID,
+                 titleText());
 }
 
 void ShowMatch::update(float dt)

@@ -1,8 +1,9 @@
 #include "about.h"
 
-#include "MenuClipEdit.h"
 #include "TitlePanel.h"
 #include "helpmenu.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/ShellGlobals.h"
@@ -21,8 +22,6 @@
 #include <cstdio>
 #include <string_view>
 
-static constexpr int kMenuSprite = 7;
-static constexpr int kTitleFont = 45;
 static constexpr int kLabelChannel = 1;
 static constexpr int kTextChannel = 0;
 static constexpr int kCentredAnchor = 3;
@@ -89,8 +88,8 @@ void about::initializeUI()
     AddWidget(Widget_About_Bg, area);
     root->addChild(area);
 
-    initalizeButton("", Widget_Back, kMenuSprite, 33, 34, 34);
-    initalizePanel("", Widget_Title, kMenuSprite, -1, 31, 31)->m_align = kTitleAlign;
+    initalizeButton("", Widget_Back, sheet::kMainMenuBg, 33, 34, 34);
+    initalizePanel("", Widget_Title, sheet::kMainMenuBg, -1, 31, 31)->m_align = kTitleAlign;
     initalizeButton("", Widget_About_Bg, -1, -1, -1, -1);
 
     auto* text = new ui::DynamicText("Widget_About_Text", {0, 0});
@@ -98,7 +97,7 @@ void about::initializeUI()
     area->addChild(text);
     auto* painter = new DynamicTextPainter;
     painter->m_widget = text;
-    painter->m_font = kTitleFont;
+    painter->m_font = font::kMidBlue;
     setPainter(kTextPainter, painter);
 
     UIWidgetAnimator* animator = buildAnimator(kCreditsClips, Widget_About_Text, -1, -1, -1, -1);
@@ -124,7 +123,7 @@ UIWidgetAnimator* about::initalizeButton(const char*, int index, int sprite, int
         MenuScreen::initalizeButton("", index, sprite, frame1, frame2, frame3);
     if (index == Widget_Back)
         forEachClip(animator, [](int, CAnimation2D& clip)
-                    { clip.m_texts.emplace_back(kTitleFont, kBackText); });
+                    { clip.m_texts.emplace_back(font::kMidBlue, kBackText); });
     return animator;
 }
 
@@ -139,7 +138,7 @@ UIWidgetAnimator* about::initalizePanel(const char*, int index, int sprite, int 
                     {
                         clip.SetChildChanleLocation(kLabelChannel, 135.0f, 15.0f);
                         clip.SetChildChanleAnchor(kLabelChannel, kCentredAnchor);
-                        clip.m_texts.emplace_back(kTitleFont, kTitleText);
+                        clip.m_texts.emplace_back(font::kMidBlue, kTitleText);
                         titleUnderText(clip);
                     });
     return animator;

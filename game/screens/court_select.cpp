@@ -1,9 +1,10 @@
 #include "court_select.h"
 
-#include "MenuClipEdit.h"
 #include "MultiplayerSetupLink.h"
 #include "select_player.h"
 #include "setting.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/Game.h"
@@ -24,12 +25,6 @@
 #include <cmath>
 #include <cstdio>
 
-static constexpr int kMenuSprite = 7;
-static constexpr int kInterfaceSprite = 9;
-static constexpr int kCourtSprite = 19;
-static constexpr int kTitleFont = 45;
-static constexpr int kCountryFont = 50;
-static constexpr int kInfoFont = 47;
 static constexpr int kOkText = 1;
 static constexpr int kBackText = 2;
 static constexpr int kTitleText = 58;
@@ -98,7 +93,7 @@ UIWidgetAnimator* court_select::initalizeButton(const char*, int index, int spri
 {
     UIWidgetAnimator* animator =
         buildAnimator(menuclips::kButton, index, sprite, frame1, frame2, frame3);
-    menuclip::addText(animator, kTitleFont, index == Widget_ok ? kOkText : kBackText);
+    menuclip::addText(animator, font::kMidBlue, index == Widget_ok ? kOkText : kBackText);
     return animator;
 }
 
@@ -108,7 +103,7 @@ UIWidgetAnimator* court_select::initalizePanel(const char*, int index, int sprit
     UIWidgetAnimator* animator =
         buildAnimator(menuclips::kPanel, index, sprite, frame1, frame2, frame3);
     if (index == Widget_title)
-        menuclip::addTitle(animator, 135.0f, kTitleFont, kTitleText);
+        menuclip::addTitle(animator, 135.0f, font::kMidBlue, kTitleText);
     return animator;
 }
 
@@ -136,10 +131,10 @@ void court_select::initializeUI()
     area->addChild(back);
     bindTap(back, *this, &court_select::_m_quit, Widget_back);
 
-    initalizeButton("Widget_back", Widget_back, kMenuSprite, 33, 34, 34);
-    initalizeButton("Widget_ok", Widget_ok, kMenuSprite, 33, 34, 34);
+    initalizeButton("Widget_back", Widget_back, sheet::kMainMenuBg, 33, 34, 34);
+    initalizeButton("Widget_ok", Widget_ok, sheet::kMainMenuBg, 33, 34, 34);
     UIWidgetAnimator* titleAnimator =
-        initalizePanel("Widget_title", Widget_title, kMenuSprite, -1, 31, 31);
+        initalizePanel("Widget_title", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
     titleAnimator->m_align = kTitleDrawFlags;
     // The title is drawn over the wheel: it goes back on the list last.
     std::vector<UIAnimator*>& list = UIAnimationPlayer::GetInstance().m_animators;
@@ -160,7 +155,7 @@ void court_select::buildInfo()
     AddWidget(Widget_ContainNumText, capacity);
     info->addChild(capacity);
     auto* painter = new DynamicTextPainter;
-    painter->m_font = kInfoFont;
+    painter->m_font = font::kSmallBlue;
     painter->m_widget = capacity;
     setPainter(Widget_ContainNumText, painter);
     capacity->m_text = capacityText(m_currentCourt);
@@ -179,17 +174,17 @@ void court_select::buildInfo()
     {
         animator->InitStateAnimation2D(state, file);
         CAnimation2D* clip = animator->GetStateAnimation2D(state);
-        clip->m_frames = {{kInterfaceSprite, 66},
-                          {kInterfaceSprite, 67},
-                          {kCourtSprite, CountryFrameID[court]},
-                          {kInterfaceSprite, ATT0_FrameID[court]},
-                          {kInterfaceSprite, ATT1_FrameID[court]},
-                          {kInterfaceSprite, ATT2_FrameID[court]}};
-        clip->m_texts = {{kCountryFont, CountryTextID[court]},
-                         {kInfoFont, CityTextID[court]},
-                         {kInfoFont, ATT0_TextID[court]},
-                         {kInfoFont, ATT1_TextID[court]},
-                         {kInfoFont, ATT2_TextID[court]}};
+        clip->m_frames = {{sheet::kInterface1, 66},
+                          {sheet::kInterface1, 67},
+                          {sheet::kSelection2, CountryFrameID[court]},
+                          {sheet::kInterface1, ATT0_FrameID[court]},
+                          {sheet::kInterface1, ATT1_FrameID[court]},
+                          {sheet::kInterface1, ATT2_FrameID[court]}};
+        clip->m_texts = {{font::kMenuGreenBlueBig, CountryTextID[court]},
+                         {font::kSmallBlue, CityTextID[court]},
+                         {font::kSmallBlue, ATT0_TextID[court]},
+                         {font::kSmallBlue, ATT1_TextID[court]},
+                         {font::kSmallBlue, ATT2_TextID[court]}};
         clip->m_painters = {painter};
         if (Anim2DChanle* city = menuclip::childChannel(clip, kCityChannel))
             for (auto& key : city->Keys)
@@ -238,8 +233,8 @@ void court_select::buildWheel()
 
     auto* painter = new WheelChoicePainter(wheel);
     painter->m_iconSprite = -1;
-    painter->m_font = kCountryFont;
-    painter->m_frameSprite = kCourtSprite;
+    painter->m_font = font::kMenuGreenBlueBig;
+    painter->m_frameSprite = sheet::kSelection2;
     painter->m_labelOffset[0] = -110.0f;
     painter->m_labelOffset[1] = 24.0f;
     painter->m_iconOffset[0] = 95.0f;
@@ -287,18 +282,18 @@ bool court_select::OnBeginShow()
         {
             if (clip->m_frames.size() >= 6)
             {
-                clip->m_frames[2] = {kCourtSprite, CountryFrameID[court]};
-                clip->m_frames[3] = {kInterfaceSprite, ATT0_FrameID[court]};
-                clip->m_frames[4] = {kInterfaceSprite, ATT1_FrameID[court]};
-                clip->m_frames[5] = {kInterfaceSprite, ATT2_FrameID[court]};
+                clip->m_frames[2] = {sheet::kSelection2, CountryFrameID[court]};
+                clip->m_frames[3] = {sheet::kInterface1, ATT0_FrameID[court]};
+                clip->m_frames[4] = {sheet::kInterface1, ATT1_FrameID[court]};
+                clip->m_frames[5] = {sheet::kInterface1, ATT2_FrameID[court]};
             }
             if (clip->m_texts.size() >= 5)
             {
-                clip->m_texts[0] = {kCountryFont, CountryTextID[court]};
-                clip->m_texts[1] = {kInfoFont, CityTextID[court]};
-                clip->m_texts[2] = {kInfoFont, ATT0_TextID[court]};
-                clip->m_texts[3] = {kInfoFont, ATT1_TextID[court]};
-                clip->m_texts[4] = {kInfoFont, ATT2_TextID[court]};
+                clip->m_texts[0] = {font::kMenuGreenBlueBig, CountryTextID[court]};
+                clip->m_texts[1] = {font::kSmallBlue, CityTextID[court]};
+                clip->m_texts[2] = {font::kSmallBlue, ATT0_TextID[court]};
+                clip->m_texts[3] = {font::kSmallBlue, ATT1_TextID[court]};
+                clip->m_texts[4] = {font::kSmallBlue, ATT2_TextID[court]};
             }
         }
     if (auto* capacity = static_cast<ui::DynamicText*>(GetWidget(Widget_ContainNumText)))

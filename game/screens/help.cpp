@@ -1,9 +1,10 @@
 #include "help.h"
 
 #include "HelpPagePainters.h"
-#include "MenuClipEdit.h"
 #include "helpmenu.h"
 #include "igm.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/Game.h"
@@ -21,10 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 
-static constexpr int kBoardSprite = 13;
 static constexpr int kBoardFrame = 13;
-static constexpr int kHelpSprite = 52;
-static constexpr int kTitleFont = 45;
 static constexpr int kTitleText = 249;
 static constexpr int kTiltControl = 2;
 static constexpr float kSlide = 480.0f;
@@ -93,7 +91,8 @@ static ISelfPainter* makePagePainter(const HelpPage& page)
 {
     if (page.animation < 0)
         return new HelpPageTextPainter(page.title, page.text);
-    return new HelpPageTextWithAnimationPainter(page.title, page.text, kHelpSprite, page.animation);
+    return new HelpPageTextWithAnimationPainter(page.title, page.text, sheet::kHelp,
+                                                page.animation);
 }
 
 void help::focus()
@@ -128,7 +127,7 @@ static UIWidgetAnimator* makeBoardAnimator(ui::Widget* widget, std::pair<int, in
 void help::initializeUI()
 {
     m_loader.initialize();
-    ASpriteManager::getInstance().LoadASprite(kHelpSprite);
+    ASpriteManager::getInstance().LoadASprite(sheet::kHelp);
     releasePainters();
     for (int page = 0; page < kPages - 1; ++page)
         m_pagePainters[page] = makePagePainter(
@@ -147,7 +146,8 @@ void help::initializeUI()
     AddWidget(Widget_board_bg, boardBg);
     root->addChild(boardBg);
     ISelfPainter* const none[kPainterEntries] = {};
-    m_animators[Widget_board_bg] = makeBoardAnimator(boardBg, {kBoardSprite, kBoardFrame}, none);
+    m_animators[Widget_board_bg] =
+        makeBoardAnimator(boardBg, {sheet::kKeyboard, kBoardFrame}, none);
 
     auto* board = new ui::Panel("Widget_board", {20, 30}, {440, 260});
     AddWidget(Widget_board, board);
@@ -172,7 +172,7 @@ void help::initializeUI()
         board->addChild(button);
         bindTap(button, *this, arrow.handler, arrow.index);
         UIWidgetAnimator* animator =
-            initalizeButton("", arrow.index, kBoardSprite, -1, arrow.frame, arrow.frame);
+            initalizeButton("", arrow.index, sheet::kKeyboard, -1, arrow.frame, arrow.frame);
         *arrow.painter = new UI_WidgetAnimator_SetLocalMat_Painter;
         (*arrow.painter)->m_animator = animator;
         animator->m_useLocalMatrix = 1;
@@ -183,7 +183,7 @@ void help::initializeUI()
     board->addChild(pageNum);
     m_pageNumPainter = new DynamicTextPainter;
     m_pageNumPainter->m_widget = pageNum;
-    m_pageNumPainter->m_font = kTitleFont;
+    m_pageNumPainter->m_font = font::kMidBlue;
 
     ISelfPainter* const painters[kPainterEntries] = {
         m_leftPainter, m_rightPainter, m_pageNumPainter, m_pagePainters[0], m_pagePainters[1]};

@@ -1,12 +1,13 @@
 #include "helpmenu.h"
 
-#include "MenuClipEdit.h"
 #include "about.h"
 #include "help.h"
 #include "main_game.h"
 #include "main_menu.h"
 #include "select_player.h"
 #include "single_double.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "match/PlayerRoster.h"
@@ -22,8 +23,6 @@
 
 static constexpr int kInterface1 = 9;
 static constexpr int kInterface2 = 11;
-static constexpr int kHelpSprite = 52;
-static constexpr int kLabelFont = 50;
 static constexpr int kLabelChannel = 1;
 static constexpr int kShareFrame = 124;
 static constexpr int kShareFrameEntry = 3;
@@ -52,7 +51,7 @@ void helpmenu::focus()
 bool helpmenu::ReLoadSprite(void*)
 {
     ASpriteManager& sprites = ASpriteManager::getInstance();
-    sprites.UnloadASprite(kHelpSprite);
+    sprites.UnloadASprite(sheet::kHelp);
     sprites.LoadASprite(kInterface1);
     sprites.LoadASprite(kInterface2);
     return true;
@@ -97,7 +96,7 @@ UIWidgetAnimator* helpmenu::initalizeMenuButton(const char*, helpmenuWidget inde
     const bool link = index == Widget_twitter;
     UIWidgetAnimator* animator =
         initalizeLabelledButton(menuclips::kMenuButton2, index, sprite, frame1, frame2, frame3,
-                                startTime, kLabelFont, link ? -1 : kEntryText[index]);
+                                startTime, font::kMenuGreenBlueBig, link ? -1 : kEntryText[index]);
     if (!link)
         return animator;
     // The social link's label is a picture: the label channel, now the last,

@@ -3,6 +3,7 @@
 #include "IGHUDMRHook.h"
 #include "InGameHelpPainter.h"
 #include "ScorePainter.h"
+#include "ui/SheetIds.h"
 
 #include "match/CameraManager.h"
 #include "match/Environment.h"
@@ -27,7 +28,6 @@
 namespace
 {
 
-constexpr int kPadSprite = 25;
 constexpr int kOneLineBoxFrame = 48;
 constexpr int kTwoLineBoxFrame = 47;
 constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
@@ -40,7 +40,6 @@ using textids::kMenuTable;
 
 // Caption sheets by language (English singles; English doubles apart).
 constexpr int kCaptionSprites[] = {29, 31, 33, 35, 37, 39};
-constexpr int kDoublesCaptionSprite = 41;
 constexpr int kWinAnimation = 0;
 constexpr int kNetworkLossAnimation = 1;
 constexpr int kLossAnimation = 2;
@@ -199,7 +198,7 @@ void ig_hud::Init()
     rightScorePainter->nameText = rightNameText;
     rightScorePainter->scoreText = rightScoreText;
 
-    speedClip->m_frames = {{kPadSprite, 44}, {kPadSprite, 45}};
+    speedClip->m_frames = {{sheet::kVpad, 44}, {sheet::kVpad, 45}};
     speedClip->m_texts = {{47, 223}};
     speedClip->m_painters = {speedPainter};
     forEachKey(speedClip, 3,
@@ -211,7 +210,7 @@ void ig_hud::Init()
                });
     speedClip->ForceEnd();
 
-    centerInfoClip->m_frames = {{kPadSprite, 46}, {kPadSprite, 47}};
+    centerInfoClip->m_frames = {{sheet::kVpad, 46}, {sheet::kVpad, 47}};
     centerInfoClip->m_painters = {centerTitlePainter, centerInfoPainter};
     // Centred on points one pixel apart, the two lines of the two-line layout
     // were drawn over each other: the title stands on its point and the
@@ -220,7 +219,7 @@ void ig_hud::Init()
     centerInfoClip->SetChildChanleAnchor(2, kCentreAcross);
     centerInfoClip->ForceEnd();
 
-    centerInfoBigClip->m_frames = {{kPadSprite, 49}, {kPadSprite, 50}};
+    centerInfoBigClip->m_frames = {{sheet::kVpad, 49}, {sheet::kVpad, 50}};
     centerInfoBigClip->m_painters = {centerTitleBigPainter};
     centerInfoBigClip->ForceEnd();
 
@@ -357,7 +356,7 @@ void ig_hud::SetCenterInfo(UTF16String main, UTF16String info)
     if (centerInfoClip != nullptr)
     {
         if (centerInfoClip->m_frames.size() >= 2)
-            centerInfoClip->m_frames[1] = {kPadSprite,
+            centerInfoClip->m_frames[1] = {sheet::kVpad,
                                            oneLine ? kOneLineBoxFrame : kTwoLineBoxFrame};
         const float titleY = oneLine ? 0.0f : -5.0f;
         const float infoY = oneLine ? -1.0f : -6.0f;
@@ -415,7 +414,7 @@ int winCaptionSprite(int language, bool doubles)
     if (language < 0 || language > 5)
         language = 0;
     if (language == 0 && doubles)
-        return kDoublesCaptionSprite;
+        return sheet::kResult2;
     return kCaptionSprites[language];
 }
 
@@ -424,7 +423,7 @@ int winCaptionAnimation(int sprite, bool won, int gameMode)
     if (won)
         return kWinAnimation;
     // The doubles sheet speaks for a team and has no network loss caption.
-    if (sprite == kDoublesCaptionSprite)
+    if (sprite == sheet::kResult2)
         return kLossAnimation;
     return gameMode == 1 ? kNetworkLossAnimation : kLossAnimation;
 }

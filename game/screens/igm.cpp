@@ -1,11 +1,12 @@
 #include "igm.h"
 
-#include "MenuClipEdit.h"
 #include "help.h"
 #include "ig_hud.h"
 #include "igm_option.h"
 #include "main_game.h"
 #include "main_menu.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "net/MPwrapper.h"
@@ -33,7 +34,6 @@
 #include <cstring>
 #include <memory>
 
-static constexpr int kSprite = 27;
 static constexpr int kBoardFrame = 6;
 static constexpr int kBoardFgFrame = 5;
 static constexpr int kConfirmFrame = 10;
@@ -197,7 +197,7 @@ void igm::initButton(int id, int place, int pitch)
     {
         animator->InitStateAnimation2D(state, file);
         animator->GetStateAnimation2D(state)->m_frames = {
-            {kSprite, frame}, {kSprite, frame + 1}, {-1, -1}};
+            {sheet::kIngameInterface, frame}, {sheet::kIngameInterface, frame + 1}, {-1, -1}};
     }
     // Drawn where the board's clip places it, so that it fades with the board.
     animator->m_useLocalMatrix = 1;
@@ -253,7 +253,7 @@ void igm::InitChildEffect(int pitch, const std::vector<int>& shown)
     {
         animator->InitStateAnimation2D(state, file);
         CAnimation2D& clip = *animator->GetStateAnimation2D(state);
-        clip.m_frames = {{kSprite, kBoardFrame}};
+        clip.m_frames = {{sheet::kIngameInterface, kBoardFrame}};
         clip.m_texts.clear();
         clip.m_painters.clear();
         // The title channel draws the board's title widget through its painter.
@@ -299,7 +299,7 @@ static UIWidgetAnimator* makePanelAnimator(ui::Widget* widget, int frame, int te
     {
         animator->InitStateAnimation2D(state, file);
         CAnimation2D& clip = *animator->GetStateAnimation2D(state);
-        clip.m_frames = {{kSprite, frame}};
+        clip.m_frames = {{sheet::kIngameInterface, frame}};
         clip.m_texts.clear();
         if (text >= 0)
             clip.m_texts.emplace_back(igm::kFont, text);
@@ -364,7 +364,9 @@ void igm::initalizeSaveAndExit_BGboard()
         {
             animator->InitStateAnimation2D(state, file);
             animator->GetStateAnimation2D(state)->m_frames = {
-                {kSprite, kYesNoFrame}, {kSprite, kYesNoPressedFrame}, {-1, -1}};
+                {sheet::kIngameInterface, kYesNoFrame},
+                {sheet::kIngameInterface, kYesNoPressedFrame},
+                {-1, -1}};
         }
         initButtonText(answer.id, answer.text, true);
         animator->ChangeState(UIWidgetAnimator::FadeIn);

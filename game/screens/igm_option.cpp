@@ -1,8 +1,9 @@
 #include "igm_option.h"
 
-#include "MenuClipEdit.h"
 #include "OptionRows.h"
 #include "igm.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/GameLink.h"
@@ -24,8 +25,6 @@
 #include <iterator>
 #include <memory>
 
-static constexpr int kSprite = 27;
-static constexpr int kFont = 45;
 static constexpr int kTitleText = 251;
 static constexpr int kBoardFrame = 6;
 static constexpr int kBoardFgFrame = 5;
@@ -152,8 +151,8 @@ void igm_option::buildBoard()
             }
             insertChannel(clip, 1, std::move(shadow));
         }
-        clip.m_texts = {{kFont, kTitleText}};
-        clip.m_frames = {{-1, -1}, {kSprite, kBoardFrame}};
+        clip.m_texts = {{font::kMidBlue, kTitleText}};
+        clip.m_frames = {{-1, -1}, {sheet::kIngameInterface, kBoardFrame}};
         clip.m_painters.clear();
     }
     animator->ChangeState(UIWidgetAnimator::FadeIn);
@@ -184,7 +183,7 @@ void igm_option::buildScroll()
     ui::VScroll* bar = nullptr;
     optionrows::makeScroll(board, layout, panel, bar);
     bindScroll(panel, bar);
-    buildScrollAnimator(bar, {34, 128, kSprite, 7, 8}, kScrollClips,
+    buildScrollAnimator(bar, {34, 128, sheet::kIngameInterface, 7, 8}, kScrollClips,
                         static_cast<int>(std::size(kScrollClips)), 185.0f, 20.0f);
 }
 
@@ -220,7 +219,7 @@ void igm_option::buildRow(int index, int y)
         slide->SetValue(CurSlideValue[k]);
         row->addChild(slide);
         AddWidget(Widget_Slide + k, slide);
-        addSlidePainter(k, slide, {kSprite, 23, 22, 21, 20, 0});
+        addSlidePainter(k, slide, {sheet::kIngameInterface, 23, 22, 21, 20, 0});
     }
     InitChildEffect(index);
     UIAnimationPlayer::GetInstance().m_animators.push_back(GetAnimator(index));
@@ -228,7 +227,7 @@ void igm_option::buildRow(int index, int y)
         return;
 
     addArrows(row, index - ChoiceWidgetID[0], Widget_Left, Widget_Right,
-              {185, 325, y + 1, 71, kRowStep, kSprite, kLeftFrame, kRightFrame});
+              {185, 325, y + 1, 71, kRowStep, sheet::kIngameInterface, kLeftFrame, kRightFrame});
 }
 
 void igm_option::InitChildEffect(int index)
@@ -270,12 +269,13 @@ void igm_option::InitChildEffect(int index)
         insertChannel(clip, 0, std::move(plate));
         if (state == UIWidgetAnimator::TouchIn || state == UIWidgetAnimator::TouchOut)
             clip.m_data->TimeRange = 0.000001f;
-        clip.m_frames = {
-            {-1, -1}, {kSprite, back ? kPressedFrame : kPlateFrame}, {kSprite, kPlateFrame}};
+        clip.m_frames = {{-1, -1},
+                         {sheet::kIngameInterface, back ? kPressedFrame : kPlateFrame},
+                         {sheet::kIngameInterface, kPlateFrame}};
         clip.m_texts.clear();
         clip.m_painters.clear();
 
-        addCaption(clip, 1, kCaptionChannel, -150.0f, 0.0f, kFont,
+        addCaption(clip, 1, kCaptionChannel, -150.0f, 0.0f, font::kMidBlue,
                    CaptionTextID[index - Widget_Effects], kCaptionColour);
         if (selector)
             addValue(clip, state, 1, kValueChannel, s, s == 1 ? 75.0f : 50.0f, kValueColour);
@@ -305,7 +305,7 @@ void igm_option::buildForeground()
                 key->AFrameIndex = -1;
                 key->TextIndex = -1;
             }
-        clip.m_frames = {{kSprite, kBoardFgFrame}, {-1, -1}};
+        clip.m_frames = {{sheet::kIngameInterface, kBoardFgFrame}, {-1, -1}};
         clip.m_texts.clear();
         clip.m_painters.clear();
     }
@@ -322,7 +322,9 @@ void igm_option::SetButtonEnable(int index, bool enabled, bool left)
     forEachClip(GetAnimator(index),
                 [=](int state, CAnimation2D& clip)
                 {
-                    clip.m_frames = {{kSprite, -1}, {kSprite, frame}, {kSprite, frame}};
+                    clip.m_frames = {{sheet::kIngameInterface, -1},
+                                     {sheet::kIngameInterface, frame},
+                                     {sheet::kIngameInterface, frame}};
                     Anim2DChanle* picture = childChannel(&clip, 0);
                     if (picture == nullptr)
                         return;

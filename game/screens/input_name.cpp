@@ -1,11 +1,12 @@
 #include "input_name.h"
 
 #include "DesktopKeys.h"
-#include "MenuClipEdit.h"
 #include "ProfileFlow.h"
 #include "profile.h"
 #include "select_profile.h"
 #include "splash.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "shell/GameClock.h"
 #include "shell/record.h"
@@ -23,10 +24,6 @@
 namespace
 {
 
-constexpr int kMenuSprite = 7;
-constexpr int kKeyboardSprite = 13;
-constexpr int kLabelFont = 45;
-constexpr int kBigFont = 43;
 constexpr int kTitleText = 432;
 constexpr int kFirstProfileTitleText = 231;
 constexpr int kDefaultNameText = 157;
@@ -163,7 +160,7 @@ void input_name::initializeUI()
     // The keyboard's clips place and tint every key: channel n + 1 draws
     // painter n, a copy of channel 1 for each of the 45 placed painters.
     UIWidgetAnimator* keyboard =
-        buildAnimator(menuclips::kKeyboard, Widget_Board, kKeyboardSprite, 0, 0, 0);
+        buildAnimator(menuclips::kKeyboard, Widget_Board, sheet::kKeyboard, 0, 0, 0);
     menuclip::forEachClip(keyboard,
                           [](int, CAnimation2D& clip)
                           {
@@ -202,7 +199,7 @@ void input_name::initializeUI()
     AddWidget(Widget_Text, box);
     board->addChild(box);
     auto* boxPainter = new DynamicTextPainter;
-    boxPainter->m_font = kBigFont;
+    boxPainter->m_font = font::kBigBlue;
     boxPainter->m_widget = box;
     setPainter(Widget_Text, boxPainter);
     menuclip::forEachClip(keyboard,
@@ -216,16 +213,17 @@ void input_name::initializeUI()
 
     if (InputUsage != 2)
     {
-        UIWidgetAnimator* back = initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34);
+        UIWidgetAnimator* back = initalizeButton("", Widget_back, sheet::kMainMenuBg, 33, 34, 34);
         menuclip::forEachClip(back, [](int, CAnimation2D& clip)
-                              { clip.m_texts.emplace_back(kLabelFont, 2); });
+                              { clip.m_texts.emplace_back(font::kMidBlue, 2); });
     }
-    UIWidgetAnimator* okAnimator = initalizeButton("", Widget_ok, kMenuSprite, 33, 34, 34);
+    UIWidgetAnimator* okAnimator = initalizeButton("", Widget_ok, sheet::kMainMenuBg, 33, 34, 34);
     menuclip::forEachClip(okAnimator, [](int, CAnimation2D& clip)
-                          { clip.m_texts.emplace_back(kLabelFont, 1); });
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 30, 30);
+                          { clip.m_texts.emplace_back(font::kMidBlue, 1); });
+    UIWidgetAnimator* titleAnimator =
+        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 30, 30);
     const int titleText = InputUsage == 2 ? kFirstProfileTitleText : kTitleText;
-    menuclip::addTitle(titleAnimator, -140.0f, kLabelFont, titleText);
+    menuclip::addTitle(titleAnimator, -140.0f, font::kMidBlue, titleText);
     titleAnimator->m_align = kTitleAlign;
     m_pausing = false;
     finishBuild();
@@ -236,7 +234,7 @@ void input_name::buildKeyAnimator(int slot, int keyboardChannel, float h, float 
                                   int frame2, int frame3, int key)
 {
     UIWidgetAnimator* animator =
-        buildAnimator(menuclips::kKey, slot, kKeyboardSprite, frame1, frame2, frame3);
+        buildAnimator(menuclips::kKey, slot, sheet::kKeyboard, frame1, frame2, frame3);
     if (key >= 0)
     {
         const int label = labelText(key, IsUpCap);
@@ -266,7 +264,7 @@ void input_name::buildKeyAnimator(int slot, int keyboardChannel, float h, float 
                                           for (auto& k : overlay->Keys)
                                               k->AFrameIndex = -1;
                                   }
-                                  clip.m_texts = {{kLabelFont, label}, {kBigFont, label}};
+                                  clip.m_texts = {{font::kMidBlue, label}, {font::kBigBlue, label}};
                               });
     }
     // The keyboard's clip places the key: the key moves and fades with it.
@@ -292,8 +290,8 @@ void input_name::relabelKeys()
                               {
                                   if (clip.m_texts.size() < 2)
                                       clip.m_texts.resize(2);
-                                  clip.m_texts[0] = {kLabelFont, label};
-                                  clip.m_texts[1] = {kBigFont, label};
+                                  clip.m_texts[0] = {font::kMidBlue, label};
+                                  clip.m_texts[1] = {font::kBigBlue, label};
                               });
     }
 }

@@ -3,6 +3,7 @@
 #include "input_name.h"
 #include "select_language.h"
 #include "splash.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/GameClock.h"
@@ -19,7 +20,6 @@
 
 #include <cstring>
 
-static constexpr int kLogoSprite = 60;
 static constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
 static constexpr const char* kMenuTable = "STR_Menu_FULL";
 // The sheets of the language choice and of the name entry.
@@ -28,7 +28,7 @@ static constexpr int kFirstStartUsage = 2;
 
 void Quillmar_logo::render(irr::video::IVideoDriver*)
 {
-    ASprite* sheet = ASpriteManager::getInstance()[kLogoSprite];
+    ASprite* sheet = ASpriteManager::getInstance()[sheet::kLogo];
     if (sheet != nullptr)
         sheet->PaintFrame(0, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, kWhite, 0);
 }
@@ -43,7 +43,7 @@ logo::~logo()
 void logo::initializeUI()
 {
     createRootFrame(0);
-    ASpriteManager::getInstance().LoadASprite(kLogoSprite);
+    ASpriteManager::getInstance().LoadASprite(sheet::kLogo);
     finishBuild();
     delete m_logo;
     m_logo = new Quillmar_logo;
@@ -144,5 +144,5 @@ void logo::lose_focus()
     teardown();
     delete m_logo;
     m_logo = nullptr;
-    ASpriteManager::getInstance().UnloadASprite(kLogoSprite);
+    ASpriteManager::getInstance().UnloadASprite(sheet::kLogo);
 }

@@ -1,13 +1,14 @@
 #include "main_menu.h"
 
 #include "MenuBg_Render.h"
-#include "MenuClipEdit.h"
 #include "ZEL_Render.h"
 #include "helpmenu.h"
 #include "new_continu.h"
 #include "option.h"
 #include "single_double.h"
 #include "splash.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 #include "worldtour.h"
 
 #include "match/Environment.h"
@@ -33,12 +34,8 @@
 #include <cstdint>
 
 static constexpr int kEventDown = 1;
-static constexpr int kMenuSprite = 7;
 static constexpr int kInterface1 = 9;
 static constexpr int kInterface2 = 11;
-static constexpr int kMatchSprite = 17;
-static constexpr int kTitleFont = 45;
-static constexpr int kLabelFont = 50;
 static constexpr int kNoText = -1;
 static constexpr int kLabelChannel = 1;
 static constexpr int kOverlayChannel = 2;
@@ -141,7 +138,7 @@ void main_menu::initializeUI()
         MenuBg_Render::getInstance();
         IsNeedInitRes = false;
     }
-    else if (ASpriteManager::getInstance()[kMatchSprite] == nullptr)
+    else if (ASpriteManager::getInstance()[sheet::kSelection1] == nullptr)
     {
         m_loader.append("UnloadGameSprites", UnloadSpritesInGame, nullptr);
         AppendSpritesLoadStep(m_loader);
@@ -284,7 +281,7 @@ void main_menu::buildInfoTicker()
     forEachClip(text,
                 [](int, CAnimation2D& clip)
                 {
-                    clip.m_texts.emplace_back(kTitleFont, kNoText);
+                    clip.m_texts.emplace_back(font::kMidBlue, kNoText);
                     clip.SetChildChanleAnchor(kLabelChannel, kLeftAnchor);
                 });
     CAnimation2D* scroll = text->GetStateAnimation2D(UIWidgetAnimator::Default);
@@ -333,7 +330,7 @@ bool main_menu::LoadA2DScript(void*)
                     {
                         for (const int text : mode.texts)
                             if (text >= 0)
-                                clip.m_texts.emplace_back(kLabelFont, text);
+                                clip.m_texts.emplace_back(font::kMenuGreenBlueBig, text);
                         if (state == UIWidgetAnimator::Touch && !clip.m_frames.empty())
                             clip.m_frames[0] = {kInterface2, mode.pressedFace};
                         Anim2DChanle* label = childChannel(&clip, kLabelChannel);
@@ -349,13 +346,13 @@ bool main_menu::LoadA2DScript(void*)
     };
     for (const ModeButton& mode : kModes)
         buildMode(mode);
-    initalizeEffect("", Widget_HelpMenu, kMenuSprite, -1, 29, 29, 0.0f);
+    initalizeEffect("", Widget_HelpMenu, sheet::kMainMenuBg, -1, 29, 29, 0.0f);
     buildMode({Widget_MultiPlayer, 21, 3, 1, -18.0f, 20, -98.0f, 29.0f, {151, 35}});
-    initalizeEffect("", Widget_g, kMenuSprite, -1, 28, 28, 0.0f);
+    initalizeEffect("", Widget_g, sheet::kMainMenuBg, -1, 28, 28, 0.0f);
     initalizeEffect("", Widget_OptionButton, kInterface2, -1, 32, 32, 0.0f);
 
-    UIWidgetAnimator* title = initalizePanel("", Widget_Title, kMenuSprite, -1, 30, 30);
-    menuclip::addTitle(title, -135.0f, kTitleFont, 33);
+    UIWidgetAnimator* title = initalizePanel("", Widget_Title, sheet::kMainMenuBg, -1, 30, 30);
+    menuclip::addTitle(title, -135.0f, font::kMidBlue, 33);
     title->m_align = kTitleAlign;
     return true;
 }
@@ -504,7 +501,7 @@ void main_menu::emptyTicker()
                 [](int, CAnimation2D& clip)
                 {
                     if (!clip.m_texts.empty())
-                        clip.m_texts[0] = {kTitleFont, kNoText};
+                        clip.m_texts[0] = {font::kMidBlue, kNoText};
                 });
     for (const int index : {Widget_OptionButtonnfoText, Widget_OptionButtonnfoPanel})
         if (UIWidgetAnimator* animator = GetAnimator(index))
@@ -536,7 +533,7 @@ bool main_menu::_m_drag(const Event& event)
                             return;
                         if (clip.m_texts[0].second == text && id == lastdrag_Id)
                             return;
-                        clip.m_texts[0] = {kTitleFont, text};
+                        clip.m_texts[0] = {font::kMidBlue, text};
                         restart = restart || state == UIWidgetAnimator::Default;
                     });
         if (restart)
@@ -568,8 +565,8 @@ void main_menu::EnterZEL()
     for (const int sprite : kPromotionFreedSprites)
         sprites.UnloadASprite(sprite);
     UnloadFont(nullptr);
-    sprites.UnloadASprite(kMenuSprite);
-    ASpriteFontManager::getInstance().UnloadASpriteFont(kTitleFont);
+    sprites.UnloadASprite(sheet::kMainMenuBg);
+    ASpriteFontManager::getInstance().UnloadASpriteFont(font::kMidBlue);
     LoadZEL(nullptr);
 }
 
@@ -584,8 +581,8 @@ bool main_menu::OnExitZEL(void*)
 {
     Environment::GameState = 0;
     showStatusBar(false);
-    ASpriteManager::getInstance().LoadASprite(kMenuSprite);
-    ASpriteFontManager::getInstance().LoadASpriteFont(kTitleFont, 0);
+    ASpriteManager::getInstance().LoadASprite(sheet::kMainMenuBg);
+    ASpriteFontManager::getInstance().LoadASpriteFont(font::kMidBlue, 0);
     LoadSpritesInMenu();
     LoadSpriteHere();
     lastdrag_Id = -1;

@@ -1,11 +1,12 @@
 #include "new_continu.h"
 
-#include "MenuClipEdit.h"
 #include "ProfileFlow.h"
 #include "ShowMatch.h"
 #include "TitlePanel.h"
 #include "main_menu.h"
 #include "select_player.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 #include "worldtour.h"
 
 #include "match/Environment.h"
@@ -17,11 +18,6 @@
 
 #include "os.h"
 
-static constexpr int kButtonSprite = 11;
-static constexpr int kMenuSprite = 7;
-static constexpr int kConfirmSprite = 13;
-static constexpr int kLabelFont = 50;
-static constexpr int kTextFont = 45;
 static constexpr int kNewText = textids::menu::kNew;
 static constexpr int kContinueText = textids::menu::kContinue;
 static constexpr int kBackText = 2;
@@ -96,23 +92,25 @@ void new_continu::initializeUI()
 
     const auto menuButton = [&](int slot, int face, int pressed, int text, float start)
     {
-        addWideButtonLabel(initalizeMenuButton("", slot, kButtonSprite, 21, face, pressed, start),
-                           kLabelFont, text);
+        addWideButtonLabel(
+            initalizeMenuButton("", slot, sheet::kInterface2, 21, face, pressed, start),
+            font::kMenuGreenBlueBig, text);
     };
     menuButton(Widget_new, 25, 24, kNewText, -6.0f);
     if (canContinue)
         menuButton(Widget_continu, 27, 26, kContinueText, 0.0f);
-    menuclip::forEachClip(initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34),
+    menuclip::forEachClip(initalizeButton("", Widget_back, sheet::kMainMenuBg, 33, 34, 34),
                           [](int, CAnimation2D& clip)
-                          { clip.m_texts.emplace_back(kTextFont, kBackText); });
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 31, 31);
+                          { clip.m_texts.emplace_back(font::kMidBlue, kBackText); });
+    UIWidgetAnimator* titleAnimator =
+        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
     const int titleText = inTournament() ? kTournamentTitle : kWorldTourTitle;
     menuclip::forEachClip(titleAnimator,
                           [titleText](int, CAnimation2D& clip)
                           {
                               clip.SetChildChanleLocation(kLabelChannel, 135.0f, 15.0f);
                               clip.SetChildChanleAnchor(kLabelChannel, 3);
-                              clip.m_texts.emplace_back(kTextFont, titleText);
+                              clip.m_texts.emplace_back(font::kMidBlue, titleText);
                               titleUnderText(clip);
                           });
     titleAnimator->m_align = 17;
@@ -129,14 +127,15 @@ void new_continu::initializeUI()
         box->addChild(button);
         bindTap(button, *this, &new_continu::_m_quit2, slot);
     }
-    menuclip::forEachClip(initalizePanel("", Widget_ConfirmBG, kConfirmSprite, -1, 1, 1),
+    menuclip::forEachClip(initalizePanel("", Widget_ConfirmBG, sheet::kKeyboard, -1, 1, 1),
                           [](int, CAnimation2D& clip)
                           { profileflow::messageText(clip, kStartAnewText); });
     for (const int slot : {Widget_ConfirmYes, Widget_ConfirmNo})
-        menuclip::forEachClip(initalizeButton("", slot, kMenuSprite, 33, 34, 34),
+        menuclip::forEachClip(initalizeButton("", slot, sheet::kMainMenuBg, 33, 34, 34),
                               [slot](int, CAnimation2D& clip) {
-                                  clip.m_texts.emplace_back(
-                                      kTextFont, slot == Widget_ConfirmYes ? kYesText : kNoText);
+                                  clip.m_texts.emplace_back(font::kMidBlue,
+                                                            slot == Widget_ConfirmYes ? kYesText
+                                                                                      : kNoText);
                               });
     for (const int slot : {Widget_ConfirmBG, Widget_ConfirmYes, Widget_ConfirmNo})
         profileflow::hideAtOnce(*this, slot);

@@ -1,10 +1,11 @@
 #include "option.h"
 
-#include "MenuClipEdit.h"
 #include "OptionRows.h"
 #include "main_menu.h"
 #include "profile.h"
 #include "select_language.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/StateMachine.h"
@@ -22,8 +23,6 @@
 #include <cstdio>
 #include <iterator>
 
-static constexpr int kInterfaceSprite = 9;
-static constexpr int kCaptionFont = 50;
 static constexpr int kTitleText = 37;
 static constexpr int kFirstRowCentre = 78;
 // The clip's overlay picture (frame entry 2) is drawn right after the row's
@@ -92,8 +91,8 @@ void option::initializeUI()
         AddWidget(row.index, button);
         bindTap(button, *this, &option::HandleButtonBig, row.index);
     }
-    initalizeButton("", Widget_Profile, kInterfaceSprite, 114, 115, 115);
-    initalizeButton("", Widget_Language, kInterfaceSprite, 114, 116, 116);
+    initalizeButton("", Widget_Profile, sheet::kInterface1, 114, 115, 115);
+    initalizeButton("", Widget_Language, sheet::kInterface1, 114, 116, 116);
     initalizeBackButton(Widget_back, menuclips::kOptionButton);
     initalizeTitleBar(Widget_title, kTitleText, 135.0f, 31);
     finishBuild();
@@ -124,7 +123,7 @@ void option::buildScroll(ui::Widget* root)
     optionrows::makeScroll(root, layout, panel, bar);
     bindScroll(panel, bar);
     // The panel itself shows only the bar, at the bar's centre.
-    buildScrollAnimator(bar, {35, 210, kInterfaceSprite, 10, 11}, kScrollClips,
+    buildScrollAnimator(bar, {35, 210, sheet::kInterface1, 10, 11}, kScrollClips,
                         static_cast<int>(std::size(kScrollClips)), 195.0f, 0.0f);
     UIAnimationPlayer::GetInstance().m_animators.push_back(GetAnimator(Widget_Option_VScroll));
 }
@@ -148,7 +147,7 @@ void option::buildRow(int index, int centre)
             optionrows::makeVolumeSlide(name, 290, centre - 37, 125, 74, CurSlideValue[k]);
         row->addChild(slide);
         AddWidget(Widget_Slide + k, slide);
-        addSlidePainter(k, slide, {kInterfaceSprite, 8, 9, 6, 7, 1});
+        addSlidePainter(k, slide, {sheet::kInterface1, 8, 9, 6, 7, 1});
     }
     InitChildEffect(index);
     UIAnimationPlayer::GetInstance().m_animators.push_back(GetAnimator(index));
@@ -158,7 +157,7 @@ void option::buildRow(int index, int centre)
     const int n = index - ChoiceWidgetID[0];
     const int xLeft = n == Serve || n == Reorientation ? 260 : 210;
     addArrows(row, n, Widget_Left + n, Widget_Right + n,
-              {xLeft, 350, centre - 35, 70, 70, kInterfaceSprite, 2, 4});
+              {xLeft, 350, centre - 35, 70, 70, sheet::kInterface1, 2, 4});
 }
 
 void option::InitChildEffect(int index)
@@ -185,7 +184,7 @@ void option::InitChildEffect(int index)
         if (Anim2DChanle* label = childChannel(&clip, 1))
             for (auto& key : label->Keys)
                 key->TextIndex = -1;
-        clip.m_frames = {{kInterfaceSprite, 0}, {kInterfaceSprite, 1}, {kInterfaceSprite, 1}};
+        clip.m_frames = {{sheet::kInterface1, 0}, {sheet::kInterface1, 1}, {sheet::kInterface1, 1}};
         clip.m_texts.clear();
         clip.m_painters.clear();
         auto& channels = clip.m_data->ChildChanles;
@@ -196,7 +195,7 @@ void option::InitChildEffect(int index)
             channels.insert(channels.begin() + 1, std::move(overlay));
         }
 
-        addCaption(clip, 0, kTextChannel, -145.0f, 2.0f, kCaptionFont,
+        addCaption(clip, 0, kTextChannel, -145.0f, 2.0f, font::kMenuGreenBlueBig,
                    CaptionTextID[index - Widget_Button], nullptr);
         if (selector)
             addValue(clip, state, 0, kValueChannel, n,
@@ -225,7 +224,7 @@ void option::SetButtonEnable(int index, bool enabled, bool left)
                 [frame](int, CAnimation2D& clip)
                 {
                     for (std::size_t entry = 1; entry < 3 && entry < clip.m_frames.size(); ++entry)
-                        clip.m_frames[entry] = {kInterfaceSprite, frame};
+                        clip.m_frames[entry] = {sheet::kInterface1, frame};
                 });
 }
 

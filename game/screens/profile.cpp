@@ -4,6 +4,7 @@
 #include "input_name.h"
 #include "option.h"
 #include "select_profile.h"
+#include "ui/SheetIds.h"
 
 #include "shell/record.h"
 #include "ui/CAnimation2D.h"
@@ -13,8 +14,6 @@
 namespace
 {
 
-constexpr int kInterfaceSprite = 9;
-constexpr int kButtonFont = 50;
 constexpr int kFirstButtonText = 229;
 constexpr int kOkText = 1;
 constexpr int kTitleText = 261;
@@ -28,7 +27,7 @@ UIWidgetAnimator* profile::initalizeMenuButton(const char*, profileWidget index,
                                                int frame1, int frame2, int frame3, float startTime)
 {
     return initalizeLabelledButton(menuclips::kMenuButton, index, sprite, frame1, frame2, frame3,
-                                   startTime, kButtonFont, kFirstButtonText + index);
+                                   startTime, font::kMenuGreenBlueBig, kFirstButtonText + index);
 }
 
 void profile::initializeUI()
@@ -49,7 +48,7 @@ void profile::initializeUI()
     addBackButton(Widget_back, *this, &profile::_m_quit2);
 
     for (int slot = Widget_select; slot <= Widget_edit; ++slot)
-        initalizeMenuButton("", static_cast<profileWidget>(slot), kInterfaceSprite, -1, 79, 78,
+        initalizeMenuButton("", static_cast<profileWidget>(slot), sheet::kInterface1, -1, 79, 78,
                             0.0f);
     initalizeBackButton(Widget_back);
     initalizeTitleBar(Widget_title, kTitleText);

@@ -1,8 +1,9 @@
 #include "select_language.h"
 
-#include "MenuClipEdit.h"
 #include "input_name.h"
 #include "option.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/GameLink.h"
@@ -18,12 +19,7 @@
 
 #include <string>
 
-static constexpr int kFlagSprite = 19;
 static constexpr int kHighlightFrame = 60;
-static constexpr int kPanelSprite = 13;
-static constexpr int kTitleSprite = 7;
-static constexpr int kLabelFont = 50;
-static constexpr int kTitleFont = 45;
 static constexpr int kTitleText = 509;
 static constexpr int kLabelChannel = 1;
 static constexpr const char* kMenuTable = "STR_Menu_FULL";
@@ -110,10 +106,10 @@ void select_language::initializeUI()
     }
     addPanel(Widget_title, "Widget_title", 35);
 
-    initalizePanel("", Widget_BG, kPanelSprite, -1, 1, 1);
+    initalizePanel("", Widget_BG, sheet::kKeyboard, -1, 1, 1);
     for (const LanguageRow& row : kLanguages)
     {
-        UIWidgetAnimator* animator = initalizeMenuButton("", row.button, kFlagSprite, -1,
+        UIWidgetAnimator* animator = initalizeMenuButton("", row.button, sheet::kSelection2, -1,
                                                          row.flagFrame, row.flagFrame, 0.0f);
         menuclip::forEachClip(
             animator,
@@ -122,7 +118,7 @@ void select_language::initializeUI()
                 // The highlight only while the finger is on the flag.
                 if ((state == UIWidgetAnimator::Touch || state == UIWidgetAnimator::TouchIn) &&
                     !clip.m_frames.empty())
-                    clip.m_frames[0] = {kFlagSprite, kHighlightFrame};
+                    clip.m_frames[0] = {sheet::kSelection2, kHighlightFrame};
                 if (Anim2DChanle* label = menuclip::childChannel(&clip, kLabelChannel))
                 {
                     for (auto& key : label->Keys)
@@ -134,12 +130,12 @@ void select_language::initializeUI()
                     }
                 }
                 clip.SetChildChanleAnchor(kLabelChannel, 10);
-                clip.m_texts.emplace_back(kLabelFont, row.nameText);
+                clip.m_texts.emplace_back(font::kMenuGreenBlueBig, row.nameText);
             });
         animator->ChangeState(UIWidgetAnimator::FadeIn);
     }
-    UIWidgetAnimator* title = initalizePanel("", Widget_title, kTitleSprite, -1, 31, 31);
-    menuclip::addTitle(title, 135.0f, kTitleFont, kTitleText);
+    UIWidgetAnimator* title = initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
+    menuclip::addTitle(title, 135.0f, font::kMidBlue, kTitleText);
     title->m_align = 17;
     finishBuild();
 }

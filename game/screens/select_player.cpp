@@ -7,6 +7,7 @@
 #include "main_menu.h"
 #include "new_continu.h"
 #include "single_double.h"
+#include "ui/SheetIds.h"
 #include "worldtour.h"
 
 #include "match/Environment.h"
@@ -34,13 +35,6 @@
 #include <cmath>
 #include <cstdlib>
 
-static constexpr int kMenuSprite = 7;
-static constexpr int kInterfaceSprite = 9;
-static constexpr int kWheelSprite = 17;
-static constexpr int kFlagSprite = 19;
-static constexpr int kTitleFont = 45;
-static constexpr int kNameFont = 50;
-static constexpr int kRecordFont = 45;
 static constexpr int kStatusFrameBase = 84;
 static constexpr int kMarksPerLanguage = 5;
 static constexpr float kTapTicks = 18.0f;
@@ -49,10 +43,8 @@ static constexpr int kGameSingle = 0;
 static constexpr int kGameWorldTour = 1;
 static constexpr int kGameTournament = 2;
 // The sprites the screen draws with, loaded again if the wheel's is gone.
-static constexpr int kButtonSprite = 11;
-static constexpr int kDrawingSprite = 23;
-static constexpr int kScreenSprites[] = {kInterfaceSprite, kButtonSprite, kWheelSprite, kFlagSprite,
-                                         kDrawingSprite};
+static constexpr int kScreenSprites[] = {sheet::kInterface1, sheet::kInterface2, sheet::kSelection1,
+                                         sheet::kSelection2, sheet::kSelection4};
 
 namespace
 {
@@ -258,7 +250,7 @@ void select_player::initializeUI()
     for (int i = 0; i < 4; ++i)
         StatusFrameID[2 + i] = kStatusFrameBase + i + kMarksPerLanguage * language;
     m_loader.initialize();
-    if (ASpriteManager::getInstance()[kWheelSprite] == nullptr)
+    if (ASpriteManager::getInstance()[sheet::kSelection1] == nullptr)
         m_loader.append("ReLoadSprite", this, &select_player::ReLoadSprite, nullptr);
 
     // A screen built again after the next one went back lets the user
@@ -301,13 +293,13 @@ void select_player::initializeUI()
 
     for (const ButtonLook& look : kButtonLooks)
     {
-        UIWidgetAnimator* animator = initalizeButton("", look.id, kMenuSprite, look.frames[0],
-                                                     look.frames[1], look.frames[2]);
+        UIWidgetAnimator* animator = initalizeButton(
+            "", look.id, sheet::kMainMenuBg, look.frames[0], look.frames[1], look.frames[2]);
         for (auto& [state, clip] : animator->m_clips)
-            clip->m_texts = {{kTitleFont, look.text}};
+            clip->m_texts = {{font::kMidBlue, look.text}};
     }
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, kTitleFrames[0],
-                                                     kTitleFrames[1], kTitleFrames[2]);
+    UIWidgetAnimator* titleAnimator = initalizePanel(
+        "", Widget_title, sheet::kMainMenuBg, kTitleFrames[0], kTitleFrames[1], kTitleFrames[2]);
     // The title is drawn above the wheel: it goes back on the list later.
     std::vector<UIAnimator*>& list = UIAnimationPlayer::GetInstance().m_animators;
     list.pop_back();
@@ -316,7 +308,7 @@ void select_player::initializeUI()
     {
         clip->SetChildChanleLocation(kTitleTextChannel, kTitleTextX, kTitleTextY);
         clip->SetChildChanleAnchor(kTitleTextChannel, kCentred);
-        clip->m_texts = {{kTitleFont, text::kChooseYourPlayer}};
+        clip->m_texts = {{font::kMidBlue, text::kChooseYourPlayer}};
         titleUnderText(*clip);
     }
 
@@ -375,8 +367,9 @@ void select_player::buildInfo()
     {
         animator->InitStateAnimation2D(state, file);
         CAnimation2D* clip = animator->GetStateAnimation2D(state);
-        clip->m_frames = {
-            {kInterfaceSprite, kPanelFrame}, {kInterfaceSprite, kPanelFaceFrame}, {kFlagSprite, 0}};
+        clip->m_frames = {{sheet::kInterface1, kPanelFrame},
+                          {sheet::kInterface1, kPanelFaceFrame},
+                          {sheet::kSelection2, 0}};
         clip->m_texts = {{roster::kInfoFont, 0}};
         for (int label : roster::kAbilityText)
             clip->m_texts.emplace_back(roster::kInfoFont, label);
@@ -425,9 +418,9 @@ void select_player::buildWheel()
     wheel->SetValue(kDegreesPerPlayer * static_cast<float>(m_currentSlot));
 
     auto* painter = new WheelChoicePainter(wheel);
-    painter->m_iconSprite = kInterfaceSprite;
-    painter->m_frameSprite = kWheelSprite;
-    painter->m_font = kNameFont;
+    painter->m_iconSprite = sheet::kInterface1;
+    painter->m_frameSprite = sheet::kSelection1;
+    painter->m_font = font::kMenuGreenBlueBig;
     painter->m_labelOffset[0] = kWheelLabelOffset[0];
     painter->m_labelOffset[1] = kWheelLabelOffset[1];
     painter->m_iconOffset[0] = kWheelIconOffset[0];
@@ -476,7 +469,7 @@ void select_player::buildStrip()
     strip->m_clipRect = {kStripWindow[0], kStripWindow[1], kStripWindow[2], kStripWindow[3]};
     AddWidget(Widget_InfoPanel, strip);
     m_root->addChild(strip);
-    UIWidgetAnimator* stripAnimator = initalizePanel("", Widget_InfoPanel, kInterfaceSprite,
+    UIWidgetAnimator* stripAnimator = initalizePanel("", Widget_InfoPanel, sheet::kInterface1,
                                                      kStripFrame, kStripFrame, kStripFrame);
     for (auto& [state, clip] : stripAnimator->m_clips)
     {
@@ -509,7 +502,7 @@ void select_player::buildStrip()
     AddWidget(Widget_DyText, text);
     line->addChild(text);
     auto* painter = new DynamicTextPainter;
-    painter->m_font = kRecordFont;
+    painter->m_font = font::kMidBlue;
     painter->m_widget = text;
     setPainter(Widget_DyText, painter);
     UIWidgetAnimator* lineAnimator =
@@ -571,7 +564,7 @@ bool select_player::OnBeginShow()
         for (auto& [state, clip] : info->m_clips)
         {
             if (clip->m_frames.size() > 2)
-                clip->m_frames[2] = {kFlagSprite, roster::kFlagFrame[slot]};
+                clip->m_frames[2] = {sheet::kSelection2, roster::kFlagFrame[slot]};
             if (!clip->m_texts.empty())
                 clip->m_texts[0] = {roster::kInfoFont, roster::kCountryText[slot]};
         }

@@ -3,6 +3,7 @@
 #include "ProfileFlow.h"
 #include "input_name.h"
 #include "profile.h"
+#include "ui/SheetIds.h"
 
 #include "shell/record.h"
 #include "shell/utils.h"
@@ -22,9 +23,6 @@
 namespace
 {
 
-constexpr int kInterfaceSprite = 9;
-constexpr int kLabelFont = 45;
-constexpr int kNameFont = 50;
 constexpr int kDefaultNameText = 157;
 constexpr int kPointsText = 158;
 constexpr int kEraseQuestionText = 234;
@@ -139,7 +137,7 @@ void select_profile::buildRow(int slot, int row)
     GetWidget(Widget_vscroll)->addChild(button);
     bindTap(button, *this, &select_profile::_m_quit, Widget_profile + slot);
     UIWidgetAnimator* animator =
-        initalizeMenuButton("", Widget_profile + slot, kInterfaceSprite, -1, 75, 74, 0.0f);
+        initalizeMenuButton("", Widget_profile + slot, sheet::kInterface1, -1, 75, 74, 0.0f);
 
     std::snprintf(name, sizeof(name), "Widget_profile_name%d", slot + 1);
     auto* nameText = new ui::DynamicText(name, {155, y});
@@ -147,7 +145,7 @@ void select_profile::buildRow(int slot, int row)
     AddWidget(Widget_profile_name + slot, nameText);
     button->addChild(nameText);
     auto* namePainter = new DynamicTextPainter;
-    namePainter->m_font = kNameFont;
+    namePainter->m_font = font::kMenuGreenBlueBig;
     namePainter->m_widget = nameText;
     setPainter(Widget_profile_name + slot, namePainter);
 
@@ -157,7 +155,7 @@ void select_profile::buildRow(int slot, int row)
     AddWidget(Widget_profile_score + slot, rankText);
     button->addChild(rankText);
     auto* rankPainter = new DynamicTextPainter;
-    rankPainter->m_font = kLabelFont;
+    rankPainter->m_font = font::kMidBlue;
     rankPainter->m_widget = rankText;
     setPainter(Widget_profile_score + slot, rankPainter);
 
@@ -190,7 +188,7 @@ void select_profile::initializeUI()
     scrollPainter->m_thumbLength = 35;
     scrollPainter->m_trackLength = 210;
     scrollPainter->m_margin = 1;
-    scrollPainter->m_sprite = kInterfaceSprite;
+    scrollPainter->m_sprite = sheet::kInterface1;
     scrollPainter->m_trackFrame = 10;
     scrollPainter->m_thumbFrame = 11;
     setPainter(Widget_vscroll, scrollPainter);

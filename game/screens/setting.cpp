@@ -6,6 +6,7 @@
 #include "main_game.h"
 #include "main_menu.h"
 #include "select_player.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "rules/MRConfigManager.h"
@@ -23,11 +24,6 @@
 
 #include <cstdio>
 
-static constexpr int kMenuSprite = 7;
-static constexpr int kInterfaceSprite = 9;
-static constexpr int kTitleFont = 45;
-static constexpr int kCaptionFont = 50;
-static constexpr int kValueFont = 45;
 static constexpr int kRowStep = 74;
 static constexpr int kPictureEntry = 3;
 static constexpr int kValueEntry = 1;
@@ -97,7 +93,7 @@ void setting::initializeUI()
     barPainter->m_thumbLength = 35;
     barPainter->m_trackLength = 210;
     barPainter->m_margin = 1;
-    barPainter->m_sprite = kInterfaceSprite;
+    barPainter->m_sprite = sheet::kInterface1;
     barPainter->m_trackFrame = 10;
     barPainter->m_thumbFrame = 11;
     setPainter(Widget_VScrollBar, barPainter);
@@ -143,16 +139,17 @@ void setting::initializeUI()
     bindTap(ok, *this, &setting::_m_quit, Widget_ok);
     for (int index : {Widget_back, Widget_ok})
     {
-        UIWidgetAnimator* animator = initalizeButton("", index, kMenuSprite, 33, 34, 34);
+        UIWidgetAnimator* animator = initalizeButton("", index, sheet::kMainMenuBg, 33, 34, 34);
         for (auto& [state, clip] : animator->m_clips)
-            clip->m_texts = {{kTitleFont, index == Widget_back ? 2 : 1}};
+            clip->m_texts = {{font::kMidBlue, index == Widget_back ? 2 : 1}};
     }
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 31, 31);
+    UIWidgetAnimator* titleAnimator =
+        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
     for (auto& [state, clip] : titleAnimator->m_clips)
     {
         clip->SetChildChanleLocation(1, 135.0f, 15.0f);
         clip->SetChildChanleAnchor(1, 3);
-        clip->m_texts = {{kTitleFont, 140}};
+        clip->m_texts = {{font::kMidBlue, 140}};
         titleUnderText(*clip);
     }
     titleAnimator->m_align = 17;
@@ -207,7 +204,7 @@ void setting::buildRow(int row)
         CAnimation2D& clip = *animator->GetStateAnimation2D(state);
         if (state == UIWidgetAnimator::Change)
             clip.m_data->IsLoop = false;
-        clip.m_frames = {{kInterfaceSprite, 0}, {kInterfaceSprite, 1}, {kInterfaceSprite, 1}};
+        clip.m_frames = {{sheet::kInterface1, 0}, {sheet::kInterface1, 1}, {sheet::kInterface1, 1}};
         for (auto& channel : clip.m_data->ChildChanles)
             for (auto& key : channel->Keys)
                 key->TextIndex = -1;
@@ -241,8 +238,8 @@ void setting::buildRow(int row)
             value.Keys.push_back(std::move(swell));
             value.Keys.push_back(std::move(settle));
         }
-        clip.m_texts = {{kCaptionFont, CaptionTextID[row]},
-                        {kValueFont, ChoiceTextID[row][choice]}};
+        clip.m_texts = {{font::kMenuGreenBlueBig, CaptionTextID[row]},
+                        {font::kMidBlue, ChoiceTextID[row][choice]}};
         clip.m_frames.emplace_back(ChoiceSpriteID[row], ChoiceFrameID[row][choice]);
     }
     animator->ChangeState(UIWidgetAnimator::FadeIn);
@@ -256,7 +253,7 @@ void setting::buildRow(int row)
         ui::Button* arrow = createButton(name, x, y - 35, 70, 70);
         AddWidget(arrows[side], arrow);
         panel->addChild(arrow);
-        initalizeButton("", arrows[side], kInterfaceSprite, -1, side == 0 ? 2 : 4,
+        initalizeButton("", arrows[side], sheet::kInterface1, -1, side == 0 ? 2 : 4,
                         side == 0 ? 2 : 4);
         if (side == 0)
             bindTap(arrow, *this, &setting::_m_left, row);
@@ -291,7 +288,7 @@ void setting::stepRow(int row, int direction)
             if (clip->m_frames.size() > kPictureEntry)
                 clip->m_frames[kPictureEntry] = {ChoiceSpriteID[row], ChoiceFrameID[row][choice]};
             if (clip->m_texts.size() > kValueEntry)
-                clip->m_texts[kValueEntry] = {kValueFont, ChoiceTextID[row][choice]};
+                clip->m_texts[kValueEntry] = {font::kMidBlue, ChoiceTextID[row][choice]};
         }
         animator->ChangeState(UIWidgetAnimator::Change);
     }

@@ -5,6 +5,7 @@
 #include "main_menu.h"
 #include "select_player.h"
 #include "setting.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "rules/MRConfigManager.h"
@@ -17,10 +18,6 @@
 
 #include <cstdlib>
 
-static constexpr int kButtonSprite = 11;
-static constexpr int kMenuSprite = 7;
-static constexpr int kLabelFont = 50;
-static constexpr int kTitleFont = 45;
 static constexpr int kSinglesText = 205;
 static constexpr int kDoublesText = 206;
 static constexpr int kDirectMatchText = 34;
@@ -100,24 +97,24 @@ void single_double::initializeUI()
 
     for (const FaceRow& face : kFaces)
     {
-        addWideButtonLabel(initalizeMenuButton("", face.id, kButtonSprite, face.frames[0],
+        addWideButtonLabel(initalizeMenuButton("", face.id, sheet::kInterface2, face.frames[0],
                                                face.frames[1], face.frames[2], face.startTime),
-                           kLabelFont, face.text);
+                           font::kMenuGreenBlueBig, face.text);
     }
 
-    UIWidgetAnimator* backAnimator = initalizeButton("", Widget_back, kMenuSprite, kBackFrames[0],
-                                                     kBackFrames[1], kBackFrames[2]);
+    UIWidgetAnimator* backAnimator = initalizeButton(
+        "", Widget_back, sheet::kMainMenuBg, kBackFrames[0], kBackFrames[1], kBackFrames[2]);
     for (auto& [state, clip] : backAnimator->m_clips)
-        clip->m_texts.emplace_back(kTitleFont, kBackText);
+        clip->m_texts.emplace_back(font::kMidBlue, kBackText);
 
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, kTitleFrames[0],
-                                                     kTitleFrames[1], kTitleFrames[2]);
+    UIWidgetAnimator* titleAnimator = initalizePanel(
+        "", Widget_title, sheet::kMainMenuBg, kTitleFrames[0], kTitleFrames[1], kTitleFrames[2]);
     const int titleText = main_menu::IsInstant ? kDirectMatchText : kSetUpMatchText;
     for (auto& [state, clip] : titleAnimator->m_clips)
     {
         clip->SetChildChanleLocation(kLabelChannel, kTitleTextX, kTitleTextY);
         clip->SetChildChanleAnchor(kLabelChannel, kTitleTextAnchor);
-        clip->m_texts.emplace_back(kTitleFont, titleText);
+        clip->m_texts.emplace_back(font::kMidBlue, titleText);
         titleUnderText(*clip);
     }
     titleAnimator->m_align = kTitleAlign;

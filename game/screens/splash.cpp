@@ -2,6 +2,7 @@
 
 #include "MenuBg_Render.h"
 #include "main_menu.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/DataFileList.h"
@@ -27,13 +28,10 @@
 #include <cstring>
 
 static constexpr const char* kLayoutFile = "Splash.json";
-static constexpr int kTitleSprite = 58;
 static constexpr int kTitlePictureFrame = 2;
 static constexpr const char* kMenuTable = "STR_Menu_FULL";
 static constexpr int kPromptText = 0;
-static constexpr int kPromptFont = 45;
 static constexpr int kCornerText = textids::menu::kTitleCorner;
-static constexpr int kCornerFont = 47;
 static constexpr int kCentred = 3;
 static constexpr int kLeftTop = 8;
 static constexpr int kShadowBlue = static_cast<int>(0xFF1369BAu);
@@ -59,13 +57,13 @@ void PressAnyKeyRender::render(irr::video::IVideoDriver*)
 {
     if (m_ready)
     {
-        if (ASprite* sheet = ASpriteManager::getInstance()[kTitleSprite])
+        if (ASprite* sheet = ASpriteManager::getInstance()[sheet::kSplash])
             sheet->PaintFrame(kTitlePictureFrame, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, kWhite, 0);
         m_counter = (m_counter + 1) % kBlinkPeriod;
         if (m_counter > kBlinkShownAbove)
-            drawShadowed(kPromptFont, kPromptText, 240, 302, kCentred);
+            drawShadowed(font::kMidBlue, kPromptText, 240, 302, kCentred);
     }
-    drawShadowed(kCornerFont, kCornerText, 2, 1, kLeftTop);
+    drawShadowed(font::kSmallBlue, kCornerText, 2, 1, kLeftTop);
 }
 
 bool LoadA2DTable(void* index)
@@ -108,7 +106,7 @@ void splash::initializeUI()
     Json(kLayoutFile).read(layout);
     ui::Frame* root = createRootFrame(layout.values[2], layout.values[1], layout.values[1]);
     bindTap(root, *this, &splash::_m_quit, 0);
-    ASpriteManager::getInstance().LoadASprite(kTitleSprite);
+    ASpriteManager::getInstance().LoadASprite(sheet::kSplash);
     if (main_menu::IsNeedInitRes)
     {
         AppendSpritesLoadStep(m_loader);
@@ -183,5 +181,5 @@ void splash::lose_focus()
     teardown();
     delete m_press;
     m_press = nullptr;
-    ASpriteManager::getInstance().UnloadASprite(kTitleSprite);
+    ASpriteManager::getInstance().UnloadASprite(sheet::kSplash);
 }

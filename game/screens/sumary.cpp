@@ -3,6 +3,7 @@
 #include "SlidePainter2.h"
 #include "main_game.h"
 #include "main_menu.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "match/PlayerRoster.h"
@@ -28,8 +29,6 @@ namespace
 {
 
 constexpr const char* kTextTable = "STR_Menu_FULL";
-constexpr int kMenuSprite = 7;
-constexpr int kButtonFont = 45;
 constexpr int kNetworkGame = 1;
 constexpr int kInMatch = 2;
 
@@ -286,7 +285,7 @@ void sumary::initializeUI()
         AddWidget(place.index, button);
         m_root->addChild(button);
         bindTap(button, *this, &sumary::Handle_Selection, place.index);
-        initalizeEffect_button("", place.index, kMenuSprite, place.frame1, place.frame2);
+        initalizeEffect_button("", place.index, sheet::kMainMenuBg, place.frame1, place.frame2);
     }
     FillText();
     finishBuild();
@@ -445,7 +444,7 @@ UIWidgetAnimator* sumary::initalizeEffect_button(const char*, int index, int spr
         // Fading in and out the button shows its face and its pressed look only.
         if (state == UIWidgetAnimator::FadeIn || state == UIWidgetAnimator::FadeOut)
             clip->m_frames.resize(2);
-        clip->m_texts = {{kButtonFont, label}};
+        clip->m_texts = {{font::kMidBlue, label}};
     }
     return animator;
 }

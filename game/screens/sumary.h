@@ -10,6 +10,7 @@
 #pragma once
 
 #include "MenuScreen.h"
+#include "ui/SheetIds.h"
 
 #include "shell/CareerState.h"
 
@@ -107,10 +108,10 @@ public:
     static constexpr irr::s32 PlayerSpriteID[10] = {28, 29, 30, 31, 32, 33, 34, 35, 36, 37};
 
     // The sprite of the card and its fonts.
-    static constexpr int kSprite = 15;
-    static constexpr int kLabelFont = 47;
-    static constexpr int kNameFont = 50;
-    static constexpr int kTimeFont = 45;
+    static constexpr int kSprite = sheet::kInGameSumary;
+    static constexpr int kLabelFont = font::kSmallBlue;
+    static constexpr int kNameFont = font::kMenuGreenBlueBig;
+    static constexpr int kTimeFont = font::kMidBlue;
     // Online play: the bar shows the score within a level of 700 points.
     static constexpr int kOnlineLevelPoints = 700;
 

@@ -1,6 +1,7 @@
 #include "world_tour_finish.h"
 
-#include "MenuClipEdit.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 #include "worldtour.h"
 
 #include "ui/ASpriteManager.h"
@@ -11,13 +12,9 @@
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
 
-static constexpr int kMenuSprite = 7;
-static constexpr int kKeyboardSprite = 13;
-static constexpr int kTourSprite = 23;
 static constexpr int kBackgroundFrame = 1;
 // The cup of the tour's last event.
 static constexpr int kCupAnimation = 4;
-static constexpr int kFont = 45;
 static constexpr int kCaptionText = 246;
 static constexpr int kTitleText = 36;
 static constexpr int kOkText = 1;
@@ -35,7 +32,7 @@ void world_tour_finish::focus()
 
 bool world_tour_finish::ReLoadSprite(void*)
 {
-    for (int sprite : {9, 11, 17, 19, kTourSprite})
+    for (int sprite : {9, 11, 17, 19, sheet::kSelection4})
         ASpriteManager::getInstance().LoadASprite(sprite);
     return true;
 }
@@ -43,7 +40,7 @@ bool world_tour_finish::ReLoadSprite(void*)
 void world_tour_finish::initializeUI()
 {
     m_loader.initialize();
-    if (ASpriteManager::getInstance()[kTourSprite] == nullptr)
+    if (ASpriteManager::getInstance()[sheet::kSelection4] == nullptr)
         m_loader.append("ReLoadSprite", this, &world_tour_finish::ReLoadSprite, nullptr);
 
     int layout[3] = {};
@@ -57,7 +54,7 @@ void world_tour_finish::initializeUI()
     root->addChild(info);
 
     auto* cup = new AnimPainter;
-    cup->m_sprite = kTourSprite;
+    cup->m_sprite = sheet::kSelection4;
     cup->m_anim = kCupAnimation;
     cup->m_loops = 1;
     cup->m_loopForever = true;
@@ -95,9 +92,9 @@ void world_tour_finish::initializeUI()
                     key->ColorR = key->ColorG = key->ColorB = 0.5f;
                 clip.m_data->ChildChanles.push_back(std::move(copy));
             }
-            clip.m_frames = {{kKeyboardSprite, kBackgroundFrame}};
+            clip.m_frames = {{sheet::kKeyboard, kBackgroundFrame}};
             clip.m_painters = {cup};
-            clip.m_texts = {{kFont, kCaptionText}};
+            clip.m_texts = {{font::kMidBlue, kCaptionText}};
         });
     animator->ChangeState(UIWidgetAnimator::FadeIn);
     UIAnimationPlayer::GetInstance().m_animators.push_back(animator);
@@ -106,11 +103,12 @@ void world_tour_finish::initializeUI()
     AddWidget(Widget_ok, ok);
     root->addChild(ok);
     bindTap(ok, *this, &world_tour_finish::_m_quit2, 0);
-    UIWidgetAnimator* okAnimator = initalizeButton("", Widget_ok, kMenuSprite, 33, 34, 34);
-    menuclip::addText(okAnimator, kFont, kOkText);
+    UIWidgetAnimator* okAnimator = initalizeButton("", Widget_ok, sheet::kMainMenuBg, 33, 34, 34);
+    menuclip::addText(okAnimator, font::kMidBlue, kOkText);
 
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 30, 30);
-    menuclip::addTitle(titleAnimator, -135.0f, kFont, kTitleText);
+    UIWidgetAnimator* titleAnimator =
+        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 30, 30);
+    menuclip::addTitle(titleAnimator, -135.0f, font::kMidBlue, kTitleText);
     titleAnimator->m_align = 17;
     finishBuild();
 }

@@ -1,9 +1,10 @@
 #include "worldtour.h"
 
 #include "MapPanel.h"
-#include "MenuClipEdit.h"
 #include "ShowMatch.h"
 #include "new_continu.h"
+#include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/GameLink.h"
@@ -22,12 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static constexpr int kMenuSprite = 7;
 static constexpr int kInterfaceSprites[] = {9, 11, 17, 19, 23};
-static constexpr int kWheelSprite = 17;
-static constexpr int kTourSprite = 23;
-static constexpr int kTitleFont = 45;
-static constexpr int kNameFont = 47;
 static constexpr int kTitleText = 36;
 static constexpr int kBackText = 2;
 static constexpr int kMapFrame = 0;
@@ -72,7 +68,7 @@ bool worldtour::ReLoadSprite(void*)
 void worldtour::initializeUI()
 {
     m_loader.initialize();
-    if (ASpriteManager::getInstance()[kWheelSprite] == nullptr)
+    if (ASpriteManager::getInstance()[sheet::kSelection1] == nullptr)
         m_loader.append("ReLoadSprite", this, &worldtour::ReLoadSprite, nullptr);
 
     int layout[3] = {};
@@ -88,7 +84,7 @@ void worldtour::initializeUI()
     root->addChild(map);
 
     map->m_moveStep = -1;
-    setPainter(Widget_map, new MapPanelPainter(map, kTourSprite, kMapFrame));
+    setPainter(Widget_map, new MapPanelPainter(map, sheet::kSelection4, kMapFrame));
     map->make_event(kEventDragRelease, *this, &worldtour::_m_nextmatch, 0);
     map->setOffset(LastOffset[0], LastOffset[1]);
 
@@ -98,11 +94,13 @@ void worldtour::initializeUI()
 
     buildInfoPanels();
 
-    UIWidgetAnimator* backAnimator = initalizeButton("", Widget_back, kMenuSprite, 33, 34, 34);
-    menuclip::addText(backAnimator, kTitleFont, kBackText);
+    UIWidgetAnimator* backAnimator =
+        initalizeButton("", Widget_back, sheet::kMainMenuBg, 33, 34, 34);
+    menuclip::addText(backAnimator, font::kMidBlue, kBackText);
 
-    UIWidgetAnimator* titleAnimator = initalizePanel("", Widget_title, kMenuSprite, -1, 31, 31);
-    menuclip::addTitle(titleAnimator, 135.0f, kTitleFont, kTitleText);
+    UIWidgetAnimator* titleAnimator =
+        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
+    menuclip::addTitle(titleAnimator, 135.0f, font::kMidBlue, kTitleText);
     titleAnimator->m_align = 17;
     finishBuild();
 }
@@ -160,15 +158,15 @@ void worldtour::buildMarker(int event)
                               clip.m_data->ChildChanles.push_back(std::move(label));
                               clip.m_frames.clear();
                               for (int frame : frames)
-                                  clip.m_frames.emplace_back(kTourSprite, frame);
+                                  clip.m_frames.emplace_back(sheet::kSelection4, frame);
                           });
     marker->m_enabled = status == 1 || status == 2;
 }
 
 void worldtour::buildInfoPanels()
 {
-    addInfoPanel(Widget_InfoPanel, Widget_InfoText, kTourSprite, MatchNameTextID[LastActiveID],
-                 MatchDescTextID[LastActiveID]);
+    addInfoPanel(Widget_InfoPanel, Widget_InfoText, sheet::kSelection4,
+                 MatchNameTextID[LastActiveID], MatchDescTextID[LastActiveID]);
 }
 
 void worldtour::update(float dt)
@@ -211,11 +209,11 @@ void worldtour::showSelection()
         CAnimation2D* nameClip = name != nullptr ? name->GetStateAnimation2D(state) : nullptr;
         if (nameClip == nullptr)
             continue;
-        nameClip->m_texts = {{kNameFont, MatchNameTextID[LastActiveID]}};
+        nameClip->m_texts = {{font::kSmallBlue, MatchNameTextID[LastActiveID]}};
         CAnimation2D* textClip = marquee != nullptr ? marquee->GetStateAnimation2D(state) : nullptr;
         if (textClip == nullptr)
             continue;
-        textClip->m_texts = {{kTitleFont, MatchDescTextID[LastActiveID]}};
+        textClip->m_texts = {{font::kMidBlue, MatchDescTextID[LastActiveID]}};
         if (state == UIWidgetAnimator::Default)
             textClip->m_time = 0.0f;
     }

@@ -7,6 +7,7 @@
 #include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 
 #include <string>
@@ -17,10 +18,6 @@ static constexpr float kMinimumTime = 5.0f;
 // Above the minimum: a loader given no step is done at its first update.
 static constexpr float kInitialTime = 6.0f;
 
-static constexpr int kBackgroundSprite = 7;
-static constexpr int kHelpSprite = 52;
-static constexpr int kUnusedSheet = 54;
-static constexpr int kLoadingFont = 45;
 static constexpr const char* kTextTable = "STR_Menu_FULL";
 static constexpr int kCaptionText = 9;
 static constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
@@ -64,9 +61,9 @@ void Loader::initialize()
     if (std::vector<Renderable*>* renderables = frameRenderables())
         renderables->clear();
     hint::getLoadingHint(m_hintTextId, m_hintTitleId, m_hintPictureFrame);
-    ASpriteManager::getInstance().LoadASprite(kBackgroundSprite);
-    ASpriteManager::getInstance().LoadASprite(kUnusedSheet);
-    ASpriteFontManager::getInstance().LoadASpriteFont(kLoadingFont, 0);
+    ASpriteManager::getInstance().LoadASprite(sheet::kMainMenuBg);
+    ASpriteManager::getInstance().LoadASprite(sheet::kUnusedSheet);
+    ASpriteFontManager::getInstance().LoadASpriteFont(font::kMidBlue, 0);
     m_elapsedTime = kInitialTime;
 }
 
@@ -100,14 +97,14 @@ static void playWaitingAnimation(ASprite& background, int y)
 
 void Loader::render(irr::video::IVideoDriver*)
 {
-    ASprite* background = ASpriteManager::getInstance()[kBackgroundSprite];
-    ASpriteFont* font = ASpriteFontManager::getInstance()[kLoadingFont];
+    ASprite* background = ASpriteManager::getInstance()[sheet::kMainMenuBg];
+    ASpriteFont* font = ASpriteFontManager::getInstance()[font::kMidBlue];
     if (font != nullptr && font->getSprite() != nullptr)
         font->getSprite()->m_localMatrix.makeIdentity();
     // Without its font the loading screen has nothing to write with.
     if (background == nullptr || font == nullptr)
         return;
-    ASprite* help = ASpriteManager::getInstance().LoadASprite(kHelpSprite);
+    ASprite* help = ASpriteManager::getInstance().LoadASprite(sheet::kHelp);
     const Text& text = *Text::getInstance();
     const UTF16String& caption = text.getText(kTextTable, kCaptionText);
 

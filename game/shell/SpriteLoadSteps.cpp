@@ -3,6 +3,7 @@
 #include "Json.h"
 #include "JsonRecords.h"
 #include "Loader.h"
+#include "ui/SheetIds.h"
 
 #include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"
@@ -18,11 +19,7 @@
 namespace
 {
 
-constexpr int kMatchSprite = 27;
-constexpr int kTutorialSprite = 56;
-constexpr int kHelpSprite = 52;
 // The on-screen controls' sheet.
-constexpr int kPadSprite = 25;
 constexpr int kMenuSpritesUnloaded[] = {9, 11, 17, 19, 21, 23};
 // Fonts in loading order, with their extra character spacing (-1 keeps the default).
 constexpr int kFonts[][2] = {{50, 0}, {43, 2}, {47, -1}, {45, -1}};
@@ -127,15 +124,15 @@ bool LoadSpritesInGame(void*)
 {
     for (const int sprite : languageSprites(currentLanguage()))
         load({sprite});
-    load({kMatchSprite, kTutorialSprite, kHelpSprite});
-    decodeTexture(kMatchSprite);
+    load({sheet::kIngameInterface, sheet::kTutorial, sheet::kHelp});
+    decodeTexture(sheet::kIngameInterface);
     return true;
 }
 
 bool UnloadSpritesInGame(void*)
 {
     unload(languageSprites(currentLanguage()));
-    unload({kMatchSprite, kTutorialSprite});
+    unload({sheet::kIngameInterface, sheet::kTutorial});
     return true;
 }
 
@@ -149,7 +146,7 @@ bool UnloadAllSprite(void*)
 {
     UnloadSpritesInMenu(nullptr);
     unload(languageSprites(currentLanguage()));
-    unload({kMatchSprite});
+    unload({sheet::kIngameInterface});
     return true;
 }
 
@@ -186,7 +183,7 @@ bool LoadVisualKeyboard(void*)
         controls.clearLayout();
     }
     controls.initialize();
-    decodeTexture(kPadSprite);
+    decodeTexture(sheet::kVpad);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "Button.h"
 #include "Frame.h"
 #include "StaticText.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "shell/DataFileList.h"
@@ -19,12 +20,11 @@ DefaultButtonDrawer defaultButtonDrawer;
 DefaultStaticTextDrawer defaultStaticTextDrawer;
 
 // The asset of the splash picture and the language whose frame differs.
-constexpr int kSplashSprite = 58;
 constexpr int kJapanese = 5;
 
 void DefaultFrameDrawer::draw(irr::video::IVideoDriver*, ui::Frame&)
 {
-    ASprite* splash = ASpriteManager::getInstance()[kSplashSprite];
+    ASprite* splash = ASpriteManager::getInstance()[sheet::kSplash];
     if (splash == nullptr)
         return;
     const int frame = Environment::languageID == kJapanese ? 1 : 0;

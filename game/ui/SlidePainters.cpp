@@ -5,6 +5,7 @@
 #include "Painters.h"
 #include "Slide.h"
 #include "VScroll.h"
+#include "ui/SheetIds.h"
 
 #include "shell/Game.h"
 
@@ -14,7 +15,6 @@
 #include <cmath>
 
 // The sprite of the plain value bar and its two frames.
-constexpr int kBarSprite = 9;
 constexpr int kEmptyBarFrame = 64;
 constexpr int kFilledBarFrame = 65;
 
@@ -58,7 +58,7 @@ void SlidePainter::Draw(irr::core::matrix4& m, float x, float y, float rotation,
     if (m_slide == nullptr)
         return;
     const irr::core::matrix4 placed = placementMatrix(m, x, y, rotation, scaleX, scaleY);
-    ASprite* sprite = ASpriteManager::getInstance()[kBarSprite];
+    ASprite* sprite = ASpriteManager::getInstance()[sheet::kInterface1];
     if (sprite == nullptr)
         return;
     sprite->PaintFrame_UseLocalMatix(placed, kEmptyBarFrame, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, colour,

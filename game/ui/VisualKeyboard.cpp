@@ -2,6 +2,7 @@
 
 #include "ASprite.h"
 #include "ASpriteManager.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "match/Player.h"
@@ -24,7 +25,6 @@ const irr::core::vector3df VisualKeyboard::AwayCenterPoint(0.0f, 6.4f, 0.5f);
 namespace
 {
 
-constexpr int kPadSpriteIndex = 25;
 constexpr int kServeCrosshairIndex = 4;
 constexpr const char* kRallyCrosshairFile = "crosshair_2.png";
 
@@ -644,7 +644,7 @@ void VisualKeyboard::render(irr::video::IVideoDriver*)
 {
     if (!m_enabled || m_hidden)
         return;
-    m_sprite = ASpriteManager::getInstance().LoadASprite(kPadSpriteIndex);
+    m_sprite = ASpriteManager::getInstance().LoadASprite(sheet::kVpad);
     if (m_sprite == nullptr)
         return;
     drawPad();
