@@ -126,8 +126,20 @@ void MenuScreen::readMainMenuLayout(int (&values)[3])
     // A short file used to stop the program; the reader logs its name and
     // the screen builds from zeros, which no menu screen gives a meaning.
     json::MAINMENU layout{};
-    Json(kMainMenuLayout).read(layout);
+    if (Json(kMainMenuLayout).read(layout))
+        for (const int unused : {0, 1})
+            noteUnusedLayoutValue(kMainMenuLayout, unused, layout.values[unused]);
     std::copy(std::begin(layout.values), std::end(layout.values), std::begin(values));
+}
+
+void MenuScreen::noteUnusedLayoutValue(const char* fileName, int index, int value)
+{
+    // The bundle's layout files hold 0 where no screen reads: anything else
+    // is a damaged file.
+    if (value == 0)
+        return;
+    const std::string field = "layout value " + std::to_string(index);
+    Json::noteUnexpected(fileName, field.c_str(), value, "which no screen uses; ignored");
 }
 
 ui::Frame* MenuScreen::createRootFrame(int layoutValue, int x, int y)

@@ -129,6 +129,9 @@ public:
 protected:
     // The layout file's 12-byte header, all zero when it cannot be read.
     static void readMainMenuLayout(int (&values)[3]);
+    // Logs once a nonzero value at a place of a layout record that no
+    // screen reads (index counts the record's 32-bit values from 0).
+    static void noteUnusedLayoutValue(const char* fileName, int index, int value);
     // The root frame named after the screen, 480 by 320 at (x, y).
     ui::Frame* createRootFrame(int layoutValue, int x = 0, int y = 0);
     // A button that its animator draws: no images, raised while pressed,

@@ -137,6 +137,8 @@ void igm::initializeUI()
     if (!Json("igm.json").read(layout))
         irr::os::Printer::log("The pause menu's layout igm.json is short: layout value 0",
                               irr::ELL_WARNING);
+    for (const int unused : {0, 1})
+        noteUnusedLayoutValue("igm.json", unused, layout.values[unused]);
     ui::Frame* root = createRootFrame(layout.values[2]);
 
     auto* board = new ui::Panel("Widget_BGboard", {kBoardX, kBoardY}, {kBoardWidth, kBoardHeight});

@@ -28,6 +28,7 @@
 #include <cstring>
 
 static constexpr const char* kLayoutFile = "Splash.json";
+static constexpr int kScreenHeight = 320;
 static constexpr int kTitlePictureFrame = 2;
 static constexpr const char* kMenuTable = "STR_Menu_FULL";
 static constexpr int kPromptText = 0;
@@ -104,6 +105,15 @@ void splash::initializeUI()
     // the title builds at (0, 0).
     json::SPLASH layout{};
     Json(kLayoutFile).read(layout);
+    for (const int unused : {0, 3, 4})
+        noteUnusedLayoutValue(kLayoutFile, unused, layout.values[unused]);
+    // A frame this far out shows none of the title: it stays at the corner.
+    if (layout.values[1] <= -kScreenHeight || layout.values[1] >= kScreenHeight)
+    {
+        Json::noteUnexpected(kLayoutFile, "layout value 1 (the title's position)", layout.values[1],
+                             "which puts the title off the screen; 0 is used");
+        layout.values[1] = 0;
+    }
     ui::Frame* root = createRootFrame(layout.values[2], layout.values[1], layout.values[1]);
     bindTap(root, *this, &splash::_m_quit, 0);
     ASpriteManager::getInstance().LoadASprite(sheet::kSplash);

@@ -5,6 +5,8 @@
 #include "os.h"
 
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 static irr::io::IFileSystem* defaultFileSystem = nullptr;
@@ -63,4 +65,21 @@ bool Json::readBytes(void* record, irr::u32 size)
     }
     std::memcpy(record, bytes.data(), size);
     return true;
+}
+
+void Json::noteUnexpected(const char* name, const char* field, long long value,
+                          const char* consequence)
+{
+    // Every menu screen reads the same layout file: one line is enough.
+    static std::mutex guard;
+    static std::set<std::string> noted;
+    const std::string file = name != nullptr ? name : "";
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (!noted.insert(file + "\n" + field).second)
+            return;
+    }
+    const std::string line = std::string("Unexpected ") + field + " " + std::to_string(value) +
+                             " in the record file, " + consequence;
+    irr::os::Printer::log(line.c_str(), file.c_str(), irr::ELL_WARNING);
 }

@@ -41,6 +41,12 @@ public:
         return readBytes(&record, sizeof(T));
     }
 
+    // Logs, once per file and field for the whole run, a value of a record
+    // that the reader clamps or does not use although the bundle's files
+    // hold another there: what follows from it says what the reader does.
+    static void noteUnexpected(const char* fileName, const char* field, long long value,
+                               const char* consequence);
+
 private:
     bool readBytes(void* record, irr::u32 size);
 

@@ -15,6 +15,7 @@
 #include "os.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace
 {
@@ -176,7 +177,14 @@ bool LoadVisualKeyboard(void*)
     // A missing or short layout would leave the controls reading garbage: they
     // get an empty layout instead, which takes no touch.
     if (reader.read(layout))
+    {
         controls.setLayout(layout.bytes, sizeof layout.bytes);
+        std::string field;
+        long long value = 0;
+        const char* consequence = "";
+        if (controls.unexpectedLayoutValue(field, value, consequence))
+            Json::noteUnexpected(kLayoutFile, field.c_str(), value, consequence);
+    }
     else
     {
         irr::os::Printer::log("The match controls have no layout", kLayoutFile, irr::ELL_ERROR);

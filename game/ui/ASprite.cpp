@@ -316,6 +316,48 @@ void ASprite::Load(int offset)
         return;
     }
     m_parsed = true;
+    reportBadReference();
+}
+
+// Painting skips a piece whose index leads outside its table; a sheet whose
+// bytes were damaged then shows holes with nothing said. The first such
+// index of the file is named once, with the table it points into.
+void ASprite::reportBadReference() const
+{
+    std::string found;
+    const auto note = [&found](const std::string& what)
+    {
+        if (found.empty())
+            found = what;
+    };
+    for (int f = 0; f < m_frameCount; ++f)
+        if (m_frameFirst[f] + getFModules(f) > m_fmoduleCount)
+            note("frame " + std::to_string(f) + "'s frame-modules run past the " +
+                 std::to_string(m_fmoduleCount) + " of the frame-module table");
+    for (int k = 0; k < m_fmoduleCount; ++k)
+    {
+        const int target = m_fmIndex[k] + 256 * (m_fmFlags[k] >> 6);
+        const bool framed = (m_fmFlags[k] & 0x10) != 0;
+        if (target >= (framed ? m_frameCount : m_moduleCount))
+            note("frame-module " + std::to_string(k) + " names " + (framed ? "frame " : "module ") +
+                 std::to_string(target) + " of " +
+                 std::to_string(framed ? m_frameCount : m_moduleCount));
+    }
+    for (int a = 0; a < m_animCount; ++a)
+        if (m_animFirst[a] + getAFrameCount(a) > m_aframeCount)
+            note("animation " + std::to_string(a) + "'s steps run past the " +
+                 std::to_string(m_aframeCount) + " of the animation-frame table");
+    for (int k = 0; k < m_aframeCount; ++k)
+    {
+        const int frame = m_afFrame[k] + 256 * (m_afFlags[k] >> 6);
+        if (frame >= m_frameCount)
+            note("animation frame " + std::to_string(k) + " names frame " + std::to_string(frame) +
+                 " of " + std::to_string(m_frameCount));
+    }
+    if (!found.empty())
+        irr::os::Printer::log(
+            ("Sprite file index out of its table, skipped when painting: " + found).c_str(),
+            m_fileName.c_str(), irr::ELL_WARNING);
 }
 
 int ASprite::getFModules(int frame) const

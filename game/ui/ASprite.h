@@ -158,6 +158,7 @@ private:
     void takeTexture(irr::video::ITexture* texture);
     void loadPendingTexture();
     void clearTables();
+    void reportBadReference() const;
     void composeWorld(bool withLocal, float x, float y, float rotation, float scaleX, float scaleY);
     void paintFrameAt(int frame, float x, float y, float rotation, float scaleX, float scaleY,
                       int colour, int flags, int depth);

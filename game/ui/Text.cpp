@@ -35,7 +35,15 @@ bool parseStringTable(const std::uint8_t* data, std::size_t size, const char* na
         logTable("String table refused: no header", name);
         return false;
     }
+    // The header is not used; the game's tables hold 0 there, so anything
+    // else says the file was damaged (its texts may be too).
+    if (const unsigned header = data[0] | (data[1] << 8); header != 0)
+        irr::os::Printer::log(
+            ("String table header is " + std::to_string(header) + ", not 0; it is not used")
+                .c_str(),
+            name != nullptr ? name : "", irr::ELL_WARNING);
     std::size_t position = 2;
+    bool dropNoted = false;
     while (size - position >= 2)
     {
         const std::size_t length = data[position] | (data[position + 1] << 8);
@@ -54,13 +62,25 @@ bool parseStringTable(const std::uint8_t* data, std::size_t size, const char* na
             break;
         }
         UTF16String text;
-        for (std::size_t unit = 0; unit < length / 2; ++unit)
+        std::size_t unit = 0;
+        for (; unit < length / 2; ++unit)
         {
             const irr::u16 value = static_cast<irr::u16>(data[position + 2 * unit] |
                                                          (data[position + 2 * unit + 1] << 8));
             if (value == 0)
                 break;
             text.push_back(value);
+        }
+        // The game's records hold whole units and end at their last one, with
+        // or without a 0: what is dropped here is a damaged length or text.
+        if (!dropNoted && (length % 2 != 0 || unit + 1 < length / 2))
+        {
+            dropNoted = true;
+            const std::string why =
+                "String table record " + std::to_string(strings.size()) +
+                (length % 2 != 0 ? " has an odd length; its last byte is dropped"
+                                 : " ends at a 0 before its length; the rest is dropped");
+            irr::os::Printer::log(why.c_str(), name != nullptr ? name : "", irr::ELL_WARNING);
         }
         strings.push_back(std::move(text));
         position += length;
@@ -145,7 +165,7 @@ void Text::reportMissing(const char* table, int index) const
     if (!m_missing.insert(key).second)
         return;
     const std::string line =
-        std::string(table) + "." + LANGS[std::get<1>(key)] + " text " + std::to_string(index);
+        std::string(table) + "." + LANGS[std::get<1>(key)] + ".bin text " + std::to_string(index);
     irr::os::Printer::log("A text the game shows is missing from its table", line.c_str(),
                           irr::ELL_WARNING);
 }

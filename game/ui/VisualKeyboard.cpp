@@ -123,6 +123,46 @@ void VisualKeyboard::setLayout(const void* bytes, std::size_t size)
     std::memcpy(m_layout, bytes, sizeof m_layout);
 }
 
+bool VisualKeyboard::unexpectedLayoutValue(std::string& field, long long& value,
+                                           const char*& consequence) const
+{
+    // The controls lie on the 480 x 320 screen or reach just past it; a
+    // triangle's size may be negative.
+    constexpr irr::s32 kFar = 480;
+    for (int n = 0; n < 4; ++n)
+    {
+        const LayoutElement& element = m_layout[n];
+        const std::string record = "record " + std::to_string(n) + "'s ";
+        if (element.shape != 0 && element.shape != 1)
+        {
+            field = record + "shape";
+            value = element.shape;
+            consequence = "neither a rectangle (0) nor a triangle (1): it takes no touch";
+            return true;
+        }
+        if (element.id != AREA_PAD && element.id != AREA_STROKE && element.id != AREA_BUTTON)
+        {
+            field = record + "area";
+            value = element.id;
+            consequence = "which no control answers to";
+            return true;
+        }
+        const irr::s32* numbers[] = {element.anchor0, element.rect0, element.rect1,
+                                     element.anchor1};
+        const int counts[] = {2, 4, 4, 2};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < counts[k]; ++i)
+                if (numbers[k][i] < -kFar || numbers[k][i] > 2 * kFar)
+                {
+                    field = record + "coordinate";
+                    value = numbers[k][i];
+                    consequence = "far off the screen: that control cannot be reached";
+                    return true;
+                }
+    }
+    return false;
+}
+
 void VisualKeyboard::clearLayout()
 {
     std::memset(m_layout, 0, sizeof m_layout);

@@ -14,6 +14,8 @@
 #include "vector2d.h"
 #include "vector3d.h"
 
+#include <string>
+
 class ASprite;
 
 // One touch area of the layout file, stored as 14 little-endian 32-bit fields.
@@ -97,6 +99,10 @@ public:
     void setLayout(const void* bytes, std::size_t size);
     // An empty layout: no area takes a touch.
     void clearLayout();
+    // The first value of the layout that the controls cannot use as it
+    // stands: its field, the value and what follows from it.
+    bool unexpectedLayoutValue(std::string& field, long long& value,
+                               const char*& consequence) const;
 
     Crosshair& getCrosshair() { return m_crosshair; }
     const irr::core::rectf& getAimArea() const { return m_aimArea; }

@@ -18,6 +18,12 @@ is found and named. The parsed formats get all three kinds of damage;
 images and sounds, whose decoders the fuzz targets cover, one kind each in
 turn.
 
+Then the menus, on a save with one profile: a walk from the title through
+the main menu to the help pages, and one into a quick match and its pause
+menu. Each file a walk reads, with flipped bytes, runs alone, and its log
+must name it (a damaged value the game clamps or skips is said once); the
+same files cut short, and emptied, run as one group per walk and kind.
+
 usage: bundle_damage.py BIN_DIR [--jobs N] [--only SUBSTRING] [--keep]
 """
 
@@ -47,6 +53,54 @@ MATCH_NEEDS = (
     "player_m3.bdae",
 )
 GROUP_SIZE = 48
+MENU_FRAME_TIME = "0.0333333"
+# name: (script, save edit or None, files it reads: its layout records,
+# clips, texts, sheets and fonts).
+MENU_WALKS = {
+    # The title, the main menu, the help menu and its first help page.
+    "help": (
+        """\
+8.5 touch 0 began 160 240
+8.6 touch 0 ended 160 240
+10.5 touch 0 began 25 39
+10.6 touch 0 ended 25 39
+12.0 touch 0 began 197 240
+12.1 touch 0 ended 197 240
+13.0 quit
+""",
+        None,
+        (
+            "MainMenu.json",
+            "Splash.json",
+            "A2D_HelpPageDefault.json",
+            "A2D_MainMenu_Default.json",
+            "STR_Menu_FULL.EN.bin",
+            "MainMenu_bg.bsprite",
+            "Splash.bsprite",
+            "help.bsprite",
+            "interface_1.bsprite",
+            "interface_2.bsprite",
+            "midblue.bsprite",
+            "menu_green_blue_big.bsprite",
+        ),
+    ),
+    # A quick match in singles, paused once the first point is under way.
+    "pause": (
+        """\
+8.5 touch 0 began 160 240
+8.6 touch 0 ended 160 240
+11.0 touch 0 began 257 347
+11.1 touch 0 ended 257 347
+14.5 touch 0 began 208 165
+14.6 touch 0 ended 208 165
+42.0 key down Escape
+42.1 key up Escape
+44.0 quit
+""",
+        "profile_0_tutorial_flags=3",
+        ("igm.json", "KeyboardLayout_Lite.json", "A2D_Igm_Default.json", "Ingame_interface.bsprite", "vpad.bsprite"),
+    ),
+}
 MATCH = ["--autoplay", "--match-settings", "0,0,0,0", "--seed", "5", "--frames", "80"]
 FRAME_TIME = "0.1"
 # Words that only a fault prints.
@@ -118,12 +172,15 @@ def make_copy(bin_dir, folder, damage):
                 out.writestr(info, damaged(kind, data) if kind else data, compresslevel=1)
 
 
-def run_game(folder):
+def run_game(folder, walk=None):
+    """The match, or with walk (a script file and a save edit) the menus on
+    a one-profile save."""
     home = os.path.join(folder, "home")
     os.makedirs(home, exist_ok=True)
     environment = dict(os.environ)
-    for key in ("DISPLAY", "WAYLAND_DISPLAY"):
+    for key in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES"):
         environment.pop(key, None)
+    environment["LANG"] = "en_US.UTF-8"
     environment.update(
         {
             "TENNIS_DATA_HOME": home,
@@ -133,6 +190,14 @@ def run_game(folder):
         }
     )
     command = [os.path.join(folder, "tennis"), "--headless", "--fixed-dt", FRAME_TIME] + MATCH
+    if walk:
+        save = os.path.join(home, "tennis_iphone_record.sav")
+        tool = os.path.realpath(os.path.join(folder, "tennis-data"))
+        script, edit = walk
+        subprocess.run([tool, "save", "new", save, "--language", "0", "--profile", "Ada"], check=True, capture_output=True)
+        if edit:
+            subprocess.run([tool, "save", "edit", save, edit], check=True, capture_output=True)
+        command = [os.path.join(folder, "tennis"), "--headless", "--fixed-dt", MENU_FRAME_TIME, "--script", script]
     done = subprocess.run(
         command, env=environment, capture_output=True, timeout=900, check=False
     )
@@ -143,7 +208,7 @@ def describe(archive, name, kind):
     return f"{name} in {archive}, {kind}" if archive else f"{name}, {kind}"
 
 
-def problems_of(group, status, out, err):
+def problems_of(group, status, out, err, walk=None):
     """What is wrong with a run over the group of (archive, name, kind)."""
     text = out + err
     problems = []
@@ -162,6 +227,8 @@ def problems_of(group, status, out, err):
                 problems.append("the log does not name the file")
         if status == 1 and base not in text:
             problems.append("the run ended without naming the file")
+        if walk and base.lower() not in text.lower():
+            problems.append("the menu walk's log does not name the file")
     return problems
 
 
@@ -174,28 +241,28 @@ class Damage:
         self.slots = threading.Semaphore(max(1, jobs))
         self.runs = 0
 
-    def run(self, group):
+    def run(self, group, walk=None):
         with self.slots:
             self.runs += 1
             folder = tempfile.mkdtemp(prefix="case.", dir=self.work)
             os.rmdir(folder)
             make_copy(self.bin_dir, folder, {(a, n): k for a, n, k in group})
             try:
-                return run_game(folder)
+                return run_game(folder, walk)
             except subprocess.TimeoutExpired:
                 return -1, "", "did not end"
             finally:
                 if not self.keep:
                     shutil.rmtree(folder, ignore_errors=True)
 
-    def check(self, group):
+    def check(self, group, walk=None):
         """The failures of a group, split until each names its file."""
-        status, out, err = self.run(group)
-        problems = problems_of(group, status, out, err)
+        status, out, err = self.run(group, walk)
+        problems = problems_of(group, status, out, err, walk)
         if len(group) > 1 and (status == 1 or problems):
             halves = [group[: len(group) // 2], group[len(group) // 2 :]]
             with concurrent.futures.ThreadPoolExecutor(max_workers=2) as both:
-                return [f for half in both.map(self.check, halves) for f in half]
+                return [f for half in both.map(lambda g: self.check(g, walk), halves) for f in half]
         if not problems:
             return []
         cases = "; ".join(describe(*case) for case in group)
@@ -231,8 +298,19 @@ def main():
         groups = alone + [
             cases[k : k + GROUP_SIZE] for cases in together.values() for k in range(0, len(cases), GROUP_SIZE)
         ]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=len(groups) or 1) as all_groups:
-            failures = [f for found in all_groups.map(damage.check, groups) for f in found]
+        menu_groups = []
+        for name, (text, edit, needs) in MENU_WALKS.items():
+            script = os.path.join(work, f"walk_{name}.txt")
+            with open(script, "w") as out:
+                out.write(text)
+            menu = [f for f in bundle_files(bin_dir) if os.path.basename(f[1]) in needs and options.only in f[1]]
+            menu_groups += [([(a, n, "flip")], (script, edit)) for a, n in menu]
+            menu_groups += [([(a, n, kind) for a, n in menu], (script, edit)) for kind in ("cut", "empty") if menu]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=len(groups) + len(menu_groups) or 1) as all_groups:
+            found = [all_groups.submit(damage.check, g) for g in groups]
+            found += [all_groups.submit(damage.check, g, walk) for g, walk in menu_groups]
+            failures = [f for job in found for f in job.result()]
+        groups += [g for g, _ in menu_groups]
         for failure in failures:
             print(failure, flush=True)
         cases = sum(len(group) for group in groups)

@@ -2,6 +2,7 @@
 // the device installs or from plain files.
 #include "IFileSystem.h"
 #include "IReadFile.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "shell/Json.h"
 #include "shell/JsonRecords.h"
@@ -101,4 +102,36 @@ TEST(RecordReader, FilesComeFromTheMountedFolders)
     Json::setDefaultFileSystem(nullptr);
     EXPECT_FLOAT_EQ(again.groundWidth, 10.97f);
     fileSystem->drop();
+}
+
+// Every menu screen reads the same layout file while the game runs: a damaged
+// value in it is said once, naming the file and the field.
+TEST(RecordReader, AnUnexpectedValueIsSaidOncePerFileAndField)
+{
+    LogCapture log;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        Json::noteUnexpected("Once.json", "layout value 0", -1515870811, "ignored");
+        Json::noteUnexpected("Once.json", "layout value 1", 7, "ignored");
+        Json::noteUnexpected("Other.json", "layout value 0", 7, "ignored");
+    }
+    struct Expected
+    {
+        const char* file;
+        const char* field;
+    };
+    for (const Expected& e :
+         {Expected{"Once.json", "layout value 0 -1515870811"},
+          Expected{"Once.json", "layout value 1 7"}, Expected{"Other.json", "layout value 0 7"}})
+    {
+        int lines = 0;
+        for (const LogCapture::Line& line : log.lines)
+            lines += line.text.find(e.file) != std::string::npos &&
+                             line.text.find(e.field) != std::string::npos
+                         ? 1
+                         : 0;
+        EXPECT_EQ(lines, 1) << e.file << " " << e.field;
+    }
+    EXPECT_EQ(log.lines.size(), 3u);
+    EXPECT_TRUE(log.contains("Once.json", irr::ELL_WARNING));
 }

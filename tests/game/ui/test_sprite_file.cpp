@@ -10,6 +10,7 @@
 #include "IVideoDriver.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -297,6 +298,77 @@ TEST(SpriteFile, FileCutShortAnywhereGivesAnEmptySpriteAndALogLine)
         sprite.PaintFrame(0, 0, 0, 0, 1, 1, -1, 0);
         sprite.PaintLoopAFrame(0, 0, 0, 0, 0, 1, 1, -1, true, 0);
         EXPECT_EQ(ASprite::GlobalDrawMission.quadCount(), 0);
+    }
+}
+
+// A sheet whose indices all lead into their tables.
+SpriteDescription soundSprite()
+{
+    SpriteDescription sprite;
+    sprite.modules = {{0, 0, 8, 8, 0}, {8, 0, 8, 8, 0}};
+    SpriteFrame frame;
+    frame.pieces = {{0, 0, 0, 0}, {1, 8, 0, 0}};
+    SpriteFrame nested;
+    nested.pieces = {{0, 2, 2, 0x10}};
+    sprite.frames = {frame, nested};
+    SpriteAnimation animation;
+    animation.steps = {{0, 2, 0, 0, 0}, {1, 2, 0, 0, 0}};
+    sprite.animations = {animation};
+    return sprite;
+}
+
+TEST(SpriteFile, AnIndexOutsideItsTableIsSaidOnceNamingTheFileAndTheIndex)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(SpriteDescription&)> damage;
+        const char* said; // empty: the sheet is sound and nothing is said
+    };
+    const Case cases[] = {
+        {"sound", [](SpriteDescription&) {}, ""},
+        {"a piece naming a module past the table",
+         [](SpriteDescription& s) { s.frames[0].pieces[1].index = 261; },
+         "frame-module 1 names module 261 of 2"},
+        {"a piece naming a frame past the table",
+         [](SpriteDescription& s) { s.frames[1].pieces[0].index = 9; },
+         "frame-module 2 names frame 9 of 2"},
+        {"a frame counting more pieces than the table holds",
+         [](SpriteDescription& s) { s.frames[1].storedCount = 4; },
+         "frame 1's frame-modules run past the 3"},
+        {"a step naming a frame past the table",
+         [](SpriteDescription& s) { s.animations[0].steps[1].frame = 300; },
+         "animation frame 1 names frame 300 of 2"},
+        {"an animation counting more steps than the table holds",
+         [](SpriteDescription& s) { s.animations[0].storedCount = 7; },
+         "animation 0's steps run past the 2"},
+        {"two bad indices",
+         [](SpriteDescription& s)
+         {
+             s.frames[0].pieces[0].index = 40;
+             s.animations[0].steps[0].frame = 40;
+         },
+         "frame-module 0 names module 40"},
+    };
+    for (const Case& c : cases)
+    {
+        SpriteDescription description = soundSprite();
+        c.damage(description);
+        SpriteTestDevice device;
+        device.writeSprite("hurt.bsprite", description, plainTexture(16, 8, 0xFFFFFFFF));
+        LogCapture log;
+        ASprite sprite(&device, device.fileSystem, "hurt.bsprite");
+        sprite.Initialize();
+        // The sheet is kept: painting skips what leads nowhere.
+        EXPECT_TRUE(sprite.isValid()) << c.what;
+        int lines = 0;
+        for (const LogCapture::Line& line : log.lines)
+            lines += line.text.find("hurt.bsprite") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, *c.said != 0 ? 1 : 0) << c.what;
+        if (*c.said != 0)
+            EXPECT_TRUE(log.contains(c.said, irr::ELL_WARNING)) << c.what;
+        sprite.PaintFrame(0, 0, 0, 0, 1, 1, -1, 0);
+        sprite.PaintLoopAFrame(0, 0, 0, 0, 0, 1, 1, -1, true, 0);
     }
 }
 

@@ -92,6 +92,52 @@ TEST_F(TextTest, RecordsEndAtTheirFirstZeroOrAtTheirLength)
     EXPECT_TRUE(log.contains("STR_Raw.EN.bin", irr::ELL_WARNING));
 }
 
+TEST_F(TextTest, DamageTheReaderPassesOverIsSaidOnceNamingTheFile)
+{
+    // The tables our writer makes: header 0, records of whole units.
+    std::vector<std::uint8_t> sound;
+    std::string error;
+    ASSERT_TRUE(writers::encodeStringTable({u"Play", u"Options", u"Help"}, sound, error)) << error;
+    struct Case
+    {
+        const char* what;
+        std::size_t at;
+        std::uint8_t value;
+        const char* said;
+    };
+    // "Play" is bytes 4 to 11 (its length at 2), "Options" 14 to 27, "Help"
+    // 30 to 37.
+    const Case cases[] = {
+        {"a header that is not 0", 1, 0xA5, "header is 42240"},
+        {"an odd length", 28, 7, "record 2 has an odd length"},
+        {"a 0 inside the text", 6, 0, "record 0 ends at a 0 before its length"},
+        {"a 0 in a later record", 16, 0, "record 1 ends at a 0"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::uint8_t> bytes = sound;
+        bytes[c.at] = c.value;
+        std::vector<UTF16String> strings;
+        LogCapture log;
+        EXPECT_TRUE(parseStringTable(bytes.data(), bytes.size(), "STR_Hurt.EN.bin", strings))
+            << c.what;
+        EXPECT_TRUE(log.contains("STR_Hurt.EN.bin", irr::ELL_WARNING)) << c.what;
+        EXPECT_TRUE(log.contains(c.said)) << c.what;
+        EXPECT_EQ(log.lines.size(), 1u) << c.what;
+    }
+    // Several damaged records: still one line about them.
+    std::vector<std::uint8_t> twice = sound;
+    twice[6] = 0;
+    twice[16] = 0;
+    std::vector<UTF16String> strings;
+    LogCapture log;
+    parseStringTable(twice.data(), twice.size(), "STR_Hurt.EN.bin", strings);
+    EXPECT_EQ(log.lines.size(), 1u);
+    log.clear();
+    parseStringTable(sound.data(), sound.size(), "STR_Sound.EN.bin", strings);
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(TextTest, RefusedAndMissingTablesGiveTheSharedEmptyString)
 {
     std::vector<std::uint8_t> tooLong = {0, 0, 0x00, 0x10}; // a 4096-byte record

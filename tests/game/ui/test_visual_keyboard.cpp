@@ -6,7 +6,9 @@
 namespace
 {
 
+using controlstest::bundleLayout;
 using controlstest::Controls;
+using controlstest::installLayout;
 using controlstest::touch;
 using VK = VisualKeyboard;
 
@@ -366,6 +368,42 @@ TEST_F(Controls, AMissingLayoutLeavesEmptyAreas)
     kb.initialize();
     EXPECT_EQ(kb.hitTest({65, 245}), -1);
     EXPECT_FALSE(touch(TOUCH_BEGAN, 0, 65, 245));
+}
+
+TEST_F(Controls, ALayoutValueTheControlsCannotUseIsFound)
+{
+    struct Case
+    {
+        int record;
+        const char* key;
+        int at;
+        double value;
+        const char* field; // empty: the layout is usable
+    };
+    const Case cases[] = {
+        {0, "shape", 0, 0, ""},
+        {2, "rect1", 2, -60, ""},
+        {1, "shape", 0, 165, "record 1's shape"},
+        {3, "id", 0, 0xA504, "record 3's area"},
+        {0, "rect0", 0, -1515870811.0, "record 0's coordinate"},
+        {2, "rect0", 1, 42240, "record 2's coordinate"},
+        {3, "rect1", 3, 961, "record 3's coordinate"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<writers::RecordValues> layout = bundleLayout();
+        layout[static_cast<std::size_t>(c.record)][c.key][static_cast<std::size_t>(c.at)] = c.value;
+        installLayout(layout);
+        std::string field;
+        long long value = 0;
+        const char* consequence = "";
+        EXPECT_EQ(kb.unexpectedLayoutValue(field, value, consequence), *c.field != 0) << c.field;
+        if (*c.field == 0)
+            continue;
+        EXPECT_EQ(field, c.field);
+        EXPECT_EQ(value, static_cast<long long>(c.value)) << c.field;
+        EXPECT_NE(*consequence, 0) << c.field;
+    }
 }
 
 } // namespace
