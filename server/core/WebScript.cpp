@@ -263,31 +263,38 @@ std::string WebScript::registration(const Record& r)
     const std::string* email = r.get("e");
     const std::string* countryCode = r.get("c");
     int flag = 0;
+    // The operator hears why, never the password nor an unreadable name.
+    std::string of;
+    auto refused = [&of](const char* why, int error)
+    {
+        std::printf("tennis-server: registration%s refused: %s\n", of.c_str(), why);
+        return failure(kRegister, error);
+    };
     if (user == nullptr || email == nullptr || countryCode == nullptr ||
         !parseInt(r.get("ef"), flag))
-        return failure(kRegister, online_error::kBadRequest);
+        return refused("a field is missing", online_error::kBadRequest);
     if (user->empty() || user->size() > kLongestName || !printable(*user, true))
-        return failure(kRegister, online_error::kBadName);
+        return refused("the name is empty, too long or not printable", online_error::kBadName);
+    of = " of " + *user;
     if (password == nullptr || password->empty() || password->size() > kLongestPassword)
-        return failure(kRegister, online_error::kNoPassword);
+        return refused("no password, or a password too long", online_error::kNoPassword);
     if (!validEmail(*email))
-        return failure(kRegister, online_error::kEmailNotValid);
+        return refused("the e-mail address is not valid", online_error::kEmailNotValid);
     if (countryCode->size() > kLongestCountry || !printable(*countryCode, false))
-        return failure(kRegister, online_error::kBadRequest);
+        return refused("the country is too long or not printable", online_error::kBadRequest);
     if (store_.find(*user))
-        return failure(kRegister, online_error::kNameTaken) + "u|" + *user + "|";
+        return refused("the name is taken", online_error::kNameTaken) + "u|" + *user + "|";
     switch (store_.add(*user, *password, *email, *countryCode, flag))
     {
     case AccountStore::Added::kAdded:
         break;
     case AccountStore::Added::kTaken:
-        return failure(kRegister, online_error::kNameTaken) + "u|" + *user + "|";
+        return refused("the name is taken", online_error::kNameTaken) + "u|" + *user + "|";
     case AccountStore::Added::kFull:
         // The store's bound keeps it from filling the disk.
-        std::printf("tennis-server: registration refused: the store holds its most accounts\n");
-        return failure(kRegister, online_error::kBadRequest);
+        return refused("the store holds its most accounts", online_error::kBadRequest);
     case AccountStore::Added::kFailed:
-        return failure(kRegister, online_error::kBadRequest);
+        return refused("the store could not keep it", online_error::kBadRequest);
     }
     std::printf("tennis-server: registered %s\n", user->c_str());
     return "f|11|r|s|u|" + *user + "|";
