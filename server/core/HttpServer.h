@@ -1,5 +1,5 @@
 // One listener and its connections in a single thread: non-blocking sockets
-// polled together, a bounded request buffer, a short deadline for the request
+// on the server's epoll loop, a bounded request buffer, a short deadline for the request
 // head and a time-out for every connection, one whole response written per
 // request, then the close.
 #pragma once
@@ -8,76 +8,89 @@
 #include "PollLoop.h"
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace server
 {
 
-class HttpServer : public Pollable
+class HttpServer
 {
 public:
-    // Turns a request head into the whole response. A request with a
-    // "Content-Length" is handed over once its body is in, as the head, an
-    // empty line and the body. An empty response keeps the connection open
-    // without a byte until its time-out (a server that never answers).
-    using Responder = std::function<std::string(const std::string& head)>;
+    // Turns a request head into the whole response; `peer` is the client's
+    // IPv4 address (host order). A request with a "Content-Length" is handed
+    // over once its body is in, as the head, an empty line and the body. An
+    // empty response keeps the connection open without a byte until its
+    // time-out (a server that never answers).
+    using Responder = std::function<std::string(const std::string& head, std::uint32_t peer)>;
 
     static constexpr std::size_t kLongestHead = 8192;
     static constexpr std::size_t kLongestBody = 16384;
     static constexpr int kConnectionTimeoutMs = 10000;
     // An idle socket that never sends its request goes after this long.
     static constexpr int kHeadDeadlineMs = 2000;
-    static constexpr std::size_t kMostConnections = 512;
+    static constexpr std::size_t kMostConnections = 10000;
 
-    explicit HttpServer(Responder responder, std::size_t mostConnections = kMostConnections)
-        : responder_(std::move(responder)), most_(mostConnections)
-    {
-    }
-    ~HttpServer() override;
+    HttpServer(PollLoop& loop, Responder responder, std::size_t mostConnections = kMostConnections);
+    ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
     // Binds to the dotted address and port (0: a free port).
     bool listen(const std::string& address, int port, std::string& error);
+    // Serves on a listener opened already (openListener), taking it over.
+    void listenOn(int fd, int port);
     int port() const { return port_; }
-    // Serves until `stop` becomes non-zero.
-    void run(const volatile std::sig_atomic_t& stop);
-    // One poll of the listener and the connections, waiting at most `waitMs`.
-    void step(int waitMs);
+    // One turn of the loop, waiting at most `waitMs`.
+    void step(int waitMs) { loop_.turn(waitMs); }
     std::size_t connectionCount() const { return connections_.size(); }
-
-    void watch(std::vector<pollfd>& entries, long long& deadline) override;
-    void serve(const pollfd* entries, std::size_t count, long long now) override;
 
 private:
     struct Connection
     {
         int fd = -1;
+        std::uint64_t serial = 0;
         std::uint32_t address = 0;
         std::string in;
         std::string out;
         std::size_t sent = 0;
         long long since = 0;
-        long long active = 0;
+        long long deadline = 0;
         bool headDone = false;
         bool replying = false;
+        bool released = false;
         bool holding = false;
     };
 
-    void accept(long long now);
+    void accept();
+    void admit(int fd, std::uint32_t address, long long now);
     void closeConnection(int fd);
-    long long deadlineOf(const Connection& connection) const;
+    void onReady(int fd, std::uint32_t events);
+    void setDeadline(Connection& connection, long long deadline);
+    void expire(long long now);
+    void sendReplies();
     // False when the connection is done and must close.
     bool readFrom(Connection& connection);
     bool writeTo(Connection& connection);
+    void reply(Connection& connection, std::string response);
 
+    PollLoop& loop_;
     Responder responder_;
     std::size_t most_;
     int listener_ = -1;
     int port_ = 0;
-    std::vector<Connection> connections_;
+    std::uint64_t serials_ = 0;
+    std::unordered_map<int, Connection> connections_;
+    PeerTable peers_;
+    // Each connection's deadline, nearest first.
+    std::set<std::pair<long long, int>> deadlines_;
+    // The connections whose reply was made in this turn.
+    std::vector<std::pair<int, std::uint64_t>> replies_;
 };
 
 // A non-blocking TCP listener on the dotted address and port (0: a free
@@ -93,9 +106,10 @@ std::size_t headEnd(const std::string& bytes);
 std::string normalisedHead(const std::string& bytes, std::size_t end);
 // The value of "Content-Length" in a request head: 0 when there is none,
 // -1 when it is no decimal number.
+// -1 too when the head has two of them, or one beside "Transfer-Encoding":
+// a request has one length, or a proxy and this server could read
+// different bodies from one stream.
 long long contentLength(const std::string& head);
-// The monotonic clock in milliseconds.
-long long nowMs();
 
 // "ADDR:PORT" split; false when it is not a dotted IPv4 address and a port.
 bool parseEndpoint(const std::string& text, std::string& address, int& port);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdint>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -82,7 +83,8 @@ protected:
 
     std::vector<std::string> seen;
     std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
-    server::HttpServer server{[this](const std::string& request)
+    server::PollLoop loop;
+    server::HttpServer server{loop, [this](const std::string& request, std::uint32_t)
                               {
                                   seen.push_back(request);
                                   return answer;
@@ -104,6 +106,13 @@ TEST_F(HttpServerReading, ContentLengthValues)
         {"POST / HTTP/1.1\r\nContent-Length: 12x\r\n", -1},
         {"POST / HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n", -1},
         {"POST / HTTP/1.1\r\nX-Content-Length: 5\r\n", 0},
+        // One head, one length: two of them, or one beside a transfer
+        // coding, could be read as two different bodies.
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 3\r\n", -1},
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\ncontent-length: 30\r\n", -1},
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n", -1},
+        {"POST / HTTP/1.1\r\ntransfer-encoding: chunked\r\nContent-Length: 3\r\n", -1},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nHost: a\r\n", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(server::contentLength(c.head), c.length) << c.head;
@@ -186,6 +195,11 @@ TEST_F(HttpServerReading, BadOrHugeBodiesAreRefusedUnread)
     const std::pair<std::string, std::string> cases[] = {
         {"POST / HTTP/1.1\r\nContent-Length: nope\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"POST / HTTP/1.1\r\nContent-Length: 16385\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\na=b",
+         "HTTP/1.1 400 Bad Request"},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n"
+         "3\r\na=b\r\n0\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
     };
     for (const auto& [request, status] : cases)
     {

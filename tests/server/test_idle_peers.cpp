@@ -68,7 +68,12 @@ TEST(PeerAdmissionTest, TheIdleLongestMakesRoom)
         {"nobody yet", {}, a, 1, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(server::roomFor(c.peers, c.address, c.most), c.closed) << c.what;
+    {
+        server::PeerTable table;
+        for (const Peer& peer : c.peers)
+            table.add(peer);
+        EXPECT_EQ(table.roomFor(c.address, c.most), c.closed) << c.what;
+    }
 }
 
 TEST(IdlePeersTest, HundredsOfIdleSocketsLeaveTheServerAnswering)
