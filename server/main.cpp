@@ -72,7 +72,7 @@ int usage(std::FILE* to = stderr, int status = 2)
                  "                     [--database URL] [--most-accounts N]\n"
                  "                     [--most-connections N] [--most-links N]\n"
                  "                     [--path PATH] [--catalogue DIR]\n"
-                 "                     [--review-reply STATUS|never]\n"
+                 "                     [--review-reply STATUS|never] [--help]\n"
                  "  --http  address and port of the web script (default %s; port 0 picks one)\n"
                  "  --matchmaking  address and port of the matchmaking service (default %s;\n"
                  "                 port 0 picks one)\n"
@@ -85,7 +85,8 @@ int usage(std::FILE* to = stderr, int status = 2)
                  "  --path  path the web script answers (default %s)\n"
                  "  --catalogue  folder of the promotion catalogue (default ./%s)\n"
                  "  --review-reply  the HTTP status posted reviews get (default 200), or\n"
-                 "                  never: no answer at all (to try a client's time-out)\n",
+                 "                  never: no answer at all (to try a client's time-out)\n"
+                 "  --help  this text\n",
                  kDefaultHttp, kDefaultMatchmaking, kDefaultData,
                  server::AccountStore::kDefaultMostAccounts, server::HttpServer::kMostConnections,
                  server::MatchmakingServer::kMostLinks, kDefaultPath, kDefaultCatalogue);

@@ -175,9 +175,13 @@ PromoServer::Recorded PromoServer::record(const char* name, const std::string& l
         const std::string older = path + ".1";
         fd = ::rename(path.c_str(), older.c_str()) == 0 ? ::open(path.c_str(), kFlags, 0644) : -1;
     }
-    bool written = fd >= 0 && failure == nullptr &&
-                   ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    const int writeError = errno;
+    const off_t before = fd >= 0 && failure == nullptr ? ::lseek(fd, 0, SEEK_END) : -1;
+    const ssize_t count = before >= 0 ? ::write(fd, text.data(), text.size()) : -1;
+    const int writeError = count >= 0 ? ENOSPC : errno;
+    bool written = count == static_cast<ssize_t>(text.size());
+    // A line cut by a full disk is taken back: the file keeps whole records.
+    if (count > 0 && !written && ::ftruncate(fd, before) != 0)
+        std::printf("tennis-server: %s keeps a cut record\n", path.c_str());
     if (fd >= 0 && ::close(fd) != 0)
         written = false;
     if (written)

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,51 @@ TEST_F(HttpServerReading, AnEmptyAnswerHoldsTheConnectionWithoutAByte)
     // More bytes on a held connection are dropped, not taken as a request.
     EXPECT_FALSE(exchange(client, {"GET / HTTP/1.0\r\n\r\n"}, reply, 20));
     EXPECT_EQ(seen.size(), 1u);
+}
+
+// A full listener closes what is past its own deadline before it takes a
+// live connection: idle sockets that outstayed their time cannot push out a
+// request that is being served.
+TEST(HttpServerAdmission, ConnectionsPastTheirDeadlinesMakeRoomBeforeLiveOnes)
+{
+    constexpr int kEach = 5;
+    server::PollLoop loop;
+    // Every request is held unanswered: the live connections stay open.
+    server::HttpServer small(
+        loop, [](const std::string&, std::uint32_t) { return std::string(); }, 2 * kEach);
+    std::string error;
+    ASSERT_TRUE(small.listen("127.0.0.1", 0, error)) << error;
+    const auto turns = [&small](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            small.step(5);
+    };
+    std::vector<std::unique_ptr<Client>> live;
+    for (int i = 0; i < kEach; ++i)
+    {
+        live.push_back(std::make_unique<Client>(small.port()));
+        live.back()->send("GET /held HTTP/1.0\r\n\r\n");
+    }
+    turns(10);
+    // The idle ones come later: the live ones are the idle longest.
+    ::usleep(100 * 1000);
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < kEach; ++i)
+        idle.push_back(std::make_unique<Client>(small.port()));
+    turns(10);
+    ASSERT_EQ(small.connectionCount(), 2u * kEach);
+    // Past the idle ones' head deadline, before the loop has closed them.
+    ::usleep((server::HttpServer::kHeadDeadlineMs + 100) * 1000);
+    Client fresh(small.port());
+    fresh.send("GET /fresh HTTP/1.0\r\n\r\n");
+    turns(10);
+    std::string bytes;
+    for (const auto& client : live)
+        EXPECT_FALSE(client->read(bytes)) << "a live connection was closed";
+    for (const auto& client : idle)
+        EXPECT_TRUE(client->read(bytes)) << "an expired connection is still open";
+    EXPECT_FALSE(fresh.read(bytes));
+    EXPECT_EQ(small.connectionCount(), kEach + 1u);
 }
 
 } // namespace
