@@ -32,8 +32,7 @@ int loggedInLink(ServerProcess& server, const std::string& name)
         return -1;
     servertest::sendAll(link, servertest::establish() +
                                   servertest::frame("gri" + servertest::text("1-" + key)));
-    if (servertest::receive(link, 8, 2000) !=
-        servertest::frame("ss") + servertest::frame("gris"))
+    if (servertest::receive(link, 8, 2000) != servertest::frame("ss") + servertest::frame("gris"))
     {
         ::close(link);
         return -1;
@@ -94,7 +93,8 @@ TEST(ServerOperator, TheLogSaysWhatHappensToSessionsAndRegistrations)
          "registration refused: the name is empty, too long or not printable"},
         {"f|11|i|1|u|ann|e|a@b.org|c|DE|ef|0|",
          "registration of ann refused: no password, or a password too long"},
-        {"f|11|i|1|u|ann|p|" + password + "|c|DE|ef|0|", "registration refused: a field is missing"},
+        {"f|11|i|1|u|ann|p|" + password + "|c|DE|ef|0|",
+         "registration refused: a field is missing"},
     };
     for (const Registration& r : refused)
         servertest::httpExchange("127.0.0.1", server.port(), servertest::webRequest(r.record));
@@ -117,10 +117,11 @@ TEST(ServerOperator, TheLogSaysWhatHappensToSessionsAndRegistrations)
     ::close(other);
     ::close(host);
     // The closed link's session ends once the server has seen the close.
-    ASSERT_EQ(servertest::replyLine(servertest::httpExchange(
-                  "127.0.0.1", server.port(), servertest::webRequest("f|53|i|1|u|rover|")))
-                  .substr(0, 9),
-              "f|53|r|s|");
+    ASSERT_EQ(
+        servertest::replyLine(servertest::httpExchange("127.0.0.1", server.port(),
+                                                       servertest::webRequest("f|53|i|1|u|rover|")))
+            .substr(0, 9),
+        "f|53|r|s|");
     ::usleep(200 * 1000);
     EXPECT_EQ(server.stop(), 0);
     const std::string log = server.transcript();
@@ -174,8 +175,7 @@ TEST(ServerOperator, HelpListsTheOptionsOfTheReadmeSynopsis)
     ASSERT_NE(close, std::string::npos);
     const std::set<std::string> documented =
         testsupport::longOptionsIn(readme.substr(open, close - open));
-    const std::set<std::string> listed =
-        testsupport::longOptionsIn(testsupport::readTextFile(out));
+    const std::set<std::string> listed = testsupport::longOptionsIn(testsupport::readTextFile(out));
     EXPECT_GT(listed.size(), 8u);
     EXPECT_EQ(listed, documented);
 }
