@@ -333,13 +333,17 @@ bool HttpServer::readFrom(Connection& connection)
                                           "bad request body\n"));
             else if (connection.in.size() >= end + static_cast<std::size_t>(length))
             {
+                answering_ = &connection;
                 std::string response = responder_(
                     length == 0 ? head : head + "\r\n" + connection.in.substr(end, length),
                     connection.address);
+                answering_ = nullptr;
                 connection.in.clear();
                 connection.holding = response.empty();
                 if (!connection.holding)
                     reply(connection, std::move(response));
+                else if (connection.deferred)
+                    return true;
             }
         }
         else if (connection.in.size() > kLongestHead)
@@ -360,6 +364,24 @@ bool HttpServer::writeTo(Connection& connection)
     }
     ::shutdown(connection.fd, SHUT_WR);
     return false;
+}
+
+HttpServer::Ticket HttpServer::later()
+{
+    if (answering_ == nullptr)
+        return {};
+    answering_->deferred = true;
+    return {answering_->fd, answering_->serial};
+}
+
+void HttpServer::answer(const Ticket& ticket, std::string response)
+{
+    const auto found = connections_.find(ticket.fd);
+    if (found == connections_.end() || found->second.serial != ticket.serial ||
+        !found->second.deferred || found->second.replying)
+        return;
+    found->second.holding = false;
+    reply(found->second, std::move(response));
 }
 
 void HttpServer::sendReplies()

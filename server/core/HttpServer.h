@@ -50,6 +50,20 @@ public:
     void step(int waitMs) { loop_.turn(waitMs); }
     std::size_t connectionCount() const { return connections_.size(); }
 
+    // A responder that cannot answer at once (its work went to a worker
+    // pool) takes a ticket with `later()` and returns an empty response;
+    // `answer()` then replies at the end of the turn it is called in. The
+    // connection keeps its deadline meanwhile; a ticket whose connection
+    // has gone answers nothing.
+    struct Ticket
+    {
+        int fd = -1;
+        std::uint64_t serial = 0;
+    };
+    // Only inside the responder.
+    Ticket later();
+    void answer(const Ticket& ticket, std::string response);
+
 private:
     struct Connection
     {
@@ -65,6 +79,7 @@ private:
         bool replying = false;
         bool released = false;
         bool holding = false;
+        bool deferred = false;
     };
 
     void accept();
@@ -85,6 +100,8 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::uint64_t serials_ = 0;
+    // The connection whose request the responder is answering.
+    Connection* answering_ = nullptr;
     std::unordered_map<int, Connection> connections_;
     PeerTable peers_;
     // Each connection's deadline, nearest first.

@@ -37,8 +37,7 @@ int startConnection(const std::string& local, int port)
     to.sin_port = htons(static_cast<std::uint16_t>(port));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) != 0 ||
-        (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0 &&
-         errno != EINPROGRESS))
+        (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0 && errno != EINPROGRESS))
     {
         ::close(fd);
         return -1;
@@ -98,9 +97,9 @@ LoadFigures driveLoad(int port, const std::string& request, int connections, dou
                 int error = 0;
                 socklen_t size = sizeof(error);
                 ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
-                exchange.sent = error == 0 && ::send(fd, request.data(), request.size(),
-                                                     MSG_NOSIGNAL) ==
-                                                  static_cast<ssize_t>(request.size());
+                exchange.sent =
+                    error == 0 && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                                      static_cast<ssize_t>(request.size());
                 finished = !exchange.sent;
                 epoll_event event{};
                 event.events = EPOLLIN;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,81 @@ TEST(HttpServerAdmission, ConnectionsPastTheirDeadlinesMakeRoomBeforeLiveOnes)
         EXPECT_TRUE(client->read(bytes)) << "an expired connection is still open";
     EXPECT_FALSE(fresh.read(bytes));
     EXPECT_EQ(small.connectionCount(), kEach + 1u);
+}
+
+// What a store and a worker pool rely on: a reply goes out only after the
+// turn's end hooks (where the turn's writes are committed), and a reply
+// handed over later, through a ticket, goes to its own connection only.
+TEST(HttpServerTurns, RepliesFollowTheTurnEndAndTicketsFindTheirConnection)
+{
+    server::PollLoop loop;
+    std::vector<server::HttpServer::Ticket> tickets;
+    server::HttpServer* self = nullptr;
+    server::HttpServer web(loop,
+                           [&](const std::string& head, std::uint32_t)
+                           {
+                               if (head.rfind("GET /later", 0) != 0)
+                                   return std::string("HTTP/1.0 200 OK\r\n\r\nnow");
+                               tickets.push_back(self->later());
+                               return std::string();
+                           });
+    self = &web;
+    std::string error;
+    ASSERT_TRUE(web.listen("127.0.0.1", 0, error)) << error;
+    std::vector<std::string> seenAtTurnEnd;
+    Client now(web.port());
+    loop.atTurnEnd(
+        [&]
+        {
+            std::string early;
+            now.read(early);
+            seenAtTurnEnd.push_back(early);
+        });
+    now.send("GET /now HTTP/1.0\r\n\r\n");
+    std::string reply;
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i)
+    {
+        web.step(5);
+        closed = now.read(reply);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(reply, "HTTP/1.0 200 OK\r\n\r\nnow");
+    for (const std::string& early : seenAtTurnEnd)
+        EXPECT_EQ(early, "") << "a reply was out before the turn's end hooks";
+
+    Client first(web.port());
+    std::optional<Client> gone;
+    gone.emplace(web.port());
+    first.send("GET /later/1 HTTP/1.0\r\n\r\n");
+    gone->send("GET /later/2 HTTP/1.0\r\n\r\n");
+    for (int i = 0; i < 20 && tickets.size() < 2; ++i)
+        web.step(5);
+    ASSERT_EQ(tickets.size(), 2u);
+    // The second client goes before its answer: its ticket answers nothing,
+    // even when its descriptor's number comes back for a new connection.
+    gone.emplace(web.port());
+    for (int i = 0; i < 10; ++i)
+        web.step(5);
+    web.answer(tickets[1], "HTTP/1.0 200 OK\r\n\r\nlost");
+    web.answer(tickets[0], "HTTP/1.0 200 OK\r\n\r\nlater");
+    web.answer(tickets[0], "HTTP/1.0 200 OK\r\n\r\ntwice");
+    std::string late;
+    closed = false;
+    for (int i = 0; i < 100 && !closed; ++i)
+    {
+        web.step(5);
+        closed = first.read(late);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(late, "HTTP/1.0 200 OK\r\n\r\nlater");
+    std::string other;
+    EXPECT_FALSE(gone->read(other));
+    EXPECT_EQ(other, "");
+    // A ticket taken outside a responder is empty and answers nothing.
+    const server::HttpServer::Ticket outside = web.later();
+    EXPECT_EQ(outside.fd, -1);
+    web.answer(outside, "x");
 }
 
 } // namespace
