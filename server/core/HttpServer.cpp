@@ -164,7 +164,7 @@ std::string normalisedHead(const std::string& bytes, std::size_t end)
 }
 
 HttpServer::HttpServer(PollLoop& loop, Responder responder, std::size_t mostConnections)
-    : loop_(loop), responder_(std::move(responder)), most_(mostConnections)
+    : Listener(loop, mostConnections), responder_(std::move(responder))
 {
     loop_.addDeadlines([this]
                        { return deadlines_.empty() ? kNoDeadline : deadlines_.begin()->first; },
@@ -174,33 +174,8 @@ HttpServer::HttpServer(PollLoop& loop, Responder responder, std::size_t mostConn
 
 HttpServer::~HttpServer()
 {
-    for (const auto& [fd, connection] : connections_)
-    {
-        loop_.remove(fd);
-        ::close(fd);
-    }
-    if (listener_ >= 0)
-    {
-        loop_.remove(listener_);
-        ::close(listener_);
-    }
-}
-
-bool HttpServer::listen(const std::string& address, int port, std::string& error)
-{
-    int fd = -1;
-    int bound = 0;
-    if (!openListener(address, port, fd, bound, error))
-        return false;
-    listenOn(fd, bound);
-    return true;
-}
-
-void HttpServer::listenOn(int fd, int port)
-{
-    listener_ = fd;
-    port_ = port;
-    loop_.add(listener_, EPOLLIN, [this](std::uint32_t) { accept(); });
+    while (!connections_.empty())
+        closePeer(connections_.begin()->first);
 }
 
 void HttpServer::setDeadline(Connection& connection, long long deadline)
@@ -210,74 +185,31 @@ void HttpServer::setDeadline(Connection& connection, long long deadline)
     deadlines_.insert({deadline, connection.fd});
 }
 
-void HttpServer::closeConnection(int fd)
+void HttpServer::closePeer(int fd)
 {
     const auto found = connections_.find(fd);
     if (found == connections_.end())
         return;
     deadlines_.erase({found->second.deadline, fd});
     connections_.erase(found);
-    peers_.remove(fd);
-    loop_.remove(fd);
-    ::close(fd);
+    forget(fd);
 }
 
 void HttpServer::expire(long long now)
 {
     while (!deadlines_.empty() && deadlines_.begin()->first <= now)
-        closeConnection(deadlines_.begin()->second);
+        closePeer(deadlines_.begin()->second);
 }
 
-void HttpServer::accept()
+void HttpServer::opened(int fd, long long now)
 {
-    // A bounded batch per wake, so that a flood of connections cannot keep
-    // the loop from the requests already in.
-    for (int taken = 0; taken < 128; ++taken)
-    {
-        std::uint32_t address = 0;
-        bool outOfFiles = false;
-        const int fd = acceptPeer(listener_, address, outOfFiles);
-        const long long now = nowMs();
-        if (fd >= 0)
-        {
-            admit(fd, address, now);
-            continue;
-        }
-        if (!outOfFiles || connections_.empty())
-            return;
-        // The process is out of descriptors: those past their deadlines go
-        // first, else the connection idle longest makes room.
-        const std::size_t before = connections_.size();
-        expire(now);
-        if (connections_.size() == before)
-            closeConnection(peers_.idleLongest());
-    }
-}
-
-void HttpServer::admit(int fd, std::uint32_t address, long long now)
-{
-    int victim = peers_.roomFor(address, most_);
-    if (victim >= 0)
-    {
-        // Those past their own deadlines make room before any that is not.
-        expire(now);
-        victim = peers_.roomFor(address, most_);
-        if (victim >= 0)
-            closeConnection(victim);
-    }
-    if (!loop_.add(fd, EPOLLIN, [this, fd](std::uint32_t events) { onReady(fd, events); }))
-    {
-        ::close(fd);
-        return;
-    }
     Connection& connection = connections_[fd];
     connection.fd = fd;
     connection.serial = ++serials_;
-    connection.address = address;
+    connection.address = peers_.addressOf(fd);
     connection.since = now;
     connection.deadline = now + kHeadDeadlineMs;
     deadlines_.insert({connection.deadline, fd});
-    peers_.add({fd, address, now});
 }
 
 void HttpServer::onReady(int fd, std::uint32_t events)
@@ -296,7 +228,7 @@ void HttpServer::onReady(int fd, std::uint32_t events)
     else if ((events & (EPOLLOUT | EPOLLHUP)) != 0 && connection.released)
         open = writeTo(connection);
     if (!open)
-        closeConnection(fd);
+        closePeer(fd);
 }
 
 void HttpServer::reply(Connection& connection, std::string response)
@@ -395,7 +327,7 @@ void HttpServer::sendReplies()
             continue;
         found->second.released = true;
         if (!writeTo(found->second))
-            closeConnection(fd);
+            closePeer(fd);
         else
             loop_.change(fd, EPOLLOUT);
     }

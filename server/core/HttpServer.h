@@ -4,7 +4,7 @@
 // request, then the close.
 #pragma once
 
-#include "PeerAdmission.h"
+#include "Listener.h"
 #include "PollLoop.h"
 
 #include <csignal>
@@ -19,7 +19,7 @@
 namespace server
 {
 
-class HttpServer
+class HttpServer : public Listener
 {
 public:
     // Turns a request head into the whole response; `peer` is the client's
@@ -38,16 +38,7 @@ public:
 
     HttpServer(PollLoop& loop, Responder responder, std::size_t mostConnections = kMostConnections);
     ~HttpServer();
-    HttpServer(const HttpServer&) = delete;
-    HttpServer& operator=(const HttpServer&) = delete;
 
-    // Binds to the dotted address and port (0: a free port).
-    bool listen(const std::string& address, int port, std::string& error);
-    // Serves on a listener opened already (openListener), taking it over.
-    void listenOn(int fd, int port);
-    int port() const { return port_; }
-    // One turn of the loop, waiting at most `waitMs`.
-    void step(int waitMs) { loop_.turn(waitMs); }
     std::size_t connectionCount() const { return connections_.size(); }
 
     // A responder that cannot answer at once (its work went to a worker
@@ -82,28 +73,22 @@ private:
         bool deferred = false;
     };
 
-    void accept();
-    void admit(int fd, std::uint32_t address, long long now);
-    void closeConnection(int fd);
-    void onReady(int fd, std::uint32_t events);
+    void opened(int fd, long long now) override;
+    void onReady(int fd, std::uint32_t events) override;
+    void closePeer(int fd) override;
+    void expire(long long now) override;
     void setDeadline(Connection& connection, long long deadline);
-    void expire(long long now);
     void sendReplies();
     // False when the connection is done and must close.
     bool readFrom(Connection& connection);
     bool writeTo(Connection& connection);
     void reply(Connection& connection, std::string response);
 
-    PollLoop& loop_;
     Responder responder_;
-    std::size_t most_;
-    int listener_ = -1;
-    int port_ = 0;
     std::uint64_t serials_ = 0;
     // The connection whose request the responder is answering.
     Connection* answering_ = nullptr;
     std::unordered_map<int, Connection> connections_;
-    PeerTable peers_;
     // Each connection's deadline, nearest first.
     std::set<std::pair<long long, int>> deadlines_;
     // The connections whose reply was made in this turn.

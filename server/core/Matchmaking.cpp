@@ -367,7 +367,7 @@ std::string MatchmakingService::sessionList(std::size_t count, int first) const
 
 MatchmakingServer::MatchmakingServer(PollLoop& loop, AccountStore& store, SessionList* sessions,
                                      std::size_t mostLinks)
-    : loop_(loop), service_(store, sessions), most_(mostLinks)
+    : Listener(loop, mostLinks), service_(store, sessions)
 {
     loop_.addDeadlines([this] { return service_.nextDeadline(); },
                        [this](long long now) { expire(now); });
@@ -376,88 +376,22 @@ MatchmakingServer::MatchmakingServer(PollLoop& loop, AccountStore& store, Sessio
 
 MatchmakingServer::~MatchmakingServer()
 {
-    for (const auto& [fd, socket] : sockets_)
-    {
-        loop_.remove(fd);
-        ::close(fd);
-    }
-    if (listener_ >= 0)
-    {
-        loop_.remove(listener_);
-        ::close(listener_);
-    }
+    while (!sockets_.empty())
+        closePeer(sockets_.begin()->first);
 }
 
-bool MatchmakingServer::listen(const std::string& address, int port, std::string& error)
+void MatchmakingServer::opened(int fd, long long now)
 {
-    int fd = -1;
-    int bound = 0;
-    if (!openListener(address, port, fd, bound, error))
-        return false;
-    listenOn(fd, bound);
-    return true;
-}
-
-void MatchmakingServer::listenOn(int fd, int port)
-{
-    listener_ = fd;
-    port_ = port;
-    loop_.add(listener_, EPOLLIN, [this](std::uint32_t) { accept(); });
-}
-
-void MatchmakingServer::accept()
-{
-    // A bounded batch per wake: a flood of links cannot hold the loop.
-    for (int taken = 0; taken < 128; ++taken)
-    {
-        std::uint32_t address = 0;
-        bool outOfFiles = false;
-        const int fd = acceptPeer(listener_, address, outOfFiles);
-        const long long now = nowMs();
-        if (fd >= 0)
-        {
-            admit(fd, address, now);
-            continue;
-        }
-        if (!outOfFiles || sockets_.empty())
-            return;
-        // Out of descriptors: the links past their deadlines go first, else
-        // the link idle longest makes room.
-        const std::size_t before = sockets_.size();
-        expire(now);
-        if (sockets_.size() == before)
-            closeLink(peers_.idleLongest());
-    }
-}
-
-void MatchmakingServer::admit(int fd, std::uint32_t address, long long now)
-{
-    if (peers_.roomFor(address, most_) >= 0)
-    {
-        // Those past their own deadlines make room before any that is not.
-        expire(now);
-        const int victim = peers_.roomFor(address, most_);
-        if (victim >= 0)
-            closeLink(victim);
-    }
-    if (!loop_.add(fd, EPOLLIN, [this, fd](std::uint32_t events) { onReady(fd, events); }))
-    {
-        ::close(fd);
-        return;
-    }
     sockets_[fd].serial = ++serials_;
-    peers_.add({fd, address, now});
     service_.open(fd, now);
 }
 
-void MatchmakingServer::closeLink(int fd)
+void MatchmakingServer::closePeer(int fd)
 {
     if (sockets_.erase(fd) == 0)
         return;
     service_.close(fd);
-    peers_.remove(fd);
-    loop_.remove(fd);
-    ::close(fd);
+    forget(fd);
 }
 
 void MatchmakingServer::onReady(int fd, std::uint32_t events)
@@ -468,7 +402,7 @@ void MatchmakingServer::onReady(int fd, std::uint32_t events)
     Socket& socket = found->second;
     if ((events & EPOLLERR) != 0)
     {
-        closeLink(fd);
+        closePeer(fd);
         return;
     }
     if ((events & (EPOLLIN | EPOLLHUP)) != 0 && !socket.closing)
@@ -477,7 +411,7 @@ void MatchmakingServer::onReady(int fd, std::uint32_t events)
         const ssize_t count = ::recv(fd, chunk, sizeof(chunk), 0);
         if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
         {
-            closeLink(fd);
+            closePeer(fd);
             return;
         }
         if (count > 0)
@@ -492,7 +426,7 @@ void MatchmakingServer::onReady(int fd, std::uint32_t events)
         }
     }
     if ((events & (EPOLLOUT | EPOLLHUP)) != 0 && !flush(fd, socket))
-        closeLink(fd);
+        closePeer(fd);
 }
 
 bool MatchmakingServer::flush(int fd, Socket& socket)
@@ -535,14 +469,14 @@ void MatchmakingServer::sendReplies()
         socket.due = false;
         socket.pending += service_.takeOutput(fd);
         if (!flush(fd, socket))
-            closeLink(fd);
+            closePeer(fd);
     }
 }
 
 void MatchmakingServer::expire(long long now)
 {
     for (const int fd : service_.expired(now))
-        closeLink(fd);
+        closePeer(fd);
     service_.upkeep(now);
 }
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "AccountStore.h"
-#include "PeerAdmission.h"
+#include "Listener.h"
 #include "PollLoop.h"
 #include "SessionList.h"
 
@@ -99,7 +99,7 @@ private:
 };
 
 // The service on a listening socket.
-class MatchmakingServer
+class MatchmakingServer : public Listener
 {
 public:
     static constexpr std::size_t kMostLinks = 10000;
@@ -110,15 +110,7 @@ public:
     MatchmakingServer(PollLoop& loop, AccountStore& store, SessionList* sessions = nullptr,
                       std::size_t mostLinks = kMostLinks);
     ~MatchmakingServer();
-    MatchmakingServer(const MatchmakingServer&) = delete;
-    MatchmakingServer& operator=(const MatchmakingServer&) = delete;
 
-    bool listen(const std::string& address, int port, std::string& error);
-    // Serves on a listener opened already (openListener), taking it over.
-    void listenOn(int fd, int port);
-    int port() const { return port_; }
-    // One turn of the loop, waiting at most `waitMs`.
-    void step(int waitMs) { loop_.turn(waitMs); }
     std::size_t linkCount() const { return sockets_.size(); }
 
 private:
@@ -131,22 +123,16 @@ private:
         bool due = false;
     };
 
-    void accept();
-    void admit(int fd, std::uint32_t address, long long now);
-    void closeLink(int fd);
-    void onReady(int fd, std::uint32_t events);
-    void expire(long long now);
+    void opened(int fd, long long now) override;
+    void onReady(int fd, std::uint32_t events) override;
+    void closePeer(int fd) override;
+    void expire(long long now) override;
     void sendReplies();
     // Writes what is pending; false when the link is done.
     bool flush(int fd, Socket& socket);
 
-    PollLoop& loop_;
     MatchmakingService service_;
-    std::size_t most_;
-    int listener_ = -1;
-    int port_ = 0;
     std::uint64_t serials_ = 0;
-    PeerTable peers_;
     std::unordered_map<int, Socket> sockets_;
     // The links that received in this turn: their replies go at its end.
     std::vector<std::pair<int, std::uint64_t>> due_;

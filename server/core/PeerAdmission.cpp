@@ -48,6 +48,12 @@ int PeerTable::idleLongest() const
     return oldest != nullptr ? oldest->fd : -1;
 }
 
+std::uint32_t PeerTable::addressOf(int fd) const
+{
+    const auto found = peers_.find(fd);
+    return found != peers_.end() ? found->second.address : 0;
+}
+
 int PeerTable::roomFor(std::uint32_t address, std::size_t most) const
 {
     const auto same = byAddress_.find(address);

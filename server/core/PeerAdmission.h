@@ -36,6 +36,7 @@ public:
     int roomFor(std::uint32_t address, std::size_t most) const;
     // The peer idle longest, or -1 when there is none.
     int idleLongest() const;
+    std::uint32_t addressOf(int fd) const;
     std::size_t size() const { return peers_.size(); }
 
 private:

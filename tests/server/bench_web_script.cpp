@@ -222,7 +222,7 @@ bool fillStore(const std::string& folder, const std::string& database, long acco
         ") INSERT INTO accounts (name, password_hash, email, country, email_flag, score) "
         "SELECT 'player' || i, '" +
         hash +
-        "', 'a@b.org', 'DE', 0, 1000 + (i * 7919) % 1000003 FROM n;"
+        "', 'a@b.org', 'DE', 0, 1000 + (CAST(i AS BIGINT) * 7919) % 1000003 FROM n;"
         "UPDATE counters SET value = (SELECT COUNT(*) FROM accounts) WHERE name = 'accounts';";
     if (database.empty())
     {
@@ -401,6 +401,29 @@ int freePort()
     return port;
 }
 
+// The runs against a peer started on `port` (0: it did not say one), then
+// its stop. The arguments are the request and the connections.
+void measurePeer(benchmark::State& state, const char* name, pid_t child, int port,
+                 const std::string& path)
+{
+    const int request = static_cast<int>(state.range(0));
+    const int connections = static_cast<int>(state.range(1));
+    if (port == 0 || !waitForPort(port))
+    {
+        state.SkipWithError((std::string(name) + " did not start").c_str());
+        stopPeer(child);
+        return;
+    }
+    const std::string text = "GET " + path + " HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n";
+    for (auto _ : state)
+    {
+        const Run run = measure(child, port, text, connections);
+        report(state, run);
+        runs()[runKey(name, request, connections)] = run;
+    }
+    stopPeer(child);
+}
+
 const char* nginxProgram()
 {
     for (const char* path : {"/usr/sbin/nginx", "/usr/local/sbin/nginx", "/usr/bin/nginx"})
@@ -413,7 +436,6 @@ const char* nginxProgram()
 void BM_NginxStaticFile(benchmark::State& state)
 {
     const int request = static_cast<int>(state.range(0));
-    const int connections = static_cast<int>(state.range(1));
     const char* program = nginxProgram();
     if (program == nullptr)
     {
@@ -437,20 +459,7 @@ void BM_NginxStaticFile(benchmark::State& state)
         << "; default_type text/plain; }\n}\n";
     const pid_t child = startPeer(
         {program, "-p", root, "-c", folder.file("nginx.conf"), "-e", folder.file("e.log")}, -1);
-    if (!waitForPort(port))
-    {
-        state.SkipWithError("nginx did not start");
-        stopPeer(child);
-        return;
-    }
-    const std::string text = "GET /reply HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n";
-    for (auto _ : state)
-    {
-        const Run run = measure(child, port, text, connections);
-        report(state, run);
-        runs()[runKey("nginx", request, connections)] = run;
-    }
-    stopPeer(child);
+    measurePeer(state, "nginx", child, port, "/reply");
 }
 
 void peerArguments(benchmark::internal::Benchmark* bench)
@@ -467,7 +476,6 @@ BENCHMARK(BM_NginxStaticFile)->Apply(peerArguments)->Iterations(1)->UseRealTime(
 void BM_PythonThreadingServer(benchmark::State& state)
 {
     const int request = static_cast<int>(state.range(0));
-    const int connections = static_cast<int>(state.range(1));
     static constexpr char kScript[] = "import http.server, sys\n"
                                       "body = b'x' * int(sys.argv[1])\n"
                                       "class Handler(http.server.BaseHTTPRequestHandler):\n"
@@ -494,21 +502,7 @@ void BM_PythonThreadingServer(benchmark::State& state)
     char line[32] = {};
     const ssize_t count = ::read(fds[0], line, sizeof(line) - 1);
     ::close(fds[0]);
-    const int port = count > 0 ? std::atoi(line) : 0;
-    if (port == 0)
-    {
-        state.SkipWithError("python3 did not start its server");
-        stopPeer(child);
-        return;
-    }
-    const std::string text = "GET / HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n";
-    for (auto _ : state)
-    {
-        const Run run = measure(child, port, text, connections);
-        report(state, run);
-        runs()[runKey("python", request, connections)] = run;
-    }
-    stopPeer(child);
+    measurePeer(state, "python", child, count > 0 ? std::atoi(line) : 0, "/");
 }
 BENCHMARK(BM_PythonThreadingServer)->Apply(peerArguments)->Iterations(1)->UseRealTime();
 
@@ -541,8 +535,8 @@ BENCHMARK(BM_RatiosToNginx)->Iterations(1);
 
 // --- scale and idle connections -------------------------------------------------------
 
-// The leaderboard read at 500, 100,000 and 1,000,000 accounts, 10
-// connections: its CPU per request should not grow with the accounts.
+// The leaderboard read at 500, 100,000 and 1,000,000 accounts, one
+// connection: its CPU per request should not grow with the accounts.
 void BM_LeaderboardAtScale(benchmark::State& state)
 {
     const int backend = static_cast<int>(state.range(0));
@@ -552,7 +546,7 @@ void BM_LeaderboardAtScale(benchmark::State& state)
         return;
     const std::string text = gameRequest(*server.process, 0);
     for (auto _ : state)
-        report(state, measure(server.process->pid(), server.process->port(), text, 10));
+        report(state, measure(server.process->pid(), server.process->port(), text, 1, 3.0));
     server.process->stop();
 }
 BENCHMARK(BM_LeaderboardAtScale)
@@ -583,10 +577,12 @@ void BM_ReadWithIdleConnections(benchmark::State& state)
         const auto start = Clock::now();
         while (holder.open() < held && Clock::now() - start < std::chrono::seconds(2))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The server's accepting of the last ones done.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         state.counters["held_at_start"] = holder.open();
         // Within the idle ones' head deadline unless they are reopened.
         const Run run =
-            measure(server.process->pid(), server.process->port(), text, 50, reopen ? 4.0 : 1.2);
+            measure(server.process->pid(), server.process->port(), text, 50, reopen ? 4.0 : 1.0);
         report(state, run);
         state.counters["held_at_end"] = holder.open();
         state.counters["idle_closed_per_s"] =
