@@ -198,7 +198,11 @@ void HttpServer::closePeer(int fd)
 void HttpServer::expire(long long now)
 {
     while (!deadlines_.empty() && deadlines_.begin()->first <= now)
-        closePeer(deadlines_.begin()->second);
+    {
+        const int fd = deadlines_.begin()->second;
+        deadlines_.erase(deadlines_.begin());
+        closePeer(fd);
+    }
 }
 
 void HttpServer::opened(int fd, long long now)

@@ -452,7 +452,12 @@ bool MatchmakingServer::flush(int fd, Socket& socket)
     }
     if (out.empty() && socket.closing)
         return false;
-    loop_.change(fd, (socket.closing ? 0 : EPOLLIN) | (out.empty() ? 0 : EPOLLOUT));
+    std::uint32_t events = 0;
+    if (!socket.closing)
+        events |= EPOLLIN;
+    if (!out.empty())
+        events |= EPOLLOUT;
+    loop_.change(fd, events);
     return true;
 }
 

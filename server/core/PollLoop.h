@@ -19,6 +19,7 @@ namespace server
 
 constexpr long long kNoDeadline = LLONG_MAX;
 
+// The loop outlives the parts that registered with it.
 class PollLoop
 {
 public:

@@ -343,6 +343,21 @@ void serverArguments(benchmark::internal::Benchmark* bench)
 }
 BENCHMARK(BM_TennisServer)->Apply(serverArguments)->Iterations(1)->UseRealTime();
 
+// The server's own floor: an empty file of the catalogue, no store at all,
+// at 50 connections. What it costs beyond nginx's figure is the loop's and
+// the HTTP layer's; the rest of a game request's cost is the store's.
+void BM_TennisServerWithoutStore(benchmark::State& state)
+{
+    TennisServer server;
+    if (!server.start(state, 0, kRankedAccounts))
+        return;
+    const std::string text = "GET /empty.txt HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n";
+    for (auto _ : state)
+        report(state, measure(server.process->pid(), server.process->port(), text, 50));
+    server.process->stop();
+}
+BENCHMARK(BM_TennisServerWithoutStore)->Iterations(1)->UseRealTime();
+
 // A peer server as a child process on its core: its pid, or -1.
 pid_t startPeer(const std::vector<std::string>& arguments, int outFd)
 {
