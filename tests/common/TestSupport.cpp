@@ -6,7 +6,6 @@
 #include <grp.h>
 #include <iterator>
 #include <random>
-#include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,16 +110,6 @@ std::string testName(const std::string& text)
 bool haveProgram(const std::string& name)
 {
     return runCommand("command -v " + name + " >/dev/null 2>&1") == 0;
-}
-
-std::set<std::string> longOptionsIn(const std::string& text)
-{
-    std::set<std::string> found;
-    const std::regex option("--[a-z][a-z-]*[a-z]");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-         it != std::sregex_iterator(); ++it)
-        found.insert(it->str());
-    return found;
 }
 
 } // namespace testsupport

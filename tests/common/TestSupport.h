@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 
 namespace testsupport
@@ -45,10 +44,6 @@ std::string readTextFile(const std::filesystem::path& path);
 // A parameterised case's name for GoogleTest made of the words of `text`:
 // letters and digits stay, every other run of characters becomes one '_'.
 std::string testName(const std::string& text);
-
-// The long options ("--name") a text names, as a usage text or a README's
-// synopsis lists them.
-std::set<std::string> longOptionsIn(const std::string& text);
 
 // Whether a program is on PATH.
 bool haveProgram(const std::string& name);

@@ -1,3 +1,4 @@
+#include "LongOptions.h"
 #include "PngFile.h"
 #include "TestSupport.h"
 

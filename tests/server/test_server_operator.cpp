@@ -2,6 +2,7 @@
 // and ended and for each refused registration (never with a password), a
 // second copy on ports in use that leaves nothing behind, a warning for a
 // missing catalogue, and a README synopsis that lists what --help lists.
+#include "LongOptions.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
 
