@@ -307,8 +307,29 @@ struct TennisServer
             return false;
         }
         pin(process->pid(), cores().server);
+        // The server logs a line per upload: its pipe is read while it
+        // serves, or a full pipe would stall the loop and the figures would
+        // measure the pipe.
+        drainer = std::jthread(
+            [this](std::stop_token stop)
+            {
+                while (!stop.stop_requested())
+                {
+                    process->transcript();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
         return true;
     }
+
+    void stop()
+    {
+        drainer = std::jthread();
+        process->stop();
+    }
+
+    // Declared last: stopped before the process goes.
+    std::jthread drainer;
 };
 
 // --- the servers ---------------------------------------------------------------------
@@ -333,7 +354,7 @@ void BM_TennisServer(benchmark::State& state)
         runs()[runKey(backend == 1 ? "tennis-server-pg" : "tennis-server", request, connections)] =
             run;
     }
-    server.process->stop();
+    server.stop();
 }
 
 void serverArguments(benchmark::internal::Benchmark* bench)
@@ -357,7 +378,7 @@ void BM_TennisServerWithoutStore(benchmark::State& state)
     const std::string text = "GET /empty.txt HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n";
     for (auto _ : state)
         report(state, measure(server.process->pid(), server.process->port(), text, 50));
-    server.process->stop();
+    server.stop();
 }
 BENCHMARK(BM_TennisServerWithoutStore)->Iterations(1)->UseRealTime();
 
@@ -565,7 +586,7 @@ void BM_LeaderboardAtScale(benchmark::State& state)
     const std::string text = gameRequest(*server.process, 0);
     for (auto _ : state)
         report(state, measure(server.process->pid(), server.process->port(), text, 1, 3.0));
-    server.process->stop();
+    server.stop();
 }
 BENCHMARK(BM_LeaderboardAtScale)
     ->ArgNames({"postgres", "accounts"})
@@ -608,7 +629,7 @@ void BM_ReadWithIdleConnections(benchmark::State& state)
         state.counters["rss_mb"] = residentKb(server.process->pid()) / 1024.0;
         state.counters["rss_growth_mb"] = (residentKb(server.process->pid()) - before) / 1024.0;
     }
-    server.process->stop();
+    server.stop();
 }
 BENCHMARK(BM_ReadWithIdleConnections)
     ->ArgNames({"held", "reopen"})
