@@ -1,6 +1,7 @@
 // tennis-server: the reference server of the game's online service.
 //   tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]
 //                 [--database URL] [--most-accounts N]
+//                 [--most-connections N] [--most-links N]
 //                 [--path PATH] [--catalogue DIR] [--review-reply STATUS|never]
 //   tennis-server --version
 // Prints one line per listener with the port it got; SIGINT and SIGTERM stop
@@ -19,8 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -39,24 +44,41 @@ void onSignal(int)
 }
 
 // Every connection is a descriptor: take what the system allows, so that the
-// listeners' own limits, not the default soft limit, decide.
-void raiseFileLimit()
+// listeners' own limits, not the default soft limit, decide. Below them the
+// operator hears so: past the limit the connection idle longest makes room.
+void raiseFileLimit(std::size_t wanted)
 {
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max)
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return;
+    if (files.rlim_cur < files.rlim_max)
     {
         files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
+        ::getrlimit(RLIMIT_NOFILE, &files);
     }
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted)
+        std::printf("tennis-server: warning: the open-file limit (%llu) is below the %zu "
+                    "connections and links allowed\n",
+                    static_cast<unsigned long long>(files.rlim_cur), wanted);
 }
 
-int usage()
+// A positive whole number, or 0.
+std::size_t positive(const char* text)
 {
-    std::fprintf(stderr,
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    return *end != '\0' || text[0] == '-' || text[0] == '\0' ? 0 : static_cast<std::size_t>(value);
+}
+
+int usage(std::FILE* to = stderr, int status = 2)
+{
+    std::fprintf(to,
                  "usage: tennis-server [--http ADDR:PORT] [--matchmaking ADDR:PORT] [--data DIR]\n"
                  "                     [--database URL] [--most-accounts N]\n"
+                 "                     [--most-connections N] [--most-links N]\n"
                  "                     [--path PATH] [--catalogue DIR]\n"
-                 "                     [--review-reply STATUS|never]\n"
+                 "                     [--review-reply STATUS|never] [--help]\n"
                  "       tennis-server --version\n"
                  "  --http  address and port of the web script (default %s; port 0 picks one)\n"
                  "  --matchmaking  address and port of the matchmaking service (default %s;\n"
@@ -65,13 +87,17 @@ int usage()
                  "  --database  postgresql://... : accounts, scores and the sessions' list in\n"
                  "              that database, shared with other servers on it\n"
                  "  --most-accounts  the most accounts the store takes (default %zu)\n"
+                 "  --most-connections  the most web connections held at once (default %zu)\n"
+                 "  --most-links  the most matchmaking links held at once (default %zu)\n"
                  "  --path  path the web script answers (default %s)\n"
                  "  --catalogue  folder of the promotion catalogue (default ./%s)\n"
                  "  --review-reply  the HTTP status posted reviews get (default 200), or\n"
-                 "                  never: no answer at all (to try a client's time-out)\n",
+                 "                  never: no answer at all (to try a client's time-out)\n"
+                 "  --help  this text\n",
                  kDefaultHttp, kDefaultMatchmaking, kDefaultData,
-                 server::AccountStore::kDefaultMostAccounts, kDefaultPath, kDefaultCatalogue);
-    return 2;
+                 server::AccountStore::kDefaultMostAccounts, server::HttpServer::kMostConnections,
+                 server::MatchmakingServer::kMostLinks, kDefaultPath, kDefaultCatalogue);
+    return status;
 }
 
 } // namespace
@@ -80,7 +106,6 @@ int main(int argc, char** argv)
 {
     // The tests and a supervising script read the lines as they come.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    raiseFileLimit();
     std::string http = kDefaultHttp;
     std::string data = kDefaultData;
     std::string path = kDefaultPath;
@@ -88,6 +113,8 @@ int main(int argc, char** argv)
     std::string catalogue = kDefaultCatalogue;
     std::string database;
     std::size_t mostAccounts = server::AccountStore::kDefaultMostAccounts;
+    std::size_t mostConnections = server::HttpServer::kMostConnections;
+    std::size_t mostLinks = server::MatchmakingServer::kMostLinks;
     int reviewReply = 200;
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
     {
@@ -98,6 +125,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
+        if (option == "--help")
+            return usage(stdout, 0);
         if (i + 1 >= argc)
             return usage();
         if (option == "--http")
@@ -115,6 +144,13 @@ int main(int argc, char** argv)
             if (*end != '\0' || most == 0 || argv[i][0] == '-')
                 return usage();
             mostAccounts = static_cast<std::size_t>(most);
+        }
+        else if (option == "--most-connections" || option == "--most-links")
+        {
+            const std::size_t most = positive(argv[++i]);
+            if (most == 0)
+                return usage();
+            (option == "--most-links" ? mostLinks : mostConnections) = most;
         }
         else if (option == "--path")
             path = argv[++i];
@@ -150,47 +186,91 @@ int main(int argc, char** argv)
                      matchmaking.c_str());
         return 2;
     }
+    raiseFileLimit(mostConnections + mostLinks + 64);
+    // The listeners come first: a second copy on ports in use stops here,
+    // before it has made a data folder or opened a store.
     std::string error;
+    int webListener = -1;
+    int webPort = 0;
+    if (!server::openListener(address, port, webListener, webPort, error))
+    {
+        std::fprintf(stderr, "tennis-server: cannot listen: %s\n", error.c_str());
+        return 1;
+    }
+    int mmListener = -1;
+    int mmBound = 0;
+    if (!server::openListener(mmAddress, mmPort, mmListener, mmBound, error))
+    {
+        std::fprintf(stderr, "tennis-server: cannot listen for matchmaking: %s\n", error.c_str());
+        return 1;
+    }
     server::Stores stores;
     if (!server::openStores(data, database, stores, error))
     {
         std::fprintf(stderr, "tennis-server: cannot open the account store: %s\n", error.c_str());
         return 1;
     }
+    struct stat catalogueStatus
+    {
+    };
+    if (::stat(catalogue.c_str(), &catalogueStatus) != 0 || !S_ISDIR(catalogueStatus.st_mode))
+        std::printf("tennis-server: warning: no catalogue folder %s: the promotion pages will "
+                    "find nothing\n",
+                    catalogue.c_str());
     server::AccountStore& store = *stores.accounts;
     store.setMostAccounts(mostAccounts);
+    server::PollLoop loop;
     // The writes of one turn of the loop are committed together at its end,
-    // and what acknowledges them is sent only then.
+    // and what acknowledges them is sent only after that.
     store.useTurns(true);
+    loop.atTurnEnd([&store] { store.commitTurn(); });
     server::HashingPool hashing;
+    loop.watch(hashing.fd(), [&hashing] { hashing.deliver(); });
     server::WebScript script(store, path, &hashing);
     server::PromoServer promo(catalogue);
     promo.setReviewReply(reviewReply);
-    server::HttpServer web(server::HttpServer::LaterResponder(
-        [&script, &promo](const std::string& head, const server::HttpServer::Reply& reply)
+    server::HttpServer* answering = nullptr;
+    server::HttpServer web(
+        loop,
+        [&script, &promo, &answering](const std::string& head, std::uint32_t peer)
         {
             std::string target;
             std::vector<std::pair<std::string, std::string>> query;
             if (server::PromoServer::isReview(head))
-                return reply(promo.respond(head));
+                return promo.respond(head, peer);
             if (server::readRequestLine(head, target, query) &&
                 server::PromoServer::handles(target))
-                return reply(promo.respond(head));
-            script.respond(head, reply);
-        }));
-    if (!web.listen(address, port, error))
-    {
-        std::fprintf(stderr, "tennis-server: cannot listen: %s\n", error.c_str());
-        return 1;
-    }
+                return promo.respond(head, peer);
+            // The script answers at once, or after the password work and
+            // the commit, through a ticket.
+            struct Pending
+            {
+                bool inside = true;
+                std::optional<std::string> now;
+                server::HttpServer::Ticket ticket;
+            };
+            auto pending = std::make_shared<Pending>();
+            script.respond(head,
+                           [pending, web = answering](std::string response)
+                           {
+                               if (pending->inside)
+                                   pending->now = std::move(response);
+                               else
+                                   web->answer(pending->ticket, std::move(response));
+                           });
+            pending->inside = false;
+            if (pending->now)
+                return std::move(*pending->now);
+            pending->ticket = answering->later();
+            return std::string();
+        },
+        mostConnections);
+    answering = &web;
+    web.listenOn(webListener, webPort);
     // The matchmaking logins use the keys the web script hands out: one
     // store serves both.
-    server::MatchmakingServer mm(store, stores.sessions.get());
-    if (!mm.listen(mmAddress, mmPort, error))
-    {
-        std::fprintf(stderr, "tennis-server: cannot listen for matchmaking: %s\n", error.c_str());
-        return 1;
-    }
+    server::MatchmakingServer mm(loop, store, stores.sessions.get(), mostLinks);
+    mm.listenOn(mmListener, mmBound);
     struct sigaction action
     {
     };
@@ -213,10 +293,7 @@ int main(int argc, char** argv)
     std::printf("tennis-server: web script on %s:%d%s (%zu accounts)\n", address.c_str(),
                 web.port(), path.c_str(), store.size());
     while (s_stop == 0)
-    {
-        server::pollOnce({&web, &mm, &hashing}, -1, &waiting);
-        store.commitTurn();
-    }
+        loop.turn(-1, &waiting);
     std::printf("tennis-server: stopped\n");
     return 0;
 }

@@ -8,19 +8,12 @@
 #include <ctime>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace server
 {
-
-long long nowMs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 bool setNonBlocking(int fd)
 {
@@ -47,30 +40,52 @@ bool parseEndpoint(const std::string& text, std::string& address, int& port)
     return port <= 65535;
 }
 
+namespace
+{
+
+// Whether the header line at `at` has the name `lowerName` (with its colon);
+// `at` is moved past the name.
+bool headerNamed(const std::string& head, std::size_t& at, const char* lowerName)
+{
+    std::size_t i = 0;
+    while (lowerName[i] != '\0' && at + i < head.size() &&
+           std::tolower(static_cast<unsigned char>(head[at + i])) == lowerName[i])
+        ++i;
+    if (lowerName[i] != '\0')
+        return false;
+    at += i;
+    return true;
+}
+
+} // namespace
+
 long long contentLength(const std::string& head)
 {
-    std::size_t at = 0;
-    while ((at = head.find("\r\n", at)) != std::string::npos)
+    long long length = 0;
+    bool lengthSeen = false;
+    bool encodingSeen = false;
+    for (std::size_t line = head.find("\r\n"); line != std::string::npos;
+         line = head.find("\r\n", line))
     {
-        at += 2;
-        static constexpr char kName[] = "content-length:";
-        std::size_t i = 0;
-        while (i + 1 < sizeof(kName) && at + i < head.size() &&
-               std::tolower(static_cast<unsigned char>(head[at + i])) == kName[i])
-            ++i;
-        if (i + 1 < sizeof(kName))
+        line += 2;
+        std::size_t at = line;
+        if (headerNamed(head, at, "transfer-encoding:"))
+            encodingSeen = true;
+        if (!headerNamed(head, at, "content-length:"))
             continue;
-        at += i;
+        if (lengthSeen)
+            return -1;
+        lengthSeen = true;
         while (at < head.size() && head[at] == ' ')
             ++at;
-        long long length = 0;
         std::size_t digits = 0;
         for (; at < head.size() && head[at] >= '0' && head[at] <= '9'; ++at, ++digits)
             if ((length = length * 10 + (head[at] - '0')) > (1LL << 40))
                 return -1;
-        return digits > 0 && (at == head.size() || head[at] == '\r') ? length : -1;
+        if (digits == 0 || (at != head.size() && head[at] != '\r'))
+            return -1;
     }
-    return 0;
+    return lengthSeen && encodingSeen ? -1 : length;
 }
 
 namespace
@@ -84,22 +99,6 @@ std::string refusal(const char* status, const std::string& body)
 }
 
 } // namespace
-
-HttpServer::HttpServer(Responder responder, std::size_t mostConnections)
-    : HttpServer(
-          LaterResponder([responder = std::move(responder)](const std::string& head, Reply reply)
-                         { reply(responder(head)); }),
-          mostConnections)
-{
-}
-
-HttpServer::~HttpServer()
-{
-    for (Connection& connection : connections_)
-        ::close(connection.fd);
-    if (listener_ >= 0)
-        ::close(listener_);
-}
 
 bool openListener(const std::string& address, int port, int& fd, int& bound, std::string& error)
 {
@@ -117,6 +116,8 @@ bool openListener(const std::string& address, int port, int& fd, int& bound, std
     if (::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1)
     {
         error = "not an IPv4 address: " + address;
+        ::close(fd);
+        fd = -1;
         return false;
     }
     socklen_t size = sizeof(local);
@@ -125,61 +126,12 @@ bool openListener(const std::string& address, int port, int& fd, int& bound, std
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0)
     {
         error = address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        ::close(fd);
+        fd = -1;
         return false;
     }
     bound = ntohs(local.sin_port);
     return true;
-}
-
-bool HttpServer::listen(const std::string& address, int port, std::string& error)
-{
-    return openListener(address, port, listener_, port_, error);
-}
-
-void HttpServer::closeConnection(int fd)
-{
-    for (auto it = connections_.begin(); it != connections_.end(); ++it)
-        if (it->fd == fd)
-        {
-            ::close(fd);
-            connections_.erase(it);
-            return;
-        }
-}
-
-void HttpServer::accept(long long now)
-{
-    while (true)
-    {
-        std::uint32_t address = 0;
-        bool outOfFiles = false;
-        const int fd = acceptPeer(listener_, address, outOfFiles);
-        if (fd < 0)
-        {
-            if (!outOfFiles || connections_.empty())
-                return;
-            // The process is out of descriptors: the connection idle longest
-            // makes room.
-            std::vector<Peer> peers;
-            for (const Connection& connection : connections_)
-                peers.push_back({connection.fd, connection.address, connection.active});
-            closeConnection(idleLongest(peers));
-            continue;
-        }
-        std::vector<Peer> peers;
-        for (const Connection& connection : connections_)
-            peers.push_back({connection.fd, connection.address, connection.active});
-        const int victim = roomFor(peers, address, most_);
-        if (victim >= 0)
-            closeConnection(victim);
-        Connection connection;
-        connection.fd = fd;
-        connection.id = ++nextId_;
-        connection.address = address;
-        connection.since = now;
-        connection.active = now;
-        connections_.push_back(std::move(connection));
-    }
 }
 
 std::size_t headEnd(const std::string& bytes)
@@ -211,6 +163,85 @@ std::string normalisedHead(const std::string& bytes, std::size_t end)
     return head;
 }
 
+HttpServer::HttpServer(PollLoop& loop, Responder responder, std::size_t mostConnections)
+    : Listener(loop, mostConnections), responder_(std::move(responder))
+{
+    loop_.addDeadlines([this]
+                       { return deadlines_.empty() ? kNoDeadline : deadlines_.begin()->first; },
+                       [this](long long now) { expire(now); });
+    loop_.atReplies([this] { sendReplies(); });
+}
+
+HttpServer::~HttpServer()
+{
+    while (!connections_.empty())
+        closePeer(connections_.begin()->first);
+}
+
+void HttpServer::setDeadline(Connection& connection, long long deadline)
+{
+    deadlines_.erase({connection.deadline, connection.fd});
+    connection.deadline = deadline;
+    deadlines_.insert({deadline, connection.fd});
+}
+
+void HttpServer::closePeer(int fd)
+{
+    const auto found = connections_.find(fd);
+    if (found == connections_.end())
+        return;
+    deadlines_.erase({found->second.deadline, fd});
+    connections_.erase(found);
+    forget(fd);
+}
+
+void HttpServer::expire(long long now)
+{
+    while (!deadlines_.empty() && deadlines_.begin()->first <= now)
+    {
+        const int fd = deadlines_.begin()->second;
+        deadlines_.erase(deadlines_.begin());
+        closePeer(fd);
+    }
+}
+
+void HttpServer::opened(int fd, long long now)
+{
+    Connection& connection = connections_[fd];
+    connection.fd = fd;
+    connection.serial = ++serials_;
+    connection.address = peers_.addressOf(fd);
+    connection.since = now;
+    connection.deadline = now + kHeadDeadlineMs;
+    deadlines_.insert({connection.deadline, fd});
+}
+
+void HttpServer::onReady(int fd, std::uint32_t events)
+{
+    const auto found = connections_.find(fd);
+    if (found == connections_.end())
+        return;
+    Connection& connection = found->second;
+    bool open = true;
+    if ((events & EPOLLERR) != 0)
+        open = false;
+    else if ((events & (EPOLLIN | EPOLLHUP)) != 0 && !connection.replying)
+        open = readFrom(connection);
+    // A reply is written only once its turn has ended (after the store's
+    // commit): an early wake of a replying connection waits for that.
+    else if ((events & (EPOLLOUT | EPOLLHUP)) != 0 && connection.released)
+        open = writeTo(connection);
+    if (!open)
+        closePeer(fd);
+}
+
+void HttpServer::reply(Connection& connection, std::string response)
+{
+    connection.out = std::move(response);
+    connection.replying = true;
+    replies_.emplace_back(connection.fd, connection.serial);
+}
+
 bool HttpServer::readFrom(Connection& connection)
 {
     char chunk[2048];
@@ -223,63 +254,38 @@ bool HttpServer::readFrom(Connection& connection)
             return false;
         if (connection.holding)
             continue;
-        connection.active = nowMs();
+        peers_.touch(connection.fd, nowMs());
         connection.in.append(chunk, static_cast<std::size_t>(count));
         const std::size_t end = headEnd(connection.in);
         if (end != std::string::npos)
         {
+            if (!connection.headDone)
+                setDeadline(connection, connection.since + kConnectionTimeoutMs);
             connection.headDone = true;
             const std::string head = normalisedHead(connection.in, end);
             const long long length = contentLength(head);
             if (length < 0 || length > static_cast<long long>(kLongestBody))
-            {
-                connection.out = refusal(length < 0 ? "400 Bad Request" : "413 Content Too Large",
-                                         "bad request body\n");
-                connection.replying = true;
-            }
+                reply(connection, refusal(length < 0 ? "400 Bad Request" : "413 Content Too Large",
+                                          "bad request body\n"));
             else if (connection.in.size() >= end + static_cast<std::size_t>(length))
             {
-                const std::string request =
-                    length == 0 ? head : head + "\r\n" + connection.in.substr(end, length);
+                answering_ = &connection;
+                std::string response = responder_(
+                    length == 0 ? head : head + "\r\n" + connection.in.substr(end, length),
+                    connection.address);
+                answering_ = nullptr;
                 connection.in.clear();
-                // Held (bytes read and dropped) until the reply comes.
-                connection.holding = true;
-                const std::uint64_t id = connection.id;
-                responder_(request,
-                           [this, id](std::string response) { answer(id, std::move(response)); });
+                connection.holding = response.empty();
+                if (!connection.holding)
+                    reply(connection, std::move(response));
+                else if (connection.deferred)
+                    return true;
             }
         }
         else if (connection.in.size() > kLongestHead)
-        {
-            connection.out = refusal("431 Request Header Fields Too Large", "request too long\n");
-            connection.replying = true;
-        }
+            reply(connection, refusal("431 Request Header Fields Too Large", "request too long\n"));
     }
-    return writeTo(connection);
-}
-
-void HttpServer::answer(std::uint64_t id, std::string response)
-{
-    // While the connections are walked (and moved), an answer waits for the
-    // walk's end.
-    if (serving_)
-    {
-        answers_.emplace_back(id, std::move(response));
-        return;
-    }
-    const auto found = std::find_if(connections_.begin(), connections_.end(),
-                                    [id](const Connection& c) { return c.id == id; });
-    // An empty response keeps the connection held until its time-out.
-    if (found == connections_.end() || found->replying || response.empty())
-        return;
-    found->out = std::move(response);
-    found->holding = false;
-    found->replying = true;
-    if (!writeTo(*found))
-    {
-        ::close(found->fd);
-        connections_.erase(found);
-    }
+    return true;
 }
 
 bool HttpServer::writeTo(Connection& connection)
@@ -296,64 +302,39 @@ bool HttpServer::writeTo(Connection& connection)
     return false;
 }
 
-void HttpServer::run(const volatile std::sig_atomic_t& stop)
+HttpServer::Ticket HttpServer::later()
 {
-    while (stop == 0)
-        step(250);
+    if (answering_ == nullptr)
+        return {};
+    answering_->deferred = true;
+    return {answering_->fd, answering_->serial};
 }
 
-void HttpServer::step(int waitMs)
+void HttpServer::answer(const Ticket& ticket, std::string response)
 {
-    pollOnce({this}, waitMs);
+    const auto found = connections_.find(ticket.fd);
+    if (found == connections_.end() || found->second.serial != ticket.serial ||
+        !found->second.deferred || found->second.replying)
+        return;
+    found->second.holding = false;
+    reply(found->second, std::move(response));
 }
 
-long long HttpServer::deadlineOf(const Connection& connection) const
+void HttpServer::sendReplies()
 {
-    return connection.since + (connection.headDone ? kConnectionTimeoutMs : kHeadDeadlineMs);
-}
-
-void HttpServer::watch(std::vector<pollfd>& entries, long long& deadline)
-{
-    entries.push_back({listener_, POLLIN, 0});
-    for (const Connection& connection : connections_)
+    std::vector<std::pair<int, std::uint64_t>> due;
+    due.swap(replies_);
+    for (const auto& [fd, serial] : due)
     {
-        entries.push_back(
-            {connection.fd, static_cast<short>(connection.replying ? POLLOUT : POLLIN), 0});
-        deadline = std::min(deadline, deadlineOf(connection));
-    }
-}
-
-void HttpServer::serve(const pollfd* entries, std::size_t count, long long now)
-{
-    serving_ = true;
-    std::vector<Connection> kept;
-    for (std::size_t i = 0; i < connections_.size(); ++i)
-    {
-        Connection& connection = connections_[i];
-        // Connections accepted after the watch have no entry yet.
-        const short events = i + 1 < count ? entries[i + 1].revents : 0;
-        bool open = true;
-        if (events & (POLLERR | POLLNVAL))
-            open = false;
-        else if (events & (POLLIN | POLLHUP))
-            open = connection.replying ? writeTo(connection) : readFrom(connection);
-        else if (events & POLLOUT)
-            open = writeTo(connection);
-        if (open && now >= deadlineOf(connection))
-            open = false;
-        if (open)
-            kept.push_back(std::move(connection));
+        const auto found = connections_.find(fd);
+        if (found == connections_.end() || found->second.serial != serial)
+            continue;
+        found->second.released = true;
+        if (!writeTo(found->second))
+            closePeer(fd);
         else
-            ::close(connection.fd);
+            loop_.change(fd, EPOLLOUT);
     }
-    connections_ = std::move(kept);
-    serving_ = false;
-    std::vector<std::pair<std::uint64_t, std::string>> answers;
-    answers.swap(answers_);
-    for (auto& [id, response] : answers)
-        answer(id, std::move(response));
-    if (count > 0 && (entries[0].revents & POLLIN))
-        accept(now);
 }
 
 } // namespace server

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -90,13 +90,31 @@ std::string keyOf(const std::string& login)
     return login.substr(dash + 1);
 }
 
+// A peer's text for a log line: its control characters cannot forge lines.
+std::string loggable(const std::string& text)
+{
+    std::string clean;
+    for (const char c : text)
+        clean += c >= ' ' && c <= '~' ? c : '?';
+    return clean;
+}
+
 } // namespace
 
 void MatchmakingService::open(int id, long long now)
 {
-    links_[id] = Link{};
-    links_[id].opened = now;
-    links_[id].heard = now;
+    close(id);
+    Link& link = links_[id];
+    link.opened = now;
+    link.heard = now;
+    reschedule(id, link);
+}
+
+void MatchmakingService::reschedule(int id, Link& link)
+{
+    deadlines_.erase({link.deadline, id});
+    link.deadline = deadlineOf(link);
+    deadlines_.insert({link.deadline, id});
 }
 
 bool MatchmakingService::receive(int id, const char* bytes, std::size_t count, long long now)
@@ -105,6 +123,14 @@ bool MatchmakingService::receive(int id, const char* bytes, std::size_t count, l
     if (found == links_.end())
         return false;
     Link& link = found->second;
+    const bool open = take(id, link, bytes, count, now);
+    reschedule(id, link);
+    return open;
+}
+
+bool MatchmakingService::take(int id, Link& link, const char* bytes, std::size_t count,
+                              long long now)
+{
     link.heard = now;
     if (link.in.empty())
         link.frameSince = now;
@@ -140,8 +166,20 @@ std::string MatchmakingService::takeOutput(int id)
 
 void MatchmakingService::close(int id)
 {
+    const auto found = links_.find(id);
+    if (found == links_.end())
+        return;
+    if (found->second.hosting)
+        endSession(found->second, "its host's link closed");
     sessions_.remove(id);
-    links_.erase(id);
+    deadlines_.erase({found->second.deadline, id});
+    links_.erase(found);
+}
+
+void MatchmakingService::endSession(Link& link, const char* how)
+{
+    link.hosting = false;
+    std::printf("tennis-server: session of %s ended: %s\n", loggable(link.player).c_str(), how);
 }
 
 long long MatchmakingService::deadlineOf(const Link& link)
@@ -155,17 +193,14 @@ long long MatchmakingService::deadlineOf(const Link& link)
 std::vector<int> MatchmakingService::expired(long long now) const
 {
     std::vector<int> ids;
-    for (const auto& [id, link] : links_)
-        if (now > deadlineOf(link))
-            ids.push_back(id);
+    for (auto at = deadlines_.begin(); at != deadlines_.end() && now > at->first; ++at)
+        ids.push_back(at->second);
     return ids;
 }
 
 long long MatchmakingService::nextDeadline() const
 {
-    long long nearest = Pollable::kNoDeadline;
-    for (const auto& [id, link] : links_)
-        nearest = std::min(nearest, deadlineOf(link) + 1);
+    const long long nearest = deadlines_.empty() ? kNoDeadline : deadlines_.begin()->first + 1;
     return std::min(nearest, sessions_.nextUpkeep());
 }
 
@@ -246,6 +281,13 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
         std::string data;
         const bool ok = link.loggedIn && !hosting && reader.text(name) && reader.text(data) &&
                         sessions_.add(id, name, data, kMostSessions);
+        if (ok)
+        {
+            link.players = 1;
+            link.hosting = true;
+            std::printf("tennis-server: session \"%s\" hosted by %s\n", loggable(name).c_str(),
+                        loggable(link.player).c_str());
+        }
         reply(ok);
         return;
     }
@@ -276,19 +318,31 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
     }
     case 'q':
     case 'f':
+        if (hosting)
+            endSession(link, kind == 'q' ? "withdrawn" : "finished");
         reply(hosting);
         sessions_.remove(id);
         return;
     case 's':
         if (hosting)
+        {
             sessions_.start(id);
+            std::printf("tennis-server: session of %s started\n", loggable(link.player).c_str());
+        }
         reply(hosting);
         return;
     case 'e':
     {
         unsigned char players = 0;
         if (hosting && reader.byte(players))
+        {
             sessions_.setPlayers(id, players);
+            if (players != link.players)
+                std::printf("tennis-server: a player %s the session of %s (%d players)\n",
+                            players > link.players ? "joined" : "left",
+                            loggable(link.player).c_str(), players);
+            link.players = players;
+        }
         return;
     }
     default:
@@ -319,90 +373,73 @@ bool MatchmakingService::sessionList(std::size_t count, int first, std::string& 
 
 // --- sockets ------------------------------------------------------------------
 
+MatchmakingServer::MatchmakingServer(PollLoop& loop, AccountStore& store, SessionList* sessions,
+                                     std::size_t mostLinks)
+    : Listener(loop, mostLinks), service_(store, sessions)
+{
+    loop_.addDeadlines([this] { return service_.nextDeadline(); },
+                       [this](long long now) { expire(now); });
+    loop_.atReplies([this] { sendReplies(); });
+}
+
 MatchmakingServer::~MatchmakingServer()
 {
-    for (const Peer& link : links_)
-        ::close(link.fd);
-    if (listener_ >= 0)
-        ::close(listener_);
+    while (!sockets_.empty())
+        closePeer(sockets_.begin()->first);
 }
 
-bool MatchmakingServer::listen(const std::string& address, int port, std::string& error)
+void MatchmakingServer::opened(int fd, long long now)
 {
-    return openListener(address, port, listener_, port_, error);
+    sockets_[fd].serial = ++serials_;
+    service_.open(fd, now);
 }
 
-void MatchmakingServer::accept(long long now)
+void MatchmakingServer::closePeer(int fd)
 {
-    while (true)
-    {
-        std::uint32_t address = 0;
-        bool outOfFiles = false;
-        const int fd = acceptPeer(listener_, address, outOfFiles);
-        if (fd < 0)
-        {
-            if (!outOfFiles || links_.empty())
-                return;
-            // Out of descriptors: the link idle longest makes room.
-            closeLink(idleLongest(links_));
-            continue;
-        }
-        const int victim = roomFor(links_, address, most_);
-        if (victim >= 0)
-            closeLink(victim);
-        links_.push_back({fd, address, now});
-        service_.open(fd, now);
-    }
-}
-
-void MatchmakingServer::closeLink(int fd)
-{
+    if (sockets_.erase(fd) == 0)
+        return;
     service_.close(fd);
-    pending_.erase(fd);
-    closing_.erase(std::remove(closing_.begin(), closing_.end(), fd), closing_.end());
-    ::close(fd);
-    links_.erase(std::remove_if(links_.begin(), links_.end(),
-                                [fd](const Peer& link) { return link.fd == fd; }),
-                 links_.end());
+    forget(fd);
 }
 
-void MatchmakingServer::step(int waitMs)
+void MatchmakingServer::onReady(int fd, std::uint32_t events)
 {
-    pollOnce({this}, waitMs);
-}
-
-void MatchmakingServer::watch(std::vector<pollfd>& entries, long long& deadline)
-{
-    entries.push_back({listener_, POLLIN, 0});
-    for (const Peer& link : links_)
-        entries.push_back(
-            {link.fd, static_cast<short>(POLLIN | (pending_.count(link.fd) != 0 ? POLLOUT : 0)),
-             0});
-    deadline = std::min(deadline, service_.nextDeadline());
-}
-
-bool MatchmakingServer::serveLink(int fd, short events, long long now)
-{
-    if ((events & (POLLERR | POLLNVAL)) != 0)
-        return false;
-    const bool closing = std::find(closing_.begin(), closing_.end(), fd) != closing_.end();
-    if ((events & (POLLIN | POLLHUP)) != 0 && !closing)
+    const auto found = sockets_.find(fd);
+    if (found == sockets_.end())
+        return;
+    Socket& socket = found->second;
+    if ((events & EPOLLERR) != 0)
+    {
+        closePeer(fd);
+        return;
+    }
+    if ((events & (EPOLLIN | EPOLLHUP)) != 0 && !socket.closing)
     {
         char chunk[1024];
         const ssize_t count = ::recv(fd, chunk, sizeof(chunk), 0);
         if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
-            return false;
+        {
+            closePeer(fd);
+            return;
+        }
         if (count > 0)
         {
-            for (Peer& link : links_)
-                if (link.fd == fd)
-                    link.active = now;
+            const long long now = nowMs();
+            peers_.touch(fd, now);
             if (!service_.receive(fd, chunk, static_cast<std::size_t>(count), now))
-                closing_.push_back(fd);
+                socket.closing = true;
+            if (!socket.due)
+                due_.emplace_back(fd, socket.serial);
+            socket.due = true;
         }
     }
-    std::string& out = pending_[fd];
-    out += service_.takeOutput(fd);
+    if ((events & (EPOLLOUT | EPOLLHUP)) != 0 && !flush(fd, socket))
+        closePeer(fd);
+}
+
+bool MatchmakingServer::flush(int fd, Socket& socket)
+{
+    std::string& out = socket.pending;
     while (!out.empty())
     {
         const ssize_t sent = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
@@ -421,26 +458,39 @@ bool MatchmakingServer::serveLink(int fd, short events, long long now)
         std::printf("tennis-server: matchmaking link dropped: it reads no replies\n");
         return false;
     }
+    if (out.empty() && socket.closing)
+        return false;
+    std::uint32_t events = 0;
+    if (!socket.closing)
+        events |= EPOLLIN;
     if (!out.empty())
-        return true;
-    pending_.erase(fd);
-    return std::find(closing_.begin(), closing_.end(), fd) == closing_.end();
+        events |= EPOLLOUT;
+    loop_.change(fd, events);
+    return true;
 }
 
-void MatchmakingServer::serve(const pollfd* entries, std::size_t count, long long now)
+void MatchmakingServer::sendReplies()
 {
-    std::vector<int> done;
-    for (std::size_t i = 1; i < count; ++i)
-        if (entries[i].revents != 0 && !serveLink(entries[i].fd, entries[i].revents, now))
-            done.push_back(entries[i].fd);
-    for (int fd : service_.expired(now))
-        done.push_back(fd);
+    std::vector<std::pair<int, std::uint64_t>> due;
+    due.swap(due_);
+    for (const auto& [fd, serial] : due)
+    {
+        const auto found = sockets_.find(fd);
+        if (found == sockets_.end() || found->second.serial != serial)
+            continue;
+        Socket& socket = found->second;
+        socket.due = false;
+        socket.pending += service_.takeOutput(fd);
+        if (!flush(fd, socket))
+            closePeer(fd);
+    }
+}
+
+void MatchmakingServer::expire(long long now)
+{
+    for (const int fd : service_.expired(now))
+        closePeer(fd);
     service_.upkeep(now);
-    for (int fd : done)
-        if (std::any_of(links_.begin(), links_.end(), [fd](const Peer& l) { return l.fd == fd; }))
-            closeLink(fd);
-    if (count > 0 && (entries[0].revents & POLLIN))
-        accept(now);
 }
 
 } // namespace server

@@ -6,14 +6,18 @@
 #pragma once
 
 #include "AccountStore.h"
-#include "PeerAdmission.h"
+#include "Listener.h"
 #include "PollLoop.h"
 #include "SessionList.h"
 
 #include <csignal>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace server
@@ -51,7 +55,7 @@ public:
     void close(int id);
     // The links silent or stuck beyond their time-outs.
     std::vector<int> expired(long long now) const;
-    // The nearest time one of the links expires, or Pollable::kNoDeadline.
+    // The nearest time one of the links expires, or kNoDeadline.
     long long nextDeadline() const;
 
     std::size_t sessionCount() const { return sessions_.size(); }
@@ -71,11 +75,17 @@ private:
         bool established = false;
         bool loggedIn = false;
         std::string player;
+        int players = 1;
+        bool hosting = false;
         bool closing = false;
+        long long deadline = 0;
     };
+    bool take(int id, Link& link, const char* bytes, std::size_t count, long long now);
     // One frame's body; false when the link must close.
     bool handle(int id, Link& link, const std::string& body);
     static long long deadlineOf(const Link& link);
+    void reschedule(int id, Link& link);
+    void endSession(Link& link, const char* how);
     void request(int id, Link& link, const std::string& body);
     // The session list's layout for at most `count` rows from the `first`.
     // False when the list could not be read.
@@ -85,48 +95,48 @@ private:
     std::unique_ptr<SessionList> ownSessions_;
     SessionList& sessions_;
     std::map<int, Link> links_;
+    // Each link's deadline, nearest first.
+    std::set<std::pair<long long, int>> deadlines_;
 };
 
 // The service on a listening socket.
-class MatchmakingServer : public Pollable
+class MatchmakingServer : public Listener
 {
 public:
-    static constexpr std::size_t kMostLinks = 256;
+    static constexpr std::size_t kMostLinks = 10000;
     // A link that sends requests and never reads the replies is dropped
     // once this much output waits for it.
     static constexpr std::size_t kMostPendingOutput = 65536;
 
-    explicit MatchmakingServer(AccountStore& store, SessionList* sessions = nullptr,
-                               std::size_t mostLinks = kMostLinks)
-        : service_(store, sessions), most_(mostLinks)
-    {
-    }
-    ~MatchmakingServer() override;
-    MatchmakingServer(const MatchmakingServer&) = delete;
-    MatchmakingServer& operator=(const MatchmakingServer&) = delete;
+    MatchmakingServer(PollLoop& loop, AccountStore& store, SessionList* sessions = nullptr,
+                      std::size_t mostLinks = kMostLinks);
+    ~MatchmakingServer();
 
-    bool listen(const std::string& address, int port, std::string& error);
-    int port() const { return port_; }
-    // One poll of the listener and the links, waiting at most `waitMs`.
-    void step(int waitMs);
-    std::size_t linkCount() const { return links_.size(); }
-
-    void watch(std::vector<pollfd>& entries, long long& deadline) override;
-    void serve(const pollfd* entries, std::size_t count, long long now) override;
+    std::size_t linkCount() const { return sockets_.size(); }
 
 private:
-    void accept(long long now);
-    void closeLink(int fd);
-    // False when the link is done.
-    bool serveLink(int fd, short events, long long now);
+    struct Socket
+    {
+        std::uint64_t serial = 0;
+        // Replies released at the end of a turn, not yet written.
+        std::string pending;
+        bool closing = false;
+        bool due = false;
+    };
+
+    void opened(int fd, long long now) override;
+    void onReady(int fd, std::uint32_t events) override;
+    void closePeer(int fd) override;
+    void expire(long long now) override;
+    void sendReplies();
+    // Writes what is pending; false when the link is done.
+    bool flush(int fd, Socket& socket);
 
     MatchmakingService service_;
-    std::size_t most_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::vector<Peer> links_;
-    std::map<int, std::string> pending_;
-    std::vector<int> closing_;
+    std::uint64_t serials_ = 0;
+    std::unordered_map<int, Socket> sockets_;
+    // The links that received in this turn: their replies go at its end.
+    std::vector<std::pair<int, std::uint64_t>> due_;
 };
 
 } // namespace server

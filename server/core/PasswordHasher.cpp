@@ -156,15 +156,4 @@ void HashingPool::deliver()
     }
 }
 
-void HashingPool::watch(std::vector<pollfd>& entries, long long&)
-{
-    entries.push_back({wake_, POLLIN, 0});
-}
-
-void HashingPool::serve(const pollfd* entries, std::size_t count, long long)
-{
-    if (count > 0 && (entries[0].revents & POLLIN))
-        deliver();
-}
-
 } // namespace server

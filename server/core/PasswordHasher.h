@@ -4,8 +4,6 @@
 // takes each result back, through an eventfd it waits on, in its own turn.
 #pragma once
 
-#include "PollLoop.h"
-
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -47,7 +45,7 @@ public:
     void check(std::string stored, std::string password, Checked done) override;
 };
 
-class HashingPool : public PasswordHasher, public Pollable
+class HashingPool : public PasswordHasher
 {
 public:
     // Each hash holds libsodium's interactive memory (64 MiB) while it runs.
@@ -65,14 +63,12 @@ public:
     void hash(std::string password, Hashed done) override;
     void check(std::string stored, std::string password, Checked done) override;
 
-    // The descriptor that becomes readable when answers wait.
+    // The descriptor that becomes readable when answers wait: the loop
+    // watches it and calls `deliver`.
     int fd() const { return wake_; }
     // Runs the waiting answers on the calling (the loop's) thread.
     void deliver();
     std::size_t pending() const;
-
-    void watch(std::vector<pollfd>& entries, long long& deadline) override;
-    void serve(const pollfd* entries, std::size_t count, long long now) override;
 
 private:
     struct Job

@@ -1,5 +1,6 @@
 #include "PeerAdmission.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -8,25 +9,67 @@
 namespace server
 {
 
-int idleLongest(const std::vector<Peer>& peers)
+void PeerTable::add(const Peer& peer)
+{
+    peers_[peer.fd] = peer;
+    byAddress_[peer.address].push_back(peer.fd);
+}
+
+void PeerTable::remove(int fd)
+{
+    const auto found = peers_.find(fd);
+    if (found == peers_.end())
+        return;
+    const auto same = byAddress_.find(found->second.address);
+    if (same != byAddress_.end())
+    {
+        std::vector<int>& fds = same->second;
+        fds.erase(std::remove(fds.begin(), fds.end(), fd), fds.end());
+        if (fds.empty())
+            byAddress_.erase(same);
+    }
+    peers_.erase(found);
+}
+
+void PeerTable::touch(int fd, long long now)
+{
+    const auto found = peers_.find(fd);
+    if (found != peers_.end())
+        found->second.active = now;
+}
+
+int PeerTable::idleLongest() const
 {
     const Peer* oldest = nullptr;
-    for (const Peer& peer : peers)
-        if (oldest == nullptr || peer.active < oldest->active)
+    for (const auto& [fd, peer] : peers_)
+        if (oldest == nullptr || peer.active < oldest->active ||
+            (peer.active == oldest->active && peer.fd < oldest->fd))
             oldest = &peer;
     return oldest != nullptr ? oldest->fd : -1;
 }
 
-int roomFor(const std::vector<Peer>& peers, std::uint32_t address, std::size_t most)
+std::uint32_t PeerTable::addressOf(int fd) const
 {
-    std::vector<Peer> same;
-    for (const Peer& peer : peers)
-        if (peer.address == address)
-            same.push_back(peer);
-    if (same.size() >= kMostPerAddress)
-        return idleLongest(same);
-    if (peers.size() >= most)
-        return idleLongest(peers);
+    const auto found = peers_.find(fd);
+    return found != peers_.end() ? found->second.address : 0;
+}
+
+int PeerTable::roomFor(std::uint32_t address, std::size_t most) const
+{
+    const auto same = byAddress_.find(address);
+    if (same != byAddress_.end() && same->second.size() >= kMostPerAddress)
+    {
+        const Peer* oldest = nullptr;
+        for (const int fd : same->second)
+        {
+            const Peer& peer = peers_.at(fd);
+            if (oldest == nullptr || peer.active < oldest->active)
+                oldest = &peer;
+        }
+        return oldest->fd;
+    }
+    if (peers_.size() >= most)
+        return idleLongest();
     return -1;
 }
 

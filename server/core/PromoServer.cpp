@@ -1,13 +1,18 @@
 #include "PromoServer.h"
 
+#include "PollLoop.h"
 #include "WebScript.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace server
@@ -97,6 +102,7 @@ std::string http10Response(int status, const std::string& body, const char* type
     const char* reason = status == 200   ? "OK"
                          : status == 302 ? "Found"
                          : status == 400 ? "Bad Request"
+                         : status == 429 ? "Too Many Requests"
                          : status == 500 ? "Internal Server Error"
                                          : "Not Found";
     return "HTTP/1.0 " + std::to_string(status) + " " + reason + "\r\nContent-Type: " + type +
@@ -130,7 +136,71 @@ std::string PromoServer::file(const std::string& folder, const std::string& name
     return http10Response(404, "not found\n", "text/plain");
 }
 
-std::string PromoServer::report(const std::string& head)
+bool PromoServer::withinRate(std::uint32_t peer, long long now)
+{
+    constexpr long long kMinuteMs = 60000;
+    if (windows_.size() >= kMostTrackedAddresses && windows_.count(peer) == 0)
+    {
+        for (auto at = windows_.begin(); at != windows_.end();)
+            at = now - at->second.start >= kMinuteMs ? windows_.erase(at) : std::next(at);
+        // Addresses past counting: the files' own bound still holds.
+        if (windows_.size() >= kMostTrackedAddresses)
+            windows_.clear();
+    }
+    Window& window = windows_[peer];
+    if (window.records == 0 || now - window.start >= kMinuteMs)
+        window = {now, 0};
+    return ++window.records <= kRecordsPerMinute;
+}
+
+PromoServer::Recorded PromoServer::record(const char* name, const std::string& line,
+                                          std::uint32_t peer)
+{
+    if (!withinRate(peer, nowMs()))
+        return Recorded::kTooMany;
+    const std::string path = catalogue_ + "/" + name;
+    const std::string text = line + "\n";
+    // Never blocks on a FIFO, never writes into a device or through a link.
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), kFlags, 0644);
+    struct stat status
+    {
+    };
+    const char* failure = nullptr;
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)))
+        failure = "not a regular file";
+    else if (fd >= 0 && static_cast<std::size_t>(status.st_size) + text.size() > kMostRecordBytes)
+    {
+        ::close(fd);
+        const std::string older = path + ".1";
+        fd = ::rename(path.c_str(), older.c_str()) == 0 ? ::open(path.c_str(), kFlags, 0644) : -1;
+    }
+    const off_t before = fd >= 0 && failure == nullptr ? ::lseek(fd, 0, SEEK_END) : -1;
+    const ssize_t count = before >= 0 ? ::write(fd, text.data(), text.size()) : -1;
+    const int writeError = count >= 0 ? ENOSPC : errno;
+    bool written = count == static_cast<ssize_t>(text.size());
+    // A line cut by a full disk is taken back: the file keeps whole records.
+    if (count > 0 && !written && ::ftruncate(fd, before) != 0)
+        std::printf("tennis-server: %s keeps a cut record\n", path.c_str());
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    if (written)
+        return Recorded::kWritten;
+    std::printf("tennis-server: %s not recorded: %s\n", path.c_str(),
+                failure != nullptr ? failure : std::strerror(writeError));
+    return Recorded::kFailed;
+}
+
+std::string PromoServer::notRecorded(Recorded recorded)
+{
+    if (recorded == Recorded::kTooMany)
+        return http10Response(429, "too many records from this address\n", "text/plain");
+    if (recorded == Recorded::kFailed)
+        return http10Response(500, "not recorded\n", "text/plain");
+    return std::string();
+}
+
+std::string PromoServer::report(const std::string& head, std::uint32_t peer)
 {
     std::string path;
     Query query;
@@ -142,11 +212,9 @@ std::string PromoServer::report(const std::string& head)
     for (const auto& [key, text] : query)
         if (key != "udid" && isPlainName(key, 32))
             line += (line.empty() ? "" : " ") + key + "=" + oneWord(text);
-    if (std::FILE* out = std::fopen((catalogue_ + "/reports.txt").c_str(), "a"))
-    {
-        std::fprintf(out, "%s\n", line.c_str());
-        std::fclose(out);
-    }
+    const Recorded recorded = record("reports.txt", line, peer);
+    if (recorded != Recorded::kWritten)
+        return notRecorded(recorded);
     std::printf("tennis-server: first-run report of %s\n", oneWord(value(query, "game")).c_str());
     return http10Response(200, "OK\n", "text/plain");
 }
@@ -165,7 +233,7 @@ bool PromoServer::isReview(const std::string& request)
 
 // The body is kept as it came, one review a line ("reviews.txt"), so that
 // tests read the pairs exactly as the client encoded them.
-std::string PromoServer::review(const std::string& request)
+std::string PromoServer::review(const std::string& request, std::uint32_t peer)
 {
     const std::size_t start = request.find("\r\n\r\n");
     const std::string body = start == std::string::npos ? "" : request.substr(start + 4);
@@ -176,11 +244,9 @@ std::string PromoServer::review(const std::string& request)
     if (body.empty() || !printable ||
         !readRequestLine("GET /?" + body + " HTTP/1.0\r\n", path, pairs))
         return http10Response(400, "bad review\n", "text/plain");
-    if (std::FILE* out = std::fopen((catalogue_ + "/reviews.txt").c_str(), "a"))
-    {
-        std::fprintf(out, "%s\n", body.c_str());
-        std::fclose(out);
-    }
+    const Recorded recorded = record("reviews.txt", body, peer);
+    if (recorded != Recorded::kWritten)
+        return notRecorded(recorded);
     std::printf("tennis-server: review of %s for %s\n", oneWord(value(pairs, "game")).c_str(),
                 oneWord(value(pairs, "title")).c_str());
     if (reviewReply_ == 0)
@@ -189,10 +255,10 @@ std::string PromoServer::review(const std::string& request)
                           "text/plain");
 }
 
-std::string PromoServer::respond(const std::string& head)
+std::string PromoServer::respond(const std::string& head, std::uint32_t peer)
 {
     if (isReview(head))
-        return review(head);
+        return review(head, peer);
     std::string path;
     Query query;
     if (!readRequestLine(head, path, query))
@@ -204,7 +270,7 @@ std::string PromoServer::respond(const std::string& head)
     if (path.rfind("/packs/", 0) == 0)
         return file("packs", path.substr(7));
     if (path == "/redir/iphoneloading.php")
-        return report(head);
+        return report(head, peer);
     if (path == "/redir/" || path == "/redir")
     {
         // The link's origin on the module's pages, for whoever watches.

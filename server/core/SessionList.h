@@ -40,7 +40,7 @@ public:
     // The sessions this process hosts.
     virtual std::size_t size() = 0;
     // Work due now and then (a shared list's sign of life), and when next.
-    virtual long long nextUpkeep() const { return Pollable::kNoDeadline; }
+    virtual long long nextUpkeep() const { return kNoDeadline; }
     virtual void upkeep(long long) {}
 };
 

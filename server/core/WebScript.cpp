@@ -314,52 +314,62 @@ void WebScript::registration(const Record& r, Reply reply)
     const std::string* email = r.get("e");
     const std::string* countryCode = r.get("c");
     int flag = 0;
+    // The operator hears why, never the password nor an unreadable name.
+    auto refused = [](const std::string& of, const char* why, int error)
+    {
+        std::printf("tennis-server: registration%s refused: %s\n", of.c_str(), why);
+        return failure(kRegister, error);
+    };
     if (user == nullptr || email == nullptr || countryCode == nullptr ||
         !parseInt(r.get("ef"), flag))
-        return reply(failure(kRegister, online_error::kBadRequest));
+        return reply(refused("", "a field is missing", online_error::kBadRequest));
     if (user->empty() || user->size() > kLongestName || !printable(*user, true))
-        return reply(failure(kRegister, online_error::kBadName));
+        return reply(
+            refused("", "the name is empty, too long or not printable", online_error::kBadName));
+    const std::string of = " of " + *user;
     if (password == nullptr || password->empty() || password->size() > kLongestPassword)
-        return reply(failure(kRegister, online_error::kNoPassword));
+        return reply(refused(of, "no password, or a password too long", online_error::kNoPassword));
     if (!validEmail(*email))
-        return reply(failure(kRegister, online_error::kEmailNotValid));
+        return reply(refused(of, "the e-mail address is not valid", online_error::kEmailNotValid));
     if (countryCode->size() > kLongestCountry || !printable(*countryCode, false))
-        return reply(failure(kRegister, online_error::kBadRequest));
+        return reply(
+            refused(of, "the country is too long or not printable", online_error::kBadRequest));
     const Lookup existing = store_.find(*user);
     if (existing.failed())
         return reply(unanswered("registration", kRegister));
     if (existing)
-        return reply(failure(kRegister, online_error::kNameTaken) + "u|" + *user + "|");
+        return reply(refused(of, "the name is taken", online_error::kNameTaken) + "u|" + *user +
+                     "|");
     Account account;
     account.name = *user;
     account.email = *email;
     account.country = *countryCode;
     account.emailFlag = flag != 0 ? 1 : 0;
-    hasher_.hash(
-        *password,
-        [this, account = std::move(account), reply = std::move(reply)](std::string hash) mutable
-        {
-            if (hash.empty())
-                return reply(unanswered("registration", kRegister));
-            account.passwordHash = std::move(hash);
-            const std::string& user = account.name;
-            switch (store_.addAccount(account))
-            {
-            case AccountStore::Added::kAdded:
-                break;
-            case AccountStore::Added::kTaken:
-                return reply(failure(kRegister, online_error::kNameTaken) + "u|" + user + "|");
-            case AccountStore::Added::kFull:
-                // The store's bound keeps it from filling the disk.
-                std::printf("tennis-server: registration refused: the store holds "
-                            "its most accounts\n");
-                return reply(failure(kRegister, online_error::kBadRequest));
-            case AccountStore::Added::kFailed:
-                return reply(unanswered("registration", kRegister));
-            }
-            std::printf("tennis-server: registered %s\n", user.c_str());
-            acknowledge(kRegister, "f|11|r|s|u|" + user + "|", std::move(reply));
-        });
+    hasher_.hash(*password,
+                 [this, refused, of, account = std::move(account),
+                  reply = std::move(reply)](std::string hash) mutable
+                 {
+                     if (hash.empty())
+                         return reply(unanswered("registration", kRegister));
+                     account.passwordHash = std::move(hash);
+                     const std::string& user = account.name;
+                     switch (store_.addAccount(account))
+                     {
+                     case AccountStore::Added::kAdded:
+                         break;
+                     case AccountStore::Added::kTaken:
+                         return reply(refused(of, "the name is taken", online_error::kNameTaken) +
+                                      "u|" + user + "|");
+                     case AccountStore::Added::kFull:
+                         // The store's bound keeps it from filling the disk.
+                         return reply(refused(of, "the store holds its most accounts",
+                                              online_error::kBadRequest));
+                     case AccountStore::Added::kFailed:
+                         return reply(unanswered("registration", kRegister));
+                     }
+                     std::printf("tennis-server: registered %s\n", user.c_str());
+                     acknowledge(kRegister, "f|11|r|s|u|" + user + "|", std::move(reply));
+                 });
 }
 
 std::string WebScript::country(const Record& r)

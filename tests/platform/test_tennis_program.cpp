@@ -1,3 +1,4 @@
+#include "LongOptions.h"
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -335,15 +336,7 @@ TEST(TennisProgram, RefusesBadScriptsAndUnwritableScreenshots)
 // game" synopsis lists: a new option is documented in both or fails here.
 TEST(TennisProgram, HelpListsTheOptionsOfTheReadme)
 {
-    const auto optionsIn = [](const std::string& text)
-    {
-        std::set<std::string> found;
-        const std::regex option("--[a-z][a-z-]*[a-z]");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-             it != std::sregex_iterator(); ++it)
-            found.insert(it->str());
-        return found;
-    };
+    const auto optionsIn = testsupport::longOptionsIn;
     testsupport::TempDir folder;
     const std::string out = folder.file("help.txt");
     ASSERT_EQ(testsupport::runCommand(tennis() + " --help > " + out), 0);

@@ -1,28 +1,39 @@
-// The web script under load, beside a peer: 50 concurrent clients on
-// loopback ask for the leaderboard (a request that reads the store) of
-// tennis-server on SQLite and on PostgreSQL, and fetch a body of the same
-// size from Python's http.server.ThreadingHTTPServer. Each reports requests
-// per second and the 99th percentile latency. The clients bind to 127.0.0.10
-// .. 127.0.0.19, five to an address, within the server's limit per address.
-// Then the store's cost per registration at the start and at the end of
-// 100,000 registrations.
+// The web script under load, beside two peers serving the same bytes: nginx
+// (one worker, a static file of the reply's size: the floor) and Python's
+// http.server.ThreadingHTTPServer (listen backlog 1,024). Requests come as
+// the game's client sends them, "Connection: close", from 20 loopback
+// addresses, at 1, 10, 50 and 200 connections; each server is pinned to one
+// core and the clients to another. For each server, request and load:
+// requests/s, p50 and p99, and the server's CPU per request; the ratios to
+// nginx are printed last. Then the leaderboard's cost at 500, 100,000 and
+// 1,000,000 accounts, the read with 10,000 idle connections held, and the
+// store's cost per registration over 100,000 registrations.
+#include "LoadDriver.h"
 #include "PgCluster.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
 #include "core/OpenStore.h"
+#include "core/StoreSchema.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
+#include <fstream>
+#include <map>
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,106 +43,218 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
+using servertest::LoadFigures;
 
-constexpr int kClients = 50;
-constexpr int kRequestsPerClient = 200;
 constexpr int kRankedAccounts = 500;
+constexpr double kRunSeconds = 2.0;
+const char* const kRequestNames[] = {"board", "upload"};
 
-// One whole exchange on a blocking socket from `local`: the response, and
-// its time from connect to the server's close.
-bool exchange(const std::string& local, int port, const std::string& request, double& ms)
+// --- cores ---------------------------------------------------------------------
+
+// The two cores used: the server's and the clients'.
+struct Cores
 {
-    const auto start = Clock::now();
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    ::inet_pton(AF_INET, local.c_str(), &from.sin_addr);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool good = ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) == 0 &&
-                ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0 &&
-                ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-                    static_cast<ssize_t>(request.size());
-    std::size_t received = 0;
-    char chunk[4096];
-    for (ssize_t count; good && (count = ::recv(fd, chunk, sizeof(chunk), 0)) > 0;)
-        received += static_cast<std::size_t>(count);
-    ::close(fd);
-    ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    return good && received > 0;
+    int server = 0;
+    int clients = 1;
+};
+
+Cores cores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ::sched_getaffinity(0, sizeof(allowed), &allowed);
+    std::vector<int> list;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            list.push_back(cpu);
+    if (list.size() < 2)
+        return {list.empty() ? 0 : list[0], list.empty() ? 0 : list[0]};
+    return {list[list.size() - 1], list[list.size() - 2]};
 }
 
-// 50 clients, each its requests one after another; the counters of the run.
-void drive(benchmark::State& state, int port, const std::string& request)
+void pin(pid_t pid, int cpu)
 {
-    for (auto _ : state)
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ::sched_setaffinity(pid, sizeof(one), &one);
+}
+
+// The clients' core for the duration of a run, then the old set again.
+class ClientsPinned
+{
+public:
+    ClientsPinned()
     {
-        std::vector<double> latencies;
-        std::mutex lock;
-        std::atomic<int> failed{0};
-        const auto start = Clock::now();
-        std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c)
-            clients.emplace_back(
-                [&, c]
-                {
-                    const std::string local = "127.0.0." + std::to_string(10 + c % 10);
-                    std::vector<double> own;
-                    for (int i = 0; i < kRequestsPerClient; ++i)
-                    {
-                        double ms = 0;
-                        if (exchange(local, port, request, ms))
-                            own.push_back(ms);
-                        else
-                            ++failed;
-                    }
-                    std::lock_guard<std::mutex> hold(lock);
-                    latencies.insert(latencies.end(), own.begin(), own.end());
-                });
-        for (std::thread& client : clients)
-            client.join();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::sort(latencies.begin(), latencies.end());
-        state.counters["requests_per_s"] = static_cast<double>(latencies.size()) / seconds;
-        state.counters["p99_ms"] = latencies.empty() ? 0 : latencies[latencies.size() * 99 / 100];
-        state.counters["failed"] = failed.load();
+        ::sched_getaffinity(0, sizeof(saved_), &saved_);
+        pin(0, cores().clients);
     }
+    ~ClientsPinned() { ::sched_setaffinity(0, sizeof(saved_), &saved_); }
+
+private:
+    cpu_set_t saved_;
+};
+
+// --- a server's CPU and memory ---------------------------------------------------
+
+// User and system time of the process and its children (nginx's worker), in
+// clock ticks.
+long long cpuTicks(pid_t pid)
+{
+    const auto ticksOf = [](pid_t of, pid_t& parent)
+    {
+        std::ifstream stat("/proc/" + std::to_string(of) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            return 0LL;
+        std::vector<std::string> fields;
+        std::size_t at = close + 2;
+        while (at < text.size() && fields.size() < 15)
+        {
+            const std::size_t space = text.find(' ', at);
+            fields.push_back(text.substr(at, space - at));
+            at = space == std::string::npos ? text.size() : space + 1;
+        }
+        if (fields.size() < 13)
+            return 0LL;
+        parent = std::atoi(fields[1].c_str());
+        return std::atoll(fields[11].c_str()) + std::atoll(fields[12].c_str());
+    };
+    pid_t parent = 0;
+    long long ticks = ticksOf(pid, parent);
+    if (DIR* proc = ::opendir("/proc"))
+    {
+        while (const dirent* entry = ::readdir(proc))
+        {
+            const pid_t child = std::atoi(entry->d_name);
+            if (child > 0 && child != pid)
+            {
+                const long long own = ticksOf(child, parent);
+                if (parent == pid)
+                    ticks += own;
+            }
+        }
+        ::closedir(proc);
+    }
+    return ticks;
 }
 
-// A store with ranked accounts and the login of one: the request to drive.
-bool fillStore(const std::string& folder, const std::string& database, std::string& error)
+long residentKb(pid_t pid)
 {
-    server::Stores stores;
-    if (!server::openStores(folder, database, stores, error))
-        return false;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// One run against a process: the load's figures and the process's CPU per
+// request in microseconds.
+struct Run
+{
+    LoadFigures load;
+    double cpuUs = 0;
+};
+
+Run measure(pid_t pid, int port, const std::string& request, int connections,
+            double seconds = kRunSeconds)
+{
+    ClientsPinned pinned;
+    const long long before = cpuTicks(pid);
+    Run run;
+    run.load = servertest::driveLoad(port, request, connections, seconds);
+    const long long ticks = cpuTicks(pid) - before;
+    run.cpuUs = run.load.done > 0 ? static_cast<double>(ticks) * 1e6 /
+                                        static_cast<double>(::sysconf(_SC_CLK_TCK)) /
+                                        static_cast<double>(run.load.done)
+                                  : 0;
+    return run;
+}
+
+void report(benchmark::State& state, const Run& run)
+{
+    state.counters["requests_per_s"] = run.load.perSecond();
+    state.counters["p50_ms"] = run.load.p50Ms;
+    state.counters["p99_ms"] = run.load.p99Ms;
+    state.counters["failed"] = static_cast<double>(run.load.failed);
+    state.counters["cpu_us_per_request"] = run.cpuUs;
+}
+
+// Every run's figures by server, request and connections, for the ratios.
+std::map<std::string, Run>& runs()
+{
+    static std::map<std::string, Run> all;
+    return all;
+}
+
+// The bodies of tennis-server's replies, as its runs found them: the peers
+// serve as many bytes.
+std::size_t& bodySize(int request)
+{
+    static std::size_t sizes[] = {217, 8};
+    return sizes[request];
+}
+
+std::string runKey(const std::string& server, int request, int connections)
+{
+    return server + "/" + kRequestNames[request] + "/" + std::to_string(connections);
+}
+
+// --- the stores --------------------------------------------------------------------
+
+// A store of `accounts` ranked accounts and the account "bench" (password
+// "pw", score 2500, ranked among the last): rows put in by one statement, as
+// a restore would, not one registration each.
+bool fillStore(const std::string& folder, const std::string& database, long accounts,
+               std::string& error)
+{
+    {
+        server::Stores stores;
+        if (!server::openStores(folder, database, stores, error))
+            return false;
+        stores.accounts->add("bench", "pw", "b@b.org", "FR", 0);
+        stores.accounts->setScore("bench", 2500);
+    }
     const std::string hash = server::AccountStore::pbkdf2Hash("pw", 10);
-    for (int i = 0; i < kRankedAccounts; ++i)
+    const std::string fill =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(accounts - 1) +
+        ") INSERT INTO accounts (name, password_hash, email, country, email_flag, score) "
+        "SELECT 'player' || i, '" +
+        hash +
+        "', 'a@b.org', 'DE', 0, 1000 + (CAST(i AS BIGINT) * 7919) % 1000003 FROM n;"
+        "UPDATE counters SET value = (SELECT COUNT(*) FROM accounts) WHERE name = 'accounts';"
+        "DELETE FROM score_counts;" +
+        std::string(server::kCountRankedAccounts) + ";";
+    if (database.empty())
     {
-        const std::string name = "player" + std::to_string(i);
-        stores.accounts->addAccount({name, hash, "a@b.org", "DE", 0, 1000 + i * 7});
+        sqlite3* db = nullptr;
+        char* message = nullptr;
+        const bool good = sqlite3_open((folder + "/accounts.db").c_str(), &db) == SQLITE_OK &&
+                          sqlite3_exec(db, ("BEGIN;" + fill + "COMMIT;").c_str(), nullptr, nullptr,
+                                       &message) == SQLITE_OK;
+        error = message != nullptr ? message : "";
+        sqlite3_free(message);
+        sqlite3_close(db);
+        return good;
     }
-    stores.accounts->add("bench", "pw", "b@b.org", "FR", 0);
-    stores.accounts->setScore("bench", 2500);
-    return true;
-}
-
-std::string boardRequest(servertest::ServerProcess& server)
-{
-    const std::string login = servertest::replyLine(servertest::httpExchange(
-        "127.0.0.1", server.port(), servertest::webRequest("f|15|i|1|u|bench|p|pw|")));
-    const std::string key = login.substr(11, login.size() - 12);
-    return servertest::webRequest("f|12|i|1|u|" + key + "|p|10|t|1|");
+    PGconn* link = PQconnectdb(database.c_str());
+    PGresult* result = PQexec(link, ("BEGIN;" + fill + "COMMIT; ANALYZE accounts;").c_str());
+    const bool good = PQresultStatus(result) == PGRES_COMMAND_OK;
+    error = PQerrorMessage(link);
+    PQclear(result);
+    PQfinish(link);
+    return good;
 }
 
 // The run's database: none for SQLite, a fresh one of the throwaway cluster
-// for PostgreSQL (argument 1). False, with the run skipped, when there is
+// for PostgreSQL (backend 1). False, with the run skipped, when there is
 // no cluster.
-bool databaseFor(benchmark::State& state, std::string& database)
+bool databaseFor(benchmark::State& state, int backend, std::string& database)
 {
     database.clear();
-    if (state.range(0) != 1)
+    if (backend != 1)
         return true;
     std::string why;
     servertest::PgCluster* cluster = servertest::sharedCluster(why);
@@ -140,80 +263,381 @@ bool databaseFor(benchmark::State& state, std::string& database)
         state.SkipWithError(why.c_str());
         return false;
     }
-    database = cluster->newDatabase("bench_" + std::to_string(::getpid()));
+    static int made = 0;
+    database =
+        cluster->newDatabase("bench_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
     return true;
 }
 
+// The game's request (0: the leaderboard read, 1: a score upload) for the
+// account "bench", as the client sends it.
+std::string gameRequest(servertest::ServerProcess& server, int request)
+{
+    const std::string login = servertest::replyLine(servertest::httpExchange(
+        "127.0.0.1", server.port(), servertest::webRequest("f|15|i|1|u|bench|p|pw|")));
+    const std::string key = login.substr(11, login.size() - 12);
+    std::string text = servertest::webRequest(request == 0 ? "f|12|i|1|u|" + key + "|p|10|t|1|"
+                                                           : "f|0|i|1|u|" + key + "|s|2600|t|1|");
+    return text.substr(0, text.size() - 2) + "Connection: close\r\n\r\n";
+}
+
+// A started tennis-server on a filled store, pinned to its core.
+struct TennisServer
+{
+    testsupport::TempDir folder;
+    std::unique_ptr<servertest::ServerProcess> process;
+    std::string why;
+
+    bool start(benchmark::State& state, int backend, long accounts)
+    {
+        std::string database;
+        if (!databaseFor(state, backend, database))
+            return false;
+        if (!fillStore(folder.path().string(), database, accounts, why))
+        {
+            state.SkipWithError(why.c_str());
+            return false;
+        }
+        process = std::make_unique<servertest::ServerProcess>(
+            folder.path().string(), backend == 1 ? std::vector<std::string>{"--database", database}
+                                                 : std::vector<std::string>{});
+        if (process->port() == 0)
+        {
+            state.SkipWithError(process->transcript().c_str());
+            return false;
+        }
+        pin(process->pid(), cores().server);
+        // The server logs a line per upload: its pipe is read while it
+        // serves, or a full pipe would stall the loop and the figures would
+        // measure the pipe.
+        drainer = std::jthread(
+            [this](std::stop_token stop)
+            {
+                while (!stop.stop_requested())
+                {
+                    process->transcript();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        return true;
+    }
+
+    void stop()
+    {
+        drainer = std::jthread();
+        process->stop();
+    }
+
+    // Declared last: stopped before the process goes.
+    std::jthread drainer;
+};
+
+// --- the servers ---------------------------------------------------------------------
+
 void BM_TennisServer(benchmark::State& state)
 {
-    const bool postgres = state.range(0) == 1;
-    std::string database;
-    std::string why;
-    if (!databaseFor(state, database))
+    const int backend = static_cast<int>(state.range(0));
+    const int request = static_cast<int>(state.range(1));
+    const int connections = static_cast<int>(state.range(2));
+    TennisServer server;
+    if (!server.start(state, backend, kRankedAccounts))
         return;
-    testsupport::TempDir folder;
-    if (!fillStore(folder.path().string(), database, why))
+    const std::string text = gameRequest(*server.process, request);
+    const std::string reply =
+        servertest::replyLine(servertest::httpExchange("127.0.0.1", server.process->port(), text));
+    state.counters["body_bytes"] = static_cast<double>(reply.size());
+    bodySize(request) = reply.size();
+    for (auto _ : state)
     {
-        state.SkipWithError(why.c_str());
-        return;
+        const Run run = measure(server.process->pid(), server.process->port(), text, connections);
+        report(state, run);
+        runs()[runKey(backend == 1 ? "tennis-server-pg" : "tennis-server", request, connections)] =
+            run;
     }
-    servertest::ServerProcess server(folder.path().string(),
-                                     postgres ? std::vector<std::string>{"--database", database}
-                                              : std::vector<std::string>{});
-    const std::string request = boardRequest(server);
-    state.counters["body_bytes"] = static_cast<double>(
-        servertest::replyLine(servertest::httpExchange("127.0.0.1", server.port(), request))
-            .size());
-    drive(state, server.port(), request);
     server.stop();
 }
-BENCHMARK(BM_TennisServer)->ArgName("postgres")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
 
-// Python's threading server with the body the leaderboard answer has.
-void BM_PythonThreadingServer(benchmark::State& state)
+void serverArguments(benchmark::internal::Benchmark* bench)
 {
-    static constexpr char kScript[] =
-        "import http.server, sys\n"
-        "body = b'x' * int(sys.argv[1])\n"
-        "class Handler(http.server.BaseHTTPRequestHandler):\n"
-        "    def do_GET(self):\n"
-        "        self.send_response(200)\n"
-        "        self.send_header('Content-Type', 'text/plain')\n"
-        "        self.send_header('Content-Length', str(len(body)))\n"
-        "        self.send_header('Connection', 'close')\n"
-        "        self.end_headers()\n"
-        "        self.wfile.write(body)\n"
-        "    def log_message(self, *args):\n"
-        "        pass\n"
-        "server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Handler)\n"
-        "print(server.server_address[1], flush=True)\n"
-        "server.serve_forever()\n";
-    int fds[2];
-    if (::pipe(fds) != 0)
+    bench->ArgNames({"postgres", "upload", "connections"});
+    for (int backend : {0, 1})
+        for (int request : {0, 1})
+            for (int connections : {1, 10, 50, 200})
+                bench->Args({backend, request, connections});
+}
+BENCHMARK(BM_TennisServer)->Apply(serverArguments)->Iterations(1)->UseRealTime();
+
+// The server's own floor: an empty file of the catalogue, no store at all,
+// at 50 connections. What it costs beyond nginx's figure is the loop's and
+// the HTTP layer's; the rest of a game request's cost is the store's.
+void BM_TennisServerWithoutStore(benchmark::State& state)
+{
+    TennisServer server;
+    if (!server.start(state, 0, kRankedAccounts))
         return;
-    const std::string size = std::to_string(state.range(0));
+    const std::string text = "GET /empty.txt HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n";
+    for (auto _ : state)
+        report(state, measure(server.process->pid(), server.process->port(), text, 50));
+    server.stop();
+}
+BENCHMARK(BM_TennisServerWithoutStore)->Iterations(1)->UseRealTime();
+
+// A peer server as a child process on its core: its pid, or -1.
+pid_t startPeer(const std::vector<std::string>& arguments, int outFd)
+{
     const pid_t child = ::fork();
     if (child == 0)
     {
-        ::dup2(fds[1], STDOUT_FILENO);
-        ::close(fds[0]);
-        ::execlp("python3", "python3", "-c", kScript, size.c_str(), nullptr);
+        pin(0, cores().server);
+        if (outFd >= 0)
+            ::dup2(outFd, STDOUT_FILENO);
+        // The runs end with exchanges cut short: a peer's complaints about
+        // them are no figures.
+        if (const int quiet = ::open("/dev/null", O_WRONLY); quiet >= 0)
+            ::dup2(quiet, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+void stopPeer(pid_t child)
+{
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+}
+
+bool waitForPort(int port)
+{
+    for (int i = 0; i < 500; ++i)
+    {
+        if (const int fd = servertest::connectFrom("127.0.0.1", port); fd >= 0)
+        {
+            ::close(fd);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+int freePort()
+{
+    int port = 0;
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(local);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &size) == 0)
+        port = ntohs(local.sin_port);
+    ::close(s);
+    return port;
+}
+
+// The runs against a peer started on `port` (0: it did not say one), then
+// its stop. The arguments are the request and the connections.
+void measurePeer(benchmark::State& state, const char* name, pid_t child, int port,
+                 const std::string& path)
+{
+    const int request = static_cast<int>(state.range(0));
+    const int connections = static_cast<int>(state.range(1));
+    if (port == 0 || !waitForPort(port))
+    {
+        state.SkipWithError((std::string(name) + " did not start").c_str());
+        stopPeer(child);
+        return;
+    }
+    const std::string text = "GET " + path + " HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n";
+    for (auto _ : state)
+    {
+        const Run run = measure(child, port, text, connections);
+        report(state, run);
+        runs()[runKey(name, request, connections)] = run;
+    }
+    stopPeer(child);
+}
+
+const char* nginxProgram()
+{
+    for (const char* path : {"/usr/sbin/nginx", "/usr/local/sbin/nginx", "/usr/bin/nginx"})
+        if (::access(path, X_OK) == 0)
+            return path;
+    return nullptr;
+}
+
+// nginx with one worker serving a static file of the reply's size: the floor.
+void BM_NginxStaticFile(benchmark::State& state)
+{
+    const int request = static_cast<int>(state.range(0));
+    const char* program = nginxProgram();
+    if (program == nullptr)
+    {
+        std::printf("nginx is not installed (Debian: nginx-light): no floor to compare with\n");
+        state.SkipWithError("nginx is not installed (nginx-light)");
+        return;
+    }
+    testsupport::TempDir folder;
+    const std::string root = folder.path().string();
+    ::chmod(root.c_str(), 0755);
+    std::ofstream(folder.file("reply")) << std::string(bodySize(request), 'x');
+    const int port = freePort();
+    std::ofstream(folder.file("nginx.conf"))
+        << (::geteuid() == 0 ? "user root;\n" : "") << "worker_processes 1;\ndaemon off;\n"
+        << "pid " << root << "/nginx.pid;\nerror_log " << root << "/error.log;\n"
+        << "events { worker_connections 4096; }\n"
+        << "http {\n access_log off;\n client_body_temp_path " << root << ";\n"
+        << " proxy_temp_path " << root << ";\n fastcgi_temp_path " << root << ";\n"
+        << " uwsgi_temp_path " << root << ";\n scgi_temp_path " << root << ";\n"
+        << " server { listen 127.0.0.1:" << port << " backlog=4096; root " << root
+        << "; default_type text/plain; }\n}\n";
+    const pid_t child = startPeer(
+        {program, "-p", root, "-c", folder.file("nginx.conf"), "-e", folder.file("e.log")}, -1);
+    measurePeer(state, "nginx", child, port, "/reply");
+}
+
+void peerArguments(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"upload", "connections"});
+    for (int request : {0, 1})
+        for (int connections : {1, 10, 50, 200})
+            bench->Args({request, connections});
+}
+BENCHMARK(BM_NginxStaticFile)->Apply(peerArguments)->Iterations(1)->UseRealTime();
+
+// Python's threading server, its listen backlog raised from 5 to 1,024 (at
+// 5 its p99 is the client's one-second SYN retry), with the reply's body.
+void BM_PythonThreadingServer(benchmark::State& state)
+{
+    const int request = static_cast<int>(state.range(0));
+    static constexpr char kScript[] = "import http.server, sys\n"
+                                      "body = b'x' * int(sys.argv[1])\n"
+                                      "class Handler(http.server.BaseHTTPRequestHandler):\n"
+                                      "    def do_GET(self):\n"
+                                      "        self.send_response(200)\n"
+                                      "        self.send_header('Content-Type', 'text/plain')\n"
+                                      "        self.send_header('Content-Length', str(len(body)))\n"
+                                      "        self.send_header('Connection', 'close')\n"
+                                      "        self.end_headers()\n"
+                                      "        self.wfile.write(body)\n"
+                                      "    def log_message(self, *args):\n"
+                                      "        pass\n"
+                                      "class Server(http.server.ThreadingHTTPServer):\n"
+                                      "    request_queue_size = 1024\n"
+                                      "server = Server(('127.0.0.1', 0), Handler)\n"
+                                      "print(server.server_address[1], flush=True)\n"
+                                      "server.serve_forever()\n";
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    const pid_t child =
+        startPeer({"python3", "-c", kScript, std::to_string(bodySize(request))}, fds[1]);
     ::close(fds[1]);
     char line[32] = {};
     const ssize_t count = ::read(fds[0], line, sizeof(line) - 1);
-    const int port = count > 0 ? std::atoi(line) : 0;
-    if (port > 0)
-        drive(state, port, "GET / HTTP/1.1\r\nHost: h\r\n\r\n");
-    else
-        state.SkipWithError("python3 did not start its server");
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
     ::close(fds[0]);
+    measurePeer(state, "python", child, count > 0 ? std::atoi(line) : 0, "/");
 }
-// The body of the leaderboard answer of BM_TennisServer (its body_bytes).
-BENCHMARK(BM_PythonThreadingServer)->ArgName("body")->Arg(197)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PythonThreadingServer)->Apply(peerArguments)->Iterations(1)->UseRealTime();
+
+// Last of the comparisons: each server's figures against nginx's.
+void BM_RatiosToNginx(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+    }
+    std::printf("\n%-18s %-7s %5s %12s %12s %12s\n", "server", "request", "conns", "req/s:nginx",
+                "p99:nginx", "cpu:nginx");
+    for (const char* server : {"tennis-server", "tennis-server-pg", "python"})
+        for (int request : {0, 1})
+            for (int connections : {1, 10, 50, 200})
+            {
+                const auto own = runs().find(runKey(server, request, connections));
+                const auto floor = runs().find(runKey("nginx", request, connections));
+                if (own == runs().end() || floor == runs().end() || floor->second.load.done == 0)
+                    continue;
+                const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+                std::printf("%-18s %-7s %5d %12.2f %12.2f %12.2f\n", server, kRequestNames[request],
+                            connections,
+                            ratio(own->second.load.perSecond(), floor->second.load.perSecond()),
+                            ratio(own->second.load.p99Ms, floor->second.load.p99Ms),
+                            ratio(own->second.cpuUs, floor->second.cpuUs));
+            }
+    std::printf("\n");
+}
+BENCHMARK(BM_RatiosToNginx)->Iterations(1);
+
+// --- scale and idle connections -------------------------------------------------------
+
+// The leaderboard read at 500, 100,000 and 1,000,000 accounts, one
+// connection: its CPU per request should not grow with the accounts.
+void BM_LeaderboardAtScale(benchmark::State& state)
+{
+    const int backend = static_cast<int>(state.range(0));
+    const long accounts = static_cast<long>(state.range(1));
+    TennisServer server;
+    if (!server.start(state, backend, accounts))
+        return;
+    const std::string text = gameRequest(*server.process, 0);
+    for (auto _ : state)
+        report(state, measure(server.process->pid(), server.process->port(), text, 1, 3.0));
+    server.stop();
+}
+BENCHMARK(BM_LeaderboardAtScale)
+    ->ArgNames({"postgres", "accounts"})
+    ->ArgsProduct({{0, 1}, {500, 100000, 1000000}})
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The leaderboard read at 50 connections while idle connections are held
+// from 625 other addresses (16 each); with `reopen` the holder opens again
+// each one the server closes at its head deadline, so that the count holds.
+void BM_ReadWithIdleConnections(benchmark::State& state)
+{
+    const int held = static_cast<int>(state.range(0));
+    const bool reopen = state.range(1) != 0;
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+    TennisServer server;
+    if (!server.start(state, 0, kRankedAccounts))
+        return;
+    const std::string text = gameRequest(*server.process, 0);
+    for (auto _ : state)
+    {
+        const long before = residentKb(server.process->pid());
+        servertest::IdleHolder holder(server.process->port(), held, 16, reopen);
+        const auto start = Clock::now();
+        while (holder.open() < held && Clock::now() - start < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The server's accepting of the last ones done.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        state.counters["held_at_start"] = holder.open();
+        // Within the idle ones' head deadline unless they are reopened.
+        const Run run =
+            measure(server.process->pid(), server.process->port(), text, 50, reopen ? 4.0 : 1.0);
+        report(state, run);
+        state.counters["held_at_end"] = holder.open();
+        state.counters["idle_closed_per_s"] =
+            static_cast<double>(holder.closedByServer()) / run.load.seconds;
+        state.counters["rss_mb"] = residentKb(server.process->pid()) / 1024.0;
+        state.counters["rss_growth_mb"] = (residentKb(server.process->pid()) - before) / 1024.0;
+    }
+    server.stop();
+}
+BENCHMARK(BM_ReadWithIdleConnections)
+    ->ArgNames({"held", "reopen"})
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Iterations(1)
+    ->UseRealTime();
 
 // 100,000 registrations in the store, each its own transaction: the cost
 // per account of the first and of the last thousand.
@@ -221,7 +645,7 @@ void BM_Registrations(benchmark::State& state)
 {
     std::string database;
     std::string why;
-    if (!databaseFor(state, database))
+    if (!databaseFor(state, static_cast<int>(state.range(0)), database))
         return;
     constexpr int kAccounts = 100000;
     constexpr int kBlock = 1000;

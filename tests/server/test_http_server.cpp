@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdint>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,7 +87,8 @@ protected:
 
     std::vector<std::string> seen;
     std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
-    server::HttpServer server{[this](const std::string& request)
+    server::PollLoop loop;
+    server::HttpServer server{loop, [this](const std::string& request, std::uint32_t)
                               {
                                   seen.push_back(request);
                                   return answer;
@@ -107,6 +110,13 @@ TEST_F(HttpServerReading, ContentLengthValues)
         {"POST / HTTP/1.1\r\nContent-Length: 12x\r\n", -1},
         {"POST / HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n", -1},
         {"POST / HTTP/1.1\r\nX-Content-Length: 5\r\n", 0},
+        // One head, one length: two of them, or one beside a transfer
+        // coding, could be read as two different bodies.
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 3\r\n", -1},
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\ncontent-length: 30\r\n", -1},
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n", -1},
+        {"POST / HTTP/1.1\r\ntransfer-encoding: chunked\r\nContent-Length: 3\r\n", -1},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nHost: a\r\n", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(server::contentLength(c.head), c.length) << c.head;
@@ -189,6 +199,11 @@ TEST_F(HttpServerReading, BadOrHugeBodiesAreRefusedUnread)
     const std::pair<std::string, std::string> cases[] = {
         {"POST / HTTP/1.1\r\nContent-Length: nope\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"POST / HTTP/1.1\r\nContent-Length: 16385\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
+        {"POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\na=b",
+         "HTTP/1.1 400 Bad Request"},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n"
+         "3\r\na=b\r\n0\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
     };
     for (const auto& [request, status] : cases)
     {
@@ -213,22 +228,145 @@ TEST_F(HttpServerReading, AnEmptyAnswerHoldsTheConnectionWithoutAByte)
     EXPECT_EQ(seen.size(), 1u);
 }
 
-} // namespace
-
-TEST(HttpServerLaterTest, EachLaterAnswerReachesItsOwnConnection)
+// A full listener closes what is past its own deadline before it takes a
+// live connection: idle sockets that outstayed their time cannot push out a
+// request that is being served.
+TEST(HttpServerAdmission, ConnectionsPastTheirDeadlinesMakeRoomBeforeLiveOnes)
 {
-    // Each request is answered when the next one comes (amid the walk over
-    // the connections), the last from outside the server's step: every
-    // client gets the answer made for its own request.
-    std::vector<std::pair<std::string, server::HttpServer::Reply>> waiting;
-    server::HttpServer server{server::HttpServer::LaterResponder(
-        [&](const std::string& head, server::HttpServer::Reply reply)
+    constexpr int kEach = 5;
+    server::PollLoop loop;
+    // Every request is held unanswered: the live connections stay open.
+    server::HttpServer small(
+        loop, [](const std::string&, std::uint32_t) { return std::string(); }, 2 * kEach);
+    std::string error;
+    ASSERT_TRUE(small.listen("127.0.0.1", 0, error)) << error;
+    const auto turns = [&small](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            small.step(5);
+    };
+    std::vector<std::unique_ptr<Client>> live;
+    for (int i = 0; i < kEach; ++i)
+    {
+        live.push_back(std::make_unique<Client>(small.port()));
+        live.back()->send("GET /held HTTP/1.0\r\n\r\n");
+    }
+    turns(10);
+    // The idle ones come later: the live ones are the idle longest.
+    ::usleep(100 * 1000);
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < kEach; ++i)
+        idle.push_back(std::make_unique<Client>(small.port()));
+    turns(10);
+    ASSERT_EQ(small.connectionCount(), 2u * kEach);
+    // Past the idle ones' head deadline, before the loop has closed them.
+    ::usleep((server::HttpServer::kHeadDeadlineMs + 100) * 1000);
+    Client fresh(small.port());
+    fresh.send("GET /fresh HTTP/1.0\r\n\r\n");
+    turns(10);
+    std::string bytes;
+    for (const auto& client : live)
+        EXPECT_FALSE(client->read(bytes)) << "a live connection was closed";
+    for (const auto& client : idle)
+        EXPECT_TRUE(client->read(bytes)) << "an expired connection is still open";
+    EXPECT_FALSE(fresh.read(bytes));
+    EXPECT_EQ(small.connectionCount(), kEach + 1u);
+}
+
+// What a store and a worker pool rely on: a reply goes out only after the
+// turn's end hooks (where the turn's writes are committed), and a reply
+// handed over later, through a ticket, goes to its own connection only.
+TEST(HttpServerTurns, RepliesFollowTheTurnEndAndTicketsFindTheirConnection)
+{
+    server::PollLoop loop;
+    std::vector<server::HttpServer::Ticket> tickets;
+    server::HttpServer* self = nullptr;
+    server::HttpServer web(loop,
+                           [&](const std::string& head, std::uint32_t)
+                           {
+                               if (head.rfind("GET /later", 0) != 0)
+                                   return std::string("HTTP/1.0 200 OK\r\n\r\nnow");
+                               tickets.push_back(self->later());
+                               return std::string();
+                           });
+    self = &web;
+    std::string error;
+    ASSERT_TRUE(web.listen("127.0.0.1", 0, error)) << error;
+    std::vector<std::string> seenAtTurnEnd;
+    Client now(web.port());
+    loop.atTurnEnd(
+        [&]
         {
-            for (auto& [path, earlier] : waiting)
-                earlier("HTTP/1.0 200 OK\r\n\r\n" + path);
-            waiting.clear();
-            waiting.emplace_back(head.substr(4, head.find(' ', 4) - 4), std::move(reply));
-        })};
+            std::string early;
+            now.read(early);
+            seenAtTurnEnd.push_back(early);
+        });
+    now.send("GET /now HTTP/1.0\r\n\r\n");
+    std::string reply;
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i)
+    {
+        web.step(5);
+        closed = now.read(reply);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(reply, "HTTP/1.0 200 OK\r\n\r\nnow");
+    for (const std::string& early : seenAtTurnEnd)
+        EXPECT_EQ(early, "") << "a reply was out before the turn's end hooks";
+
+    Client first(web.port());
+    std::optional<Client> gone;
+    gone.emplace(web.port());
+    first.send("GET /later/1 HTTP/1.0\r\n\r\n");
+    gone->send("GET /later/2 HTTP/1.0\r\n\r\n");
+    for (int i = 0; i < 20 && tickets.size() < 2; ++i)
+        web.step(5);
+    ASSERT_EQ(tickets.size(), 2u);
+    // The second client goes before its answer: its ticket answers nothing,
+    // even when its descriptor's number comes back for a new connection.
+    gone.emplace(web.port());
+    for (int i = 0; i < 10; ++i)
+        web.step(5);
+    web.answer(tickets[1], "HTTP/1.0 200 OK\r\n\r\nlost");
+    web.answer(tickets[0], "HTTP/1.0 200 OK\r\n\r\nlater");
+    web.answer(tickets[0], "HTTP/1.0 200 OK\r\n\r\ntwice");
+    std::string late;
+    closed = false;
+    for (int i = 0; i < 100 && !closed; ++i)
+    {
+        web.step(5);
+        closed = first.read(late);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(late, "HTTP/1.0 200 OK\r\n\r\nlater");
+    std::string other;
+    EXPECT_FALSE(gone->read(other));
+    EXPECT_EQ(other, "");
+    // A ticket taken outside a responder is empty and answers nothing.
+    const server::HttpServer::Ticket outside = web.later();
+    EXPECT_EQ(outside.fd, -1);
+    web.answer(outside, "x");
+}
+
+// Each request is answered when the next one comes (amid the walk over the
+// ready connections), the last from outside the server's turn: every client
+// gets the answer made for its own request.
+TEST(HttpServerTurns, AnswersGivenAmidTheWalkReachTheirOwnConnections)
+{
+    server::PollLoop loop;
+    std::vector<std::pair<std::string, server::HttpServer::Ticket>> waiting;
+    server::HttpServer* self = nullptr;
+    server::HttpServer server(loop,
+                              [&](const std::string& head, std::uint32_t)
+                              {
+                                  for (auto& [path, earlier] : waiting)
+                                      self->answer(earlier, "HTTP/1.0 200 OK\r\n\r\n" + path);
+                                  waiting.clear();
+                                  waiting.emplace_back(head.substr(4, head.find(' ', 4) - 4),
+                                                       self->later());
+                                  return std::string();
+                              });
+    self = &server;
     std::string error;
     ASSERT_TRUE(server.listen("127.0.0.1", 0, error)) << error;
     constexpr int kClients = 6;
@@ -244,8 +382,8 @@ TEST(HttpServerLaterTest, EachLaterAnswerReachesItsOwnConnection)
         for (int step = 0; step < 3; ++step)
             server.step(2);
     }
-    for (auto& [path, reply] : waiting)
-        reply("HTTP/1.0 200 OK\r\n\r\n" + path);
+    for (auto& [path, ticket] : waiting)
+        server.answer(ticket, "HTTP/1.0 200 OK\r\n\r\n" + path);
     waiting.clear();
     for (int step = 0; step < 400 && std::count(closed.begin(), closed.end(), true) < kClients;
          ++step)
@@ -260,3 +398,5 @@ TEST(HttpServerLaterTest, EachLaterAnswerReachesItsOwnConnection)
         EXPECT_EQ(replies[i], "HTTP/1.0 200 OK\r\n\r\n/c" + std::to_string(i));
     }
 }
+
+} // namespace

@@ -5,12 +5,15 @@
 // fresh peer here binds to 127.0.0.2.
 #include "ServerLoopback.h"
 #include "TestSupport.h"
+#include "core/HttpServer.h"
+#include "core/Matchmaking.h"
 #include "core/PeerAdmission.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,7 +71,57 @@ TEST(PeerAdmissionTest, TheIdleLongestMakesRoom)
         {"nobody yet", {}, a, 1, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(server::roomFor(c.peers, c.address, c.most), c.closed) << c.what;
+    {
+        server::PeerTable table;
+        for (const Peer& peer : c.peers)
+            table.add(peer);
+        EXPECT_EQ(table.roomFor(c.address, c.most), c.closed) << c.what;
+    }
+}
+
+// The table's answers follow its changes: a peer gone is never chosen, a
+// peer that spoke is no longer the idle longest.
+TEST(PeerAdmissionTest, TheTableFollowsClosesAndActivity)
+{
+    using server::Peer;
+    const std::uint32_t a = 0x7F000001;
+    const std::uint32_t b = 0x7F000002;
+    struct Case
+    {
+        const char* what;
+        std::vector<int> removed;
+        std::vector<std::pair<int, long long>> touched;
+        std::uint32_t address;
+        std::size_t most;
+        int closed;
+    };
+    const Case cases[] = {
+        {"as added", {}, {}, b, 3, 1},
+        {"the idle longest closed: the next", {1}, {}, b, 2, 2},
+        {"the idle longest spoke", {}, {{1, 50}}, b, 3, 2},
+        {"room again after a close", {3}, {}, b, 3, -1},
+        {"all gone", {1, 2, 3}, {}, a, 1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        server::PeerTable table;
+        for (const Peer& peer : {Peer{1, a, 1}, Peer{2, a, 2}, Peer{3, b, 3}})
+            table.add(peer);
+        for (const int fd : c.removed)
+            table.remove(fd);
+        for (const auto& [fd, when] : c.touched)
+            table.touch(fd, when);
+        EXPECT_EQ(table.roomFor(c.address, c.most), c.closed) << c.what;
+        EXPECT_EQ(table.size(), 3 - c.removed.size()) << c.what;
+    }
+    // An address's own bound counts only its connections.
+    server::PeerTable table;
+    for (int i = 0; i < static_cast<int>(server::kMostPerAddress); ++i)
+        table.add({10 + i, a, 100 - i});
+    table.remove(25);
+    EXPECT_EQ(table.roomFor(a, 1000), -1);
+    table.add({40, a, 1});
+    EXPECT_EQ(table.roomFor(a, 1000), 40);
 }
 
 TEST(IdlePeersTest, HundredsOfIdleSocketsLeaveTheServerAnswering)
@@ -145,4 +198,92 @@ TEST(IdlePeersTest, ANonReadingLinkIsDroppedBeforeItsRepliesGrowTheServer)
     ::close(link);
     EXPECT_EQ(server.stop(), 0) << server.transcript();
     EXPECT_NE(server.transcript().find("it reads no replies"), std::string::npos);
+}
+
+namespace
+{
+
+// `count` idle connections spread over loopback addresses 127.0.X.Y, at
+// most `perAddress` to each, with the time each was opened.
+struct SpreadSockets : HeldSockets
+{
+    std::vector<std::chrono::steady_clock::time_point> opened;
+    void open(int count, int port, int perAddress, int firstBlock)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const int address = i / perAddress;
+            const std::string local = "127.0." + std::to_string(firstBlock + address / 250) + "." +
+                                      std::to_string(1 + address % 250);
+            if (const int fd = servertest::connectFrom(local.c_str(), port); fd >= 0)
+            {
+                fds.push_back(fd);
+                opened.push_back(std::chrono::steady_clock::now());
+            }
+        }
+    }
+    // How many of those opened within the last `ms` the server has closed.
+    int closedAmongRecent(long long ms) const
+    {
+        int closed = 0;
+        for (std::size_t i = 0; i < fds.size(); ++i)
+            if (msSince(opened[i]) < ms && servertest::closedWithin(fds[i], 0))
+                ++closed;
+        return closed;
+    }
+};
+
+void raiseOwnFileLimit()
+{
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+}
+
+} // namespace
+
+// Thousands of idle connections and links held, within the per-address
+// bound, leave every real request whole: the default limits hold far more
+// than the idle ones, and nothing live is taken to make room.
+TEST(IdlePeersTest, ThousandsOfIdlePeersCutNoRealRequest)
+{
+    constexpr int kIdleWeb = 4000;
+    constexpr int kIdleLinks = 2000;
+    raiseOwnFileLimit();
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < kIdleWeb + kIdleLinks + 512)
+        GTEST_SKIP() << "the open-file limit " << files.rlim_cur << " is too low";
+    testsupport::TempDir folder;
+    ServerProcess server(folder.path().string());
+    ASSERT_GT(server.port(), 0) << server.transcript();
+    SpreadSockets web;
+    SpreadSockets links;
+    web.open(kIdleWeb, server.port(), static_cast<int>(server::kMostPerAddress), 1);
+    links.open(kIdleLinks, server.matchmakingPort(), static_cast<int>(server::kMostPerAddress),
+               101);
+    ASSERT_EQ(web.fds.size(), static_cast<std::size_t>(kIdleWeb));
+    ASSERT_EQ(links.fds.size(), static_cast<std::size_t>(kIdleLinks));
+
+    int cut = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        const std::string local = "127.0.0." + std::to_string(2 + i % 10);
+        const std::string reply = servertest::httpExchange(
+            local.c_str(), server.port(), "GET /empty.txt HTTP/1.1\r\nHost: h\r\n\r\n", 2000);
+        if (reply.rfind("HTTP/1.0 200 OK", 0) != 0)
+            ++cut;
+    }
+    EXPECT_EQ(cut, 0) << "real requests cut among 100";
+    const int link = servertest::connectFrom("127.0.0.2", server.matchmakingPort());
+    ASSERT_GE(link, 0);
+    EXPECT_TRUE(servertest::sendAll(link, servertest::establish()));
+    EXPECT_EQ(servertest::receive(link, 3, 2000), servertest::frame("ss"));
+    ::close(link);
+    // No idle one went before its own deadline (a head within 2 s, a login
+    // within 5 s), as an eviction would have taken them.
+    EXPECT_EQ(web.closedAmongRecent(server::HttpServer::kHeadDeadlineMs - 300), 0);
+    EXPECT_EQ(links.closedAmongRecent(server::MatchmakingService::kLoginDeadlineMs - 300), 0);
+    EXPECT_EQ(server.stop(), 0) << server.transcript();
 }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -28,9 +31,20 @@ protected:
     {
         std::ofstream(folder.path() / name, std::ios::binary) << text;
     }
-    std::string get(const std::string& target)
+    std::string get(const std::string& target, std::uint32_t peer = 0)
     {
-        return server.respond("GET " + target + " HTTP/1.0\r\nHost: cat.test\r\n");
+        return server.respond("GET " + target + " HTTP/1.0\r\nHost: cat.test\r\n", peer);
+    }
+    std::string postReview(const std::string& text, std::uint32_t peer)
+    {
+        return server.respond("POST /redir/review.php HTTP/1.1\r\nHost: cat.test\r\n"
+                              "Content-Length: " +
+                                  std::to_string(text.size()) + "\r\n\r\n" + text,
+                              peer);
+    }
+    static std::string status(const std::string& response)
+    {
+        return response.substr(0, response.find("\r\n"));
     }
     static std::string body(const std::string& response)
     {
@@ -144,6 +158,129 @@ TEST_F(PromoServerAnswers, AReviewPostIsRecordedAsItCameAndAnsweredAsSet)
     EXPECT_FALSE(server::PromoServer::isReview("GET /redir/review.php HTTP/1.1\r\n"));
     EXPECT_EQ(testsupport::readTextFile(folder.path() / "reviews.txt").size(),
               3 * (body.size() + 1));
+}
+
+// One client cannot fill the disk: the record file turns into its one
+// older copy at its bound, and the newest record is always in the file.
+TEST_F(PromoServerAnswers, ARecordFileStaysWithinItsBoundWithOneOlderCopy)
+{
+    const std::string body = "game=TEST&text=" + std::string(2000, 'x');
+    std::size_t posted = 0;
+    for (std::uint32_t peer = 1; posted < 3 * server::PromoServer::kMostRecordBytes;
+         ++peer, posted += body.size() + 1)
+        ASSERT_EQ(status(postReview(body + "&n=" + std::to_string(peer), peer)), "HTTP/1.0 200 OK");
+    const fs::path current = folder.path() / "reviews.txt";
+    const fs::path older = folder.path() / "reviews.txt.1";
+    EXPECT_LE(fs::file_size(current), server::PromoServer::kMostRecordBytes);
+    EXPECT_LE(fs::file_size(older), server::PromoServer::kMostRecordBytes);
+    EXPECT_GT(fs::file_size(older), server::PromoServer::kMostRecordBytes / 2);
+    EXPECT_FALSE(fs::exists(folder.path() / "reviews.txt.2"));
+    const std::string text = testsupport::readTextFile(current);
+    const std::size_t lastStart = text.rfind('\n', text.size() - 2) + 1;
+    EXPECT_EQ(text.substr(lastStart, 15), "game=TEST&text=");
+    // The files hold whole records only.
+    for (const fs::path& file : {current, older})
+    {
+        const std::string records = testsupport::readTextFile(file);
+        EXPECT_EQ(records.back(), '\n');
+        EXPECT_EQ(records.rfind("game=TEST", 0), 0u) << file;
+    }
+}
+
+TEST_F(PromoServerAnswers, OneAddressAddsRecordsAtItsRateOnly)
+{
+    constexpr std::uint32_t a = 0x0A000001;
+    constexpr std::uint32_t b = 0x0A000002;
+    const int most = server::PromoServer::kRecordsPerMinute;
+    for (int i = 0; i < most; ++i)
+        ASSERT_EQ(status(get("/redir/iphoneloading.php?game=A&n=" + std::to_string(i), a)),
+                  "HTTP/1.0 200 OK")
+            << i;
+    struct Case
+    {
+        const char* what;
+        std::string response;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"a report past the rate", get("/redir/iphoneloading.php?game=A&n=late", a),
+         "HTTP/1.0 429 Too Many Requests"},
+        {"a review past the rate", postReview("game=A&text=late", a),
+         "HTTP/1.0 429 Too Many Requests"},
+        {"another address", get("/redir/iphoneloading.php?game=B", b), "HTTP/1.0 200 OK"},
+        {"what writes nothing", get("/empty.txt", a), "HTTP/1.0 200 OK"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(status(c.response), c.status) << c.what;
+    const std::string reports = testsupport::readTextFile(folder.path() / "reports.txt");
+    EXPECT_EQ(reports.find("late"), std::string::npos);
+    EXPECT_NE(reports.find("game=B"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.path() / "reviews.txt"));
+}
+
+// A record that could not be written is no success: the server's error and
+// a log line, never a wait on a FIFO, never a write through a link or into
+// a device, and no cut line left behind.
+TEST_F(PromoServerAnswers, ARecordThatCannotBeWrittenIsAServerError)
+{
+    const fs::path reviews = folder.path() / "reviews.txt";
+    const fs::path reports = folder.path() / "reports.txt";
+    const fs::path elsewhere = folder.path() / "elsewhere.txt";
+    std::uint32_t peer = 100;
+    const auto expectRefused = [&](const char* what)
+    {
+        testing::internal::CaptureStdout();
+        const std::string review = postReview("game=TEST&text=lost", ++peer);
+        const std::string report = get("/redir/iphoneloading.php?game=TEST", ++peer);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status(review), "HTTP/1.0 500 Internal Server Error") << what;
+        EXPECT_EQ(status(report), "HTTP/1.0 500 Internal Server Error") << what;
+        EXPECT_NE(log.find("reviews.txt not recorded"), std::string::npos) << what << log;
+        EXPECT_NE(log.find("reports.txt not recorded"), std::string::npos) << what << log;
+        EXPECT_EQ(log.find("review of TEST"), std::string::npos) << what << log;
+        fs::remove(reviews);
+        fs::remove(reports);
+    };
+
+    ASSERT_EQ(::mkfifo(reviews.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(reports.c_str(), 0600), 0);
+    expectRefused("FIFOs");
+
+    put("elsewhere.txt", "");
+    fs::create_symlink(elsewhere, reviews);
+    fs::create_symlink(elsewhere, reports);
+    expectRefused("links");
+    EXPECT_EQ(fs::file_size(elsewhere), 0u);
+
+    fs::create_directory(reviews);
+    fs::create_directory(reports);
+    expectRefused("folders");
+
+    // A full disk, as a file-size limit makes it: the write is cut short.
+    put("reviews.txt", "game=OLD\n");
+    put("reports.txt", "game=OLD\n");
+    struct sigaction ignore
+    {
+    };
+    struct sigaction previous
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit saved = limit;
+    limit.rlim_cur = 12;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    // (No captured log here: the capture's own file would meet the limit.)
+    const std::string review = postReview("game=TEST&text=lost", ++peer);
+    const std::string report = get("/redir/iphoneloading.php?game=TEST", ++peer);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(status(review), "HTTP/1.0 500 Internal Server Error");
+    EXPECT_EQ(status(report), "HTTP/1.0 500 Internal Server Error");
+    EXPECT_EQ(testsupport::readTextFile(reviews), "game=OLD\n");
+    EXPECT_EQ(testsupport::readTextFile(reports), "game=OLD\n");
 }
 
 } // namespace

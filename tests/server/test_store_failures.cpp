@@ -5,6 +5,7 @@
 // thread while reads go on.
 #include "TestSupport.h"
 #include "core/PasswordHasher.h"
+#include "core/PollLoop.h"
 #include "core/SqliteStore.h"
 #include "core/WebScript.h"
 #include "net/wire/BlobCodec.h"
@@ -221,12 +222,12 @@ TEST(StoreFailureTest, PasswordWorkIsAnsweredOnTheLoopWhileReadsGoOn)
     server::WebScript script(store, "/web", &pool);
     constexpr int kRegistrations = 12;
     std::vector<std::string> replies;
-    const std::thread::id loop = std::this_thread::get_id();
+    const std::thread::id loopThread = std::this_thread::get_id();
     for (int i = 0; i < kRegistrations; ++i)
         script.respond(headOf("f|11|i|1|u|p" + std::to_string(i) + "|p|pw|e|a@b.org|c|DE|ef|0|"),
                        [&](std::string r)
                        {
-                           EXPECT_EQ(std::this_thread::get_id(), loop);
+                           EXPECT_EQ(std::this_thread::get_id(), loopThread);
                            replies.push_back(bodyOf(r));
                        });
     // A read is answered at once, while every registration still waits for
@@ -236,11 +237,11 @@ TEST(StoreFailureTest, PasswordWorkIsAnsweredOnTheLoopWhileReadsGoOn)
     EXPECT_EQ(board, "f|12|r|s|n|");
     EXPECT_TRUE(replies.empty());
     EXPECT_EQ(pool.pending(), static_cast<std::size_t>(kRegistrations));
+    server::PollLoop loop;
+    loop.watch(pool.fd(), [&pool] { pool.deliver(); });
+    loop.atTurnEnd([&store] { store.commitTurn(); });
     for (int turn = 0; turn < 2000 && replies.size() < kRegistrations; ++turn)
-    {
-        server::pollOnce({&pool}, 50);
-        store.commitTurn();
-    }
+        loop.turn(50);
     ASSERT_EQ(replies.size(), static_cast<std::size_t>(kRegistrations));
     for (const std::string& reply : replies)
         EXPECT_EQ(reply.substr(0, 11), "f|11|r|s|u|");
