@@ -116,19 +116,27 @@ protected:
                 "--headless", "--script", script, "--screenshot", role.png});
             ASSERT_TRUE(role.game->started());
         }
+        // Both games' output is read while either runs: a game whose pipe
+        // nobody empties stops at its next log line, and its peer loses it.
         const double start = nettest::monotonicSeconds();
-        for (Role& role : roles)
+        int status[2] = {-1, -1};
+        bool done[2] = {false, false};
+        while (!(done[0] && done[1]) && nettest::monotonicSeconds() - start < kRunLimitSeconds)
         {
-            int status = -1;
-            while (!role.game->finished(status) &&
-                   nettest::monotonicSeconds() - start < kRunLimitSeconds)
+            for (int r = 0; r < 2; ++r)
             {
-                role.game->readLines();
-                nettest::napMs(50);
+                roles[r].game->readLines();
+                if (!done[r])
+                    done[r] = roles[r].game->finished(status[r]);
             }
+            nettest::napMs(20);
+        }
+        for (int r = 0; r < 2; ++r)
+        {
+            Role& role = roles[r];
             role.game->readLines();
             role.device->log = role.game->transcript();
-            EXPECT_EQ(status, 0) << role.name << "\n" << role.device->log.substr(0, 4000);
+            EXPECT_EQ(status[r], 0) << role.name << "\n" << role.device->log.substr(0, 4000);
             role.device->ball = ballSamples(role.device->log);
             EXPECT_TRUE(testsupport::readRgbaPng(role.png, role.device->picture.rgba,
                                                  role.device->picture.width,
