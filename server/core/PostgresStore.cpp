@@ -211,7 +211,8 @@ PGresult* PostgresLink::run(const char* sql, const std::vector<std::string>& val
         auto name = prepared_.find(sql);
         if (name == prepared_.end())
         {
-            const std::string made = "s" + std::to_string(prepared_.size());
+            std::string made(1, 's');
+            made += std::to_string(prepared_.size());
             PGresult* prepared = PQprepare(connection_, made.c_str(), sql, 0, nullptr);
             const bool good = PQresultStatus(prepared) == PGRES_COMMAND_OK;
             PQclear(prepared);

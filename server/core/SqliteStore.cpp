@@ -83,7 +83,10 @@ private:
     {
         if (statement_ == nullptr)
             return 0;
-        const std::string name = "$" + std::to_string(++bound_);
+        // Built by appending: GCC 12 warns falsely on a literal plus a
+        // temporary string.
+        std::string name(1, '$');
+        name += std::to_string(++bound_);
         return sqlite3_bind_parameter_index(statement_, name.c_str());
     }
     int step()
