@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,30 +133,32 @@ MatchReport playWithoutDrawing(benchmark::State& state)
     return report;
 }
 
-// Reads every byte of the archives a match loads from into one buffer with
-// plain read() calls: the least the load could spend on its files.
+// Reads every byte of the archives a match loads from into one buffer, made
+// once at their whole size, with plain read() calls: the least the load
+// could spend on its files.
 double readArchivesSeconds(std::size_t& bytes)
 {
     const auto start = std::chrono::steady_clock::now();
-    std::vector<char> buffer(1 << 20);
+    std::size_t total = 0;
+    for (const char* archive : kDataArchives)
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(testsupport::binDir() / archive, error);
+        total += error ? 0 : static_cast<std::size_t>(size);
+    }
+    const std::unique_ptr<char[]> buffer(new char[total + 1]);
     bytes = 0;
     for (const char* archive : kDataArchives)
     {
         const int fd = ::open((testsupport::binDir() / archive).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        for (;;)
-        {
-            if (buffer.size() - bytes < (1u << 20))
-                buffer.resize(buffer.size() * 2);
-            const ssize_t got = ::read(fd, buffer.data() + bytes, buffer.size() - bytes);
-            if (got <= 0)
-                break;
+        ssize_t got = 0;
+        while (bytes < total && (got = ::read(fd, buffer.get() + bytes, total - bytes)) > 0)
             bytes += static_cast<std::size_t>(got);
-        }
         ::close(fd);
     }
-    benchmark::DoNotOptimize(buffer.data());
+    benchmark::DoNotOptimize(buffer.get());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
