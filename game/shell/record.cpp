@@ -109,6 +109,21 @@ static std::FILE* createPrivateFile(const std::string& path)
     return out;
 }
 
+// Root passes every access() check, so a save made read-only (no write bit
+// for anyone) was rewritten with mode 0600: the file's own mode decides too.
+static bool saveMayBeReplaced(const std::string& path)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        return errno == ENOENT;
+    if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    {
+        errno = EACCES;
+        return false;
+    }
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
 // A crash or a full disk in the middle of a save used to leave a broken
 // file: the new content goes to a temporary file that replaces the old one
 // only once it is complete on disk.
@@ -132,7 +147,7 @@ bool record::replaceFile(const std::string& bytes)
         return false;
     }
     // The rename would replace a file the player made read-only.
-    if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
+    if (!saveMayBeReplaced(path))
     {
         const std::string reason = path + ": " + std::strerror(errno);
         irr::os::Printer::log("Cannot save the game: the save file is not writable", reason.c_str(),

@@ -293,28 +293,45 @@ TEST_F(SaveFileTest, TheSaveFileIsNeverLost)
         std::function<int()> run;
         std::function<void()> check;
     };
+    // A file with no write bit for anyone stays as it is, whoever runs the
+    // game: root, who passes every permission check, rewrote it with 0600.
+    const auto makeReadOnly = [&]
+    {
+        writeBytes(current);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
+    };
+    const auto saveOverReadOnly = [&]
+    {
+        saved().inititalize();
+        record::userSetting block;
+        record::gameSetting header;
+        if (saved().startup() != record::Startup::Kept || !saved().load(1, block) ||
+            std::string(block.name) != "player1" || !saved().load(header))
+            return 1;
+        LogCapture log;
+        header.musicVolume = 3;
+        return saved().save(header) ||
+                       !log.contains("Cannot save the game: the save file is not writable",
+                                     irr::ELL_ERROR) ||
+                       !log.contains("Permission denied")
+                   ? 2
+                   : 0;
+    };
+    const auto keptReadOnly = [&]
+    {
+        EXPECT_EQ(bytes(), current);
+        struct stat status;
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0444u);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    };
     const Case cases[] = {
-        {"a read-only file is read and kept byte for byte", true,
-         [&]
-         {
-             writeBytes(current);
-             std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::group_read |
-                                                    std::filesystem::perms::others_read);
-         },
-         [&]
-         {
-             saved().inititalize();
-             record::userSetting block;
-             record::gameSetting header;
-             if (saved().startup() != record::Startup::Kept || !saved().load(1, block) ||
-                 std::string(block.name) != "player1" || !saved().load(header))
-                 return 1;
-             LogCapture log;
-             header.musicVolume = 3;
-             return saved().save(header) || !log.contains("not writable") ? 2 : 0;
-         },
-         [&] { EXPECT_EQ(bytes(), current); }},
+        {"a read-only file is read and kept byte for byte", true, makeReadOnly, saveOverReadOnly,
+         keptReadOnly},
+        {"a read-only file is kept whoever runs the game", false, makeReadOnly, saveOverReadOnly,
+         keptReadOnly},
         {"an unreadable file is kept and reported", true,
          [&]
          {
