@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,6 +15,14 @@ namespace datatool
 inline std::string tool()
 {
     return (testsupport::binDir() / "tennis-data").string();
+}
+
+// A copy of the repository's data folder at `to`: the bundle is made only
+// from every one of its sources.
+inline void copyDataFolder(const std::filesystem::path& to)
+{
+    std::filesystem::copy(testsupport::sourceDir() / "data", to,
+                          std::filesystem::copy_options::recursive);
 }
 
 // The file's bytes as a string; empty when it does not open.

@@ -2,6 +2,7 @@
 // drawn, packed and placed by `sprite make`; text tables with explicit
 // indices and the clip list read by `bundle`, which refuses what the game
 // could not read back.
+#include "DataTool.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST(SheetVerb, BadSheetsFailWithAMessage)
 class BundleSources : public testing::Test
 {
 protected:
-    void SetUp() override { std::filesystem::create_directories(dir.file("data/strings")); }
+    void SetUp() override { datatool::copyDataFolder(dir.file("data")); }
     void writeTable(const std::string& name, const std::string& text)
     {
         std::filesystem::remove_all(dir.file("data/strings"));

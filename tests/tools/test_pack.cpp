@@ -1,4 +1,5 @@
 // The data tool's archive verbs, checked against Info-ZIP.
+#include "DataTool.h"
 #include "TestSupport.h"
 #include "ZipWriter.h"
 
@@ -205,6 +206,7 @@ TEST_F(PackTest, BundleWritesTheSevenArchivesOnlyWhenTheyChange)
 {
     const std::string data = dir.file("data");
     const std::string out = dir.file("bin");
+    datatool::copyDataFolder(data);
     writeFile(data + "/bundle/texture/Court/Grass.PNG", textBytes(5000));
     writeFile(data + "/bundle/strings/English.txt", textBytes(100));
     writeFile(data + "/bundle/strings/.keep", {});

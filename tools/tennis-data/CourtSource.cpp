@@ -279,10 +279,6 @@ static void appendFiles(std::vector<writers::NamedFile>& files,
 bool generateCourtContent(const fs::path& dataDir, std::vector<writers::ZipEntry>& entries,
                           std::string& error)
 {
-    // A data folder without courts makes an archive without them.
-    std::error_code ec;
-    if (!fs::exists(dataDir / "match" / "courts.json", ec))
-        return true;
     writers::CourtDescription description;
     std::vector<writers::NamedFile> files;
     if (!loadCourtDescription(dataDir, description, error) ||

@@ -1,4 +1,5 @@
 // tennis-data bundle DATA_DIR OUT_DIR: builds the game's data bundle.
+#include "BundleSource.h"
 #include "ClipContent.h"
 #include "Command.h"
 #include "CourtSource.h"
@@ -57,17 +58,60 @@ static bool generateTextures(const fs::path& dataDir, std::vector<writers::ZipEn
            writers::player::generateShadowEntries(dataDir, entries, error);
 }
 
-// The archives the game mounts, in its mounting order.
+// The archives the game mounts, the quickest made first: a fault in a text
+// source is reported before seconds go on synthesising sounds and casting
+// shadows.
 constexpr BundleArchive bundleArchives[] = {
-    {"texture.pak", generateTextures},
-    {"scripted_data.pak", generateScriptedData},
-    {"sprites.pak", generateSpriteContent},
+    {"strings.pak", generateStringContent},
     {"a2d.pak", generateClipContent},
     // The courts, the stroke areas and the court record.
     {"playfield.pak", generateCourtContent},
+    {"sprites.pak", generateSpriteContent},
     {"Actor.pak", writers::player::generatePlayerEntries},
-    {"strings.pak", generateStringContent},
+    {"texture.pak", generateTextures},
+    {"scripted_data.pak", generateScriptedData},
 };
+
+// The readable sources a bundle is made from: a file that is not empty, or a
+// folder holding at least one file of the ending given. A data folder
+// without them made empty archives over a good bundle, with no word said.
+struct BundleSourceNeed
+{
+    const char* path;
+    // Null for a file.
+    const char* ending;
+};
+
+constexpr BundleSourceNeed bundleSourceNeeds[] = {
+    {"a2d/clips.json", nullptr},    {"fonts.json", nullptr},
+    {"match/clips.txt", nullptr},   {"match/courts.json", nullptr},
+    {"match/players.txt", nullptr}, {"oconf.bar", nullptr},
+    {"records", ".json"},           {"sheets", ".json"},
+    {"sound/effects.txt", nullptr}, {"sound/music.txt", nullptr},
+    {"sound/voices.txt", nullptr},  {"strings", ".txt"},
+};
+
+// The needed sources the data folder lacks, named as the list above names
+// them, separated by commas; empty when it has them all.
+static std::string missingSources(const fs::path& dataDir)
+{
+    std::string missing;
+    for (const BundleSourceNeed& need : bundleSourceNeeds)
+    {
+        std::error_code ec;
+        const fs::path path = dataDir / need.path;
+        const bool found = need.ending == nullptr
+                               ? fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0
+                               : !filesEnding(path, need.ending).empty();
+        if (found)
+            continue;
+        if (!missing.empty())
+            missing += ", ";
+        missing += need.ending == nullptr ? std::string(need.path)
+                                          : std::string(need.path) + "/*" + need.ending;
+    }
+    return missing;
+}
 
 // Every file under the folder, named by its path inside it, in a fixed order.
 static bool collectSourceFiles(const fs::path& folder, std::vector<writers::ZipEntry>& entries,
@@ -97,17 +141,21 @@ static bool collectSourceFiles(const fs::path& folder, std::vector<writers::ZipE
     return true;
 }
 
+// An archive is replaced only by a complete new one, and never by one that
+// holds nothing.
 static bool buildArchive(const BundleArchive& archive, const fs::path& dataDir,
-                         const fs::path& outDir, std::string& error)
+                         const fs::path& outDir, writers::OutputBatch& outputs, std::string& error)
 {
     const std::string stem = fs::path(archive.fileName).stem().string();
     std::vector<writers::ZipEntry> entries;
-    if (!collectSourceFiles(dataDir / "bundle" / stem, entries, error))
+    std::vector<std::uint8_t> bytes;
+    if (!collectSourceFiles(dataDir / "bundle" / stem, entries, error) ||
+        (archive.generate && !archive.generate(dataDir, entries, error)))
         return false;
-    if (archive.generate && !archive.generate(dataDir, entries, error))
-        return false;
-    bool written = false;
-    if (!writers::writeZipFile(entries, (outDir / archive.fileName).string(), written, error))
+    if (entries.empty())
+        error = "its sources hold no file";
+    if (entries.empty() || !writers::encodeZip(entries, bytes, error) ||
+        !outputs.addChanged((outDir / archive.fileName).string(), bytes, error))
     {
         error = std::string(archive.fileName) + ": " + error;
         return false;
@@ -115,32 +163,31 @@ static bool buildArchive(const BundleArchive& archive, const fs::path& dataDir,
     return true;
 }
 
-// Files the game reads from beside its program rather than from an archive.
-// A data folder without one makes a bundle without it (the game logs the
-// missing file); an unchanged copy is left alone, as the archives are.
-constexpr const char* looseFiles[] = {"oconf.bar"};
-
-static bool placeLooseFile(const char* name, const fs::path& dataDir, const fs::path& outDir,
-                           std::string& error)
+// Files the game reads from beside its program rather than from an archive:
+// the music (the stream opens it with the C library) and the online
+// settings.
+static bool addLooseFiles(const fs::path& dataDir, const fs::path& outDir,
+                          writers::OutputBatch& outputs, std::string& error)
 {
-    std::error_code ec;
-    const fs::path source = dataDir / name;
-    if (!fs::exists(source, ec))
-        return true;
-    std::vector<std::uint8_t> bytes;
-    const std::string target = (outDir / name).string();
-    if (!writers::readInputFile(source.string(), writers::LargestInputFile, bytes, error))
+    std::vector<writers::SoundFile> files;
+    if (!writers::makeMusicSounds(dataDir / "sound", files, error))
+        return false;
+    if (files.empty())
     {
-        error = std::string(name) + ": " + error;
+        error = "sound/music.txt describes no music";
         return false;
     }
-    if (writers::fileHolds(target, bytes))
-        return true;
-    if (!writers::writeOutputFile(target, bytes, error))
-    {
-        error = std::string(name) + ": " + error;
+    writers::SoundFile settings{"oconf.bar", {}};
+    if (!writers::readInputFile((dataDir / settings.name).string(), writers::LargestInputFile,
+                                settings.bytes, error))
         return false;
-    }
+    files.push_back(std::move(settings));
+    for (const writers::SoundFile& file : files)
+        if (!outputs.addChanged((outDir / file.name).string(), file.bytes, error))
+        {
+            error = file.name + ": " + error;
+            return false;
+        }
     return true;
 }
 
@@ -151,28 +198,20 @@ static int runBundle(const Args& args)
     std::error_code ec;
     if (!fs::is_directory(args[0], ec))
         return fail("no data folder '" + args[0] + "'");
+    const std::string missing = missingSources(args[0]);
+    if (!missing.empty())
+        return fail("'" + args[0] + "' lacks the bundle's sources (missing or empty): " + missing);
     fs::create_directories(args[1], ec);
     if (ec)
         return fail("cannot create '" + args[1] + "': " + ec.message());
+    // Nothing in OUT_DIR changes until every file of the new bundle is made.
+    writers::OutputBatch outputs;
+    std::string error;
     for (const BundleArchive& archive : bundleArchives)
-    {
-        std::string error;
-        if (!buildArchive(archive, args[0], args[1], error))
+        if (!buildArchive(archive, args[0], args[1], outputs, error))
             return fail(error);
-    }
-    // Sound: the music lies beside the program (effects and voice lines went
-    // into an archive above).
-    {
-        std::string error;
-        if (!writers::writeMusicFiles(args[0], args[1], error))
-            return fail(error);
-    }
-    for (const char* name : looseFiles)
-    {
-        std::string error;
-        if (!placeLooseFile(name, args[0], args[1], error))
-            return fail(error);
-    }
+    if (!addLooseFiles(args[0], args[1], outputs, error) || !outputs.commit(error))
+        return fail(error);
     return 0;
 }
 

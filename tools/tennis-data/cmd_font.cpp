@@ -53,6 +53,9 @@ static int runCharTable(const Args& args)
             if (characters.find(c) == std::u16string::npos)
                 characters.push_back(c);
     }
+    // An empty list would make every sprite font made from it empty.
+    if (characters.empty())
+        return fail("the TEXT arguments hold no characters");
     std::vector<std::uint8_t> bytes;
     writers::encodeCharTable(characters, bytes);
     std::string error;
@@ -79,6 +82,8 @@ static int runSpriteFont(const Args& args)
     std::u16string characters;
     if (!writers::decodeCharTable(bytes, characters))
         return fail("'" + args[3] + "' is not a character list");
+    if (characters.empty())
+        return fail("'" + args[3] + "' lists no characters");
     if (!writers::writeSpriteFont(options, characters, args[4], error))
         return fail(error);
     return 0;

@@ -170,9 +170,10 @@ std::u16string utf16(const std::string& utf8)
     return text;
 }
 
-bool write(const fs::path& path, const promo::Bytes& bytes, std::string& error)
+bool write(writers::OutputBatch& outputs, const fs::path& path, const promo::Bytes& bytes,
+           std::string& error)
 {
-    return writers::writeOutputFile(path.string(), bytes, error);
+    return outputs.add(path.string(), bytes, error);
 }
 
 struct WindowPiece
@@ -217,25 +218,10 @@ bool buildWindow(promo::Bytes& bytes, promo::Bytes& badge, std::string& error)
     return promo::drawBadge("NEW", 0xF23E20FF, canvas, error) && png(canvas, badge, error);
 }
 
-int build(const fs::path& dataDir, const fs::path& outDir)
+// The text table of every language, from promo/strings/LANG.txt.
+bool readTextTable(const fs::path& dir, const Identity& identity, promo::Bytes& table,
+                   std::string& error)
 {
-    std::string error;
-    const fs::path dir = dataDir / "promo";
-    Identity identity;
-    std::vector<Game> games;
-    if (!readIdentity(dir, identity, error) || !readCatalogue(dir, games, error))
-        return fail(error);
-    const fs::path catalogue = outDir / "promo-catalogue";
-    std::error_code ec;
-    fs::create_directories(catalogue / "config", ec);
-    fs::create_directories(catalogue / "packs", ec);
-    if (ec)
-        return fail("cannot create '" + catalogue.string() + "': " + ec.message());
-
-    // The identity and the text table.
-    if (!write(outDir / "zeldata",
-               promo::encodeIdentity({identity.game, identity.version, identity.languages}), error))
-        return fail(error);
     std::vector<std::vector<std::u16string>> texts;
     std::vector<int> limits;
     for (int language = 0; language < ZELcStr::kLanguageCount; ++language)
@@ -245,15 +231,50 @@ int build(const fs::path& dataDir, const fs::path& outDir)
         const fs::path path = dir / "strings" / (identity.languages[language] + ".txt");
         if (!writers::readInputFile(path.string(), 1 << 20, source, error) ||
             !writers::parseStringSource(std::string(source.begin(), source.end()), strings, error))
-            return fail(path.string() + ": " + error);
+        {
+            error = path.string() + ": " + error;
+            return false;
+        }
         if (strings.size() != ZELcStr::kTextCount)
-            return fail(path.string() + ": 41 texts are needed");
+        {
+            error = path.string() + ": 41 texts are needed";
+            return false;
+        }
         texts.push_back(strings);
         limits.push_back(ZELcStr::LANG_INFO[language].codeUnits);
     }
+    return promo::encodeTextTable(texts, limits, table, error);
+}
+
+// Every source is read before anything is written, and nothing replaces the
+// files until all of them are made: a missing language's table used to fail
+// after "zeldata" was already rewritten.
+int build(const fs::path& dataDir, const fs::path& outDir)
+{
+    std::string error;
+    const fs::path dir = dataDir / "promo";
+    Identity identity;
+    std::vector<Game> games;
     promo::Bytes table;
-    if (!promo::encodeTextTable(texts, limits, table, error) ||
-        !write(outDir / "strings.bar", table, error))
+    if (!readIdentity(dir, identity, error) || !readCatalogue(dir, games, error) ||
+        !readTextTable(dir, identity, table, error))
+        return fail(error);
+    // An empty catalogue would replace the games on offer with none.
+    if (games.empty())
+        return fail((dir / "catalogue.txt").string() + " lists no games");
+    const fs::path catalogue = outDir / "promo-catalogue";
+    std::error_code ec;
+    fs::create_directories(catalogue / "config", ec);
+    fs::create_directories(catalogue / "packs", ec);
+    if (ec)
+        return fail("cannot create '" + catalogue.string() + "': " + ec.message());
+
+    // The identity and the text table.
+    writers::OutputBatch outputs;
+    if (!write(outputs, outDir / "zeldata",
+               promo::encodeIdentity({identity.game, identity.version, identity.languages}),
+               error) ||
+        !write(outputs, outDir / "strings.bar", table, error))
         return fail(error);
 
     // Packs: this game's own and the shipped ones in "textures", the others
@@ -327,10 +348,10 @@ int build(const fs::path& dataDir, const fs::path& outDir)
     }
     promo::Bytes textures;
     if (!promo::encodePackIndex(shipped, textures, error) ||
-        !write(outDir / "textures", textures, error))
+        !write(outputs, outDir / "textures", textures, error))
         return fail(error);
     for (const auto& [name, bytes] : downloadable)
-        if (!write(catalogue / "packs" / name, bytes, error))
+        if (!write(outputs, catalogue / "packs" / name, bytes, error))
             return fail(error);
 
     // The configurations: the program's own with the shipped games, and the
@@ -344,7 +365,8 @@ int build(const fs::path& dataDir, const fs::path& outDir)
             resource.push_back(entry);
         }
     promo::Bytes bytes;
-    if (!promo::encodeConfig(resource, bytes, error) || !write(outDir / "ZELConfig", bytes, error))
+    if (!promo::encodeConfig(resource, bytes, error) ||
+        !write(outputs, outDir / "ZELConfig", bytes, error))
         return fail(error);
     for (const std::string& language : identity.languages)
     {
@@ -363,13 +385,13 @@ int build(const fs::path& dataDir, const fs::path& outDir)
             entries.push_back(entry);
         }
         if (!promo::encodeConfig(entries, bytes, error) ||
-            !write(catalogue / "config" / ("ZELCFG_" + language), bytes, error))
+            !write(outputs, catalogue / "config" / ("ZELCFG_" + language), bytes, error))
             return fail(error);
     }
 
     promo::Bytes window, badge;
-    if (!buildWindow(window, badge, error) || !write(outDir / "window", window, error) ||
-        !write(outDir / "badge.png", badge, error))
+    if (!buildWindow(window, badge, error) || !write(outputs, outDir / "window", window, error) ||
+        !write(outputs, outDir / "badge.png", badge, error) || !outputs.commit(error))
         return fail(error);
     return 0;
 }

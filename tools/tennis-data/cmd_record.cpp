@@ -210,8 +210,6 @@ bool generateRecordEntries(const fs::path& dataDir, std::vector<writers::ZipEntr
 {
     const fs::path folder = dataDir / "records";
     std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return true;
     std::vector<fs::path> sources;
     for (const fs::directory_entry& file : fs::directory_iterator(folder, ec))
         if (file.is_regular_file(ec) && file.path().extension() == ".json")

@@ -246,6 +246,9 @@ int make(const Args& args)
                                                 : readDescription(text, sprite, texture, error);
     if (!built)
         return fail("'" + args[1] + "': " + error);
+    // A sprite without modules draws nothing: it would replace one that does.
+    if (sprite.modules.empty())
+        return fail("'" + args[1] + "': the description has no modules");
     if (!writers::writeSpriteFiles(sprite, texture, args[2], error))
         return fail(error);
     return 0;

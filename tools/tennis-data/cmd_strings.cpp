@@ -54,6 +54,9 @@ static int runStrings(const Args& args)
             return fail(error);
         if (!writers::parseStringSource(std::string(bytes.begin(), bytes.end()), strings, error))
             return fail("'" + args[1] + "': " + error);
+        // An empty table would replace one that has strings.
+        if (strings.empty())
+            return fail("'" + args[1] + "' holds no strings");
         if (!writers::writeStringTable(strings, args[2], error))
             return fail(error);
         return 0;

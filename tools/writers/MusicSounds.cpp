@@ -249,19 +249,4 @@ bool makeMusicSounds(const std::filesystem::path& soundDir, std::vector<SoundFil
     return true;
 }
 
-bool writeMusicFiles(const std::filesystem::path& dataDir, const std::filesystem::path& outDir,
-                     std::string& error)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dataDir / "sound", ec))
-        return true;
-    std::vector<SoundFile> files;
-    if (!makeMusicSounds(dataDir / "sound", files, error))
-        return false;
-    for (const SoundFile& file : files)
-        if (!writeOutputFile((outDir / file.name).string(), file.bytes, error))
-            return false;
-    return true;
-}
-
 } // namespace writers

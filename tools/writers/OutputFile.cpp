@@ -196,8 +196,10 @@ static bool writeAll(int descriptor, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-bool writeOutputFile(const std::string& path, const void* data, std::size_t size,
-                     std::string& error)
+// Checks that the output may replace `path` and writes the bytes to a new
+// temporary file beside it, brought to disk; its name goes to `temporary`.
+static bool writeTemporary(const std::string& path, const void* data, std::size_t size,
+                           std::string& temporary, std::string& error)
 {
     // Renaming over a device, a pipe or a folder would replace it; writing
     // into it would never end or would destroy it.
@@ -214,7 +216,7 @@ bool writeOutputFile(const std::string& path, const void* data, std::size_t size
         return false;
     }
     // A fixed temporary name could be a link planted by someone else.
-    std::string temporary = path + ".XXXXXX";
+    temporary = path + ".XXXXXX";
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0)
     {
@@ -233,14 +235,61 @@ bool writeOutputFile(const std::string& path, const void* data, std::size_t size
         error = failure(path, "write");
         written = false;
     }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        error = failure(path, "replace");
-        written = false;
-    }
     if (!written)
         ::unlink(temporary.c_str());
     return written;
+}
+
+bool writeOutputFile(const std::string& path, const void* data, std::size_t size,
+                     std::string& error)
+{
+    std::string temporary;
+    if (!writeTemporary(path, data, size, temporary, error))
+        return false;
+    if (std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    error = failure(path, "replace");
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+OutputBatch::~OutputBatch()
+{
+    for (const Staged& output : staged)
+        ::unlink(output.temporary.c_str());
+}
+
+bool OutputBatch::add(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                      std::string& error)
+{
+    Staged output{path, std::string()};
+    if (!writeTemporary(path, bytes.data(), bytes.size(), output.temporary, error))
+        return false;
+    staged.push_back(std::move(output));
+    return true;
+}
+
+bool OutputBatch::addChanged(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                             std::string& error)
+{
+    return fileHolds(path, bytes) || add(path, bytes, error);
+}
+
+bool OutputBatch::commit(std::string& error)
+{
+    std::vector<Staged> outputs = std::move(staged);
+    staged.clear();
+    bool replaced = true;
+    for (const Staged& output : outputs)
+    {
+        if (replaced && std::rename(output.temporary.c_str(), output.path.c_str()) == 0)
+            continue;
+        if (replaced)
+            error = failure(output.path, "replace");
+        replaced = false;
+        ::unlink(output.temporary.c_str());
+    }
+    return replaced;
 }
 
 } // namespace writers

@@ -48,4 +48,32 @@ inline bool writeOutputFile(const std::string& path, const std::vector<std::uint
     return writeOutputFile(path, bytes.data(), bytes.size(), error);
 }
 
+// Outputs that replace their files together, so that a command failing half
+// way changes none of them: each is written to a temporary file beside its
+// path as it is added (refused as writeOutputFile refuses), and commit()
+// renames them all over the old files. A batch dropped uncommitted removes
+// its temporary files.
+class OutputBatch
+{
+public:
+    OutputBatch() = default;
+    OutputBatch(const OutputBatch&) = delete;
+    OutputBatch& operator=(const OutputBatch&) = delete;
+    ~OutputBatch();
+
+    bool add(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+    // The same, unless the file already holds exactly these bytes: it is
+    // then left alone.
+    bool addChanged(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                    std::string& error);
+    bool commit(std::string& error);
+
+private:
+    struct Staged
+    {
+        std::string path, temporary;
+    };
+    std::vector<Staged> staged;
+};
+
 } // namespace writers

@@ -124,8 +124,6 @@ bool playerFile(const PlayerSources& sources, int model, std::vector<std::uint8_
 bool generatePlayerEntries(const std::filesystem::path& dataDir, std::vector<ZipEntry>& entries,
                            std::string& error)
 {
-    if (!std::filesystem::is_directory(dataDir / "match"))
-        return true;
     PlayerSources sources;
     if (!readPlayerSources(dataDir / "match", sources, error))
         return false;
@@ -148,8 +146,6 @@ bool generatePlayerEntries(const std::filesystem::path& dataDir, std::vector<Zip
 bool generateShadowEntries(const std::filesystem::path& dataDir, std::vector<ZipEntry>& entries,
                            std::string& error)
 {
-    if (!std::filesystem::is_directory(dataDir / "match"))
-        return true;
     PlayerSources sources;
     std::vector<Pose> poses;
     if (!readPlayerSources(dataDir / "match", sources, error) ||

@@ -1,19 +1,12 @@
 // The sounds the bundle's scripted-data archive holds.
 #include "SoundSynth.h"
 
-#include <system_error>
-
 namespace writers
 {
 
 bool generateSoundEntries(const std::filesystem::path& dataDir, std::vector<ZipEntry>& entries,
                           std::string& error)
 {
-    // A data folder without sound sources makes no sounds, as a missing
-    // source folder adds no files.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dataDir / "sound", ec))
-        return true;
     std::vector<SoundFile> files;
     if (!makeEffectSounds(dataDir / "sound", files, error) ||
         !makeVoiceSounds(dataDir / "sound", files, error))

@@ -34,9 +34,5 @@ bool makeMusicSounds(const std::filesystem::path& soundDir, std::vector<SoundFil
 // DATA_DIR/sound.
 bool generateSoundEntries(const std::filesystem::path& dataDir, std::vector<ZipEntry>& entries,
                           std::string& error);
-// The music files, written beside the program (the stream opens them with
-// the C library).
-bool writeMusicFiles(const std::filesystem::path& dataDir, const std::filesystem::path& outDir,
-                     std::string& error);
 
 } // namespace writers

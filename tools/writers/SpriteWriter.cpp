@@ -171,7 +171,10 @@ bool writeSpriteFiles(const SpriteDescription& sprite, const SpriteTexture& text
     const std::filesystem::path target(path);
     const std::filesystem::path texturePath =
         target.parent_path() / spriteTextureName(target.filename().string());
-    return writeOutputFile(path, bytes, error) && writeOutputFile(texturePath.string(), bmp, error);
+    // The two files go together: a sprite never meets another's texture.
+    OutputBatch outputs;
+    return outputs.add(path, bytes, error) && outputs.add(texturePath.string(), bmp, error) &&
+           outputs.commit(error);
 }
 
 } // namespace writers
