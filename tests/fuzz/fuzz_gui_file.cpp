@@ -8,8 +8,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 using namespace irr;
+
+// Every font keeps its sprite bank in the environment until the environment
+// is renewed, so to libFuzzer every input looked like a leak: it ran each one
+// twice and scanned the whole heap after it, which took nineteen twentieths
+// of the time (34 inputs a second), until it gave that check up after a
+// thousand inputs. The check after each input is off from the start here; a
+// -detect_leaks=1 given on the command line still turns it on.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static char noLeakCheck[] = "-detect_leaks=0";
+    static std::vector<char*> arguments;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, noLeakCheck);
+    arguments.push_back(nullptr);
+    *argv = arguments.data();
+    *argc = static_cast<int>(arguments.size()) - 1;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -18,10 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static gui::CGUIEnvironment* environment = nullptr;
     static unsigned round = 0;
     // Every font registers a sprite bank for good: start afresh now and then.
+    // The fonts' textures go too: kept in the driver for the whole run, they
+    // grew its memory without bound and its texture list's sort with it.
     if (round % 64 == 0)
     {
         if (environment)
             environment->drop();
+        driver->removeAllTextures();
         environment = new gui::CGUIEnvironment(fileSystem, driver, nullptr);
     }
 

@@ -4,6 +4,8 @@
 #include "shell/CareerRules.h"
 #include "shell/record.h"
 
+#include "fuzzMemoryFolder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,34 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
-// One folder for the whole run, in TMPDIR (a memory file system there makes
-// the saves' renames cheap), removed at exit. A folder made and removed for
-// each input cost more than the input itself: removing a folder waits for
-// the file system's journal.
-static const std::string& saveFolder();
-
-static void removeSaveFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(saveFolder(), ignored);
-}
-
+// One folder for the whole run, in memory where the system allows. A folder
+// made and removed for each input cost more than the input itself: removing
+// a folder waits for the file system's journal.
 static const std::string& saveFolder()
 {
-    static const std::string folder = []
-    {
-        const std::string pattern =
-            (std::filesystem::temp_directory_path() / "fuzz_save.XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) == nullptr)
-            std::abort();
-        return std::string(name.data());
-    }();
-    // Registered once the name is made, so that it runs before the name goes.
-    static const bool removedAtExit = std::atexit(removeSaveFolder) == 0;
-    (void)removedAtExit;
-    return folder;
+    return fuzzScratchFolder("fuzz_save");
 }
 
 // The start-up check reports each file on standard output; millions of

@@ -10,6 +10,8 @@
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
 
+#include "fuzzMemoryFolder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,35 +54,24 @@ void writeFile(const std::string& path, const std::uint8_t* data, std::size_t si
     }
 }
 
-std::filesystem::path g_folder;
-
 // About this many frame pieces, of at most this many frames and animations,
 // are painted for one input: a piece that names a frame paints up to 4,096
 // nested ones.
 constexpr int kPiecesPerInput = 1024;
 constexpr int kFramesPerInput = 16;
 
-void removeFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(g_folder, ignored);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static QuietLog quiet;
+    // In memory where the system allows: each input is a file written anew.
     static const std::string folder = []
     {
-        const std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("fuzz_sprite." + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        g_folder = path;
-        writeFile((path / "fuzz.bmp").string(), kTexture, sizeof(kTexture));
-        writeFile((path / "fuzz.bsprite").string(), nullptr, 0);
-        std::atexit(removeFolder);
-        return path.string();
+        const std::string& path = fuzzScratchFolder("fuzz_sprite");
+        writeFile(path + "/fuzz.bmp", kTexture, sizeof(kTexture));
+        writeFile(path + "/fuzz.bsprite", nullptr, 0);
+        return path;
     }();
     static irr::IrrlichtDevice* device = []
     {
