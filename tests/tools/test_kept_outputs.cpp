@@ -154,6 +154,13 @@ TEST_F(KeptOutputs, ABundleIsNeverReplacedFromIncompleteSources)
          copy([](const fs::path& data) { writeFile(data / "sound/music.txt", "# none yet\n"); }),
          line, "sound/music.txt describes no music"},
     });
+    // Nor is a folder made for a bundle that could not be made.
+    copyData([](const fs::path& data)
+             { writeFile(data / "strings/STR_Menu_FULL.EN.txt", "1\ta\n1\tb\n"); });
+    EXPECT_EQ(run("bundle data fresh"), 1);
+    EXPECT_NE(readText(dir.file("err")).find("index 1 is given twice"), std::string::npos)
+        << readText(dir.file("err"));
+    EXPECT_FALSE(fs::exists(dir.file("fresh")));
 }
 
 TEST_F(KeptOutputs, NoWritingVerbReplacesAFileFromLessThanItNeeds)

@@ -191,6 +191,16 @@ static bool addLooseFiles(const fs::path& dataDir, const fs::path& outDir,
     return true;
 }
 
+// Every file of the new bundle, made before any replaces the old one.
+static bool writeBundle(const fs::path& dataDir, const fs::path& outDir, std::string& error)
+{
+    writers::OutputBatch outputs;
+    for (const BundleArchive& archive : bundleArchives)
+        if (!buildArchive(archive, dataDir, outDir, outputs, error))
+            return false;
+    return addLooseFiles(dataDir, outDir, outputs, error) && outputs.commit(error);
+}
+
 static int runBundle(const Args& args)
 {
     if (args.size() != 2)
@@ -201,18 +211,16 @@ static int runBundle(const Args& args)
     const std::string missing = missingSources(args[0]);
     if (!missing.empty())
         return fail("'" + args[0] + "' lacks the bundle's sources (missing or empty): " + missing);
-    fs::create_directories(args[1], ec);
+    const bool made = fs::create_directories(args[1], ec);
     if (ec)
         return fail("cannot create '" + args[1] + "': " + ec.message());
-    // Nothing in OUT_DIR changes until every file of the new bundle is made.
-    writers::OutputBatch outputs;
     std::string error;
-    for (const BundleArchive& archive : bundleArchives)
-        if (!buildArchive(archive, args[0], args[1], outputs, error))
-            return fail(error);
-    if (!addLooseFiles(args[0], args[1], outputs, error) || !outputs.commit(error))
-        return fail(error);
-    return 0;
+    if (writeBundle(args[0], args[1], error))
+        return 0;
+    // A bundle that could not be made leaves no empty folder behind either.
+    if (made)
+        fs::remove(args[1], ec);
+    return fail(error);
 }
 
 } // namespace tennisdata
