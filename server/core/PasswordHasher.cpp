@@ -6,7 +6,10 @@
 #include "WorkerThread.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <cstdio>
 #include <fstream>
 #include <sched.h>
@@ -92,27 +95,136 @@ unsigned HashingPool::workersForMachine()
     return workersFor(std::max(cores, 1u), memory);
 }
 
-HashingPool::HashingPool(unsigned workers)
+struct HashingPool::Job
 {
-    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wake_ < 0)
+    std::string stored;
+    std::string password;
+    bool checking = false;
+    long long due = kNoDue;
+    Hashed hashed;
+    Checked checked;
+    // Filled by the worker; `late`: not done, as it would have ended past
+    // its due time.
+    bool late = false;
+    Verdict verdict = Verdict::kUnchecked;
+    std::string result;
+};
+
+struct HashingPool::Shared
+{
+    int wake = -1;
+    unsigned workers = 1;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<Job> queue;
+    std::deque<Job> answered;
+    std::size_t running = 0;
+    // A running mean of the hashes' times, in milliseconds.
+    long long costMs = kFirstHashMs;
+    bool stopping = false;
+
+    Shared() = default;
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+    // The last holder closes the descriptor: a worker let go at the stop
+    // never writes to a number that another descriptor has taken.
+    ~Shared()
+    {
+        if (wake >= 0)
+            ::close(wake);
+    }
+
+    // Whether work begun at `start` behind `ahead` others would end by
+    // `due`; under the lock.
+    bool inTime(long long start, std::size_t ahead, long long due) const
+    {
+        if (due == kNoDue)
+            return true;
+        // The work ahead shares the workers; this one starts when its share
+        // is done.
+        const long long waitMs = static_cast<long long>(ahead / workers) * costMs;
+        return start + waitMs + costMs <= due;
+    }
+};
+
+namespace
+{
+
+void refuse(HashingPool::Job& job, const char* why)
+{
+    logLine("tennis-server: password work refused: %s\n", why);
+    std::fill(job.password.begin(), job.password.end(), '\0');
+    if (job.checking)
+        job.checked(PasswordHasher::Verdict::kUnchecked, {});
+    else
+        job.hashed({});
+}
+
+void work(const std::shared_ptr<HashingPool::Shared>& shared)
+{
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    while (true)
+    {
+        shared->ready.wait(lock, [&shared] { return shared->stopping || !shared->queue.empty(); });
+        if (shared->stopping)
+            return;
+        HashingPool::Job job = std::move(shared->queue.front());
+        shared->queue.pop_front();
+        const long long start = nowMs();
+        // The estimate it was queued by may have grown since: work that
+        // would end too late is handed back undone, still in time.
+        job.late = !shared->inTime(start, 0, job.due);
+        ++shared->running;
+        lock.unlock();
+        if (!job.late && job.checking)
+            job.verdict = checkPassword(job.stored, job.password, job.result);
+        else if (!job.late)
+            job.result = AccountStore::hashPassword(job.password);
+        // The password leaves memory as soon as it is no longer needed.
+        std::fill(job.password.begin(), job.password.end(), '\0');
+        const long long spent = nowMs() - start;
+        lock.lock();
+        --shared->running;
+        if (!job.late)
+            shared->costMs = (shared->costMs * 3 + spent + 3) / 4;
+        if (shared->stopping)
+            return;
+        shared->answered.push_back(std::move(job));
+        const std::uint64_t one = 1;
+        if (::write(shared->wake, &one, sizeof(one)) < 0)
+        {
+            // The counter is full: the loop is woken already.
+        }
+    }
+}
+
+} // namespace
+
+HashingPool::HashingPool(unsigned workers)
+    : workers_(workers == 0 ? 1 : workers), shared_(std::make_shared<Shared>())
+{
+    shared_->workers = workers_;
+    shared_->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (shared_->wake < 0)
         std::perror("tennis-server: eventfd");
-    for (unsigned i = 0; i < (workers == 0 ? 1 : workers); ++i)
-        workers_.push_back(startWorker([this] { work(); }));
+    for (unsigned i = 0; i < workers_; ++i)
+        startWorker([shared = shared_] { work(shared); }).detach();
 }
 
 HashingPool::~HashingPool()
 {
+    std::deque<Job> dropped;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-        queue_.clear();
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->stopping = true;
+        dropped.swap(shared_->queue);
     }
-    ready_.notify_all();
-    for (std::thread& worker : workers_)
-        worker.join();
-    if (wake_ >= 0)
-        ::close(wake_);
+    shared_->ready.notify_all();
+}
+
+int HashingPool::fd() const
+{
+    return shared_->wake;
 }
 
 void HashingPool::hash(std::string password, Hashed done, long long due)
@@ -137,44 +249,23 @@ void HashingPool::check(std::string stored, std::string password, Checked done, 
 
 long long HashingPool::hashCostMs() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return costMs_;
-}
-
-bool HashingPool::inTime(long long start, std::size_t ahead, long long due) const
-{
-    if (due == kNoDue)
-        return true;
-    // The work ahead shares the workers; this one starts when its share is
-    // done.
-    const long long waitMs =
-        static_cast<long long>(ahead / workers_.size()) * costMs_;
-    return start + waitMs + costMs_ <= due;
-}
-
-void HashingPool::refuse(Job& job, const char* why)
-{
-    logLine("tennis-server: password work refused: %s\n", why);
-    std::fill(job.password.begin(), job.password.end(), '\0');
-    if (job.checking)
-        job.checked(Verdict::kUnchecked, {});
-    else
-        job.hashed({});
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    return shared_->costMs;
 }
 
 void HashingPool::enqueue(Job job)
 {
     const char* why = "the pool cannot wake the loop";
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (queue_.size() >= kMostQueued)
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        if (shared_->queue.size() >= kMostQueued)
             why = "too many requests wait already";
-        else if (!inTime(nowMs(), queue_.size() + running_, job.due))
+        else if (!shared_->inTime(nowMs(), shared_->queue.size() + shared_->running, job.due))
             why = "it could not be done before its request's deadline";
-        else if (wake_ >= 0)
+        else if (shared_->wake >= 0)
         {
-            queue_.push_back(std::move(job));
-            ready_.notify_one();
+            shared_->queue.push_back(std::move(job));
+            shared_->ready.notify_one();
             return;
         }
     }
@@ -183,59 +274,23 @@ void HashingPool::enqueue(Job job)
     refuse(job, why);
 }
 
-void HashingPool::work()
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true)
-    {
-        ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_)
-            return;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        const long long start = nowMs();
-        // The estimate it was queued by may have grown since: work that
-        // would end too late is handed back undone, still in time.
-        job.late = !inTime(start, 0, job.due);
-        ++running_;
-        lock.unlock();
-        if (!job.late && job.checking)
-            job.verdict = checkPassword(job.stored, job.password, job.result);
-        else if (!job.late)
-            job.result = AccountStore::hashPassword(job.password);
-        // The password leaves memory as soon as it is no longer needed.
-        std::fill(job.password.begin(), job.password.end(), '\0');
-        const long long spent = nowMs() - start;
-        lock.lock();
-        --running_;
-        if (!job.late)
-            costMs_ = (costMs_ * 3 + spent + 3) / 4;
-        answered_.push_back(std::move(job));
-        const std::uint64_t one = 1;
-        if (::write(wake_, &one, sizeof(one)) < 0)
-        {
-            // The counter is full: the loop is woken already.
-        }
-    }
-}
-
 std::size_t HashingPool::pending() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return queue_.size() + running_ + answered_.size();
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    return shared_->queue.size() + shared_->running + shared_->answered.size();
 }
 
 void HashingPool::deliver()
 {
     std::uint64_t count = 0;
-    if (::read(wake_, &count, sizeof(count)) < 0)
+    if (::read(shared_->wake, &count, sizeof(count)) < 0)
     {
         // Nothing was signalled: the answers below may still have come.
     }
     std::deque<Job> answered;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answered.swap(answered_);
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        answered.swap(shared_->answered);
     }
     for (Job& job : answered)
     {

@@ -9,13 +9,10 @@
 #pragma once
 
 #include <climits>
-#include <condition_variable>
-#include <deque>
+#include <cstddef>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace server
 {
@@ -66,6 +63,9 @@ public:
     static constexpr unsigned kDefaultWorkers = 2;
     // What one hash is taken to cost before the first has been timed.
     static constexpr long long kFirstHashMs = 250;
+    // Work queued past this is refused at once (the answer an empty hash or
+    // a mismatch), so that a flood cannot grow the queue without bound.
+    static constexpr std::size_t kMostQueued = 4096;
 
     // One worker per core, as long as the hashes' memory stays within half
     // of `memoryBytes` (what the machine has free); at least one.
@@ -73,12 +73,11 @@ public:
     // The same for this machine: the cores this process may run on, and the
     // memory available to it.
     static unsigned workersForMachine();
-    // Work queued past this is refused at once (the answer an empty hash or
-    // a mismatch), so that a flood cannot grow the queue without bound.
-    static constexpr std::size_t kMostQueued = 4096;
 
     explicit HashingPool(unsigned workers = kDefaultWorkers);
-    // Stops the workers; work not yet answered is dropped unanswered.
+    // Work not yet answered is dropped unanswered. A worker amid a hash is
+    // not waited for (a stop never waits out a hash): it ends on its own,
+    // its answer dropped.
     ~HashingPool() override;
     HashingPool(const HashingPool&) = delete;
     HashingPool& operator=(const HashingPool&) = delete;
@@ -87,49 +86,27 @@ public:
     void check(std::string stored, std::string password, Checked done,
                long long due = kNoDue) override;
 
-    unsigned workers() const { return static_cast<unsigned>(workers_.size()); }
+    unsigned workers() const { return workers_; }
     // What a hash costs now (milliseconds), from the last ones timed.
     long long hashCostMs() const;
 
     // The descriptor that becomes readable when answers wait: the loop
     // watches it and calls `deliver`.
-    int fd() const { return wake_; }
+    int fd() const;
     // Runs the waiting answers on the calling (the loop's) thread.
     void deliver();
     std::size_t pending() const;
 
+    // One piece of work, and the queues and the workers' state, held by
+    // the pool and each worker.
+    struct Job;
+    struct Shared;
+
 private:
-    struct Job
-    {
-        std::string stored;
-        std::string password;
-        bool checking = false;
-        long long due = kNoDue;
-        Hashed hashed;
-        Checked checked;
-        // Filled by the worker; `late`: not done, as it would have ended
-        // past its due time.
-        bool late = false;
-        Verdict verdict = Verdict::kUnchecked;
-        std::string result;
-    };
-
     void enqueue(Job job);
-    void work();
-    // Whether work begun at `start` behind `ahead` others would end by `due`.
-    bool inTime(long long start, std::size_t ahead, long long due) const;
-    void refuse(Job& job, const char* why);
 
-    int wake_ = -1;
-    mutable std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<Job> queue_;
-    std::deque<Job> answered_;
-    std::size_t running_ = 0;
-    // A running mean of the hashes' times, in milliseconds.
-    long long costMs_ = kFirstHashMs;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    unsigned workers_ = 0;
+    std::shared_ptr<Shared> shared_;
 };
 
 } // namespace server

@@ -1,0 +1,143 @@
+#include "ServerBursts.h"
+
+#include "Elapsed.h"
+#include "ServerLoopback.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace servertest
+{
+
+namespace
+{
+
+std::string registration(const std::string& name)
+{
+    return webRequest("f|11|i|1|u|" + name + "|p|Burst-pw-1|e|a@b.org|c|DE|ef|0|");
+}
+
+struct Pending
+{
+    std::string name;
+    int fd = -1;
+    std::string reply;
+    long long answeredMs = -1;
+};
+
+// Reads what the connection has; true once the server closed it.
+bool readAll(Pending& pending)
+{
+    char chunk[2048];
+    while (true)
+    {
+        const ssize_t count = ::recv(pending.fd, chunk, sizeof(chunk), 0);
+        if (count > 0)
+        {
+            pending.reply.append(chunk, static_cast<std::size_t>(count));
+            continue;
+        }
+        return count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
+}
+
+void classify(const Pending& pending, BurstOutcome& outcome)
+{
+    const std::string line = replyLine(pending.reply);
+    if (line == "f|11|r|s|u|" + pending.name + "|")
+        outcome.acknowledged.push_back(pending.name);
+    else if (line == "f|11|r|e|22|")
+        ++outcome.tryLater;
+    else if (line.empty())
+        ++outcome.unanswered;
+    else
+        ++outcome.other;
+}
+
+} // namespace
+
+BurstOutcome registrationBurst(int port, int count, const std::string& prefix, int waitMs)
+{
+    std::vector<Pending> burst(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        burst[i].name = prefix + std::to_string(i);
+        const std::string local = "127.0.0." + std::to_string(10 + i % 240);
+        burst[i].fd = connectFrom(local.c_str(), port);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (Pending& pending : burst)
+        if (pending.fd >= 0 && !sendAll(pending.fd, registration(pending.name)))
+        {
+            ::close(pending.fd);
+            pending.fd = -1;
+        }
+    BurstOutcome outcome;
+    std::size_t open = static_cast<std::size_t>(
+        std::count_if(burst.begin(), burst.end(), [](const Pending& p) { return p.fd >= 0; }));
+    while (open > 0 && testsupport::elapsedMs(start) < waitMs)
+    {
+        std::vector<pollfd> waiting;
+        std::vector<Pending*> of;
+        for (Pending& pending : burst)
+            if (pending.fd >= 0)
+            {
+                waiting.push_back({pending.fd, POLLIN, 0});
+                of.push_back(&pending);
+            }
+        ::poll(waiting.data(), waiting.size(), 50);
+        for (std::size_t i = 0; i < waiting.size(); ++i)
+        {
+            if (waiting[i].revents == 0 || !readAll(*of[i]))
+                continue;
+            of[i]->answeredMs = testsupport::elapsedMs(start);
+            ::close(of[i]->fd);
+            of[i]->fd = -1;
+            --open;
+        }
+    }
+    for (Pending& pending : burst)
+    {
+        if (pending.fd >= 0)
+            ::close(pending.fd);
+        classify(pending, outcome);
+        if (!replyLine(pending.reply).empty())
+            outcome.slowestMs = std::max(outcome.slowestMs, pending.answeredMs);
+    }
+    return outcome;
+}
+
+bool accountExists(int port, const std::string& name)
+{
+    return replyLine(httpExchange("127.0.0.1", port, webRequest("f|53|i|1|u|" + name + "|")))
+               .rfind("f|53|r|s|", 0) == 0;
+}
+
+long long stopDuringHashing(const std::string& dataDir, int registrations, int delayMs)
+{
+    ServerProcess server(dataDir);
+    if (server.port() == 0)
+        return -1;
+    std::vector<int> connections;
+    for (int i = 0; i < registrations; ++i)
+    {
+        const std::string local = "127.0.0." + std::to_string(10 + i % 240);
+        const int fd = connectFrom(local.c_str(), server.port());
+        if (fd >= 0 && sendAll(fd, registration("stop" + std::to_string(i))))
+            connections.push_back(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    const auto start = std::chrono::steady_clock::now();
+    const int status = server.stop();
+    const long long spent = testsupport::elapsedMs(start);
+    for (const int fd : connections)
+        ::close(fd);
+    return status == 0 ? spent : -1;
+}
+
+} // namespace servertest
