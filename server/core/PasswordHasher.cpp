@@ -1,6 +1,7 @@
 #include "PasswordHasher.h"
 
 #include "AccountStore.h"
+#include "HashHelper.h"
 #include "LogWriter.h"
 #include "PollLoop.h"
 #include "WorkerThread.h"
@@ -23,18 +24,6 @@ namespace server
 
 namespace
 {
-
-// The worker's part of a check: the comparison, and the stronger hash when
-// the stored one is of an older kind.
-PasswordHasher::Verdict checkPassword(const std::string& stored, const std::string& password,
-                                      std::string& upgraded)
-{
-    if (!AccountStore::verifyPassword(stored, password))
-        return PasswordHasher::Verdict::kWrong;
-    if (AccountStore::needsRehash(stored))
-        upgraded = AccountStore::hashPassword(password);
-    return PasswordHasher::Verdict::kMatches;
-}
 
 // "MemAvailable" of /proc/meminfo in bytes, 0 when it cannot be read.
 unsigned long long availableMemory()
@@ -70,7 +59,7 @@ void InlineHasher::hash(std::string password, Hashed done, long long)
 void InlineHasher::check(std::string stored, std::string password, Checked done, long long)
 {
     std::string upgraded;
-    const Verdict verdict = checkPassword(stored, password, upgraded);
+    const Verdict verdict = HashHelper::checkHere(stored, password, upgraded);
     done(verdict, std::move(upgraded));
 }
 
@@ -160,8 +149,34 @@ void refuse(HashingPool::Job& job, const char* why)
         job.hashed({});
 }
 
+// The job's work, by the helper when it runs; a helper lost amid the work
+// leaves it undone (refused: "try later").
+void run(HashHelper& helper, HashingPool::Job& job)
+{
+    if (!helper.running() && !helper.start())
+    {
+        job.verdict = job.checking ? HashHelper::checkHere(job.stored, job.password, job.result)
+                                   : PasswordHasher::Verdict::kMatches;
+        if (!job.checking)
+            job.result = AccountStore::hashPassword(job.password);
+        return;
+    }
+    const bool done = job.checking ? helper.check(job.stored, job.password, job.verdict, job.result)
+                                   : helper.hash(job.password, job.result);
+    if (!done)
+    {
+        logLine("tennis-server: a password helper process ended amid its work\n");
+        job.verdict = PasswordHasher::Verdict::kUnchecked;
+        job.result.clear();
+    }
+}
+
 void work(const std::shared_ptr<HashingPool::Shared>& shared)
 {
+    // The hashes themselves run in a process of the worker's own (see
+    // HashHelper); without one, here.
+    HashHelper helper;
+    helper.start();
     std::unique_lock<std::mutex> lock(shared->mutex);
     while (true)
     {
@@ -176,10 +191,8 @@ void work(const std::shared_ptr<HashingPool::Shared>& shared)
         job.late = !shared->inTime(start, 0, job.due);
         ++shared->running;
         lock.unlock();
-        if (!job.late && job.checking)
-            job.verdict = checkPassword(job.stored, job.password, job.result);
-        else if (!job.late)
-            job.result = AccountStore::hashPassword(job.password);
+        if (!job.late)
+            run(helper, job);
         // The password leaves memory as soon as it is no longer needed.
         std::fill(job.password.begin(), job.password.end(), '\0');
         const long long spent = nowMs() - start;

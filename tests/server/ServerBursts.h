@@ -33,6 +33,14 @@ BurstOutcome registrationBurst(int port, int count, const std::string& prefix, i
 // no answer came.
 bool accountExists(int port, const std::string& name);
 
+// `count` log-ins of an unknown name, each one log line, one after another,
+// while the server's output is read at one byte a second: how many were
+// answered.
+int unknownLoginsWithOutputUnread(testsupport::ServerProcess& server, int count);
+// The leaderboard read `reads` times: the slowest exchange in
+// microseconds, -1 when one went unanswered.
+long long slowestBoardRead(int port, int reads);
+
 // Starts a server on `dataDir`, hands its hashing pool `registrations`
 // sign-ups and sends SIGTERM `delayMs` later, while they are hashed: how
 // long it took the server to end, -1 when it did not end within 5 s or

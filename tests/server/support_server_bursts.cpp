@@ -118,6 +118,41 @@ bool accountExists(int port, const std::string& name)
                .rfind("f|53|r|s|", 0) == 0;
 }
 
+int unknownLoginsWithOutputUnread(testsupport::ServerProcess& server, int count)
+{
+    const std::string unknown = webRequest("f|15|i|1|u|nobody|p|pw|");
+    auto lastByte = std::chrono::steady_clock::now();
+    int answered = 0;
+    for (int i = 0; i < count && testsupport::elapsedMs(lastByte) < 30000; ++i)
+    {
+        if (replyLine(httpExchange("127.0.0.1", server.port(), unknown)).rfind("f|15|r|e|", 0) == 0)
+            ++answered;
+        if (testsupport::elapsedMs(lastByte) >= 1000)
+        {
+            server.readSome(1);
+            lastByte = std::chrono::steady_clock::now();
+        }
+    }
+    return answered;
+}
+
+long long slowestBoardRead(int port, int reads)
+{
+    const std::string board = webRequest("f|12|i|1|u|nokey|p|10|t|0|");
+    long long slowest = 0;
+    for (int i = 0; i < reads; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (replyLine(httpExchange("127.0.0.1", port, board)).rfind("f|12|r|s|n|", 0) != 0)
+            return -1;
+        slowest = std::max<long long>(
+            slowest, std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - start)
+                         .count());
+    }
+    return slowest;
+}
+
 long long stopDuringHashing(const std::string& dataDir, int registrations, int delayMs)
 {
     ServerProcess server(dataDir);

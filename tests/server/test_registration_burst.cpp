@@ -2,6 +2,7 @@
 // exchange limit: every one is answered in time, with its account or with
 // "try later", and the accounts made are exactly those acknowledged, even
 // while leaderboard reads go on.
+#include "Elapsed.h"
 #include "ServerBursts.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
@@ -12,9 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 using servertest::ServerProcess;
 
@@ -76,16 +79,27 @@ TEST(RegistrationBurst, ASignUpWhoseConnectionClosedMakesNoAccount)
                                        "|p|pw|e|a@b.org|c|DE|ef|0|")));
         ::close(fd);
     }
-    const std::string line =
-        servertest::replyLine(servertest::httpExchange(
-            "127.0.0.1", server.port(),
-            servertest::webRequest("f|11|i|1|u|stays|p|pw|e|a@b.org|c|DE|ef|0|"), 10000));
-    EXPECT_EQ(line, "f|11|r|s|u|stays|");
+    // Each hash is done, and finds its connection gone.
+    const auto start = std::chrono::steady_clock::now();
+    const auto droppedLines = [&server]
+    {
+        int lines = 0;
+        for (std::size_t at = 0;
+             (at = server.transcript().find("dropped: its connection closed before the answer",
+                                            at)) != std::string::npos;
+             ++at)
+            ++lines;
+        return lines;
+    };
+    while (droppedLines() < 8 && testsupport::elapsedMs(start) < 10000)
+        ::usleep(20 * 1000);
+    EXPECT_EQ(droppedLines(), 8) << server.transcript();
     for (int i = 0; i < 8; ++i)
         EXPECT_FALSE(servertest::accountExists(server.port(), "gone" + std::to_string(i))) << i;
+    // One whose player waits is made as ever.
+    EXPECT_EQ(servertest::replyLine(servertest::httpExchange(
+                  "127.0.0.1", server.port(),
+                  servertest::webRequest("f|11|i|1|u|stays|p|pw|e|a@b.org|c|DE|ef|0|"), 10000)),
+              "f|11|r|s|u|stays|");
     EXPECT_EQ(server.stop(), 0);
-    EXPECT_NE(server.transcript().find("registration of gone0 dropped: its connection closed "
-                                       "before the answer"),
-              std::string::npos)
-        << server.transcript();
 }

@@ -5,12 +5,12 @@
 // holding the server, and a README synopsis that lists what --help lists.
 #include "Elapsed.h"
 #include "LongOptions.h"
+#include "ServerBursts.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -156,35 +156,13 @@ TEST(ServerOperator, AnUnreadOutputNeverStopsTheServerAndItsDropsAreCounted)
     testsupport::TempDir folder;
     ServerProcess server(folder.path().string());
     ASSERT_GT(server.port(), 0) << server.transcript();
-    const std::string unknown = servertest::webRequest("f|15|i|1|u|nobody|p|pw|");
-    const std::string board = servertest::webRequest("f|12|i|1|u|nokey|p|10|t|0|");
-    auto lastByte = std::chrono::steady_clock::now();
-    int answered = 0;
-    for (int i = 0; i < 5000 && testsupport::elapsedMs(lastByte) < 30000; ++i)
-    {
-        if (servertest::replyLine(servertest::httpExchange("127.0.0.1", server.port(), unknown))
-                .rfind("f|15|r|e|", 0) == 0)
-            ++answered;
-        if (testsupport::elapsedMs(lastByte) >= 1000)
-        {
-            server.readSome(1);
-            lastByte = std::chrono::steady_clock::now();
-        }
-    }
-    EXPECT_EQ(answered, 5000);
-    long long slowest = 0;
-    for (int i = 0; i < 20; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(servertest::replyLine(servertest::httpExchange("127.0.0.1", server.port(), board))
-                      .substr(0, 11),
-                  "f|12|r|s|n|");
-        slowest = std::max(slowest, testsupport::elapsedMs(start));
-    }
+    EXPECT_EQ(servertest::unknownLoginsWithOutputUnread(server, 5000), 5000);
+    const long long slowestUs = servertest::slowestBoardRead(server.port(), 20);
+    EXPECT_GE(slowestUs, 0) << "a leaderboard read went unanswered";
     // A few milliseconds where nothing waits; far less than a stalled
     // server's time-out even in a sanitizer build.
-    EXPECT_LT(slowest, 250);
-    std::printf("leaderboard reads with the output unread: slowest %lld ms\n", slowest);
+    EXPECT_LT(slowestUs, 250000);
+    std::printf("leaderboard reads with the output unread: slowest %lld us\n", slowestUs);
     // The reader catches up and hears how much it missed.
     const auto start = std::chrono::steady_clock::now();
     while (server.transcript().find("log lines dropped") == std::string::npos &&
