@@ -86,8 +86,8 @@ void raiseFileLimit(std::size_t wanted)
     }
     if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted)
         server::logLine("tennis-server: warning: the open-file limit (%llu) is below the %zu "
-                    "connections and links allowed\n",
-                    static_cast<unsigned long long>(files.rlim_cur), wanted);
+                        "connections and links allowed\n",
+                        static_cast<unsigned long long>(files.rlim_cur), wanted);
 }
 
 // A positive whole number, or 0.
@@ -214,9 +214,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const sigset_t waiting = takeStopSignalsInTheWait();
+    // The pool forks its helper processes while this is the only thread.
+    server::HashingPool hashing(server::HashingPool::workersForMachine());
     // Lines go out through their own thread: a reader of the output that
     // falls behind never holds the loop.
     server::LogWriter log(STDOUT_FILENO);
+    server::logLine("tennis-server: %u password hashing workers\n", hashing.workers());
     raiseFileLimit(mostConnections + mostLinks + 64);
     // The listeners come first: a second copy on ports in use stops here,
     // before it has made a data folder or opened a store.
@@ -246,15 +249,14 @@ int main(int argc, char** argv)
     };
     if (::stat(catalogue.c_str(), &catalogueStatus) != 0 || !S_ISDIR(catalogueStatus.st_mode))
         server::logLine("tennis-server: warning: no catalogue folder %s: the promotion pages will "
-                    "find nothing\n",
-                    catalogue.c_str());
+                        "find nothing\n",
+                        catalogue.c_str());
     server::AccountStore& store = *stores.accounts;
     store.setMostAccounts(mostAccounts);
     server::PollLoop loop;
     // The writes of one turn of the loop are committed together at its end,
     // and what acknowledges them is sent only after that.
     store.useTurns(true);
-    server::HashingPool hashing(server::HashingPool::workersForMachine());
     loop.watch(hashing.fd(), [&hashing] { hashing.deliver(); });
     server::WebScript script(store, path, &hashing);
     // The sign-ups are settled after the turn's deadlines have closed what
@@ -317,7 +319,7 @@ int main(int argc, char** argv)
     mm.listenOn(mmListener, mmBound);
     server::logLine("tennis-server: matchmaking on %s:%d\n", mmAddress.c_str(), mm.port());
     server::logLine("tennis-server: web script on %s:%d%s (%zu accounts)\n", address.c_str(),
-                web.port(), path.c_str(), store.size());
+                    web.port(), path.c_str(), store.size());
     while (s_stop == 0)
         loop.turn(-1, &waiting);
     server::logLine("tennis-server: stopped\n");

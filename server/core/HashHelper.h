@@ -38,8 +38,8 @@ public:
 
     // The comparison, and the stronger hash when the stored one is of an
     // older kind: what a check is, wherever it runs.
-    static PasswordHasher::Verdict checkHere(const std::string& stored,
-                                             const std::string& password, std::string& upgraded);
+    static PasswordHasher::Verdict checkHere(const std::string& stored, const std::string& password,
+                                             std::string& upgraded);
 
 private:
     bool exchange(std::string& message);

@@ -65,9 +65,9 @@ ssize_t writeSome(int fd, const char* bytes, std::size_t size, int waitMs)
 // false when there is nothing left and the writer stops.
 bool nextBytes(LogWriter::Shared& shared, std::unique_lock<std::mutex>& lock)
 {
-    shared.wake.wait(lock, [&shared]
-                     { return shared.stopping || shared.head < shared.buffer.size() ||
-                              shared.untold > 0; });
+    shared.wake.wait(
+        lock, [&shared]
+        { return shared.stopping || shared.head < shared.buffer.size() || shared.untold > 0; });
     if (shared.head == shared.buffer.size() && shared.untold > 0)
     {
         // The reader has taken everything: it hears what it missed.
@@ -162,8 +162,7 @@ void LogWriter::write(std::string_view lines)
     std::lock_guard<std::mutex> lock(shared_->mutex);
     if (shared_->buffer.size() - shared_->head + lines.size() > shared_->most)
     {
-        const auto count =
-            static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
+        const auto count = static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
         shared_->dropped += count;
         shared_->untold += count;
         return;

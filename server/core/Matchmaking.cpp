@@ -287,7 +287,7 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
             link.players = 1;
             link.hosting = true;
             logLine("tennis-server: session \"%s\" hosted by %s\n", loggable(name).c_str(),
-                        loggable(link.player).c_str());
+                    loggable(link.player).c_str());
         }
         reply(ok);
         return;
@@ -340,8 +340,8 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
             sessions_.setPlayers(id, players);
             if (players != link.players)
                 logLine("tennis-server: a player %s the session of %s (%d players)\n",
-                            players > link.players ? "joined" : "left",
-                            loggable(link.player).c_str(), players);
+                        players > link.players ? "joined" : "left", loggable(link.player).c_str(),
+                        players);
             link.players = players;
         }
         return;

@@ -9,15 +9,16 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <cstdio>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <sched.h>
 #include <string>
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace server
 {
@@ -66,8 +67,8 @@ void InlineHasher::check(std::string stored, std::string password, Checked done,
 unsigned HashingPool::workersFor(unsigned cores, unsigned long long memoryBytes)
 {
     const unsigned long long byMemory = memoryBytes / 2 / kMemoryPerHash;
-    return static_cast<unsigned>(std::max<unsigned long long>(
-        1, std::min<unsigned long long>(cores, byMemory)));
+    return static_cast<unsigned>(
+        std::max<unsigned long long>(1, std::min<unsigned long long>(cores, byMemory)));
 }
 
 unsigned HashingPool::workersForMachine()
@@ -155,9 +156,9 @@ void run(HashHelper& helper, HashingPool::Job& job)
 {
     if (!helper.running() && !helper.start())
     {
-        job.verdict = job.checking ? HashHelper::checkHere(job.stored, job.password, job.result)
-                                   : PasswordHasher::Verdict::kMatches;
-        if (!job.checking)
+        if (job.checking)
+            job.verdict = HashHelper::checkHere(job.stored, job.password, job.result);
+        else
             job.result = AccountStore::hashPassword(job.password);
         return;
     }
@@ -171,12 +172,11 @@ void run(HashHelper& helper, HashingPool::Job& job)
     }
 }
 
-void work(const std::shared_ptr<HashingPool::Shared>& shared)
+// The hashes themselves run in the worker's helper process; without one,
+// here.
+void work(const std::shared_ptr<HashingPool::Shared>& shared,
+          const std::shared_ptr<HashHelper>& helper)
 {
-    // The hashes themselves run in a process of the worker's own (see
-    // HashHelper); without one, here.
-    HashHelper helper;
-    helper.start();
     std::unique_lock<std::mutex> lock(shared->mutex);
     while (true)
     {
@@ -192,7 +192,7 @@ void work(const std::shared_ptr<HashingPool::Shared>& shared)
         ++shared->running;
         lock.unlock();
         if (!job.late)
-            run(helper, job);
+            run(*helper, job);
         // The password leaves memory as soon as it is no longer needed.
         std::fill(job.password.begin(), job.password.end(), '\0');
         const long long spent = nowMs() - start;
@@ -220,8 +220,17 @@ HashingPool::HashingPool(unsigned workers)
     shared_->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (shared_->wake < 0)
         std::perror("tennis-server: eventfd");
+    // Every helper is forked before the first worker starts: a process
+    // forked while other threads run may find a lock of theirs taken for
+    // good.
+    std::vector<std::shared_ptr<HashHelper>> helpers;
     for (unsigned i = 0; i < workers_; ++i)
-        startWorker([shared = shared_] { work(shared); }).detach();
+    {
+        helpers.push_back(std::make_shared<HashHelper>());
+        helpers.back()->start();
+    }
+    for (const auto& helper : helpers)
+        startWorker([shared = shared_, helper] { work(shared, helper); }).detach();
 }
 
 HashingPool::~HashingPool()

@@ -188,7 +188,7 @@ PromoServer::Recorded PromoServer::record(const char* name, const std::string& l
     if (written)
         return Recorded::kWritten;
     logLine("tennis-server: %s not recorded: %s\n", path.c_str(),
-                failure != nullptr ? failure : std::strerror(writeError));
+            failure != nullptr ? failure : std::strerror(writeError));
     return Recorded::kFailed;
 }
 
@@ -249,7 +249,7 @@ std::string PromoServer::review(const std::string& request, std::uint32_t peer)
     if (recorded != Recorded::kWritten)
         return notRecorded(recorded);
     logLine("tennis-server: review of %s for %s\n", oneWord(value(pairs, "game")).c_str(),
-                oneWord(value(pairs, "title")).c_str());
+            oneWord(value(pairs, "title")).c_str());
     if (reviewReply_ == 0)
         return std::string();
     return http10Response(reviewReply_, reviewReply_ / 100 == 2 ? "OK\n" : "not posted\n",
@@ -276,9 +276,8 @@ std::string PromoServer::respond(const std::string& head, std::uint32_t peer)
     {
         // The link's origin on the module's pages, for whoever watches.
         logLine("tennis-server: link to %s from spec_cat=%s ctg=%s\n",
-                    oneWord(value(query, "game")).c_str(),
-                    oneWord(value(query, "spec_cat")).c_str(),
-                    oneWord(value(query, "ctg")).c_str());
+                oneWord(value(query, "game")).c_str(), oneWord(value(query, "spec_cat")).c_str(),
+                oneWord(value(query, "ctg")).c_str());
         // Through one redirection, as a store's link service answers.
         std::string target = "/redir/final?";
         for (const char* key : {"game", "t"})

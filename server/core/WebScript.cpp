@@ -286,7 +286,7 @@ void WebScript::acknowledge(int code, std::string line, Reply reply)
         {
             if (!committed)
                 logLine("tennis-server: a change was not kept: answered with the server "
-                            "error\n");
+                        "error\n");
             reply(committed ? line : failure(code, online_error::kServerError));
         });
 }
@@ -308,30 +308,31 @@ void WebScript::login(const Record& r, Reply reply, const Exchange& exchange)
         return reply(failure(kLogin, online_error::kNoSuchAccount));
     }
     const std::string name = account->name;
-    hasher_.check(account->passwordHash, *password,
-                  [this, name, reply = std::move(reply)](PasswordHasher::Verdict verdict,
-                                                         std::string upgraded)
-                  {
-                      if (verdict == PasswordHasher::Verdict::kUnchecked)
-                          return reply(tryLater("login of", name, kLogin));
-                      if (verdict == PasswordHasher::Verdict::kWrong)
-                      {
-                          logLine("tennis-server: login of %s: wrong password\n", name.c_str());
-                          return reply(failure(kLogin, online_error::kWrongPassword));
-                      }
-                      // A hash of an older kind is replaced now that the
-                      // password is known; the login does not depend on it.
-                      if (!upgraded.empty() && !store_.setPasswordHash(name, upgraded))
-                          logLine("tennis-server: login of %s: the stronger hash was not "
-                                      "kept\n",
-                                      name.c_str());
-                      const std::string key = store_.newKey(name);
-                      if (key.empty())
-                          return reply(unanswered("login", kLogin));
-                      logLine("tennis-server: login of %s\n", name.c_str());
-                      acknowledge(kLogin, "f|15|r|s|u|" + key + "|", std::move(reply));
-                  },
-                  dueBy(exchange));
+    hasher_.check(
+        account->passwordHash, *password,
+        [this, name, reply = std::move(reply)](PasswordHasher::Verdict verdict,
+                                               std::string upgraded)
+        {
+            if (verdict == PasswordHasher::Verdict::kUnchecked)
+                return reply(tryLater("login of", name, kLogin));
+            if (verdict == PasswordHasher::Verdict::kWrong)
+            {
+                logLine("tennis-server: login of %s: wrong password\n", name.c_str());
+                return reply(failure(kLogin, online_error::kWrongPassword));
+            }
+            // A hash of an older kind is replaced now that the
+            // password is known; the login does not depend on it.
+            if (!upgraded.empty() && !store_.setPasswordHash(name, upgraded))
+                logLine("tennis-server: login of %s: the stronger hash was not "
+                        "kept\n",
+                        name.c_str());
+            const std::string key = store_.newKey(name);
+            if (key.empty())
+                return reply(unanswered("login", kLogin));
+            logLine("tennis-server: login of %s\n", name.c_str());
+            acknowledge(kLogin, "f|15|r|s|u|" + key + "|", std::move(reply));
+        },
+        dueBy(exchange));
 }
 
 void WebScript::registration(const Record& r, Reply reply, Exchange exchange)
@@ -345,22 +346,24 @@ void WebScript::registration(const Record& r, Reply reply, Exchange exchange)
         !parseInt(r.get("ef"), flag))
         return reply(refusedRegistration("", "a field is missing", online_error::kBadRequest));
     if (user->empty() || user->size() > kLongestName || !printable(*user, true))
-        return reply(
-            refusedRegistration("", "the name is empty, too long or not printable", online_error::kBadName));
+        return reply(refusedRegistration("", "the name is empty, too long or not printable",
+                                         online_error::kBadName));
     const std::string of = " of " + *user;
     if (password == nullptr || password->empty() || password->size() > kLongestPassword)
-        return reply(refusedRegistration(of, "no password, or a password too long", online_error::kNoPassword));
+        return reply(refusedRegistration(of, "no password, or a password too long",
+                                         online_error::kNoPassword));
     if (!validEmail(*email))
-        return reply(refusedRegistration(of, "the e-mail address is not valid", online_error::kEmailNotValid));
+        return reply(refusedRegistration(of, "the e-mail address is not valid",
+                                         online_error::kEmailNotValid));
     if (countryCode->size() > kLongestCountry || !printable(*countryCode, false))
-        return reply(
-            refusedRegistration(of, "the country is too long or not printable", online_error::kBadRequest));
+        return reply(refusedRegistration(of, "the country is too long or not printable",
+                                         online_error::kBadRequest));
     const Lookup existing = store_.find(*user);
     if (existing.failed())
         return reply(unanswered("registration", kRegister));
     if (existing)
-        return reply(refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" + *user +
-                     "|");
+        return reply(refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" +
+                     *user + "|");
     Account account;
     account.name = *user;
     account.email = *email;
@@ -410,8 +413,8 @@ void WebScript::addAccount(Signing& signing)
     case AccountStore::Added::kAdded:
         break;
     case AccountStore::Added::kTaken:
-        return reply(refusedRegistration(of, "the name is taken", online_error::kNameTaken) +
-                     "u|" + user + "|");
+        return reply(refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" +
+                     user + "|");
     case AccountStore::Added::kFull:
         // The store's bound keeps it from filling the disk.
         return reply(refusedRegistration(of, "the store holds its most accounts",

@@ -99,7 +99,8 @@ void BM_StopsAmidPasswordWork(benchmark::State& state)
         std::sort(spent.begin(), spent.end());
         state.counters["stops"] = stops;
         state.counters["over_1s_or_failed"] = failed;
-        state.counters["p50_ms"] = spent.empty() ? -1.0 : static_cast<double>(spent[spent.size() / 2]);
+        state.counters["p50_ms"] =
+            spent.empty() ? -1.0 : static_cast<double>(spent[spent.size() / 2]);
         state.counters["slowest_ms"] = spent.empty() ? -1.0 : static_cast<double>(spent.back());
     }
 }

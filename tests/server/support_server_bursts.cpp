@@ -145,10 +145,10 @@ long long slowestBoardRead(int port, int reads)
         const auto start = std::chrono::steady_clock::now();
         if (replyLine(httpExchange("127.0.0.1", port, board)).rfind("f|12|r|s|n|", 0) != 0)
             return -1;
-        slowest = std::max<long long>(
-            slowest, std::chrono::duration_cast<std::chrono::microseconds>(
-                         std::chrono::steady_clock::now() - start)
-                         .count());
+        slowest =
+            std::max<long long>(slowest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                             std::chrono::steady_clock::now() - start)
+                                             .count());
     }
     return slowest;
 }

@@ -53,9 +53,9 @@ TEST(RegistrationBurst, EveryOneIsAnsweredInTimeAndNoAccountGoesUnacknowledged)
     for (int i = 0; i < kBurst; ++i)
     {
         const std::string name = "burst" + std::to_string(i);
-        const bool acknowledged = std::find(outcome.acknowledged.begin(),
-                                            outcome.acknowledged.end(),
-                                            name) != outcome.acknowledged.end();
+        const bool acknowledged =
+            std::find(outcome.acknowledged.begin(), outcome.acknowledged.end(), name) !=
+            outcome.acknowledged.end();
         EXPECT_EQ(servertest::accountExists(server.port(), name), acknowledged) << name;
     }
     EXPECT_EQ(server.stop(), 0);
@@ -74,9 +74,9 @@ TEST(RegistrationBurst, ASignUpWhoseConnectionClosedMakesNoAccount)
         const std::string local = "127.0.0." + std::to_string(10 + i);
         const int fd = servertest::connectFrom(local.c_str(), server.port());
         ASSERT_GE(fd, 0);
-        ASSERT_TRUE(servertest::sendAll(
-            fd, servertest::webRequest("f|11|i|1|u|gone" + std::to_string(i) +
-                                       "|p|pw|e|a@b.org|c|DE|ef|0|")));
+        ASSERT_TRUE(
+            servertest::sendAll(fd, servertest::webRequest("f|11|i|1|u|gone" + std::to_string(i) +
+                                                           "|p|pw|e|a@b.org|c|DE|ef|0|")));
         ::close(fd);
     }
     // Each hash is done, and finds its connection gone.
