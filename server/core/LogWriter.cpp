@@ -94,6 +94,11 @@ void drain(const std::shared_ptr<LogWriter::Shared>& shared)
         // The bytes stay in the buffer while they are written: only this
         // thread takes from its front, the loop only appends.
         std::string chunk = shared->buffer.substr(shared->head, PIPE_BUF);
+        // Whole lines, so that another writer's line (a store's message)
+        // never lands inside one of these.
+        const std::size_t lastLine = chunk.rfind('\n');
+        if (lastLine != std::string::npos)
+            chunk.resize(lastLine + 1);
         lock.unlock();
         const ssize_t written = writeSome(shared->fd, chunk.data(), chunk.size(), 50);
         lock.lock();

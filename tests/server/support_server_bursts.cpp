@@ -121,9 +121,12 @@ bool accountExists(int port, const std::string& name)
 int unknownLoginsWithOutputUnread(testsupport::ServerProcess& server, int count)
 {
     const std::string unknown = webRequest("f|15|i|1|u|nobody|p|pw|");
-    auto lastByte = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
+    auto lastByte = start;
     int answered = 0;
-    for (int i = 0; i < count && testsupport::elapsedMs(lastByte) < 30000; ++i)
+    // A server that stalls costs each exchange its time-out: bounded in time
+    // as well as in count.
+    for (int i = 0; i < count && testsupport::elapsedMs(start) < 60000; ++i)
     {
         if (replyLine(httpExchange("127.0.0.1", server.port(), unknown)).rfind("f|15|r|e|", 0) == 0)
             ++answered;
