@@ -32,6 +32,10 @@ BurstOutcome registrationBurst(int port, int count, const std::string& prefix, i
 // Whether the account exists, asked through the web script; false too when
 // no answer came.
 bool accountExists(int port, const std::string& name);
+// The names of the burst whose account exists without an acknowledgement,
+// or was acknowledged and does not exist.
+std::vector<std::string> accountsUnlikeAnswers(int port, int count, const std::string& prefix,
+                                               const BurstOutcome& outcome);
 
 // `count` log-ins of an unknown name, each one log line, one after another,
 // while the server's output is read at one byte a second: how many were

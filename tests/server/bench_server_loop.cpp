@@ -20,6 +20,14 @@ namespace
 
 using servertest::ServerProcess;
 
+// False, with the benchmark skipped, when the server did not start.
+bool started(benchmark::State& state, const ServerProcess& server)
+{
+    if (server.port() == 0)
+        state.SkipWithError("the server did not start");
+    return server.port() != 0;
+}
+
 void BM_RegistrationBurst(benchmark::State& state)
 {
     const int burst = static_cast<int>(state.range(0));
@@ -27,28 +35,17 @@ void BM_RegistrationBurst(benchmark::State& state)
     {
         testsupport::TempDir folder;
         ServerProcess server(folder.path().string());
-        if (server.port() == 0)
-        {
-            state.SkipWithError("the server did not start");
+        if (!started(state, server))
             return;
-        }
         const servertest::BurstOutcome outcome = servertest::registrationBurst(
             server.port(), burst, "burst", server::HttpServer::kConnectionTimeoutMs + 3000);
-        int unacknowledged = 0;
-        for (int i = 0; i < burst; ++i)
-        {
-            const std::string name = "burst" + std::to_string(i);
-            const bool acknowledged =
-                std::find(outcome.acknowledged.begin(), outcome.acknowledged.end(), name) !=
-                outcome.acknowledged.end();
-            if (!acknowledged && servertest::accountExists(server.port(), name))
-                ++unacknowledged;
-        }
+        const std::size_t unlike =
+            servertest::accountsUnlikeAnswers(server.port(), burst, "burst", outcome).size();
         state.counters["acknowledged"] = static_cast<double>(outcome.acknowledged.size());
         state.counters["try_later"] = outcome.tryLater;
         state.counters["unanswered"] = outcome.unanswered + outcome.other;
         state.counters["slowest_answer_ms"] = static_cast<double>(outcome.slowestMs);
-        state.counters["unacknowledged_accounts"] = unacknowledged;
+        state.counters["accounts_unlike_answers"] = static_cast<double>(unlike);
         server.stop();
     }
 }
@@ -60,11 +57,8 @@ void BM_ReadWithOutputUnread(benchmark::State& state)
     {
         testsupport::TempDir folder;
         ServerProcess server(folder.path().string());
-        if (server.port() == 0)
-        {
-            state.SkipWithError("the server did not start");
+        if (!started(state, server))
             return;
-        }
         state.counters["logged_requests_answered"] =
             servertest::unknownLoginsWithOutputUnread(server, 5000);
         state.counters["slowest_board_read_us"] =

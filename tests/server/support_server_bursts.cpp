@@ -118,6 +118,22 @@ bool accountExists(int port, const std::string& name)
                .rfind("f|53|r|s|", 0) == 0;
 }
 
+std::vector<std::string> accountsUnlikeAnswers(int port, int count, const std::string& prefix,
+                                               const BurstOutcome& outcome)
+{
+    std::vector<std::string> unlike;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = prefix + std::to_string(i);
+        const bool acknowledged =
+            std::find(outcome.acknowledged.begin(), outcome.acknowledged.end(), name) !=
+            outcome.acknowledged.end();
+        if (accountExists(port, name) != acknowledged)
+            unlike.push_back(name);
+    }
+    return unlike;
+}
+
 int unknownLoginsWithOutputUnread(testsupport::ServerProcess& server, int count)
 {
     const std::string unknown = webRequest("f|15|i|1|u|nobody|p|pw|");

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using servertest::ServerProcess;
 
@@ -50,14 +50,8 @@ TEST(RegistrationBurst, EveryOneIsAnsweredInTimeAndNoAccountGoesUnacknowledged)
     EXPECT_LT(outcome.slowestMs, server::HttpServer::kConnectionTimeoutMs);
     EXPECT_GT(outcome.acknowledged.size(), 0u);
     EXPECT_GT(reads.load(), 0);
-    for (int i = 0; i < kBurst; ++i)
-    {
-        const std::string name = "burst" + std::to_string(i);
-        const bool acknowledged =
-            std::find(outcome.acknowledged.begin(), outcome.acknowledged.end(), name) !=
-            outcome.acknowledged.end();
-        EXPECT_EQ(servertest::accountExists(server.port(), name), acknowledged) << name;
-    }
+    EXPECT_EQ(servertest::accountsUnlikeAnswers(server.port(), kBurst, "burst", outcome),
+              std::vector<std::string>{});
     EXPECT_EQ(server.stop(), 0);
 }
 
