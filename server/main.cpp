@@ -7,6 +7,7 @@
 // Prints one line per listener with the port it got; SIGINT and SIGTERM stop
 // it.
 #include "core/HttpServer.h"
+#include "core/LogWriter.h"
 #include "core/Matchmaking.h"
 #include "core/OpenStore.h"
 #include "core/PasswordHasher.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <pthread.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -43,6 +45,31 @@ void onSignal(int)
     s_stop = 1;
 }
 
+// The stop signals are taken only inside the loop's wait, so one that comes
+// between the check and the wait still ends it; they are blocked before the
+// first thread starts, and the workers block every signal besides, so none
+// is handled where it cannot wake the loop. The mask of the wait.
+sigset_t takeStopSignalsInTheWait()
+{
+    sigset_t stopSignals;
+    sigset_t waiting;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &stopSignals, &waiting);
+    sigdelset(&waiting, SIGINT);
+    sigdelset(&waiting, SIGTERM);
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    return waiting;
+}
+
 // Every connection is a descriptor: take what the system allows, so that the
 // listeners' own limits, not the default soft limit, decide. Below them the
 // operator hears so: past the limit the connection idle longest makes room.
@@ -58,9 +85,9 @@ void raiseFileLimit(std::size_t wanted)
         ::getrlimit(RLIMIT_NOFILE, &files);
     }
     if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < wanted)
-        std::printf("tennis-server: warning: the open-file limit (%llu) is below the %zu "
-                    "connections and links allowed\n",
-                    static_cast<unsigned long long>(files.rlim_cur), wanted);
+        server::logLine("tennis-server: warning: the open-file limit (%llu) is below the %zu "
+                        "connections and links allowed\n",
+                        static_cast<unsigned long long>(files.rlim_cur), wanted);
 }
 
 // A positive whole number, or 0.
@@ -186,6 +213,13 @@ int main(int argc, char** argv)
                      matchmaking.c_str());
         return 2;
     }
+    const sigset_t waiting = takeStopSignalsInTheWait();
+    // The pool forks its helper processes while this is the only thread.
+    server::HashingPool hashing(server::HashingPool::workersForMachine());
+    // Lines go out through their own thread: a reader of the output that
+    // falls behind never holds the loop.
+    server::LogWriter log(STDOUT_FILENO);
+    server::logLine("tennis-server: %u password hashing workers\n", hashing.workers());
     raiseFileLimit(mostConnections + mostLinks + 64);
     // The listeners come first: a second copy on ports in use stops here,
     // before it has made a data folder or opened a store.
@@ -214,19 +248,25 @@ int main(int argc, char** argv)
     {
     };
     if (::stat(catalogue.c_str(), &catalogueStatus) != 0 || !S_ISDIR(catalogueStatus.st_mode))
-        std::printf("tennis-server: warning: no catalogue folder %s: the promotion pages will "
-                    "find nothing\n",
-                    catalogue.c_str());
+        server::logLine("tennis-server: warning: no catalogue folder %s: the promotion pages will "
+                        "find nothing\n",
+                        catalogue.c_str());
     server::AccountStore& store = *stores.accounts;
     store.setMostAccounts(mostAccounts);
     server::PollLoop loop;
     // The writes of one turn of the loop are committed together at its end,
     // and what acknowledges them is sent only after that.
     store.useTurns(true);
-    loop.atTurnEnd([&store] { store.commitTurn(); });
-    server::HashingPool hashing;
     loop.watch(hashing.fd(), [&hashing] { hashing.deliver(); });
     server::WebScript script(store, path, &hashing);
+    // The sign-ups are settled after the turn's deadlines have closed what
+    // they close, and before the commit.
+    loop.atTurnEnd(
+        [&script, &store]
+        {
+            script.settle();
+            store.commitTurn();
+        });
     server::PromoServer promo(catalogue);
     promo.setReviewReply(reviewReply);
     server::HttpServer* answering = nullptr;
@@ -250,14 +290,20 @@ int main(int argc, char** argv)
                 server::HttpServer::Ticket ticket;
             };
             auto pending = std::make_shared<Pending>();
-            script.respond(head,
-                           [pending, web = answering](std::string response)
-                           {
-                               if (pending->inside)
-                                   pending->now = std::move(response);
-                               else
-                                   web->answer(pending->ticket, std::move(response));
-                           });
+            server::Exchange exchange;
+            exchange.deadline = answering->deadline();
+            exchange.open = [pending, web = answering]
+            { return pending->inside || web->open(pending->ticket); };
+            script.respond(
+                head,
+                [pending, web = answering](std::string response)
+                {
+                    if (pending->inside)
+                        pending->now = std::move(response);
+                    else
+                        web->answer(pending->ticket, std::move(response));
+                },
+                std::move(exchange));
             pending->inside = false;
             if (pending->now)
                 return std::move(*pending->now);
@@ -271,29 +317,11 @@ int main(int argc, char** argv)
     // store serves both.
     server::MatchmakingServer mm(loop, store, stores.sessions.get(), mostLinks);
     mm.listenOn(mmListener, mmBound);
-    struct sigaction action
-    {
-    };
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    // The stop signals are taken only inside the wait, so one that comes
-    // between the check and the wait still ends it.
-    sigset_t stopSignals;
-    sigset_t waiting;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigprocmask(SIG_BLOCK, &stopSignals, &waiting);
-    sigdelset(&waiting, SIGINT);
-    sigdelset(&waiting, SIGTERM);
-    std::printf("tennis-server: matchmaking on %s:%d\n", mmAddress.c_str(), mm.port());
-    std::printf("tennis-server: web script on %s:%d%s (%zu accounts)\n", address.c_str(),
-                web.port(), path.c_str(), store.size());
+    server::logLine("tennis-server: matchmaking on %s:%d\n", mmAddress.c_str(), mm.port());
+    server::logLine("tennis-server: web script on %s:%d%s (%zu accounts)\n", address.c_str(),
+                    web.port(), path.c_str(), store.size());
     while (s_stop == 0)
         loop.turn(-1, &waiting);
-    std::printf("tennis-server: stopped\n");
+    server::logLine("tennis-server: stopped\n");
     return 0;
 }

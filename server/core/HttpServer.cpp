@@ -43,57 +43,9 @@ bool parseEndpoint(const std::string& text, std::string& address, int& port)
 namespace
 {
 
-// Whether the header line at `at` has the name `lowerName` (with its colon);
-// `at` is moved past the name.
-bool headerNamed(const std::string& head, std::size_t& at, const char* lowerName)
+std::string refusal(int status, const std::string& body)
 {
-    std::size_t i = 0;
-    while (lowerName[i] != '\0' && at + i < head.size() &&
-           std::tolower(static_cast<unsigned char>(head[at + i])) == lowerName[i])
-        ++i;
-    if (lowerName[i] != '\0')
-        return false;
-    at += i;
-    return true;
-}
-
-} // namespace
-
-long long contentLength(const std::string& head)
-{
-    long long length = 0;
-    bool lengthSeen = false;
-    bool encodingSeen = false;
-    for (std::size_t line = head.find("\r\n"); line != std::string::npos;
-         line = head.find("\r\n", line))
-    {
-        line += 2;
-        std::size_t at = line;
-        if (headerNamed(head, at, "transfer-encoding:"))
-            encodingSeen = true;
-        if (!headerNamed(head, at, "content-length:"))
-            continue;
-        if (lengthSeen)
-            return -1;
-        lengthSeen = true;
-        while (at < head.size() && head[at] == ' ')
-            ++at;
-        std::size_t digits = 0;
-        for (; at < head.size() && head[at] >= '0' && head[at] <= '9'; ++at, ++digits)
-            if ((length = length * 10 + (head[at] - '0')) > (1LL << 40))
-                return -1;
-        if (digits == 0 || (at != head.size() && head[at] != '\r'))
-            return -1;
-    }
-    return lengthSeen && encodingSeen ? -1 : length;
-}
-
-namespace
-{
-
-std::string refusal(const char* status, const std::string& body)
-{
-    return std::string("HTTP/1.1 ") + status +
+    return std::string("HTTP/1.1 ") + refusalStatus(status) +
            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
            body;
 }
@@ -132,35 +84,6 @@ bool openListener(const std::string& address, int port, int& fd, int& bound, std
     }
     bound = ntohs(local.sin_port);
     return true;
-}
-
-std::size_t headEnd(const std::string& bytes)
-{
-    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
-    {
-        if (at + 1 < bytes.size() && bytes[at + 1] == '\n')
-            return at + 2;
-        if (at + 2 < bytes.size() && bytes[at + 1] == '\r' && bytes[at + 2] == '\n')
-            return at + 3;
-    }
-    return std::string::npos;
-}
-
-std::string normalisedHead(const std::string& bytes, std::size_t end)
-{
-    std::string head;
-    // The lines up to and with the last one's ending, not the empty line.
-    std::size_t last = bytes.rfind('\n', end - 2);
-    for (std::size_t i = 0; i <= last && last != std::string::npos; ++i)
-    {
-        if (bytes[i] == '\r' && i + 1 <= last && bytes[i + 1] == '\n')
-            continue;
-        if (bytes[i] == '\n')
-            head += "\r\n";
-        else
-            head.push_back(bytes[i]);
-    }
-    return head;
 }
 
 HttpServer::HttpServer(PollLoop& loop, Responder responder, std::size_t mostConnections)
@@ -257,16 +180,24 @@ bool HttpServer::readFrom(Connection& connection)
         peers_.touch(connection.fd, nowMs());
         connection.in.append(chunk, static_cast<std::size_t>(count));
         const std::size_t end = headEnd(connection.in);
+        if (bareCarriageReturn(connection.in,
+                               end == std::string::npos ? connection.in.size() : end))
+        {
+            reply(connection, refusal(400, "bad request head\n"));
+            break;
+        }
         if (end != std::string::npos)
         {
             if (!connection.headDone)
                 setDeadline(connection, connection.since + kConnectionTimeoutMs);
             connection.headDone = true;
             const std::string head = normalisedHead(connection.in, end);
-            const long long length = contentLength(head);
-            if (length < 0 || length > static_cast<long long>(kLongestBody))
-                reply(connection, refusal(length < 0 ? "400 Bad Request" : "413 Content Too Large",
-                                          "bad request body\n"));
+            const int problem = headProblem(head);
+            const long long length = problem != 0 ? 0 : contentLength(head);
+            if (problem != 0)
+                reply(connection, refusal(problem, "bad request head\n"));
+            else if (length < 0 || length > static_cast<long long>(kLongestBody))
+                reply(connection, refusal(length < 0 ? 400 : 413, "bad request body\n"));
             else if (connection.in.size() >= end + static_cast<std::size_t>(length))
             {
                 answering_ = &connection;
@@ -283,7 +214,7 @@ bool HttpServer::readFrom(Connection& connection)
             }
         }
         else if (connection.in.size() > kLongestHead)
-            reply(connection, refusal("431 Request Header Fields Too Large", "request too long\n"));
+            reply(connection, refusal(431, "request too long\n"));
     }
     return true;
 }
@@ -308,6 +239,18 @@ HttpServer::Ticket HttpServer::later()
         return {};
     answering_->deferred = true;
     return {answering_->fd, answering_->serial};
+}
+
+long long HttpServer::deadline() const
+{
+    return answering_ != nullptr ? answering_->deadline : kNoDeadline;
+}
+
+bool HttpServer::open(const Ticket& ticket) const
+{
+    const auto found = connections_.find(ticket.fd);
+    return found != connections_.end() && found->second.serial == ticket.serial &&
+           found->second.deferred && !found->second.replying;
 }
 
 void HttpServer::answer(const Ticket& ticket, std::string response)

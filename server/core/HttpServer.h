@@ -4,6 +4,7 @@
 // request, then the close.
 #pragma once
 
+#include "HttpHead.h"
 #include "Listener.h"
 #include "PollLoop.h"
 
@@ -53,7 +54,12 @@ public:
     };
     // Only inside the responder.
     Ticket later();
+    // Only inside the responder: when the connection being answered is
+    // closed unanswered (monotonic milliseconds).
+    long long deadline() const;
     void answer(const Ticket& ticket, std::string response);
+    // Whether an answer on the ticket would still reach its connection.
+    bool open(const Ticket& ticket) const;
 
 private:
     struct Connection
@@ -99,20 +105,6 @@ private:
 // one); `bound` is the port it got.
 bool openListener(const std::string& address, int port, int& fd, int& bound, std::string& error);
 bool setNonBlocking(int fd);
-// Where the head of the request in `bytes` ends: the index just past the
-// empty line, or npos when it has not come whole. Lines may end in CR LF or,
-// as HTTP/1.1 lets a reader accept, a bare LF.
-std::size_t headEnd(const std::string& bytes);
-// The head's lines (without the empty line) with every line ending made
-// CR LF.
-std::string normalisedHead(const std::string& bytes, std::size_t end);
-// The value of "Content-Length" in a request head: 0 when there is none,
-// -1 when it is no decimal number.
-// -1 too when the head has two of them, or one beside "Transfer-Encoding":
-// a request has one length, or a proxy and this server could read
-// different bodies from one stream.
-long long contentLength(const std::string& head);
-
 // "ADDR:PORT" split; false when it is not a dotted IPv4 address and a port.
 bool parseEndpoint(const std::string& text, std::string& address, int& port);
 

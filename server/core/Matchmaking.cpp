@@ -1,6 +1,7 @@
 #include "Matchmaking.h"
 
 #include "HttpServer.h"
+#include "LogWriter.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -179,7 +180,7 @@ void MatchmakingService::close(int id)
 void MatchmakingService::endSession(Link& link, const char* how)
 {
     link.hosting = false;
-    std::printf("tennis-server: session of %s ended: %s\n", loggable(link.player).c_str(), how);
+    logLine("tennis-server: session of %s ended: %s\n", loggable(link.player).c_str(), how);
 }
 
 long long MatchmakingService::deadlineOf(const Link& link)
@@ -285,8 +286,8 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
         {
             link.players = 1;
             link.hosting = true;
-            std::printf("tennis-server: session \"%s\" hosted by %s\n", loggable(name).c_str(),
-                        loggable(link.player).c_str());
+            logLine("tennis-server: session \"%s\" hosted by %s\n", loggable(name).c_str(),
+                    loggable(link.player).c_str());
         }
         reply(ok);
         return;
@@ -327,7 +328,7 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
         if (hosting)
         {
             sessions_.start(id);
-            std::printf("tennis-server: session of %s started\n", loggable(link.player).c_str());
+            logLine("tennis-server: session of %s started\n", loggable(link.player).c_str());
         }
         reply(hosting);
         return;
@@ -338,9 +339,9 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
         {
             sessions_.setPlayers(id, players);
             if (players != link.players)
-                std::printf("tennis-server: a player %s the session of %s (%d players)\n",
-                            players > link.players ? "joined" : "left",
-                            loggable(link.player).c_str(), players);
+                logLine("tennis-server: a player %s the session of %s (%d players)\n",
+                        players > link.players ? "joined" : "left", loggable(link.player).c_str(),
+                        players);
             link.players = players;
         }
         return;
@@ -455,7 +456,7 @@ bool MatchmakingServer::flush(int fd, Socket& socket)
     // without end.
     if (out.size() > kMostPendingOutput)
     {
-        std::printf("tennis-server: matchmaking link dropped: it reads no replies\n");
+        logLine("tennis-server: matchmaking link dropped: it reads no replies\n");
         return false;
     }
     if (out.empty() && socket.closing)

@@ -1,5 +1,7 @@
 #include "PollLoop.h"
 
+#include "LogWriter.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -33,7 +35,7 @@ long long nowMs()
 PollLoop::PollLoop() : epoll_(::epoll_create1(EPOLL_CLOEXEC))
 {
     if (epoll_ < 0)
-        std::printf("tennis-server: cannot make the event loop: %s\n", std::strerror(errno));
+        logLine("tennis-server: cannot make the event loop: %s\n", std::strerror(errno));
 }
 
 PollLoop::~PollLoop()

@@ -1,5 +1,6 @@
 #include "PromoServer.h"
 
+#include "LogWriter.h"
 #include "PollLoop.h"
 #include "WebScript.h"
 
@@ -181,13 +182,13 @@ PromoServer::Recorded PromoServer::record(const char* name, const std::string& l
     bool written = count == static_cast<ssize_t>(text.size());
     // A line cut by a full disk is taken back: the file keeps whole records.
     if (count > 0 && !written && ::ftruncate(fd, before) != 0)
-        std::printf("tennis-server: %s keeps a cut record\n", path.c_str());
+        logLine("tennis-server: %s keeps a cut record\n", path.c_str());
     if (fd >= 0 && ::close(fd) != 0)
         written = false;
     if (written)
         return Recorded::kWritten;
-    std::printf("tennis-server: %s not recorded: %s\n", path.c_str(),
-                failure != nullptr ? failure : std::strerror(writeError));
+    logLine("tennis-server: %s not recorded: %s\n", path.c_str(),
+            failure != nullptr ? failure : std::strerror(writeError));
     return Recorded::kFailed;
 }
 
@@ -215,7 +216,7 @@ std::string PromoServer::report(const std::string& head, std::uint32_t peer)
     const Recorded recorded = record("reports.txt", line, peer);
     if (recorded != Recorded::kWritten)
         return notRecorded(recorded);
-    std::printf("tennis-server: first-run report of %s\n", oneWord(value(query, "game")).c_str());
+    logLine("tennis-server: first-run report of %s\n", oneWord(value(query, "game")).c_str());
     return http10Response(200, "OK\n", "text/plain");
 }
 
@@ -247,8 +248,8 @@ std::string PromoServer::review(const std::string& request, std::uint32_t peer)
     const Recorded recorded = record("reviews.txt", body, peer);
     if (recorded != Recorded::kWritten)
         return notRecorded(recorded);
-    std::printf("tennis-server: review of %s for %s\n", oneWord(value(pairs, "game")).c_str(),
-                oneWord(value(pairs, "title")).c_str());
+    logLine("tennis-server: review of %s for %s\n", oneWord(value(pairs, "game")).c_str(),
+            oneWord(value(pairs, "title")).c_str());
     if (reviewReply_ == 0)
         return std::string();
     return http10Response(reviewReply_, reviewReply_ / 100 == 2 ? "OK\n" : "not posted\n",
@@ -274,10 +275,9 @@ std::string PromoServer::respond(const std::string& head, std::uint32_t peer)
     if (path == "/redir/" || path == "/redir")
     {
         // The link's origin on the module's pages, for whoever watches.
-        std::printf("tennis-server: link to %s from spec_cat=%s ctg=%s\n",
-                    oneWord(value(query, "game")).c_str(),
-                    oneWord(value(query, "spec_cat")).c_str(),
-                    oneWord(value(query, "ctg")).c_str());
+        logLine("tennis-server: link to %s from spec_cat=%s ctg=%s\n",
+                oneWord(value(query, "game")).c_str(), oneWord(value(query, "spec_cat")).c_str(),
+                oneWord(value(query, "ctg")).c_str());
         // Through one redirection, as a store's link service answers.
         std::string target = "/redir/final?";
         for (const char* key : {"game", "t"})

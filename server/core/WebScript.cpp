@@ -1,5 +1,7 @@
 #include "WebScript.h"
 
+#include "LogWriter.h"
+
 #include "net/wire/BlobCodec.h"
 #include "net/wire/OnlineErrors.h"
 
@@ -87,8 +89,31 @@ bool unescape(const std::string& text, std::string& out)
 // missing account or an empty table: the player is told to try later.
 std::string unanswered(const char* what, int code)
 {
-    std::printf("tennis-server: %s: the account store did not answer\n", what);
+    logLine("tennis-server: %s: the account store did not answer\n", what);
     return failure(code, online_error::kServerError);
+}
+
+// The operator hears why, never the password nor an unreadable name.
+std::string refusedRegistration(const std::string& of, const char* why, int error)
+{
+    logLine("tennis-server: registration%s refused: %s\n", of.c_str(), why);
+    return failure(kRegister, error);
+}
+
+// Password work that was refused or not done in time: the player is told to
+// try again later, while the connection still waits.
+std::string tryLater(const char* what, const std::string& name, int code)
+{
+    logLine("tennis-server: %s %s: the password work was not done: try later\n", what,
+            name.c_str());
+    return failure(code, online_error::kServerError);
+}
+
+// When the password work must be back for the answer still to be sent.
+long long dueBy(const Exchange& exchange)
+{
+    return exchange.deadline == LLONG_MAX ? PasswordHasher::kNoDue
+                                          : exchange.deadline - WebScript::kAnswerMarginMs;
 }
 
 std::string row(int position, const Account& account)
@@ -206,7 +231,7 @@ std::string WebScript::answer(const Record& record)
     return line;
 }
 
-void WebScript::respond(const std::string& head, Reply reply)
+void WebScript::respond(const std::string& head, Reply reply, Exchange exchange)
 {
     std::string path;
     std::vector<std::pair<std::string, std::string>> query;
@@ -221,13 +246,14 @@ void WebScript::respond(const std::string& head, Reply reply)
     Record record;
     if (blobText == nullptr || !readRecord(*blobText, record))
     {
-        std::printf("tennis-server: unreadable request record\n");
+        logLine("tennis-server: unreadable request record\n");
         return reply(httpResponse(200, failure(-1, online_error::kBadRequest)));
     }
-    answer(record, [reply](std::string line) { reply(httpResponse(200, line)); });
+    answer(
+        record, [reply](std::string line) { reply(httpResponse(200, line)); }, std::move(exchange));
 }
 
-void WebScript::answer(const Record& r, Reply reply)
+void WebScript::answer(const Record& r, Reply reply, Exchange exchange)
 {
     int code = 0;
     int game = 0;
@@ -238,9 +264,9 @@ void WebScript::answer(const Record& r, Reply reply)
     switch (code)
     {
     case kLogin:
-        return login(r, std::move(reply));
+        return login(r, std::move(reply), exchange);
     case kRegister:
-        return registration(r, std::move(reply));
+        return registration(r, std::move(reply), std::move(exchange));
     case kCountry:
         return reply(country(r));
     case kScore:
@@ -259,13 +285,13 @@ void WebScript::acknowledge(int code, std::string line, Reply reply)
         [code, line = std::move(line), reply = std::move(reply)](bool committed)
         {
             if (!committed)
-                std::printf("tennis-server: a change was not kept: answered with the server "
-                            "error\n");
+                logLine("tennis-server: a change was not kept: answered with the server "
+                        "error\n");
             reply(committed ? line : failure(code, online_error::kServerError));
         });
 }
 
-void WebScript::login(const Record& r, Reply reply)
+void WebScript::login(const Record& r, Reply reply, const Exchange& exchange)
 {
     const std::string* user = r.get("u");
     const std::string* password = r.get("p");
@@ -278,98 +304,126 @@ void WebScript::login(const Record& r, Reply reply)
         return reply(unanswered("login", kLogin));
     if (!account)
     {
-        std::printf("tennis-server: login: no such account\n");
+        logLine("tennis-server: login: no such account\n");
         return reply(failure(kLogin, online_error::kNoSuchAccount));
     }
     const std::string name = account->name;
-    hasher_.check(account->passwordHash, *password,
-                  [this, name, reply = std::move(reply)](PasswordHasher::Verdict verdict,
-                                                         std::string upgraded)
-                  {
-                      if (verdict == PasswordHasher::Verdict::kUnchecked)
-                          return reply(unanswered("login", kLogin));
-                      if (verdict == PasswordHasher::Verdict::kWrong)
-                      {
-                          std::printf("tennis-server: login of %s: wrong password\n", name.c_str());
-                          return reply(failure(kLogin, online_error::kWrongPassword));
-                      }
-                      // A hash of an older kind is replaced now that the
-                      // password is known; the login does not depend on it.
-                      if (!upgraded.empty() && !store_.setPasswordHash(name, upgraded))
-                          std::printf("tennis-server: login of %s: the stronger hash was not "
-                                      "kept\n",
-                                      name.c_str());
-                      const std::string key = store_.newKey(name);
-                      if (key.empty())
-                          return reply(unanswered("login", kLogin));
-                      std::printf("tennis-server: login of %s\n", name.c_str());
-                      acknowledge(kLogin, "f|15|r|s|u|" + key + "|", std::move(reply));
-                  });
+    hasher_.check(
+        account->passwordHash, *password,
+        [this, name, reply = std::move(reply)](PasswordHasher::Verdict verdict,
+                                               std::string upgraded)
+        {
+            if (verdict == PasswordHasher::Verdict::kUnchecked)
+                return reply(tryLater("login of", name, kLogin));
+            if (verdict == PasswordHasher::Verdict::kWrong)
+            {
+                logLine("tennis-server: login of %s: wrong password\n", name.c_str());
+                return reply(failure(kLogin, online_error::kWrongPassword));
+            }
+            // A hash of an older kind is replaced now that the
+            // password is known; the login does not depend on it.
+            if (!upgraded.empty() && !store_.setPasswordHash(name, upgraded))
+                logLine("tennis-server: login of %s: the stronger hash was not "
+                        "kept\n",
+                        name.c_str());
+            const std::string key = store_.newKey(name);
+            if (key.empty())
+                return reply(unanswered("login", kLogin));
+            logLine("tennis-server: login of %s\n", name.c_str());
+            acknowledge(kLogin, "f|15|r|s|u|" + key + "|", std::move(reply));
+        },
+        dueBy(exchange));
 }
 
-void WebScript::registration(const Record& r, Reply reply)
+void WebScript::registration(const Record& r, Reply reply, Exchange exchange)
 {
     const std::string* user = r.get("u");
     const std::string* password = r.get("p");
     const std::string* email = r.get("e");
     const std::string* countryCode = r.get("c");
     int flag = 0;
-    // The operator hears why, never the password nor an unreadable name.
-    auto refused = [](const std::string& of, const char* why, int error)
-    {
-        std::printf("tennis-server: registration%s refused: %s\n", of.c_str(), why);
-        return failure(kRegister, error);
-    };
     if (user == nullptr || email == nullptr || countryCode == nullptr ||
         !parseInt(r.get("ef"), flag))
-        return reply(refused("", "a field is missing", online_error::kBadRequest));
+        return reply(refusedRegistration("", "a field is missing", online_error::kBadRequest));
     if (user->empty() || user->size() > kLongestName || !printable(*user, true))
-        return reply(
-            refused("", "the name is empty, too long or not printable", online_error::kBadName));
+        return reply(refusedRegistration("", "the name is empty, too long or not printable",
+                                         online_error::kBadName));
     const std::string of = " of " + *user;
     if (password == nullptr || password->empty() || password->size() > kLongestPassword)
-        return reply(refused(of, "no password, or a password too long", online_error::kNoPassword));
+        return reply(refusedRegistration(of, "no password, or a password too long",
+                                         online_error::kNoPassword));
     if (!validEmail(*email))
-        return reply(refused(of, "the e-mail address is not valid", online_error::kEmailNotValid));
+        return reply(refusedRegistration(of, "the e-mail address is not valid",
+                                         online_error::kEmailNotValid));
     if (countryCode->size() > kLongestCountry || !printable(*countryCode, false))
-        return reply(
-            refused(of, "the country is too long or not printable", online_error::kBadRequest));
+        return reply(refusedRegistration(of, "the country is too long or not printable",
+                                         online_error::kBadRequest));
     const Lookup existing = store_.find(*user);
     if (existing.failed())
         return reply(unanswered("registration", kRegister));
     if (existing)
-        return reply(refused(of, "the name is taken", online_error::kNameTaken) + "u|" + *user +
-                     "|");
+        return reply(refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" +
+                     *user + "|");
     Account account;
     account.name = *user;
     account.email = *email;
     account.country = *countryCode;
     account.emailFlag = flag != 0 ? 1 : 0;
-    hasher_.hash(*password,
-                 [this, refused, of, account = std::move(account),
-                  reply = std::move(reply)](std::string hash) mutable
-                 {
-                     if (hash.empty())
-                         return reply(unanswered("registration", kRegister));
-                     account.passwordHash = std::move(hash);
-                     const std::string& user = account.name;
-                     switch (store_.addAccount(account))
-                     {
-                     case AccountStore::Added::kAdded:
-                         break;
-                     case AccountStore::Added::kTaken:
-                         return reply(refused(of, "the name is taken", online_error::kNameTaken) +
-                                      "u|" + user + "|");
-                     case AccountStore::Added::kFull:
-                         // The store's bound keeps it from filling the disk.
-                         return reply(refused(of, "the store holds its most accounts",
-                                              online_error::kBadRequest));
-                     case AccountStore::Added::kFailed:
-                         return reply(unanswered("registration", kRegister));
-                     }
-                     std::printf("tennis-server: registered %s\n", user.c_str());
-                     acknowledge(kRegister, "f|11|r|s|u|" + user + "|", std::move(reply));
-                 });
+    const long long due = dueBy(exchange);
+    hasher_.hash(
+        *password,
+        [this, account = std::move(account), reply = std::move(reply),
+         exchange = std::move(exchange)](std::string hash) mutable
+        {
+            if (hash.empty())
+                return reply(tryLater("registration of", account.name, kRegister));
+            account.passwordHash = std::move(hash);
+            Signing signing{std::move(account), std::move(reply), std::move(exchange)};
+            // Without a connection to lose (the tools, a caller without a
+            // loop) the account is made at once.
+            if (!signing.exchange.open)
+                return addAccount(signing);
+            signing_.push_back(std::move(signing));
+        },
+        due);
+}
+
+void WebScript::settle()
+{
+    std::vector<Signing> signing;
+    signing.swap(signing_);
+    for (Signing& one : signing)
+    {
+        if (one.exchange.open())
+            addAccount(one);
+        else
+            logLine("tennis-server: registration of %s dropped: its connection closed before "
+                    "the answer\n",
+                    one.account.name.c_str());
+    }
+}
+
+void WebScript::addAccount(Signing& signing)
+{
+    const std::string& user = signing.account.name;
+    const std::string of = " of " + user;
+    Reply& reply = signing.reply;
+    switch (store_.addAccount(signing.account))
+    {
+    case AccountStore::Added::kAdded:
+        break;
+    case AccountStore::Added::kTaken:
+        return reply(refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" +
+                     user + "|");
+    case AccountStore::Added::kFull:
+        // The store's bound keeps it from filling the disk.
+        return reply(refusedRegistration(of, "the store holds its most accounts",
+                                         online_error::kBadRequest));
+    case AccountStore::Added::kFailed:
+        return reply(unanswered("registration", kRegister));
+    }
+    logLine("tennis-server: registered %s\n", user.c_str());
+    acknowledge(kRegister, "f|11|r|s|u|" + user + "|", std::move(reply));
 }
 
 std::string WebScript::country(const Record& r)
@@ -401,7 +455,7 @@ void WebScript::score(const Record& r, Reply reply)
         return reply(failure(kScore, online_error::kBadRequest));
     if (!store_.setScore(account->name, value))
         return reply(unanswered("score", kScore));
-    std::printf("tennis-server: score %d of %s\n", value, account->name.c_str());
+    logLine("tennis-server: score %d of %s\n", value, account->name.c_str());
     acknowledge(kScore, "f|0|r|s|", std::move(reply));
 }
 

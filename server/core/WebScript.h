@@ -6,6 +6,7 @@
 #include "AccountStore.h"
 #include "PasswordHasher.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <utility>
@@ -34,10 +35,22 @@ bool readRequestLine(const std::string& head, std::string& path,
 // The record of a blob; false when the blob or the record is malformed.
 bool readRecord(const std::string& blobText, Record& record);
 
+// What the script knows of the connection a request came on.
+struct Exchange
+{
+    // When the connection closes unanswered (monotonic milliseconds).
+    long long deadline = LLONG_MAX;
+    // Whether an answer can still reach it; null: always.
+    std::function<bool()> open;
+};
+
 class WebScript
 {
 public:
     using Reply = std::function<void(std::string)>;
+    // The time kept, before a request's deadline, to commit its change and
+    // send its answer once the password work is done.
+    static constexpr long long kAnswerMarginMs = 1000;
 
     // Passwords are hashed and checked by `hasher`, or on the calling thread
     // when it is null.
@@ -49,17 +62,31 @@ public:
     // The whole HTTP response to a request head (request line and headers),
     // given to `reply` once known: at once, or after the password work and,
     // for a request that changes the store, after the change is committed.
-    void respond(const std::string& head, Reply reply);
+    void respond(const std::string& head, Reply reply, Exchange exchange = {});
     // The reply line for a record (the body of a successful response).
-    void answer(const Record& record, Reply reply);
+    void answer(const Record& record, Reply reply, Exchange exchange = {});
+    // Makes the accounts whose password work came back in this turn, each
+    // only while its connection is open, so that no account is made that
+    // its player never heard of (and whose retry would find the name
+    // taken). The loop calls it at the end of every turn, after the
+    // deadlines and before the store's commit.
+    void settle();
     // The same for a caller without a loop: with hashing on the calling
     // thread and no turns, the answer is there when the call returns.
     std::string respond(const std::string& head);
     std::string answer(const Record& record);
 
 private:
-    void login(const Record& r, Reply reply);
-    void registration(const Record& r, Reply reply);
+    struct Signing
+    {
+        Account account;
+        Reply reply;
+        Exchange exchange;
+    };
+
+    void login(const Record& r, Reply reply, const Exchange& exchange);
+    void registration(const Record& r, Reply reply, Exchange exchange);
+    void addAccount(Signing& signing);
     std::string country(const Record& r);
     void score(const Record& r, Reply reply);
     std::string board(const Record& r, int code);
@@ -71,6 +98,8 @@ private:
     std::string path_;
     InlineHasher inline_;
     PasswordHasher& hasher_;
+    // Hashed sign-ups waiting for the turn's end.
+    std::vector<Signing> signing_;
 };
 
 // "HTTP/1.1 <status>" with Content-Length and "Connection: close".

@@ -3,6 +3,7 @@
 #include "Elapsed.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -95,6 +96,14 @@ void ServerProcess::drain()
     char chunk[4096];
     ssize_t count;
     while (out_ >= 0 && (count = ::read(out_, chunk, sizeof(chunk))) > 0)
+        transcript_.append(chunk, static_cast<std::size_t>(count));
+}
+
+void ServerProcess::readSome(std::size_t most)
+{
+    char chunk[4096];
+    const ssize_t count = out_ < 0 ? -1 : ::read(out_, chunk, std::min(most, sizeof(chunk)));
+    if (count > 0)
         transcript_.append(chunk, static_cast<std::size_t>(count));
 }
 

@@ -34,6 +34,9 @@ public:
     void kill();
     // Everything it wrote so far.
     const std::string& transcript();
+    // Reads at most `most` bytes of its output, as a slow reader would; the
+    // output is read only here, by transcript() and by stop().
+    void readSome(std::size_t most);
     // Its resident memory in kilobytes, 0 when it cannot be read.
     long residentKb() const;
 

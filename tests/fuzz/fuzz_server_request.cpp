@@ -20,11 +20,11 @@ namespace
 class QuickHasher : public server::PasswordHasher
 {
 public:
-    void hash(std::string password, Hashed done) override
+    void hash(std::string password, Hashed done, long long) override
     {
         done(server::AccountStore::pbkdf2Hash(password, 1));
     }
-    void check(std::string stored, std::string password, Checked done) override
+    void check(std::string stored, std::string password, Checked done, long long) override
     {
         done(server::AccountStore::verifyPassword(stored, password) ? Verdict::kMatches
                                                                     : Verdict::kWrong,

@@ -194,7 +194,46 @@ TEST_F(HttpServerReading, AConnectionWithoutAHeadGoesByItsDeadline)
     EXPECT_EQ(server.connectionCount(), 0u);
 }
 
-TEST_F(HttpServerReading, BadOrHugeBodiesAreRefusedUnread)
+// RFC 9112's reading of a head: what another reader (a proxy in front)
+// could take differently is refused, not guessed at.
+TEST_F(HttpServerReading, HeadForms)
+{
+    struct Case
+    {
+        std::string head;
+        int problem;
+    };
+    const Case cases[] = {
+        {"GET /x?b=1 HTTP/1.1\r\nHost: a\r\n", 0},
+        {"GET http://h/x HTTP/1.0\r\n", 0},
+        {"POST / HTTP/1.1\r\nContent-Length:3\r\nX-Empty:\r\nX-Tab:\tv \t\r\n", 0},
+        {"GET / HTTP/1.1\r\nUser-Agent: a:b/c (d)\r\n", 0},
+        {"GET / HTTP/1.1\r\nContent-Length : 3\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost\t: a\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost a\r\n", 400},
+        {"GET / HTTP/1.1\r\n: a\r\n", 400},
+        {"GET / HTTP/1.1\r\nX-A: one\r\n two\r\n", 400},
+        {"GET / HTTP/1.1\r\nX-A: one\r\n\ttwo\r\n", 400},
+        {std::string("GET / HTTP/1.1\r\nX-A: o\0e\r\n", 26), 400},
+        {"GET / HTTP/1.1\r\nX-A: o\re\r\n", 400},
+        {"GET / HTTP/9.9\r\n", 505},
+        {"GET / HTTP/2.0\r\nHost: a\r\n", 505},
+        {"GET / HTTP/1.10\r\n", 400},
+        {"GET / http/1.1\r\n", 400},
+        {"GET  / HTTP/1.1\r\n", 400},
+        {"GET / HTTP/1.1 \r\n", 400},
+        {"GET /a b HTTP/1.1\r\n", 400},
+        {"G(T / HTTP/1.1\r\n", 400},
+        {"GET /\x01 HTTP/1.1\r\n", 400},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n", 501},
+        {"POST / HTTP/1.1\r\ntransfer-encoding: gzip, chunked\r\nHost: a\r\n", 501},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n", 400},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(server::headProblem(c.head), c.problem) << testing::PrintToString(c.head);
+}
+
+TEST_F(HttpServerReading, HostileRequestsAreRefusedUnread)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"POST / HTTP/1.1\r\nContent-Length: nope\r\n\r\n", "HTTP/1.1 400 Bad Request"},
@@ -204,13 +243,26 @@ TEST_F(HttpServerReading, BadOrHugeBodiesAreRefusedUnread)
         {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n"
          "3\r\na=b\r\n0\r\n\r\n",
          "HTTP/1.1 400 Bad Request"},
+        {"POST / HTTP/1.1\r\nContent-Length : 3\r\n\r\na=b", "HTTP/1.1 400 Bad Request"},
+        // No chunked body is read here: the body would be taken for the
+        // next request.
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\na=b\r\n0\r\n\r\n",
+         "HTTP/1.1 501 Not Implemented"},
+        {"GET / HTTP/1.1\r\nHost a\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET / HTTP/1.1\r\nHost: a\r\n folded\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {std::string("GET / HTTP/1.1\r\nHost: a\0b\r\n\r\n", 29), "HTTP/1.1 400 Bad Request"},
+        {"GET / HTTP/1.1\r\nHost: a\rb\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET / HTTP/9.9\r\nHost: a\r\n\r\n", "HTTP/1.1 505 HTTP Version Not Supported"},
+        // Lines ended by a bare CR never end the head: refused as soon as
+        // seen, not left to the head's deadline.
+        {"GET / HTTP/1.1\rHost: a\r\r", "HTTP/1.1 400 Bad Request"},
     };
     for (const auto& [request, status] : cases)
     {
         Client client(server.port());
         std::string reply;
-        ASSERT_TRUE(exchange(client, {request}, reply)) << request;
-        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), status);
+        ASSERT_TRUE(exchange(client, {request}, reply, 100)) << testing::PrintToString(request);
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), status) << testing::PrintToString(request);
     }
     EXPECT_TRUE(seen.empty());
 }

@@ -1,13 +1,17 @@
 // What the server's operator sees: a line for each session hosted, joined
 // and ended and for each refused registration (never with a password), a
 // second copy on ports in use that leaves nothing behind, a warning for a
-// missing catalogue, and a README synopsis that lists what --help lists.
+// missing catalogue, a reader of the output that falls behind without
+// holding the server, and a README synopsis that lists what --help lists.
+#include "Elapsed.h"
 #include "LongOptions.h"
+#include "ServerBursts.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -143,6 +147,31 @@ TEST(ServerOperator, TheLogSaysWhatHappensToSessionsAndRegistrations)
             << r.line << "\n"
             << log;
     EXPECT_EQ(log.find(password), std::string::npos) << "a password in the log";
+}
+
+// Its output a pipe read at a byte a second: the log lines of 5,000
+// requests fill it many times over, and the server still answers at once.
+TEST(ServerOperator, AnUnreadOutputNeverStopsTheServerAndItsDropsAreCounted)
+{
+    testsupport::TempDir folder;
+    ServerProcess server(folder.path().string());
+    ASSERT_GT(server.port(), 0) << server.transcript();
+    EXPECT_EQ(servertest::unknownLoginsWithOutputUnread(server, 5000), 5000);
+    const long long slowestUs = servertest::slowestBoardRead(server.port(), 20);
+    EXPECT_GE(slowestUs, 0) << "a leaderboard read went unanswered";
+    // A few milliseconds where nothing waits; far less than a stalled
+    // server's time-out even in a sanitizer build.
+    EXPECT_LT(slowestUs, 250000);
+    std::printf("leaderboard reads with the output unread: slowest %lld us\n", slowestUs);
+    // The reader catches up and hears how much it missed.
+    const auto start = std::chrono::steady_clock::now();
+    while (server.transcript().find("log lines dropped") == std::string::npos &&
+           testsupport::elapsedMs(start) < 5000)
+        ::usleep(20 * 1000);
+    EXPECT_NE(server.transcript().find("log lines dropped: the output was not read in time\n"),
+              std::string::npos)
+        << server.transcript().substr(server.transcript().size() - 500);
+    EXPECT_EQ(server.stop(), 0);
 }
 
 TEST(ServerOperator, AMissingCatalogueIsAWarningAtStart)
