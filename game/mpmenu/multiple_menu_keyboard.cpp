@@ -102,7 +102,7 @@ void multiple_menu::listDesktopKeys(platform::MenuKeys& keys) const
     }
     if (m_IsQuitting)
         return;
-    desktopkeys::addTap(keys, platform::Key::Escape, GetWidget(kBackButton));
+    desktopkeys::addBack(keys, GetWidget(kBackButton));
     desktopkeys::addKeyboard(keys, *this, {kFirstKey, kSpace, kBackSpace, kEnter, kCaps, m_CapsOn});
 }
 

@@ -32,13 +32,37 @@ bool decodeCharTable(const std::vector<std::uint8_t>& bytes, std::u16string& cha
     return true;
 }
 
-static void drawGlyph(FT_Face face, char32_t c, int cellX, int cellY, int width, int ascender,
-                      int lineHeight, SpriteTexture& texture)
+// A glyph's cell and where its bitmap starts in it, by the character's trim.
+struct GlyphCell
+{
+    int width = 0;
+    int shift = 0;
+};
+
+static GlyphCell glyphCell(FT_Face face, char16_t c, const std::vector<CellTrim>& trims)
+{
+    GlyphCell cell;
+    if (c < 32)
+        return cell;
+    cell.width = freeTypeAdvance(face, c);
+    const auto trim = std::find_if(trims.begin(), trims.end(),
+                                   [c](const CellTrim& t) { return t.character == c; });
+    if (trim == trims.end() || FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
+        return cell;
+    const int bearing = face->glyph->bitmap_left;
+    const int ink = static_cast<int>(face->glyph->bitmap.width);
+    cell.shift = std::clamp(trim->left, 0, std::max(0, bearing));
+    cell.width = std::max({1, cell.width - trim->narrower, bearing - cell.shift + ink});
+    return cell;
+}
+
+static void drawGlyph(FT_Face face, char32_t c, int cellX, int cellY, int width, int shift,
+                      int ascender, int lineHeight, SpriteTexture& texture)
 {
     if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
         return;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
-    const int originX = cellX + face->glyph->bitmap_left;
+    const int originX = cellX + face->glyph->bitmap_left - shift;
     const int originY = cellY + ascender - face->glyph->bitmap_top;
     for (unsigned row = 0; row < bitmap.rows; ++row)
         for (unsigned column = 0; column < bitmap.width; ++column)
@@ -76,12 +100,14 @@ bool rasteriseSpriteFont(const SpriteFontOptions& options, const std::u16string&
 
     sprite = SpriteDescription{};
     SpriteFrame glyphs;
+    std::vector<GlyphCell> cells;
     int x = 0;
     int y = 0;
     for (std::size_t i = 0; i < characters.size(); ++i)
     {
         const char16_t c = characters[i];
-        const int width = c < 32 ? 0 : freeTypeAdvance(face.face, c);
+        cells.push_back(glyphCell(face.face, c, options.trims));
+        const int width = cells.back().width;
         if (width > MaxGlyphSide || width + GlyphGap > options.textureWidth)
         {
             error = "a glyph is too wide for the sprite font";
@@ -116,8 +142,8 @@ bool rasteriseSpriteFont(const SpriteFontOptions& options, const std::u16string&
     {
         const SpriteModule& module = sprite.modules[i];
         if (module.width > 0)
-            drawGlyph(face.face, characters[i], module.x, module.y, module.width, ascender,
-                      lineHeight, texture);
+            drawGlyph(face.face, characters[i], module.x, module.y, module.width, cells[i].shift,
+                      ascender, lineHeight, texture);
     }
     return true;
 }
