@@ -140,17 +140,19 @@ bool makeSpriteFont(const FontStyle& style, const std::u16string& characters,
     for (std::size_t i = 0; i < characters.size(); ++i)
     {
         writers::SpriteModule m;
+        writers::SpriteFrameModule piece;
         if (characters[i] >= FirstJapanese)
         {
+            piece = japaneseSprite.frames[0].pieces[nextJapanese];
             m = japaneseSprite.modules[nextJapanese++];
             m.y = static_cast<std::uint16_t>(m.y + offset);
         }
         else
         {
+            piece = latinSprite.frames[0].pieces[nextLatin];
             m = latinSprite.modules[nextLatin++];
         }
         sprite.modules.push_back(m);
-        writers::SpriteFrameModule piece;
         piece.index = static_cast<std::uint16_t>(i);
         glyphs.pieces.push_back(piece);
     }

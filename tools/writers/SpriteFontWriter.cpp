@@ -32,12 +32,32 @@ bool decodeCharTable(const std::vector<std::uint8_t>& bytes, std::u16string& cha
     return true;
 }
 
-// A glyph's cell and where its bitmap starts in it, by the character's trim.
+// A glyph's cell: its width, the columns of the glyph's bearing left out of
+// it, and the frame piece's offset that puts the glyph back in its place.
 struct GlyphCell
 {
     int width = 0;
-    int shift = 0;
+    int cutLeft = 0;
+    int pieceX = 0;
 };
+
+// The first and last columns of a rendered glyph that show: the edges of
+// its box may hold only a faint trace of the outline's antialiasing.
+static void inkColumns(const FT_Bitmap& bitmap, int& first, int& last)
+{
+    constexpr unsigned kShown = 128;
+    first = 0;
+    last = -1;
+    for (unsigned column = 0; column < bitmap.width; ++column)
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+            if (bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column] >= kShown)
+            {
+                if (last < 0)
+                    first = static_cast<int>(column);
+                last = static_cast<int>(column);
+                break;
+            }
+}
 
 static GlyphCell glyphCell(FT_Face face, char16_t c, const std::vector<CellTrim>& trims)
 {
@@ -49,10 +69,15 @@ static GlyphCell glyphCell(FT_Face face, char16_t c, const std::vector<CellTrim>
                                    [c](const CellTrim& t) { return t.character == c; });
     if (trim == trims.end() || FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
         return cell;
+    // The cell starts at the ink, so that it can be narrower than the
+    // advance by the trim and still hold the glyph; the piece's offset moves
+    // the glyph by what was cut and by the trim's shift.
+    int first = 0, last = -1;
+    inkColumns(face->glyph->bitmap, first, last);
     const int bearing = face->glyph->bitmap_left;
-    const int ink = static_cast<int>(face->glyph->bitmap.width);
-    cell.shift = std::clamp(trim->left, 0, std::max(0, bearing));
-    cell.width = std::max({1, cell.width - trim->narrower, bearing - cell.shift + ink});
+    cell.cutLeft = std::max(0, bearing + first);
+    cell.pieceX = cell.cutLeft - trim->left;
+    cell.width = std::max({1, cell.width - trim->narrower, bearing + last + 1 - cell.cutLeft});
     return cell;
 }
 
@@ -126,6 +151,7 @@ bool rasteriseSpriteFont(const SpriteFontOptions& options, const std::u16string&
         sprite.modules.push_back(module);
         SpriteFrameModule piece;
         piece.index = static_cast<std::uint16_t>(i);
+        piece.x = static_cast<std::int16_t>(cells.back().pieceX);
         glyphs.pieces.push_back(piece);
         x += width + GlyphGap;
     }
@@ -142,7 +168,7 @@ bool rasteriseSpriteFont(const SpriteFontOptions& options, const std::u16string&
     {
         const SpriteModule& module = sprite.modules[i];
         if (module.width > 0)
-            drawGlyph(face.face, characters[i], module.x, module.y, module.width, cells[i].shift,
+            drawGlyph(face.face, characters[i], module.x, module.y, module.width, cells[i].cutLeft,
                       ascender, lineHeight, texture);
     }
     return true;

@@ -22,10 +22,10 @@ void encodeCharTable(const std::u16string& characters, std::vector<std::uint8_t>
 bool decodeCharTable(const std::vector<std::uint8_t>& bytes, std::u16string& characters);
 
 // A character whose cell is `narrower` pixels narrower than its advance,
-// its glyph drawn `left` pixels further left: a reader that spaces the
-// character wider and places it further right than its advance says gets
-// the face's own spacing back. The glyph's ink is never cut: the cell stays
-// wide enough for it and the glyph never moves left of the cell.
+// its glyph placed `left` pixels further left (by its frame piece's offset):
+// a reader that spaces the character wider and places it further right than
+// its advance says gets the face's own spacing back. The glyph's ink is
+// never cut: the cell stays wide enough for it.
 struct CellTrim
 {
     char16_t character;

@@ -613,6 +613,56 @@ TEST_F(BundlePixels, GlyphsFallInsideTheTextsBoxInEveryFont)
         }
 }
 
+// A decimal number reads as one: the blank columns on either side of its
+// comma or full stop are no wider than between two of its digits, and one
+// more (the players' heights, "1,90 m", showed "1 ,90 m").
+TEST_F(BundlePixels, ADecimalStopSitsAsCloseAsTheDigitsInEveryFont)
+{
+    constexpr int x0 = 40, y0 = 120;
+    for (int index : kFonts)
+        for (const std::u16string number : {u"1,90", u"1.90", u"4,20"})
+        {
+            ASpriteFont* font = ASpriteFontManager::getInstance()[index];
+            ASSERT_NE(font, nullptr);
+            // The columns that show ink with the first n characters drawn.
+            const auto inkWith = [&](std::size_t n)
+            {
+                const UTF16String string(number.begin(), number.begin() + n);
+                frame(
+                    [&]
+                    {
+                        font->DrawString(string, static_cast<unsigned>(n), x0, y0, 0.0f, 1.0f, 1.0f,
+                                         static_cast<int>(0xFFFFFFFF), 0);
+                    });
+                std::vector<bool> ink(platform::LandscapeWidth, false);
+                for (int x = 0; x < platform::LandscapeWidth; ++x)
+                    for (int y = y0 - 4; y < y0 + font->getLineHeight() + 4; ++y)
+                        ink[x] = ink[x] || brightness(x, y) >= 3 * 96;
+                return ink;
+            };
+            // Between the ink drawn so far and the next character's own.
+            std::vector<int> gaps;
+            std::vector<bool> before = inkWith(1);
+            for (std::size_t n = 2; n <= number.size(); ++n)
+            {
+                const std::vector<bool> with = inkWith(n);
+                int right = -1, left = platform::LandscapeWidth;
+                for (int x = 0; x < platform::LandscapeWidth; ++x)
+                {
+                    if (before[x])
+                        right = x;
+                    if (with[x] && !before[x])
+                        left = std::min(left, x);
+                }
+                gaps.push_back(left - right - 1);
+                before = with;
+            }
+            const std::string shown(number.begin(), number.end());
+            EXPECT_LE(gaps[0], gaps[2] + 1) << "before the stop, font " << index << " " << shown;
+            EXPECT_LE(gaps[1], gaps[2] + 1) << "after the stop, font " << index << " " << shown;
+        }
+}
+
 TEST_F(BundlePixels, TheLoadingScreenShowsAHintOverItsBackground)
 {
     // Hint 3 in both hand layouts, then the three others.
