@@ -1021,6 +1021,8 @@ const BackStop kBackStops[] = {
     {"pause_quick_match", kTutorialDone, 208, 240, "Resume"},
     {"walk_pause_quit", kTutorialDone, 124, 316, "No"},
     {"pause_options", kTutorialDone, 77, 240, "Back row"},
+    // The tutorial's question whether to learn the special strokes: its No.
+    {"tutorial_question", "", 115, 310, "No"},
 };
 
 // The stop's script with its last line, the quit, replaced by `then` at the
@@ -1085,7 +1087,7 @@ TEST_P(EscapeGoesBack, AsATapOnTheBackControlDoes)
         std::ofstream(file) << scriptGoingOn(stop.script, way.steps, settle);
         shots.push_back(run(file, true, "en_US.UTF-8",
                             std::string("back-") + stop.script + "-" + way.name, stop.edit,
-                            "--seed 5"));
+                            kTutorialSeed));
         ASSERT_EQ(shots.back().rgba.size(), 480u * 320u * 4u) << way.name;
     }
     const Picture &stay = shots[0], &escape = shots[1], &tapped = shots[2];
