@@ -811,15 +811,18 @@ TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
         std::vector<int> texts;
     };
     const Box boxes[] = {
-        // Labels from 98 left of a wide face's centre to 12 inside its right
-        // edge (233 wide); on the small faces (159 wide) from 12 inside the
-        // left edge to 6 inside the right one.
-        {"wide menu button", 50, 202, {154, 155}},
+        // On the main menu's small faces (159 wide) labels from 12 inside the
+        // left edge to 6 inside the right one: their icons stand above them.
         {"main menu's small button", 50, 141, {35, 39}},
-        // The wide faces that carry an icon (a 48-point picture 38 right of
-        // the centre, its ink 4 inside): from 98 left of the centre to the
-        // icon's ink.
-        {"wide menu button beside its icon", 50, 140 - 2 * margin, {34, 36, 151, 149, 150}},
+        // The faces whose icon (a 48-point picture 38 right of the centre on
+        // the 233-point faces, its disc's ink 2 inside) stands beside the
+        // label: from the label's start (98 or 83 left of the centre) to the
+        // icon's ink. On the 155-point face the icon stands 18 right of the
+        // centre, higher than the label, whose letters from 69 left of the
+        // centre meet its disc's lower left 24 right of the centre.
+        {"wide menu button beside its icon", 50, 138 - 2 * margin, {34, 36, 151, 149, 150}},
+        {"multiplayer room's button beside its icon", 50, 123 - 2 * margin, {154, 155}},
+        {"leaderboard button beside its icon", 50, 93 - 2 * margin, {156}},
         // From 98 left of the centre to 4 short of the picture in the face's
         // upper right: the new and continue badges from 18 right of the
         // centre, the singles player from 41, the doubles pair from 19.
