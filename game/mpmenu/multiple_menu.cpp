@@ -108,6 +108,8 @@ multiple_menu::multiple_menu(int initialState, int initialError)
     : MenuScreen("multiple_menu", kSlots), m_InitialError(initialError),
       m_InitialState(initialState)
 {
+    // Every state's screen has its back button in this slot.
+    setBackWidget(mpmenu::kBackButton);
 }
 
 multiple_menu::~multiple_menu()

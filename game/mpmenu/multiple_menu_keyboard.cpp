@@ -33,8 +33,6 @@ constexpr int kSpace = 56;
 constexpr int kBackSpace = 57;
 constexpr int kEnter = 58;
 constexpr int kCaps = 59;
-// Every state's screen has its back button in this slot.
-constexpr int kBackButton = 1;
 constexpr int kLine = multiple_menu::kPasswordLine;
 constexpr int kLineChannel = 45;
 constexpr int kPlacedPainters = 45;
@@ -102,7 +100,7 @@ void multiple_menu::listDesktopKeys(platform::MenuKeys& keys) const
     }
     if (m_IsQuitting)
         return;
-    desktopkeys::addTap(keys, platform::Key::Escape, GetWidget(kBackButton));
+    desktopkeys::addBack(keys, backButton());
     desktopkeys::addKeyboard(keys, *this, {kFirstKey, kSpace, kBackSpace, kEnter, kCaps, m_CapsOn});
 }
 

@@ -56,6 +56,18 @@ void addTap(platform::MenuKeys& keys, platform::Key key, const ui::Widget* widge
         keys.taps.push_back({key, centre});
 }
 
+void addBack(platform::MenuKeys& keys, const ui::Widget* widget)
+{
+    platform::ViewPoint centre;
+    if (centreOf(widget, centre))
+        addBack(keys, centre);
+}
+
+void addBack(platform::MenuKeys& keys, platform::ViewPoint at)
+{
+    keys.taps.push_back({platform::Key::Escape, at});
+}
+
 void addKeyboard(platform::MenuKeys& keys, const MenuScreen& screen, const KeyboardSlots& slots)
 {
     using platform::Key;

@@ -18,6 +18,12 @@ namespace desktopkeys
 // A tap of the key on the widget, while the widget is shown and takes touches.
 void addTap(platform::MenuKeys& keys, platform::Key key, const ui::Widget* widget);
 
+// What goes back: every key that means "back" (Escape) taps the widget
+// (while shown and taking touches) or the point. The one place another
+// input that goes back joins.
+void addBack(platform::MenuKeys& keys, const ui::Widget* widget);
+void addBack(platform::MenuKeys& keys, platform::ViewPoint at);
+
 // The widget slots of an on-screen keyboard: its character keys in the order
 // of the name entry's key map, then its four special keys; and the case its
 // labels show.

@@ -15,7 +15,6 @@
 namespace
 {
 
-constexpr int kPanelWrap = 390;
 constexpr int kCentred = 3;
 constexpr const char* kMenuTable = "STR_Menu_FULL";
 
@@ -116,7 +115,9 @@ void InGameHelpPainter::render(irr::video::IVideoDriver*)
         {
             if (askChoice)
             {
+                font->setWrapWidth(kQuestionWrap);
                 panel.text(textID, 240.0f, 120.0f, kCentred);
+                font->setWrapWidth(kPanelWrap);
                 panel.button(34, 5, 33, 169.0f, 200.0f, yesScale);
                 panel.button(34, 6, 33, 311.0f, 200.0f, noScale);
             }

@@ -8,6 +8,12 @@
 class InGameHelpPainter : public Renderable
 {
 public:
+    // The line width a panel's text wraps to (its frame is 418 wide), and a
+    // question's: its frame is 300 wide, and a question wrapped at the
+    // panel's width ran out of it on both sides.
+    static constexpr int kPanelWrap = 390;
+    static constexpr int kQuestionWrap = 280;
+
     ~InGameHelpPainter() override = default;
     void render(irr::video::IVideoDriver* driver) override;
 

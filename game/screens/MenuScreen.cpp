@@ -99,10 +99,18 @@ ISelfPainter* MenuScreen::GetPainter(int index) const
 
 const ui::Widget* MenuScreen::backButton() const
 {
-    for (const ui::Widget* widget : m_widgets)
-        if (widget != nullptr &&
-            (widget->m_name == "Widget_back" || widget->m_name == "Widget_Back"))
+    return GetWidget(m_backWidget);
+}
+
+const ui::Widget* MenuScreen::firstTakingTouches(std::initializer_list<int> indices) const
+{
+    for (const int index : indices)
+    {
+        const ui::Widget* widget = GetWidget(index);
+        if (widget != nullptr && widget->IsVisible() && widget->m_enabled &&
+            (widget->m_parent == nullptr || widget->m_parent->m_enabled))
             return widget;
+    }
     return nullptr;
 }
 
@@ -110,7 +118,7 @@ void MenuScreen::listDesktopKeys(platform::MenuKeys& keys) const
 {
     keys.escapeQuits = m_escapeQuits;
     if (!m_quitting)
-        desktopkeys::addTap(keys, platform::Key::Escape, backButton());
+        desktopkeys::addBack(keys, backButton());
 }
 
 void MenuScreen::setPainter(int index, ISelfPainter* painter)

@@ -12,6 +12,7 @@
 #include "ui/Frame.h"
 #include "ui/Widget.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace ui
@@ -98,8 +99,14 @@ public:
     ~MenuScreen() override;
 
     bool cond_exit() const override { return m_exit; }
-    // Escape taps the back button (backButton()), until the screen leaves.
+    // The keys that go back tap the back button (backButton()), until the
+    // screen leaves.
     void listDesktopKeys(platform::MenuKeys& keys) const override;
+    // The control that "go back" taps, whichever input asks for it (Escape,
+    // a gamepad's button): the widget the screen named with setBackWidget,
+    // or what a screen with a dialog open takes for back; null when the
+    // screen has none.
+    virtual const ui::Widget* backButton() const;
 
     void AddWidget(int index, ui::Widget* widget);
     ui::Widget* GetWidget(int index) const;
@@ -172,8 +179,8 @@ protected:
     // The title bar "Widget_title" across the top of the root frame.
     ui::Panel* addTitleBar(int index);
     // The back button at the bottom left of the root frame, named "Widget_back"
-    // unless the screen names it otherwise; a tap calls handler with the
-    // button's index.
+    // unless the screen names it otherwise, and the screen's back widget; a
+    // tap calls handler with the button's index.
     template <class Screen>
     ui::Button* addBackButton(int index, Screen& screen, bool (Screen::*handler)(const Event&),
                               const char* name = "Widget_back");
@@ -206,9 +213,14 @@ protected:
     static void showAtFullSize(CAnimation2D& clip);
 
     void setPainter(int index, ISelfPainter* painter);
-    // The button that goes back: by default the widget named "Widget_back"
-    // (or "Widget_Back"); null when the screen has none.
-    virtual const ui::Widget* backButton() const;
+    // Names the widget at index the screen's back control (below 0: none).
+    // A screen says it rather than the widget's name: the pause menu's
+    // options name their back row as they name every row.
+    void setBackWidget(int index) { m_backWidget = index; }
+    // The first of the widgets that is shown and takes touches, its parent
+    // too: a screen whose dialog is open goes back through the dialog's
+    // answer, and through its own back button otherwise.
+    const ui::Widget* firstTakingTouches(std::initializer_list<int> indices) const;
 
     std::vector<ui::Widget*> m_widgets;
     std::vector<UIWidgetAnimator*> m_animators;
@@ -223,6 +235,8 @@ protected:
     bool m_escapeQuits = false;
 
 private:
+    int m_backWidget = -1;
+
     // The teardown without emptying the animation player: only this
     // screen's animators leave its list.
     void release();
@@ -243,6 +257,7 @@ ui::Button* MenuScreen::addBackButton(int index, Screen& screen,
     AddWidget(index, back);
     m_root->addChild(back);
     bindTap(back, screen, handler, index);
+    setBackWidget(index);
     return back;
 }
 

@@ -130,6 +130,7 @@ void court_select::initializeUI()
     AddWidget(Widget_back, back);
     area->addChild(back);
     bindTap(back, *this, &court_select::_m_quit, Widget_back);
+    setBackWidget(Widget_back);
 
     initalizeButton("Widget_back", Widget_back, sheet::kMainMenuBg, 33, 34, 34);
     initalizeButton("Widget_ok", Widget_ok, sheet::kMainMenuBg, 33, 34, 34);

@@ -409,10 +409,8 @@ void igm::openConfirm(int question, int confirmState)
 
 const ui::Widget* igm::backButton() const
 {
-    const ui::Widget* no = GetWidget(Widget_No);
-    if (no != nullptr && no->IsVisible() && no->m_enabled)
-        return no;
-    return GetWidget(Widget_Resume);
+    const ui::Widget* no = firstTakingTouches({Widget_No});
+    return no != nullptr ? no : GetWidget(Widget_Resume);
 }
 
 void igm::closeConfirm()

@@ -198,6 +198,7 @@ void igm_option::buildRow(int index, int y)
         ui::Button* back = createButton(name, 68, y, 344, kRowStep);
         bindTap(back, *this, &igm_option::HandleButtonBig, index);
         back->make_event(EVENT_TOUCH_DOWN, *this, &igm_option::HandleButtonBig, index);
+        setBackWidget(index);
         row = back;
     }
     else

@@ -1,5 +1,6 @@
 #include "main_game.h"
 
+#include "DesktopKeys.h"
 #include "MatchScreenFlags.h"
 #include "ShowMatch.h"
 #include "helpmenu.h"
@@ -313,7 +314,7 @@ void main_game::listDesktopKeys(platform::MenuKeys& keys) const
     for (const platform::Key key : kGoOnKeys)
         keys.taps.push_back({key, asks ? kPanelYes : kPanelGoOn});
     if (asks)
-        keys.taps.push_back({platform::Key::Escape, kPanelNo});
+        desktopkeys::addBack(keys, kPanelNo);
 }
 
 bool main_game::updateIGM(float dt)

@@ -169,6 +169,11 @@ void new_continu::showConfirmation(bool shown)
                              shown ? UIWidgetAnimator::FadeOut : UIWidgetAnimator::FadeIn);
 }
 
+const ui::Widget* new_continu::backButton() const
+{
+    return firstTakingTouches({Widget_ConfirmNo, Widget_back});
+}
+
 // A new selection of the career's one player.
 void new_continu::selectNewPlayer()
 {

@@ -36,6 +36,9 @@ public:
     // Whether the current mode has a career in progress (a chosen player).
     static bool careerInProgress();
 
+    // The question's No while it is asked, else the back button.
+    const ui::Widget* backButton() const override;
+
 private:
     void showConfirmation(bool shown);
     void continueCareer();

@@ -91,6 +91,7 @@ void option::initializeUI()
         AddWidget(row.index, button);
         bindTap(button, *this, &option::HandleButtonBig, row.index);
     }
+    setBackWidget(Widget_back);
     initalizeButton("", Widget_Profile, sheet::kInterface1, 114, 115, 115);
     initalizeButton("", Widget_Language, sheet::kInterface1, 114, 116, 116);
     initalizeBackButton(Widget_back, menuclips::kOptionButton);

@@ -290,6 +290,7 @@ void select_player::initializeUI()
         area->addChild(button);
         bindTap(button, *this, &select_player::_m_quit, id);
     }
+    setBackWidget(Widget_back);
 
     for (const ButtonLook& look : kButtonLooks)
     {

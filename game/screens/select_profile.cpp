@@ -288,6 +288,11 @@ bool select_profile::_m_quit(const Event& event)
     return true;
 }
 
+const ui::Widget* select_profile::backButton() const
+{
+    return firstTakingTouches({Widget_ConfirmNo, Widget_ConfirmBack, Widget_back});
+}
+
 bool select_profile::_m_quit2(const Event& event)
 {
     switch (event.handlerId)

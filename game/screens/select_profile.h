@@ -47,6 +47,10 @@ public:
     // text 157 when it is empty.
     static UTF16String storedName(const char (&field)[16]);
 
+    // The erase question's No or the refusal's button while one is shown,
+    // else the back button.
+    const ui::Widget* backButton() const override;
+
     bool used(int slot) const { return slot >= 0 && slot < 4 && m_used[slot]; }
     const UTF16String& name(int slot) const { return m_names[slot]; }
 

@@ -94,6 +94,7 @@ void single_double::initializeUI()
     for (int face : {Widget_single, Widget_double})
         bindTap(GetWidget(face), *this, &single_double::_m_quit, face);
     bindTap(GetWidget(Widget_back), *this, &single_double::_m_quit2, 0);
+    setBackWidget(Widget_back);
 
     for (const FaceRow& face : kFaces)
     {

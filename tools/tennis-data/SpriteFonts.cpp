@@ -22,6 +22,13 @@ constexpr char16_t BoxCharacter = u'\u25A1';
 // Kana, kanji and the full-width forms come from the Japanese face.
 constexpr char16_t FirstJapanese = u'\u2E80';
 constexpr int FontTextureWidth = 512;
+// The game lays out a few characters in every font wider than their cells
+// and further right: the stops, the colon and the per cent sign 2 pixels
+// wider and 1 further right, the hyphen 1 and 1. Their cells are made that
+// much narrower and their glyphs that much further left, so that "1,90"
+// reads as a number and not as "1 ,90".
+constexpr writers::CellTrim SpacedCharacters[] = {
+    {u',', 2, 1}, {u'.', 2, 1}, {u':', 2, 1}, {u'%', 2, 1}, {u'-', 1, 1}};
 
 // Moves every glyph into a cell widened by the style's blank columns, the
 // cells laid out again in rows of the texture's width.
@@ -90,6 +97,9 @@ bool makeSpriteFont(const FontStyle& style, const std::u16string& characters,
     options.face = style.face;
     options.pixelSize = style.size;
     options.textureWidth = FontTextureWidth;
+    options.trims.assign(std::begin(SpacedCharacters), std::end(SpacedCharacters));
+    for (const char16_t c : style.narrower)
+        options.trims.push_back({c, 1, 0});
     if (!writers::rasteriseSpriteFont(options, latin, latinSprite, latinTexture, error))
         return false;
     if (!japanese.empty())
@@ -130,17 +140,19 @@ bool makeSpriteFont(const FontStyle& style, const std::u16string& characters,
     for (std::size_t i = 0; i < characters.size(); ++i)
     {
         writers::SpriteModule m;
+        writers::SpriteFrameModule piece;
         if (characters[i] >= FirstJapanese)
         {
+            piece = japaneseSprite.frames[0].pieces[nextJapanese];
             m = japaneseSprite.modules[nextJapanese++];
             m.y = static_cast<std::uint16_t>(m.y + offset);
         }
         else
         {
+            piece = latinSprite.frames[0].pieces[nextLatin];
             m = latinSprite.modules[nextLatin++];
         }
         sprite.modules.push_back(m);
-        writers::SpriteFrameModule piece;
         piece.index = static_cast<std::uint16_t>(i);
         glyphs.pieces.push_back(piece);
     }
@@ -209,14 +221,18 @@ bool loadFontStyles(const fs::path& dataDir, std::vector<FontStyle>& styles, std
             style.padLeft = static_cast<int>(numberOr(*font, "padLeft", 0));
             style.padRight = static_cast<int>(numberOr(*font, "padRight", 0));
             style.spaceExtra = static_cast<int>(numberOr(*font, "spaceExtra", 0));
+            const std::string narrower = textOr(*font, "narrower", "");
+            style.narrower.assign(narrower.begin(), narrower.end());
             if (style.file.empty() || style.size < 6 || style.size > 100 ||
                 style.japaneseSize < 6 || style.japaneseSize > 100 || style.padLeft < 0 ||
                 style.padLeft > 8 || style.padRight < 0 || style.padRight > 8 ||
-                style.spaceExtra < 0 || style.spaceExtra > 16)
+                style.spaceExtra < 0 || style.spaceExtra > 16 ||
+                std::any_of(narrower.begin(), narrower.end(),
+                            [](char c) { return c < 32 || c > 126; }))
             {
                 error = "'" + file +
-                        "': a font needs a \"file\", sizes from 6 to 100 and paddings from 0 to 8 "
-                        "(the space's up to 16)";
+                        "': a font needs a \"file\", sizes from 6 to 100, paddings from 0 to 8 "
+                        "(the space's up to 16) and printable ASCII characters made narrower";
                 return false;
             }
             styles.push_back(style);

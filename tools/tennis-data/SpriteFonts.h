@@ -27,6 +27,9 @@ struct FontStyle
     // glyph's, placed a pixel to the left; font 45 the space's), which the
     // cells give back so that the letters keep their face's spacing.
     int padLeft = 0, padRight = 0, spaceExtra = 0;
+    // Further characters the game spaces wider in this font alone (font 47's
+    // "1" one pixel): their cells one pixel narrower each.
+    std::u16string narrower;
 };
 
 // The styles of data/fonts.json in their order; none without the file.

@@ -32,13 +32,62 @@ bool decodeCharTable(const std::vector<std::uint8_t>& bytes, std::u16string& cha
     return true;
 }
 
-static void drawGlyph(FT_Face face, char32_t c, int cellX, int cellY, int width, int ascender,
-                      int lineHeight, SpriteTexture& texture)
+// A glyph's cell: its width, the columns of the glyph's bearing left out of
+// it, and the frame piece's offset that puts the glyph back in its place.
+struct GlyphCell
+{
+    int width = 0;
+    int cutLeft = 0;
+    int pieceX = 0;
+};
+
+// The first and last columns of a rendered glyph that show: the edges of
+// its box may hold only a faint trace of the outline's antialiasing.
+static void inkColumns(const FT_Bitmap& bitmap, int& first, int& last)
+{
+    constexpr unsigned kShown = 128;
+    first = 0;
+    last = -1;
+    for (unsigned column = 0; column < bitmap.width; ++column)
+        for (unsigned row = 0; row < bitmap.rows; ++row)
+            if (bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column] >= kShown)
+            {
+                if (last < 0)
+                    first = static_cast<int>(column);
+                last = static_cast<int>(column);
+                break;
+            }
+}
+
+static GlyphCell glyphCell(FT_Face face, char16_t c, const std::vector<CellTrim>& trims)
+{
+    GlyphCell cell;
+    if (c < 32)
+        return cell;
+    cell.width = freeTypeAdvance(face, c);
+    const auto trim = std::find_if(trims.begin(), trims.end(),
+                                   [c](const CellTrim& t) { return t.character == c; });
+    if (trim == trims.end() || FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
+        return cell;
+    // The cell starts at the ink, so that it can be narrower than the
+    // advance by the trim and still hold the glyph; the piece's offset moves
+    // the glyph by what was cut and by the trim's shift.
+    int first = 0, last = -1;
+    inkColumns(face->glyph->bitmap, first, last);
+    const int bearing = face->glyph->bitmap_left;
+    cell.cutLeft = std::max(0, bearing + first);
+    cell.pieceX = cell.cutLeft - trim->left;
+    cell.width = std::max({1, cell.width - trim->narrower, bearing + last + 1 - cell.cutLeft});
+    return cell;
+}
+
+static void drawGlyph(FT_Face face, char32_t c, int cellX, int cellY, int width, int shift,
+                      int ascender, int lineHeight, SpriteTexture& texture)
 {
     if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
         return;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
-    const int originX = cellX + face->glyph->bitmap_left;
+    const int originX = cellX + face->glyph->bitmap_left - shift;
     const int originY = cellY + ascender - face->glyph->bitmap_top;
     for (unsigned row = 0; row < bitmap.rows; ++row)
         for (unsigned column = 0; column < bitmap.width; ++column)
@@ -76,12 +125,14 @@ bool rasteriseSpriteFont(const SpriteFontOptions& options, const std::u16string&
 
     sprite = SpriteDescription{};
     SpriteFrame glyphs;
+    std::vector<GlyphCell> cells;
     int x = 0;
     int y = 0;
     for (std::size_t i = 0; i < characters.size(); ++i)
     {
         const char16_t c = characters[i];
-        const int width = c < 32 ? 0 : freeTypeAdvance(face.face, c);
+        cells.push_back(glyphCell(face.face, c, options.trims));
+        const int width = cells.back().width;
         if (width > MaxGlyphSide || width + GlyphGap > options.textureWidth)
         {
             error = "a glyph is too wide for the sprite font";
@@ -100,6 +151,7 @@ bool rasteriseSpriteFont(const SpriteFontOptions& options, const std::u16string&
         sprite.modules.push_back(module);
         SpriteFrameModule piece;
         piece.index = static_cast<std::uint16_t>(i);
+        piece.x = static_cast<std::int16_t>(cells.back().pieceX);
         glyphs.pieces.push_back(piece);
         x += width + GlyphGap;
     }
@@ -116,8 +168,8 @@ bool rasteriseSpriteFont(const SpriteFontOptions& options, const std::u16string&
     {
         const SpriteModule& module = sprite.modules[i];
         if (module.width > 0)
-            drawGlyph(face.face, characters[i], module.x, module.y, module.width, ascender,
-                      lineHeight, texture);
+            drawGlyph(face.face, characters[i], module.x, module.y, module.width, cells[i].cutLeft,
+                      ascender, lineHeight, texture);
     }
     return true;
 }

@@ -21,6 +21,18 @@ void encodeCharTable(const std::u16string& characters, std::vector<std::uint8_t>
 // leading bytes.
 bool decodeCharTable(const std::vector<std::uint8_t>& bytes, std::u16string& characters);
 
+// A character whose cell is `narrower` pixels narrower than its advance,
+// its glyph placed `left` pixels further left (by its frame piece's offset):
+// a reader that spaces the character wider and places it further right than
+// its advance says gets the face's own spacing back. The glyph's ink is
+// never cut: the cell stays wide enough for it.
+struct CellTrim
+{
+    char16_t character;
+    int narrower;
+    int left;
+};
+
 struct SpriteFontOptions
 {
     std::string face = DefaultFontFace;
@@ -28,10 +40,12 @@ struct SpriteFontOptions
     // The texture's width; its height is the smallest power of two that holds
     // every glyph.
     int textureWidth = 256;
+    std::vector<CellTrim> trims;
 };
 
 // Frame 0 holds one frame-module per character of the list, in its order;
-// each names a module as wide as the glyph's advance and one line high.
+// each names a module as wide as the glyph's advance (less a trim) and one
+// line high.
 // False with a message when the face cannot be read, a glyph is 256 pixels
 // or more, or the list has more than 1024 characters.
 bool rasteriseSpriteFont(const SpriteFontOptions& options, const std::u16string& characters,

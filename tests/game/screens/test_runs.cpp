@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -82,8 +83,11 @@ Picture run(const std::string& script, bool fixtureA, const std::string& lang = 
     fs::create_directories(shots);
     const std::string png = (shots / ((shotName.empty() ? script : shotName) + ".png")).string();
     fs::remove(png);
+    // A script of runs/ by its name, or one a test wrote by its path.
     const fs::path source =
-        testsupport::sourceDir() / "tests" / "game" / "screens" / "runs" / (script + ".txt");
+        fs::path(script).is_absolute()
+            ? fs::path(script)
+            : testsupport::sourceDir() / "tests" / "game" / "screens" / "runs" / (script + ".txt");
     const std::string command =
         "env -u LC_ALL -u LC_MESSAGES -u DISPLAY -u WAYLAND_DISPLAY LANG=" + lang +
         " TENNIS_DATA_HOME=" + home.path().string() + " " + (bin / "tennis").string() +
@@ -306,11 +310,11 @@ TEST(MenuRuns, TheScrolledOptionsShowTheLastRowsAndGreyTheHandRowForTilt)
     EXPECT_TRUE(thumbAtBottom(scrolled));
     EXPECT_GT(scrolled.drawn(120, 218, 270, 240, kBright), 150) << "Screen Rotation";
     EXPECT_GT(scrolled.drawn(120, 144, 200, 166, kBright), 100) << "Controls";
-    EXPECT_EQ(greyPixels(scrolled, 265, 142, 365, 162), 0) << "Right-Handed in blue";
+    EXPECT_EQ(greyPixels(scrolled, 265, 142, 365, 162), 0) << "Right Hand in blue";
     const Picture tilt =
         run("options_scrolled", true, "en_US.UTF-8", "options_tilt", "control_type=2");
     ASSERT_EQ(tilt.rgba.size(), 480u * 320u * 4u);
-    EXPECT_GT(greyPixels(tilt, 265, 142, 365, 162), 40) << "Right-Handed in grey";
+    EXPECT_GT(greyPixels(tilt, 265, 142, 365, 162), 40) << "Right Hand in grey";
 }
 
 TEST(MenuRuns, TheLanguageChoiceFromTheOptionsHighlightsAndSwitches)
@@ -982,6 +986,121 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::ValuesIn(wordsStops()), ::testing::Range(0, 6)),
     [](const ::testing::TestParamInfo<std::tuple<WordsStop, int>>& info)
     { return std::get<0>(info.param).name + "_" + kLanguageCodes[std::get<1>(info.param)]; });
+
+// ---- Escape goes back as a tap on the back control does ----
+
+// A screen of the walk or of a match's overlays that shows a back control,
+// where the control lies (the script's portrait view points) and what it is.
+struct BackStop
+{
+    const char* script;
+    const char* edit;
+    float x, y;
+    const char* control;
+};
+constexpr float kBackX = 25, kBackY = 50; // the bottom left back button
+const BackStop kBackStops[] = {
+    {"options", "", kBackX, kBackY, "back"},
+    {"walk_profile", "", kBackX, kBackY, "back"},
+    {"walk_name_entry", "", kBackX, kBackY, "back"},
+    {"help_menu", "", kBackX, kBackY, "back"},
+    {"help_pages", "", kBackX, kBackY, "back"},
+    {"credits_2s", "", kBackX, kBackY, "back"},
+    {"walk_single_double", "", kBackX, kBackY, "back"},
+    {"walk_select_player", "", kBackX, kBackY, "back"},
+    {"walk_select_doubles", "", kBackX, kBackY, "back"},
+    {"walk_court_select", "", kBackX, kBackY, "back"},
+    {"walk_match_settings", "", kBackX, kBackY, "back"},
+    {"walk_worldtour_entry", "", kBackX, kBackY, "back"},
+    {"worldtour_new_career", "", kBackX, kBackY, "back"},
+    {"tournament_draw", "", kBackX, kBackY, "back"},
+    {"walk_multiplayer", "", kBackX, kBackY, "back"},
+    {"walk_wifi", "", kBackX, kBackY, "back"},
+    {"walk_online", "", kBackX, kBackY, "back"},
+    // The pause menu's Resume, its quit question's No and its options' Back row.
+    {"pause_quick_match", kTutorialDone, 208, 240, "Resume"},
+    {"walk_pause_quit", kTutorialDone, 124, 316, "No"},
+    {"pause_options", kTutorialDone, 77, 240, "Back row"},
+    // The tutorial's question whether to learn the special strokes: its No.
+    {"tutorial_question", "", 115, 310, "No"},
+};
+
+// The stop's script with its last line, the quit, replaced by `then` at the
+// quit's time and a quit `settle` seconds later.
+std::string scriptGoingOn(const char* stop, const std::string& then, double settle)
+{
+    const fs::path source = testsupport::sourceDir() / "tests" / "game" / "screens" / "runs" /
+                            (stop + std::string(".txt"));
+    std::istringstream lines(testsupport::readTextFile(source.string()));
+    std::string kept, last;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.find(" quit") != std::string::npos && line[0] != '#')
+        {
+            last = line;
+            continue;
+        }
+        kept += line + "\n";
+    }
+    const double at = std::stod(last);
+    std::ostringstream more;
+    more << kept;
+    std::istringstream steps(then);
+    for (std::string step; std::getline(steps, step);)
+    {
+        std::istringstream fields(step);
+        double offset = 0;
+        fields >> offset;
+        std::string rest;
+        std::getline(fields, rest);
+        more << at + offset << rest << "\n";
+    }
+    more << at + settle << " quit\n";
+    return more.str();
+}
+
+class EscapeGoesBack : public ::testing::TestWithParam<BackStop>
+{
+};
+
+// Escape on a screen with a back control shows the next picture a tap on
+// that control shows; and that picture is another screen's, or the control
+// was not where the table says.
+TEST_P(EscapeGoesBack, AsATapOnTheBackControlDoes)
+{
+    const BackStop& stop = GetParam();
+    constexpr double settle = 3.0;
+    testsupport::TempDir scripts;
+    std::ostringstream tap;
+    tap << "0 touch 0 began " << stop.x << " " << stop.y << "\n0.1 touch 0 ended " << stop.x << " "
+        << stop.y;
+    const struct
+    {
+        const char* name;
+        std::string steps;
+    } ways[] = {
+        {"stay", ""}, {"escape", "0 key down Escape\n0.1 key up Escape"}, {"tap", tap.str()}};
+    std::vector<Picture> shots;
+    for (const auto& way : ways)
+    {
+        const std::string file = scripts.file(std::string(way.name) + ".txt");
+        std::ofstream(file) << scriptGoingOn(stop.script, way.steps, settle);
+        shots.push_back(run(file, true, "en_US.UTF-8",
+                            std::string("back-") + stop.script + "-" + way.name, stop.edit,
+                            kTutorialSeed));
+        ASSERT_EQ(shots.back().rgba.size(), 480u * 320u * 4u) << way.name;
+    }
+    const Picture &stay = shots[0], &escape = shots[1], &tapped = shots[2];
+    EXPECT_GT(differing(stay, tapped, 0, 0, 480, 320), 480 * 320 / 20)
+        << "a tap on the " << stop.control << " at " << stop.x << "," << stop.y
+        << " changes nothing on " << stop.script;
+    EXPECT_LT(differing(escape, tapped, 0, 0, 480, 320), 480 * 320 / 200)
+        << "Escape on " << stop.script << " does not do what its " << stop.control << " does";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EscapeGoesBack, ::testing::ValuesIn(kBackStops),
+                         [](const ::testing::TestParamInfo<BackStop>& info)
+                         { return std::string(info.param.script); });
 
 // Back from a new Tournament's player selection lands on the main menu
 // itself: its title and its buttons, not a stand-in of that name.

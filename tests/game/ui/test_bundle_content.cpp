@@ -10,6 +10,7 @@
 #include "match/Environment.h"
 #include "platform/Platform.h"
 #include "platform/Screenshot.h"
+#include "screens/InGameHelpPainter.h"
 #include "screens/court_select.h"
 #include "screens/worldtour.h"
 #include "shell/DataFileList.h"
@@ -612,6 +613,56 @@ TEST_F(BundlePixels, GlyphsFallInsideTheTextsBoxInEveryFont)
         }
 }
 
+// A decimal number reads as one: the blank columns on either side of its
+// comma or full stop are no wider than between two of its digits, and one
+// more (the players' heights, "1,90 m", showed "1 ,90 m").
+TEST_F(BundlePixels, ADecimalStopSitsAsCloseAsTheDigitsInEveryFont)
+{
+    constexpr int x0 = 40, y0 = 120;
+    for (int index : kFonts)
+        for (const std::u16string number : {u"1,90", u"1.90", u"4,20"})
+        {
+            ASpriteFont* font = ASpriteFontManager::getInstance()[index];
+            ASSERT_NE(font, nullptr);
+            // The columns that show ink with the first n characters drawn.
+            const auto inkWith = [&](std::size_t n)
+            {
+                const UTF16String string(number.begin(), number.begin() + n);
+                frame(
+                    [&]
+                    {
+                        font->DrawString(string, static_cast<unsigned>(n), x0, y0, 0.0f, 1.0f, 1.0f,
+                                         static_cast<int>(0xFFFFFFFF), 0);
+                    });
+                std::vector<bool> ink(platform::LandscapeWidth, false);
+                for (int x = 0; x < platform::LandscapeWidth; ++x)
+                    for (int y = y0 - 4; y < y0 + font->getLineHeight() + 4; ++y)
+                        ink[x] = ink[x] || brightness(x, y) >= 3 * 96;
+                return ink;
+            };
+            // Between the ink drawn so far and the next character's own.
+            std::vector<int> gaps;
+            std::vector<bool> before = inkWith(1);
+            for (std::size_t n = 2; n <= number.size(); ++n)
+            {
+                const std::vector<bool> with = inkWith(n);
+                int right = -1, left = platform::LandscapeWidth;
+                for (int x = 0; x < platform::LandscapeWidth; ++x)
+                {
+                    if (before[x])
+                        right = x;
+                    if (with[x] && !before[x])
+                        left = std::min(left, x);
+                }
+                gaps.push_back(left - right - 1);
+                before = with;
+            }
+            const std::string shown(number.begin(), number.end());
+            EXPECT_LE(gaps[0], gaps[2] + 1) << "before the stop, font " << index << " " << shown;
+            EXPECT_LE(gaps[1], gaps[2] + 1) << "after the stop, font " << index << " " << shown;
+        }
+}
+
 TEST_F(BundlePixels, TheLoadingScreenShowsAHintOverItsBackground)
 {
     // Hint 3 in both hand layouts, then the three others.
@@ -743,11 +794,15 @@ TEST_F(BundleContent, TheHelpTextsFitTheirBoxesInEveryLanguage)
 }
 
 // Every text a screen draws on one line in a bounded place (a button's face,
-// a row's caption before its arrows, a selector's value between them, a
-// title's half of the bar, the opening banner's lines, a player's card) fits
-// its box in every language, measured with the font's own advance widths.
+// the part of it its icon leaves, a row's caption before its arrows, a
+// selector's value between them, a title's half of the bar, the opening
+// banner's lines, a player's card, the match's score box and banners) fits
+// its box in every language, measured with the font's own advance widths;
+// and so does every line of the tutorial's panels and questions.
 TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
 {
+    // What a text keeps clear of its box's edges, or of the picture beside it.
+    constexpr int margin = 4;
     struct Box
     {
         const char* place;
@@ -756,11 +811,18 @@ TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
         std::vector<int> texts;
     };
     const Box boxes[] = {
-        // Labels from 98 left of a wide face's centre to 12 inside its right
-        // edge (233 wide); on the small faces (159 wide) from 12 inside the
-        // left edge to 6 inside the right one.
-        {"wide menu button", 50, 202, {34, 36, 151, 149, 150, 154, 155}},
+        // On the main menu's small faces (159 wide) labels from 12 inside the
+        // left edge to 6 inside the right one: their icons stand above them.
         {"main menu's small button", 50, 141, {35, 39}},
+        // The faces whose icon (a 48-point picture 38 right of the centre on
+        // the 233-point faces, its disc's ink 2 inside) stands beside the
+        // label: from the label's start (98 or 83 left of the centre) to the
+        // icon's ink. On the 155-point face the icon stands 18 right of the
+        // centre, higher than the label, whose letters from 69 left of the
+        // centre meet its disc's lower left 24 right of the centre.
+        {"wide menu button beside its icon", 50, 138 - 2 * margin, {34, 36, 151, 149, 150}},
+        {"multiplayer room's button beside its icon", 50, 123 - 2 * margin, {154, 155}},
+        {"leaderboard button beside its icon", 50, 93 - 2 * margin, {156}},
         // From 98 left of the centre to 4 short of the picture in the face's
         // upper right: the new and continue badges from 18 right of the
         // centre, the singles player from 41, the doubles pair from 19.
@@ -786,7 +848,7 @@ TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
         {"options' caption before a slider", 50, 167, {254, 255}},
         // Values centred between the arrows' pictures (263 to 367, or 313 to
         // 367 where the left arrow stands further right), 2 clear of each.
-        {"options' value between the arrows", 45, 100, {209, 210, 211, 528, 529}},
+        {"options' value between the arrows", 45, 104 - 2 * margin, {209, 210, 211, 528, 529}},
         {"options' value between the near arrows", 45, 50, {21, 22}},
         // The match settings: captions from x 95 to 3 short of the left
         // arrow's picture (x 197 on the difficulty row, 277 below), values
@@ -817,6 +879,14 @@ TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
         // The language names, 40 points right of the flag's centre, up to
         // the end of the button's tap area (200 points from the flag's left).
         {"language's name", 50, 131, {510, 511, 512, 513, 514, 515}},
+        // The score box's side names, centred 35 right of the board's left
+        // edge, between the serve marker's right (18) and the name plate's
+        // end (52); in doubles the pair's name centred at 64, up to the
+        // 81-point plate's end.
+        {"score box's side", 47, 34 - 2 * margin, {13, 14, 15}},
+        {"score box's pair", 47, 34 - 2 * margin, {13}},
+        // The serve's speed caption on its 120-point plate.
+        {"speed banner's caption", 47, 120 - 2 * margin, {223}},
     };
     // The opening banner's first line: the event's name across the inner
     // plate, 144 left and right of the banner's centre.
@@ -827,6 +897,28 @@ TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
     for (const int index : {43, 45, 47, 50})
         ASSERT_NE(ASpriteFontManager::getInstance().LoadASpriteFont(index, 0), nullptr) << index;
     const Text& text = *Text::getInstance();
+    // The match's banners: the point's news on its 300-point plate (a title
+    // naming a side, or a point's kind with its count), the match point on
+    // the big 380-point plate (drawn at up to 1.2 times its size, plate and
+    // all).
+    const int sides[] = {textids::menu::kSideComputer, textids::menu::kSideYou,
+                         textids::menu::kSideOpponent};
+    const auto inGame = [&](int id) { return text.getText(textids::kInGameTable, id); };
+    const auto menu = [&](int id) { return text.getText(textids::kMenuTable, id); };
+    const auto bannerTitles = [&]
+    {
+        std::vector<UTF16String> titles = {
+            inGame(textids::ingame::kDeuce),
+            inGame(textids::ingame::kBreakPoint) + UTF16String{' ', '3'},
+            inGame(textids::ingame::kSetPoint) + UTF16String{' ', '3'},
+            menu(textids::menu::kFirstServeFault)};
+        for (const int side : sides)
+            for (const UTF16String& first :
+                 {inGame(textids::ingame::kPointTo), inGame(textids::ingame::kAdvantageTitle),
+                  inGame(textids::ingame::kGame), menu(textids::menu::kSet)})
+                titles.push_back(first + UTF16String(1, ' ') + menu(side));
+        return titles;
+    };
     const auto widthOf = [&](int font, int id)
     {
         arrange(*ASpriteFontManager::getInstance()[font], text.getText("STR_Menu_FULL", id),
@@ -863,6 +955,50 @@ TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
                     EXPECT_LE(widthOf(47, place) + 8 + widthOf(45, kind), 288)
                         << LANGS[language] << " texts " << place << " and " << kind
                         << " on the opening banner's second line";
+            for (const UTF16String& title : bannerTitles())
+            {
+                EXPECT_EQ(arrange(*ASpriteFontManager::getInstance()[47], title, INT_MAX), 1);
+                EXPECT_LE(ASpriteFont::_text_w, 300 - 2 * margin)
+                    << LANGS[language] << " banner " << std::string(title.begin(), title.end())
+                    << " is " << ASpriteFont::_text_w << " wide";
+            }
+            arrange(*ASpriteFontManager::getInstance()[43], inGame(textids::ingame::kMatchPoint),
+                    INT_MAX);
+            EXPECT_LE(ASpriteFont::_text_w, 380 - 2 * margin) << LANGS[language] << " match point";
+        });
+    // The tutorial's panels of text on their 418 by 264 frame centred on the
+    // screen, and its question in its 300 by 180 frame: centred at y 120,
+    // between the frame's top band (to y 100) and the answers (from y 180).
+    struct Wrapped
+    {
+        const char* place;
+        int wrap, width, height;
+        std::vector<int> texts;
+    };
+    const Wrapped wrapped[] = {
+        {"tutorial panel of text",
+         InGameHelpPainter::kPanelWrap,
+         418 - 2 * margin,
+         264 - 2 * margin,
+         {445, 446, 447, 468}},
+        {"tutorial question",
+         InGameHelpPainter::kQuestionWrap,
+         300 - 2 * margin,
+         2 * (180 - 120) - 2 * margin,
+         {448}},
+    };
+    inEveryLanguage(
+        [&](int language)
+        {
+            for (const Wrapped& box : wrapped)
+                for (const int index : box.texts)
+                {
+                    arrange(*ASpriteFontManager::getInstance()[45], menu(index), box.wrap);
+                    EXPECT_LE(ASpriteFont::_text_w, box.width)
+                        << LANGS[language] << " text " << index << ", " << box.place;
+                    EXPECT_LE(ASpriteFont::_text_h, box.height)
+                        << LANGS[language] << " text " << index << ", " << box.place;
+                }
         });
 }
 

@@ -397,4 +397,51 @@ TEST(SpriteFontWriter, OneModulePerCharacterAsWideAsItsAdvanceAndOneLineHigh)
     EXPECT_NE(error.find("/nonexistent.ttf"), std::string::npos);
 }
 
+// A trimmed character's cell is narrower than its advance by the trim where
+// its ink allows, and its frame piece moves the glyph left by the shift less
+// the bearing its cell left out; the other characters keep cell and place,
+// and no ink is lost.
+TEST(SpriteFontWriter, ATrimmedCharacterKeepsItsInkInANarrowerCellMovedLeft)
+{
+    const std::u16string characters = u"W,0";
+    writers::SpriteFontOptions plain;
+    plain.pixelSize = 32;
+    writers::SpriteFontOptions trimmed = plain;
+    trimmed.trims = {{u',', 2, 1}};
+    writers::SpriteDescription before, after;
+    writers::SpriteTexture beforeTexture, afterTexture;
+    std::string error;
+    ASSERT_TRUE(writers::rasteriseSpriteFont(plain, characters, before, beforeTexture, error));
+    ASSERT_TRUE(writers::rasteriseSpriteFont(trimmed, characters, after, afterTexture, error));
+    const auto ink = [](const writers::SpriteTexture& texture, const writers::SpriteModule& m)
+    {
+        long sum = 0;
+        for (int y = m.y; y < m.y + m.height; ++y)
+            for (int x = m.x; x < m.x + m.width; ++x)
+                sum += texture.pixels[static_cast<std::size_t>(y * texture.width + x)] >> 24;
+        return sum;
+    };
+    for (const std::size_t kept : {std::size_t{0}, std::size_t{2}})
+    {
+        EXPECT_EQ(after.modules[kept].width, before.modules[kept].width) << kept;
+        EXPECT_EQ(after.frames[0].pieces[kept].x, 0) << kept;
+    }
+    // The first column of a cell that shows, from the cell's left.
+    const auto firstInk = [](const writers::SpriteTexture& texture, const writers::SpriteModule& m)
+    {
+        for (int x = m.x; x < m.x + m.width; ++x)
+            for (int y = m.y; y < m.y + m.height; ++y)
+                if ((texture.pixels[static_cast<std::size_t>(y * texture.width + x)] >> 24) >= 128)
+                    return x - m.x;
+        return -1;
+    };
+    const writers::SpriteModule& comma = after.modules[1];
+    EXPECT_LE(comma.width, before.modules[1].width - 2);
+    EXPECT_EQ(after.frames[0].pieces[1].x + firstInk(afterTexture, comma),
+              firstInk(beforeTexture, before.modules[1]) - 1)
+        << "the ink one pixel left of where the face puts it";
+    // The faint columns at the ink's edges may go; the glyph does not.
+    EXPECT_GE(ink(afterTexture, comma), ink(beforeTexture, before.modules[1]) * 9 / 10);
+}
+
 } // namespace
