@@ -18,9 +18,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+// After the others: Xlib's macros (None, Bool) would clash with their names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -382,6 +387,129 @@ TEST_F(WindowPresent, FullscreenLetterboxesThePictureAndItsTouches)
     ASSERT_TRUE(window->toggleFullscreen());
     EXPECT_FALSE(window->fullscreen());
     screen.destroy();
+}
+
+namespace
+{
+
+// The desktop's user resizing the window, as a window manager would do it.
+void resizeFromOutside(const platform::WindowContext& window, int width, int height)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.windowId()), &info))
+        << SDL_GetError();
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    XResizeWindow(info.info.x11.display, info.info.x11.window, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XFlush(info.info.x11.display);
+}
+
+// Pumps SDL's events (and swaps, which lets the GL surface take a new size)
+// until the touches' letterbox is `area`, a few seconds at most.
+bool pumpUntil(platform::WindowContext& window, platform::SdlInput& input,
+               const platform::PictureArea& area)
+{
+    platform::EventQueue queue;
+    for (int wait = 0; wait < 300; ++wait)
+    {
+        input.pump(queue, 0);
+        if (input.pictureArea() == area)
+            return true;
+        window.swap();
+        SDL_Delay(10);
+    }
+    return false;
+}
+
+// Checks the composed window against the screen at the letterbox, black
+// outside it.
+void expectPicture(platform::WindowContext& window, platform::ScreenFramebuffer& screen,
+                   const platform::PictureArea& area, irr::s32 windowWidth, irr::s32 windowHeight)
+{
+    window.compose(screen, ScreenRotation::Rotation90);
+    std::vector<irr::u8> rgba;
+    irr::s32 width = 0, height = 0;
+    ASSERT_TRUE(window.readComposed(rgba, width, height));
+    ASSERT_EQ(width, windowWidth);
+    ASSERT_EQ(height, windowHeight);
+    std::vector<irr::u8> landscape = platform::readLandscape(screen, ScreenRotation::Rotation90);
+    const irr::u8 black[3] = {0, 0, 0};
+    for (irr::s32 y = 0; y < height; ++y)
+        for (irr::s32 x = 0; x < width; ++x)
+        {
+            const irr::s32 px = (x - area.x) / area.scale, py = (y - area.y) / area.scale;
+            const bool inside = x >= area.x && y >= area.y && px < 480 && py < 320;
+            const irr::u8* expected =
+                inside ? &landscape[(static_cast<std::size_t>(py) * 480 + px) * 4] : black;
+            const irr::u8* pixel = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            for (int channel = 0; channel < 3; ++channel)
+                ASSERT_EQ(pixel[channel], expected[channel]) << "window pixel " << x << ", " << y;
+        }
+}
+
+} // namespace
+
+// A window the desktop's user made 700 x 500, fullscreen and back: the window
+// has its size again, and the picture and the touches their scale and place
+// in it, from what SDL tells after the change, with a window manager or
+// without one (where nothing answers SDL's fullscreen requests).
+TEST_F(WindowPresent, LeavingFullscreenRestoresAResizedWindowsPictureAndTouches)
+{
+    for (const bool managed : {false, true})
+    {
+        std::unique_ptr<MiniWindowManager> manager;
+        if (managed)
+        {
+            manager = std::make_unique<MiniWindowManager>(display_->name());
+            ASSERT_TRUE(manager->running());
+        }
+        std::string error;
+        auto window = platform::WindowContext::open(2, error);
+        ASSERT_NE(window, nullptr) << error;
+        platform::ScreenFramebuffer screen;
+        ASSERT_TRUE(screen.create());
+        testsupport::paintMarkers(markers, std::size(markers));
+        platform::ManualClock clock;
+        platform::Accelerometer accelerometer(clock);
+        platform::DesktopThumbs thumbs(accelerometer);
+        platform::SdlInput input(thumbs, window->scale());
+        // 700 x 500 holds the picture at scale 1 only, centred.
+        const platform::PictureArea resized{110, 90, 1};
+
+        resizeFromOutside(*window, 700, 500);
+        ASSERT_TRUE(pumpUntil(*window, input, resized)) << "managed " << managed;
+        ASSERT_TRUE(window->toggleFullscreen());
+        if (managed)
+            EXPECT_TRUE(pumpUntil(*window, input, {160, 80, 2}));
+        window->swap();
+        ASSERT_TRUE(window->toggleFullscreen());
+        EXPECT_FALSE(window->fullscreen());
+        ASSERT_TRUE(pumpUntil(*window, input, resized))
+            << "managed " << managed << ": the touches keep the desktop's letterbox";
+        irr::s32 width = 0, height = 0;
+        window->windowSize(width, height);
+        EXPECT_EQ(width, 700);
+        EXPECT_EQ(height, 500);
+        window->swap();
+        expectPicture(*window, screen, resized, 700, 500);
+
+        // A click on the picture's centre reaches the view's centre.
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.windowID = window->windowId();
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.clicks = 1;
+        click.button.x = 110 + 240;
+        click.button.y = 90 + 160;
+        platform::EventQueue queue;
+        input.translate(click, queue, 0);
+        platform::Event event;
+        ASSERT_TRUE(queue.pop(event));
+        EXPECT_EQ(event.touch.x, 160.0f);
+        EXPECT_EQ(event.touch.y, 240.0f);
+        screen.destroy();
+    }
 }
 
 // The 1280 x 800 display fits scale 2 (960 x 640), not 3 (1440 x 960).
