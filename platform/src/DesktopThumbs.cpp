@@ -23,6 +23,8 @@ constexpr std::string_view keyNames[] = {
     "1",       "2",       "3",       "4",           "5",      "6",       "7",       "8",
     "9",       "Period",  "Minus",   "Backspace",   "Shift",  "CapsLock"};
 static_assert(std::size(keyNames) == static_cast<std::size_t>(Key::Count));
+constexpr std::string_view buttonNames[] = {"A", "B", "Start"};
+static_assert(std::size(buttonNames) == static_cast<std::size_t>(GamepadButton::Count));
 // The keys that hold the stroke and pause fingers are told apart by bits
 // below the stick's and the button's.
 static_assert(static_cast<int>(Key::Escape) < 29);
@@ -140,17 +142,34 @@ bool nextCodePoint(std::string_view text, std::size_t& at, char32_t& point)
 
 } // namespace
 
-bool keyFromName(std::string_view name, Key& key)
+template <typename Name, std::size_t count>
+static bool fromName(std::string_view name, const std::string_view (&names)[count], Name& found)
 {
-    for (std::size_t at = 0; at < std::size(keyNames); ++at)
+    for (std::size_t at = 0; at < count; ++at)
     {
-        if (sameName(name, keyNames[at]))
+        if (sameName(name, names[at]))
         {
-            key = static_cast<Key>(at);
+            found = static_cast<Name>(at);
             return true;
         }
     }
     return false;
+}
+
+bool keyFromName(std::string_view name, Key& key)
+{
+    return fromName(name, keyNames, key);
+}
+
+bool gamepadButtonFromName(std::string_view name, GamepadButton& button)
+{
+    return fromName(name, buttonNames, button);
+}
+
+std::string_view gamepadButtonName(GamepadButton button)
+{
+    auto at = static_cast<std::size_t>(button);
+    return at < std::size(buttonNames) ? buttonNames[at] : std::string_view("?");
 }
 
 bool keyForCharacter(char character, Key& key)
@@ -659,6 +678,8 @@ void DesktopThumbs::button(GamepadButton button, bool down, EventQueue& queue, i
         return;
     case GamepadButton::Start:
         start(down, queue, time);
+        return;
+    case GamepadButton::Count:
         return;
     }
 }

@@ -2,6 +2,7 @@
 // pad with the standard controller mapping is attached in the test's
 // process and driven there, so what SDL makes of it is what the game reads.
 #include "EventPrinting.h"
+#include "PadControls.h"
 
 #include "platform/Accelerometer.h"
 #include "platform/Clock.h"
@@ -132,19 +133,7 @@ protected:
     void startMatch()
     {
         thumbs_.setMenuKeys({});
-        thumbs_.setControls(controls(), queue_, time_);
-    }
-
-    static platform::MatchControls controls()
-    {
-        platform::MatchControls match;
-        match.scheme = platform::MatchControls::Scheme::Pad;
-        match.padCentre = {65, 245};
-        match.padReach = 44;
-        match.strokeCentre = {360, 205};
-        match.swipeLength = 40;
-        match.pauseButton = {460, 20};
-        return match;
+        thumbs_.setControls(padControls(), queue_, time_);
     }
 
     static void expectTap(const std::vector<Event>& events, irr::u32 finger, ViewPoint landscape,
@@ -302,14 +291,14 @@ TEST_F(Gamepad, StartBetweenPointsPausesOnceThePauseButtonWorks)
     thumbs_.setMenuKeys(betweenPoints);
     EXPECT_TRUE(click(SDL_CONTROLLER_BUTTON_START).empty());
     EXPECT_TRUE(thumbs_.pauseWaiting());
-    thumbs_.setControls(controls(), queue_, time_);
+    thumbs_.setControls(padControls(), queue_, time_);
     expectTap(pump(), platform::PauseFinger, {460, 20}, "kept Start");
 
     // Held until the button works, it holds the pause button's finger.
     thumbs_.setControls({}, queue_, time_);
     thumbs_.setMenuKeys(betweenPoints);
     EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_START, true).empty());
-    thumbs_.setControls(controls(), queue_, time_);
+    thumbs_.setControls(padControls(), queue_, time_);
     std::vector<Event> events = pump();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].touch.phase, TouchPhase::Began);

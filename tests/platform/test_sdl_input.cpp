@@ -1,4 +1,5 @@
 #include "EventPrinting.h"
+#include "PadControls.h"
 #include "TypingRecorder.h"
 
 #include "platform/Accelerometer.h"
@@ -286,14 +287,7 @@ TEST_F(SdlInputTest, MinimizingOrHidingResignsActiveAndForgetsHeldFingers)
 // their releases go to the other window.
 TEST_F(SdlInputTest, LosingTheFocusAloneKeepsPlayingAndLetsGoOfKeysAndMouse)
 {
-    platform::MatchControls controls;
-    controls.scheme = platform::MatchControls::Scheme::Pad;
-    controls.padCentre = {65, 245};
-    controls.padReach = 44;
-    controls.strokeCentre = {360, 205};
-    controls.swipeLength = 40;
-    controls.pauseButton = {460, 20};
-    thumbs_.setControls(controls, queue_, 1.5);
+    thumbs_.setControls(padControls(), queue_, 1.5);
     auto events = feed({key(SDL_KEYDOWN, SDLK_d), key(SDL_KEYDOWN, SDLK_SPACE),
                         mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 1), mouseMotion(50, 30)});
     ASSERT_EQ(events.size(), 5u);
@@ -361,14 +355,7 @@ TEST_F(SdlInputTest, AResizedWindowMapsTouchesThroughItsLetterbox)
 // the mouse stays finger 0 beside them.
 TEST_F(SdlInputTest, KeysAndGamepadHoldFingersOnTheMatchControls)
 {
-    platform::MatchControls controls;
-    controls.scheme = platform::MatchControls::Scheme::Pad;
-    controls.padCentre = {65, 245};
-    controls.padReach = 44;
-    controls.strokeCentre = {360, 205};
-    controls.swipeLength = 40;
-    controls.pauseButton = {460, 20};
-    thumbs_.setControls(controls, queue_, 1.5);
+    thumbs_.setControls(padControls(), queue_, 1.5);
 
     SDL_Event start{};
     start.type = SDL_CONTROLLERBUTTONDOWN;

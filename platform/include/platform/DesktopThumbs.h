@@ -189,8 +189,13 @@ enum class GamepadButton : irr::u8
 {
     A,
     B,
-    Start
+    Start,
+    Count
 };
+
+// "A", "B", "Start" (in either case); false for any other name.
+bool gamepadButtonFromName(std::string_view name, GamepadButton& button);
+std::string_view gamepadButtonName(GamepadButton button);
 
 // Where the match's controls lie, in landscape screen points (480 x 320,
 // origin top left, y down), and which scheme takes the touches.
