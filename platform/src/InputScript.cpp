@@ -177,6 +177,18 @@ bool Parser::tilt(LineParser& words, Event& event)
     return true;
 }
 
+// A key or button goes down only while it is up, and up only while down.
+static bool press(bool& held, bool down, const std::string& what, std::string& error)
+{
+    if (held == down)
+    {
+        error = what + (down ? " goes down again while it is down" : " is not down");
+        return false;
+    }
+    held = down;
+    return true;
+}
+
 bool Parser::key(LineParser& words, ScriptEntry& entry, std::string& error)
 {
     std::string_view change, name;
@@ -198,14 +210,9 @@ bool Parser::key(LineParser& words, ScriptEntry& entry, std::string& error)
         return false;
     }
     const bool down = change == "down";
-    bool& held = keysDown_[static_cast<std::size_t>(key)];
-    if (held == down)
-    {
-        error = "key " + std::string(keyName(key)) +
-                (down ? " goes down again while it is down" : " is not down");
+    if (!press(keysDown_[static_cast<std::size_t>(key)], down, "key " + std::string(keyName(key)),
+               error))
         return false;
-    }
-    held = down;
     entry.isKey = true;
     entry.key = key;
     entry.keyDown = down;
@@ -240,14 +247,9 @@ bool Parser::pad(LineParser& words, ScriptEntry& entry, std::string& error)
         return false;
     }
     const bool down = change == "down";
-    bool& held = buttonsDown_[static_cast<std::size_t>(button)];
-    if (held == down)
-    {
-        error = "pad " + std::string(gamepadButtonName(button)) +
-                (down ? " goes down again while it is down" : " is not down");
+    if (!press(buttonsDown_[static_cast<std::size_t>(button)], down,
+               "pad " + std::string(gamepadButtonName(button)), error))
         return false;
-    }
-    held = down;
     entry.isButton = true;
     entry.button = button;
     entry.keyDown = down;

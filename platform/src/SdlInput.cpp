@@ -4,9 +4,11 @@
 #include "platform/DesktopThumbs.h"
 #include "platform/Keyboard.h"
 #include "platform/Log.h"
+#include "printableText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace platform
 {
@@ -400,10 +402,11 @@ void SdlInput::focusLost(EventQueue& queue, irr::f64 time)
     post(queue, time, mouse_, TouchPhase::Ended, mouse_.last);
 }
 
-static const char* padName(const sdl::Functions& sdl, SDL_GameController* pad)
+// The device names itself: its bytes may hold anything a terminal obeys.
+static std::string padName(const sdl::Functions& sdl, SDL_GameController* pad)
 {
     const char* name = sdl.GameControllerName(pad);
-    return name != nullptr ? name : "an unnamed pad";
+    return name != nullptr ? irr::core::printableText(name) : "an unnamed pad";
 }
 
 void SdlInput::button(const SDL_Event& event, EventQueue& queue, irr::f64 time)
@@ -437,7 +440,7 @@ void SdlInput::gamepad(const SDL_Event& event, EventQueue& queue, irr::f64 time)
             return;
         }
         gamepads_.push_back(pad);
-        logLine("gamepad: %s found", padName(*sdl_, pad));
+        logLine("gamepad: %s found", padName(*sdl_, pad).c_str());
         return;
     }
     if (event.type == SDL_CONTROLLERDEVICEREMOVED)
@@ -447,7 +450,7 @@ void SdlInput::gamepad(const SDL_Event& event, EventQueue& queue, irr::f64 time)
         auto found = std::find(gamepads_.begin(), gamepads_.end(), pad);
         if (pad && found != gamepads_.end())
         {
-            logLine("gamepad: %s gone", padName(*sdl_, pad));
+            logLine("gamepad: %s gone", padName(*sdl_, pad).c_str());
             sdl_->GameControllerClose(pad);
             gamepads_.erase(found);
         }

@@ -8,7 +8,8 @@ inline platform::MatchControls padControls(int handType = 0)
 {
     platform::MatchControls controls;
     controls.scheme = platform::MatchControls::Scheme::Pad;
-    controls.padCentre = handType == 0 ? platform::ViewPoint{65, 245} : platform::ViewPoint{415, 245};
+    controls.padCentre =
+        handType == 0 ? platform::ViewPoint{65, 245} : platform::ViewPoint{415, 245};
     controls.padReach = 44;
     controls.strokeCentre =
         handType == 0 ? platform::ViewPoint{360, 205} : platform::ViewPoint{120, 205};

@@ -31,11 +31,11 @@ std::vector<std::string> logged;
 constexpr const char* padName = "Test Pad";
 
 // SDL's button and axis numbers in its own order, as the mapping lists them.
-std::string standardMapping(SDL_JoystickGUID guid)
+std::string standardMapping(SDL_JoystickGUID guid, const char* name)
 {
     char text[64] = {};
     SDL_JoystickGetGUIDString(guid, text, sizeof text);
-    return std::string(text) + "," + padName +
+    return std::string(text) + "," + name +
            ",a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,rightstick:b8,"
            "leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
            "leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,";
@@ -69,19 +69,19 @@ protected:
         platform::setLogSink(nullptr);
     }
 
-    void attach()
+    void attach(const char* name = padName)
     {
         SDL_VirtualJoystickDesc pad{};
         pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         pad.naxes = SDL_CONTROLLER_AXIS_MAX;
         pad.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
-        pad.name = padName;
+        pad.name = name;
         const int index = SDL_JoystickAttachVirtualEx(&pad);
         ASSERT_GE(index, 0) << SDL_GetError();
-        ASSERT_GE(
-            SDL_GameControllerAddMapping(standardMapping(SDL_JoystickGetDeviceGUID(index)).c_str()),
-            0)
+        ASSERT_GE(SDL_GameControllerAddMapping(
+                      standardMapping(SDL_JoystickGetDeviceGUID(index), name).c_str()),
+                  0)
             << SDL_GetError();
         index_ = index;
         // The test's own handle, which sets what the pad reads.
@@ -181,6 +181,20 @@ TEST_F(Gamepad, APadFoundOrGoneIsOneLogLineWithItsName)
     attach();
     EXPECT_EQ(linesWith("gamepad: Test Pad found"), 2u);
     EXPECT_EQ(logged.size(), 3u);
+}
+
+// A device's name is its own bytes: the log shows them, never a terminal's
+// escape sequence.
+TEST_F(Gamepad, APadsNameIsLoggedWithoutTheTerminalsControls)
+{
+    detach();
+    pump();
+    logged.clear();
+    attach("Evil\x1b]0;owned\x07Pad");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].find('\x1b'), std::string::npos) << logged[0];
+    EXPECT_EQ(logged[0].find('\x07'), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("owned"), std::string::npos) << logged[0];
 }
 
 // The left stick runs the player, A strikes, the right stick swipes, Start

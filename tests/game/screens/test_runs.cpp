@@ -572,33 +572,24 @@ TEST(TutorialRuns, ALiftOffTheSkipButtonKeepsTheTutorialAndALiftOnItEndsIt)
 }
 
 // Keys alone pass every lesson: Space and Enter go on from the panels and
-// answer the question, the arrows run and, pressed with Space, aim.
-TEST(TutorialRuns, TheKeysAlonePassEveryLessonToTheTutorialsEnd)
+// answer the question, the arrows run and, pressed with Space, aim. A
+// gamepad alone does the same: A goes on and answers, the left stick runs
+// and aims, the right stick swipes.
+TEST(TutorialRuns, TheKeysOrAGamepadAlonePassEveryLessonToTheTutorialsEnd)
 {
-    std::string save;
-    const Picture match = run("tutorial_keys", true, "en_US.UTF-8", "", "", kTutorialSeed, &save);
-    ASSERT_EQ(match.rgba.size(), 480u * 320u * 4u);
-    EXPECT_FALSE(skipButtonShown(match)) << "a normal match";
-    for (int page = 0; page < 4; ++page)
-        EXPECT_FALSE(tutorialPanelOnPage(match, page));
-    const std::size_t first = save.find("tutorial flags: ");
-    ASSERT_NE(first, std::string::npos) << save;
-    EXPECT_EQ(save.substr(first, 17), "tutorial flags: 1");
-}
-
-// A gamepad alone passes the same lessons: A goes on from the panels and
-// answers the question, the left stick runs and aims, the right stick swipes.
-TEST(TutorialRuns, AGamepadAlonePassesEveryLessonToTheTutorialsEnd)
-{
-    std::string save;
-    const Picture match = run("tutorial_pad", true, "en_US.UTF-8", "", "", kTutorialSeed, &save);
-    ASSERT_EQ(match.rgba.size(), 480u * 320u * 4u);
-    EXPECT_FALSE(skipButtonShown(match)) << "a normal match";
-    for (int page = 0; page < 4; ++page)
-        EXPECT_FALSE(tutorialPanelOnPage(match, page));
-    const std::size_t first = save.find("tutorial flags: ");
-    ASSERT_NE(first, std::string::npos) << save;
-    EXPECT_EQ(save.substr(first, 17), "tutorial flags: 1");
+    for (const char* script : {"tutorial_keys", "tutorial_pad"})
+    {
+        SCOPED_TRACE(script);
+        std::string save;
+        const Picture match = run(script, true, "en_US.UTF-8", "", "", kTutorialSeed, &save);
+        ASSERT_EQ(match.rgba.size(), 480u * 320u * 4u);
+        EXPECT_FALSE(skipButtonShown(match)) << "a normal match";
+        for (int page = 0; page < 4; ++page)
+            EXPECT_FALSE(tutorialPanelOnPage(match, page));
+        const std::size_t first = save.find("tutorial flags: ");
+        ASSERT_NE(first, std::string::npos) << save;
+        EXPECT_EQ(save.substr(first, 17), "tutorial flags: 1");
+    }
 }
 
 // The pause menu's button plates are light under the board's dark glass.
