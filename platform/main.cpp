@@ -67,11 +67,12 @@ constexpr const char* usage =
     "  --version           print the version and exit\n"
     "  --help              print this help and exit\n"
     "Options take their value as '--scale 3' or '--scale=3'.\n"
-    "Controls: the mouse is a finger; F11 fullscreen. In menus Escape goes back (on the\n"
-    "title and the main menu it quits); on the on-screen keyboards the letters, digits,\n"
-    "Space, Backspace, Shift or Caps Lock and Enter type. In a match: arrows or W A S D\n"
-    "(a gamepad's left stick) run, Space (A) hits or serves, I J K L (right stick) swipe\n"
-    "up, left, down, right, Escape (Start) pauses; with tilt the arrows tilt.\n"
+    "Controls: the mouse is a finger; F11 fullscreen. In menus Escape (a gamepad's B)\n"
+    "goes back (on the title and the main menu Escape quits); on the on-screen keyboards\n"
+    "the letters, digits, Space, Backspace, Shift or Caps Lock and Enter (A) type. In a\n"
+    "match: arrows or W A S D (left stick) run, Space (A) hits or serves, I J K L (right\n"
+    "stick) swipe up, left, down, right, Escape (Start) pauses and resumes; with tilt the\n"
+    "arrows tilt.\n"
     "Environment: TENNIS_LOG=error|warning|info|debug (default info) sets how much the\n"
     "engine logs; TENNIS_DATA_DIR names a folder holding the game's data.\n";
 

@@ -303,6 +303,8 @@ void main_game::listDesktopKeys(platform::MenuKeys& keys) const
     if (State* overlay = m_overlays->getCurrentState())
     {
         overlay->listDesktopKeys(keys);
+        // The gamepad's Start, which paused, resumes from the pause menu.
+        keys.startTapsBack = std::strcmp(overlay->getName(), "igm") == 0;
         return;
     }
     if (!m_overlays->isIdle())

@@ -23,6 +23,8 @@ constexpr std::string_view keyNames[] = {
     "1",       "2",       "3",       "4",           "5",      "6",       "7",       "8",
     "9",       "Period",  "Minus",   "Backspace",   "Shift",  "CapsLock"};
 static_assert(std::size(keyNames) == static_cast<std::size_t>(Key::Count));
+constexpr std::string_view buttonNames[] = {"A", "B", "Start"};
+static_assert(std::size(buttonNames) == static_cast<std::size_t>(GamepadButton::Count));
 // The keys that hold the stroke and pause fingers are told apart by bits
 // below the stick's and the button's.
 static_assert(static_cast<int>(Key::Escape) < 29);
@@ -48,6 +50,19 @@ constexpr irr::u32 laterHolder = 1u << 29;
 irr::u32 keyHolder(Key key)
 {
     return 1u << static_cast<irr::u32>(key);
+}
+
+// Who holds the menu tap's finger: a key, or a gamepad button after them.
+constexpr irr::u32 noOwner = ~0u;
+
+irr::u32 tapOwner(Key key)
+{
+    return static_cast<irr::u32>(key);
+}
+
+irr::u32 tapOwner(GamepadButton button)
+{
+    return static_cast<irr::u32>(Key::Count) + static_cast<irr::u32>(button);
 }
 
 bool sameName(std::string_view a, std::string_view b)
@@ -127,17 +142,34 @@ bool nextCodePoint(std::string_view text, std::size_t& at, char32_t& point)
 
 } // namespace
 
-bool keyFromName(std::string_view name, Key& key)
+template <typename Name, std::size_t count>
+static bool fromName(std::string_view name, const std::string_view (&names)[count], Name& found)
 {
-    for (std::size_t at = 0; at < std::size(keyNames); ++at)
+    for (std::size_t at = 0; at < count; ++at)
     {
-        if (sameName(name, keyNames[at]))
+        if (sameName(name, names[at]))
         {
-            key = static_cast<Key>(at);
+            found = static_cast<Name>(at);
             return true;
         }
     }
     return false;
+}
+
+bool keyFromName(std::string_view name, Key& key)
+{
+    return fromName(name, keyNames, key);
+}
+
+bool gamepadButtonFromName(std::string_view name, GamepadButton& button)
+{
+    return fromName(name, buttonNames, button);
+}
+
+std::string_view gamepadButtonName(GamepadButton button)
+{
+    auto at = static_cast<std::size_t>(button);
+    return at < std::size(buttonNames) ? buttonNames[at] : std::string_view("?");
 }
 
 bool keyForCharacter(char character, Key& key)
@@ -270,16 +302,15 @@ void DesktopThumbs::setControls(const MatchControls& controls, EventQueue& queue
     if (pauseWaiting_ && inMatch())
     {
         pauseWaiting_ = false;
-        const bool held = held_[static_cast<std::size_t>(Key::Escape)];
-        pauseDown(held ? keyHolder(Key::Escape) : laterHolder, queue, time);
+        pauseDown(waitingHolder_, queue, time);
     }
 }
 
 void DesktopThumbs::setMenuKeys(const MenuKeys& keys)
 {
     menuKeys_ = keys;
-    // The match went on to a menu or a summary: the kept Escape is no
-    // longer for its pause button.
+    // The match went on to a menu or a summary: the kept Escape or Start is
+    // no longer for its pause button.
     if (!keys.escapePausesLater && !inMatch())
         pauseWaiting_ = false;
 }
@@ -441,8 +472,17 @@ void DesktopThumbs::pauseDown(irr::u32 holder, EventQueue& queue, irr::f64 time)
         post(queue, time, pause_, TouchPhase::Began, controls_.pauseButton);
 }
 
+void DesktopThumbs::keepPause(irr::u32 holder)
+{
+    pauseWaiting_ = true;
+    waitingHolder_ = holder;
+}
+
 void DesktopThumbs::pauseUp(irr::u32 holder, EventQueue& queue, irr::f64 time)
 {
+    // Let go before the button works, the kept pause is a tap let go at once.
+    if (pauseWaiting_ && waitingHolder_ == holder)
+        waitingHolder_ = laterHolder;
     if ((pauseHolders_ & holder) == 0)
         return;
     pauseHolders_ &= ~holder;
@@ -459,7 +499,7 @@ void DesktopThumbs::key(Key key, bool down, EventQueue& queue, irr::f64 time)
     // The layout's character reaches the keyboard as typed text.
     if (down && typesCharacters() && makesCharacter(key))
         return;
-    if (menuTap(key, down, queue, time))
+    if (menuTap(key, tapOwner(key), down, queue, time))
         return;
     irr::s32 swipeX = 0, swipeY = 0;
     if (key == Key::Escape)
@@ -479,13 +519,13 @@ void DesktopThumbs::key(Key key, bool down, EventQueue& queue, irr::f64 time)
     }
 }
 
-bool DesktopThumbs::menuTap(Key key, bool down, EventQueue& queue, irr::f64 time)
+bool DesktopThumbs::menuTap(Key key, irr::u32 owner, bool down, EventQueue& queue, irr::f64 time)
 {
     if (!down)
     {
-        if (key != tapKey_)
+        if (owner != tapOwner_)
             return false;
-        tapKey_ = Key::Count;
+        tapOwner_ = noOwner;
         if (tap_.down)
             post(queue, time, tap_, TouchPhase::Ended, tap_.at);
         return true;
@@ -500,7 +540,7 @@ bool DesktopThumbs::menuTap(Key key, bool down, EventQueue& queue, irr::f64 time
     // One finger for every menu key: a key pressed before the last one is
     // let go ends that tap first, so fast typing keeps its order.
     endTap(queue, time);
-    tapKey_ = key;
+    tapOwner_ = owner;
     post(queue, time, tap_, TouchPhase::Began, found->at);
     return true;
 }
@@ -509,7 +549,7 @@ void DesktopThumbs::endTap(EventQueue& queue, irr::f64 time)
 {
     if (tap_.down)
         post(queue, time, tap_, TouchPhase::Ended, tap_.at);
-    tapKey_ = Key::Count;
+    tapOwner_ = noOwner;
 }
 
 void DesktopThumbs::tapOnce(ViewPoint at, EventQueue& queue, irr::f64 time)
@@ -567,7 +607,26 @@ void DesktopThumbs::escape(bool down, EventQueue& queue, irr::f64 time)
         queue.push(quit);
     }
     else if (menuKeys_.escapePausesLater)
-        pauseWaiting_ = true;
+        keepPause(held_[static_cast<std::size_t>(Key::Escape)] ? keyHolder(Key::Escape)
+                                                               : laterHolder);
+}
+
+// Start is the pause button: it pauses as Escape does, and over the paused
+// match it goes back where Escape goes, which resumes. Elsewhere in the
+// menus it does nothing, and it never quits.
+void DesktopThumbs::start(bool down, EventQueue& queue, irr::f64 time)
+{
+    if (!down)
+    {
+        if (!menuTap(Key::Escape, tapOwner(GamepadButton::Start), false, queue, time))
+            pauseUp(buttonHolder, queue, time);
+    }
+    else if (inMatch())
+        pauseDown(buttonHolder, queue, time);
+    else if (menuKeys_.startTapsBack)
+        menuTap(Key::Escape, tapOwner(GamepadButton::Start), true, queue, time);
+    else if (menuKeys_.escapePausesLater)
+        keepPause(buttonHolder);
 }
 
 void DesktopThumbs::leftStick(irr::f32 x, irr::f32 y, EventQueue& queue, irr::f64 time)
@@ -602,18 +661,27 @@ void DesktopThumbs::rightStick(irr::f32 x, irr::f32 y, EventQueue& queue, irr::f
 
 void DesktopThumbs::button(GamepadButton button, bool down, EventQueue& queue, irr::f64 time)
 {
-    if (button == GamepadButton::A)
+    // Outside a match A and B are Enter and Escape, through the screen's
+    // own keys: B goes back wherever Escape does, and quits nowhere.
+    switch (button)
     {
+    case GamepadButton::A:
+        if (menuTap(Key::Enter, tapOwner(button), down, queue, time))
+            return;
         if (down)
             strokeDown(buttonHolder, 0, 0, queue, time);
         else
             strokeUp(buttonHolder, queue, time);
         return;
+    case GamepadButton::B:
+        menuTap(Key::Escape, tapOwner(button), down, queue, time);
+        return;
+    case GamepadButton::Start:
+        start(down, queue, time);
+        return;
+    case GamepadButton::Count:
+        return;
     }
-    if (down)
-        pauseDown(buttonHolder, queue, time);
-    else
-        pauseUp(buttonHolder, queue, time);
 }
 
 void DesktopThumbs::pump(EventQueue& queue, irr::f64 time)
@@ -629,13 +697,20 @@ void DesktopThumbs::pump(EventQueue& queue, irr::f64 time)
     }
 }
 
+void DesktopThumbs::releaseKeys(EventQueue& queue, irr::f64 time)
+{
+    for (std::size_t at = 0; at < held_.size(); ++at)
+        if (held_[at])
+            key(static_cast<Key>(at), false, queue, time);
+}
+
 void DesktopThumbs::forget()
 {
     held_.fill(false);
     leftX_ = leftY_ = 0;
     rightSwipeX_ = rightSwipeY_ = 0;
     pad_.down = stroke_.down = pause_.down = tap_.down = false;
-    tapKey_ = Key::Count;
+    tapOwner_ = noOwner;
     strokeHolders_ = pauseHolders_ = 0;
     swipePending_ = padWaiting_ = false;
     pauseWaiting_ = false;

@@ -85,6 +85,7 @@ private:
     bool touch(LineParser& words, Event& event, std::string& error);
     bool tilt(LineParser& words, Event& event);
     bool key(LineParser& words, ScriptEntry& entry, std::string& error);
+    bool pad(LineParser& words, ScriptEntry& entry, std::string& error);
     bool typedText(LineParser& words, ScriptEntry& entry, std::string& error);
     bool choice(LineParser& words, std::string_view first, EventType firstType,
                 std::string_view second, EventType secondType, Event& event);
@@ -92,6 +93,7 @@ private:
     InputScript& script_;
     std::map<irr::u32, FingerState> fingers_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> keysDown_{};
+    std::array<bool, static_cast<std::size_t>(GamepadButton::Count)> buttonsDown_{};
     irr::f64 lastTime_ = 0;
 };
 
@@ -175,6 +177,18 @@ bool Parser::tilt(LineParser& words, Event& event)
     return true;
 }
 
+// A key or button goes down only while it is up, and up only while down.
+static bool press(bool& held, bool down, const std::string& what, std::string& error)
+{
+    if (held == down)
+    {
+        error = what + (down ? " goes down again while it is down" : " is not down");
+        return false;
+    }
+    held = down;
+    return true;
+}
+
 bool Parser::key(LineParser& words, ScriptEntry& entry, std::string& error)
 {
     std::string_view change, name;
@@ -196,16 +210,48 @@ bool Parser::key(LineParser& words, ScriptEntry& entry, std::string& error)
         return false;
     }
     const bool down = change == "down";
-    bool& held = keysDown_[static_cast<std::size_t>(key)];
-    if (held == down)
-    {
-        error = "key " + std::string(keyName(key)) +
-                (down ? " goes down again while it is down" : " is not down");
+    if (!press(keysDown_[static_cast<std::size_t>(key)], down, "key " + std::string(keyName(key)),
+               error))
         return false;
-    }
-    held = down;
     entry.isKey = true;
     entry.key = key;
+    entry.keyDown = down;
+    return true;
+}
+
+bool Parser::pad(LineParser& words, ScriptEntry& entry, std::string& error)
+{
+    std::string_view change, name;
+    if (words.word(change) && (change == "left" || change == "right"))
+    {
+        irr::f64 x = 0, y = 0;
+        if (!words.number(x, -1, 1) || !words.number(y, -1, 1))
+        {
+            error = "expected pad left|right X Y, each -1 to 1";
+            return false;
+        }
+        entry.isStick = true;
+        entry.rightStick = change == "right";
+        entry.stick = {static_cast<irr::f32>(x), static_cast<irr::f32>(y)};
+        return true;
+    }
+    if ((change != "down" && change != "up") || !words.word(name))
+    {
+        error = "expected pad down|up A|B|Start or pad left|right X Y";
+        return false;
+    }
+    GamepadButton button = GamepadButton::Count;
+    if (!gamepadButtonFromName(name, button))
+    {
+        error = "unknown pad button \"" + irr::core::printableText(name, true) + "\"";
+        return false;
+    }
+    const bool down = change == "down";
+    if (!press(buttonsDown_[static_cast<std::size_t>(button)], down,
+               "pad " + std::string(gamepadButtonName(button)), error))
+        return false;
+    entry.isButton = true;
+    entry.button = button;
     entry.keyDown = down;
     return true;
 }
@@ -277,6 +323,8 @@ bool Parser::line(std::string_view text, irr::u32 number, std::string& error)
         good = touch(words, entry.event, detail);
     else if (command == "key")
         good = key(words, entry, detail);
+    else if (command == "pad")
+        good = pad(words, entry, detail);
     else if (command == "text")
         good = typedText(words, entry, detail);
     else if (command == "tilt")
@@ -404,6 +452,12 @@ void ScriptedInput::pump(irr::f64 now, EventQueue& queue, Accelerometer& acceler
             thumbs.key(entry.key, entry.keyDown, queue, now);
             layoutType(entry.key, entry.keyDown, queue, now, thumbs, keyboard);
         }
+        else if (entry.isButton)
+            thumbs.button(entry.button, entry.keyDown, queue, now);
+        else if (entry.isStick && entry.rightStick)
+            thumbs.rightStick(entry.stick.x, entry.stick.y, queue, now);
+        else if (entry.isStick)
+            thumbs.leftStick(entry.stick.x, entry.stick.y, queue, now);
         else if (event.type == EventType::Acceleration)
             accelerometer.setReading(event.acceleration);
         else

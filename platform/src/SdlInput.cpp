@@ -4,9 +4,11 @@
 #include "platform/DesktopThumbs.h"
 #include "platform/Keyboard.h"
 #include "platform/Log.h"
+#include "printableText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace platform
 {
@@ -345,17 +347,38 @@ bool SdlInput::typing(const SDL_Event& event)
 
 void SdlInput::window(const SDL_Event& event, EventQueue& queue, irr::f64 time)
 {
-    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+    switch (event.window.event)
     {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
         setWindowSize(event.window.data1, event.window.data2);
         return;
-    }
-    bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-    bool lost = event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
-    if ((!gained && !lost) || gained == active_)
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusLost(queue, time);
         return;
-    active_ = gained;
-    if (lost)
+    case SDL_WINDOWEVENT_HIDDEN:
+        hidden_ = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimized_ = true;
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        hidden_ = false;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        minimized_ = false;
+        break;
+    default:
+        return;
+    }
+    // Only a window out of sight is the phone's application in the
+    // background; one that merely lost the focus plays on, or a network
+    // match's peer would hear nothing until its time-out.
+    const bool active = !hidden_ && !minimized_;
+    if (active == active_)
+        return;
+    active_ = active;
+    if (!active)
     {
         // A finger held across the switch is forgotten, as the game forgets it.
         mouseDown_ = false;
@@ -363,19 +386,61 @@ void SdlInput::window(const SDL_Event& event, EventQueue& queue, irr::f64 time)
         leftX_ = leftY_ = rightX_ = rightY_ = 0;
         thumbs_.forget();
     }
-    Event change = plainEvent(gained ? EventType::BecomeActive : EventType::ResignActive);
+    Event change = plainEvent(active ? EventType::BecomeActive : EventType::ResignActive);
     change.time = time;
     queue.push(change);
+}
+
+// The game goes on: what the keyboard and the mouse held is let go, since
+// their releases now go to the window that has the focus.
+void SdlInput::focusLost(EventQueue& queue, irr::f64 time)
+{
+    thumbs_.releaseKeys(queue, time);
+    if (!mouseDown_)
+        return;
+    mouseDown_ = false;
+    post(queue, time, mouse_, TouchPhase::Ended, mouse_.last);
+}
+
+// The device names itself: its bytes may hold anything a terminal obeys.
+static std::string padName(const sdl::Functions& sdl, SDL_GameController* pad)
+{
+    const char* name = sdl.GameControllerName(pad);
+    return name != nullptr ? irr::core::printableText(name) : "an unnamed pad";
+}
+
+void SdlInput::button(const SDL_Event& event, EventQueue& queue, irr::f64 time)
+{
+    static constexpr struct
+    {
+        Uint8 sdl;
+        GamepadButton button;
+    } buttons[] = {{SDL_CONTROLLER_BUTTON_A, GamepadButton::A},
+                   {SDL_CONTROLLER_BUTTON_B, GamepadButton::B},
+                   {SDL_CONTROLLER_BUTTON_START, GamepadButton::Start}};
+    const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+    for (const auto& entry : buttons)
+        if (entry.sdl == event.cbutton.button)
+            thumbs_.button(entry.button, down, queue, time);
 }
 
 void SdlInput::gamepad(const SDL_Event& event, EventQueue& queue, irr::f64 time)
 {
     if (event.type == SDL_CONTROLLERDEVICEADDED)
     {
-        if (sdl_ == nullptr)
+        SDL_GameController* pad =
+            sdl_ != nullptr ? sdl_->GameControllerOpen(event.cdevice.which) : nullptr;
+        if (pad == nullptr)
             return;
-        if (SDL_GameController* pad = sdl_->GameControllerOpen(event.cdevice.which))
-            gamepads_.push_back(pad);
+        // SDL may tell of one pad twice (a mapping added for it): opening it
+        // again only counted one more reference.
+        if (std::find(gamepads_.begin(), gamepads_.end(), pad) != gamepads_.end())
+        {
+            sdl_->GameControllerClose(pad);
+            return;
+        }
+        gamepads_.push_back(pad);
+        logLine("gamepad: %s found", padName(*sdl_, pad).c_str());
         return;
     }
     if (event.type == SDL_CONTROLLERDEVICEREMOVED)
@@ -385,23 +450,21 @@ void SdlInput::gamepad(const SDL_Event& event, EventQueue& queue, irr::f64 time)
         auto found = std::find(gamepads_.begin(), gamepads_.end(), pad);
         if (pad && found != gamepads_.end())
         {
+            logLine("gamepad: %s gone", padName(*sdl_, pad).c_str());
             sdl_->GameControllerClose(pad);
             gamepads_.erase(found);
         }
+        // What the pad held is let go: the match goes on without it.
         leftX_ = leftY_ = rightX_ = rightY_ = 0;
         thumbs_.leftStick(0, 0, queue, time);
         thumbs_.rightStick(0, 0, queue, time);
-        thumbs_.button(GamepadButton::A, false, queue, time);
-        thumbs_.button(GamepadButton::Start, false, queue, time);
+        for (GamepadButton button : {GamepadButton::A, GamepadButton::B, GamepadButton::Start})
+            thumbs_.button(button, false, queue, time);
         return;
     }
     if (event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP)
     {
-        bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-        if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A)
-            thumbs_.button(GamepadButton::A, down, queue, time);
-        else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
-            thumbs_.button(GamepadButton::Start, down, queue, time);
+        button(event, queue, time);
         return;
     }
     // SDL's y grows downwards; the thumbs' grows upwards.

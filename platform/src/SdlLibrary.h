@@ -18,6 +18,7 @@ namespace platform::sdl
     X(FreeSurface)                                                                                 \
     X(GameControllerClose)                                                                         \
     X(GameControllerFromInstanceID)                                                                \
+    X(GameControllerName)                                                                          \
     X(GameControllerOpen)                                                                          \
     X(GetDisplayUsableBounds)                                                                      \
     X(GetError)                                                                                    \

@@ -221,12 +221,24 @@ bool WindowContext::fullscreen() const
 
 bool WindowContext::toggleFullscreen()
 {
+    const bool leaving = fullscreen();
+    if (!leaving)
+        sdl_.GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     // The desktop's own mode: no mode switch, the picture is letterboxed.
-    Uint32 mode = fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (sdl_.SetWindowFullscreen(window_, mode) == 0)
-        return true;
-    logLine("window: cannot toggle fullscreen: %s", sdl_.GetError());
-    return false;
+    Uint32 mode = leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (sdl_.SetWindowFullscreen(window_, mode) != 0)
+    {
+        logLine("window: cannot toggle fullscreen: %s", sdl_.GetError());
+        return false;
+    }
+    // Where no window manager restores the window (or one forgets to), SDL
+    // keeps the desktop's size for it: the picture was drawn for the desktop
+    // into the smaller window and clicks missed their buttons. Asking for
+    // the size it had makes SDL say so (its size event) whatever the window
+    // system did.
+    if (leaving && windowedWidth_ > 0 && windowedHeight_ > 0)
+        sdl_.SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    return true;
 }
 
 void WindowContext::setIcon(const std::vector<irr::u8>& rgba, irr::s32 width, irr::s32 height)

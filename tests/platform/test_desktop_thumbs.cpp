@@ -1,6 +1,7 @@
 // Keys and a gamepad held on the match's controls as a phone's fingers: the
 // touch stream they make, beside the mouse's.
 #include "EventPrinting.h"
+#include "PadControls.h"
 #include "TestSupport.h"
 
 #include "platform/Accelerometer.h"
@@ -28,18 +29,6 @@ namespace
 
 // The bundle's layout for either hand: the pad's centre, the stroke area's
 // centre and the pause button, in landscape points.
-MatchControls padControls(int handType)
-{
-    MatchControls controls;
-    controls.scheme = MatchControls::Scheme::Pad;
-    controls.padCentre = handType == 0 ? ViewPoint{65, 245} : ViewPoint{415, 245};
-    controls.padReach = 44;
-    controls.strokeCentre = handType == 0 ? ViewPoint{360, 205} : ViewPoint{120, 205};
-    controls.swipeLength = 40;
-    controls.pauseButton = {460, 20};
-    return controls;
-}
-
 // A touch as the game turns it back into landscape points (rotation 90).
 struct Landscape
 {
@@ -563,7 +552,7 @@ TEST(ThumbKeys, NamesReadInEitherCaseAndOnlyKnownOnes)
         EXPECT_FALSE(platform::keyFromName(bad, key)) << bad;
 }
 
-TEST(ThumbScript, KeyLinesAreCheckedLikeEveryOtherLine)
+TEST(ThumbScript, KeyAndPadLinesAreCheckedLikeEveryOtherLine)
 {
     platform::InputScript script;
     std::string error;
@@ -580,6 +569,13 @@ TEST(ThumbScript, KeyLinesAreCheckedLikeEveryOtherLine)
         {"0 key DOWN Space\n", "line 1: expected key down|up NAME"},
         {"0 key down\n", "line 1: expected key down|up NAME"},
         {"0 key down Space now\n", "line 1: unexpected words at the end of the line"},
+        {"0 pad down X\n", "line 1: unknown pad button \"X\""},
+        {"0 pad up Start\n", "line 1: pad Start is not down"},
+        {"0 pad down a\n1 pad down A\n", "line 2: pad A goes down again while it is down"},
+        {"0 pad press B\n", "line 1: expected pad down|up A|B|Start or pad left|right X Y"},
+        {"0 pad down\n", "line 1: expected pad down|up A|B|Start"},
+        {"0 pad left 1.5 0\n", "line 1: expected pad left|right X Y, each -1 to 1"},
+        {"0 pad right 0\n", "line 1: expected pad left|right X Y, each -1 to 1"},
     };
     for (const Case& c : cases)
     {
@@ -596,6 +592,24 @@ TEST(ThumbScript, KeyLinesAreCheckedLikeEveryOtherLine)
     EXPECT_EQ(script.entries[1].key, Key::Space);
     EXPECT_TRUE(script.entries[1].keyDown);
     EXPECT_FALSE(script.entries[3].keyDown);
+
+    // A pad's buttons, apart from the keys of the same letters.
+    ASSERT_TRUE(platform::parseInputScript(
+        "0 key down A\n0 pad down a\n1 pad up A\n1 pad down START\n2 pad down b\n"
+        "3 pad right -0.5 1\n",
+        script, error))
+        << error;
+    ASSERT_EQ(script.entries.size(), 6u);
+    EXPECT_TRUE(script.entries[5].isStick);
+    EXPECT_TRUE(script.entries[5].rightStick);
+    EXPECT_EQ(script.entries[5].stick, (ViewPoint{-0.5f, 1}));
+    EXPECT_FALSE(script.entries[1].isKey);
+    EXPECT_TRUE(script.entries[1].isButton);
+    EXPECT_EQ(script.entries[1].button, platform::GamepadButton::A);
+    EXPECT_TRUE(script.entries[1].keyDown);
+    EXPECT_FALSE(script.entries[2].keyDown);
+    EXPECT_EQ(script.entries[3].button, platform::GamepadButton::Start);
+    EXPECT_EQ(script.entries[4].button, platform::GamepadButton::B);
 }
 
 // Headless, from a script: the keys' fingers and the mouse's at the same

@@ -1,4 +1,5 @@
 #include "EventPrinting.h"
+#include "PadControls.h"
 #include "TypingRecorder.h"
 
 #include "platform/Accelerometer.h"
@@ -238,20 +239,71 @@ TEST_F(SdlInputTest, GamepadStickTiltsBeyondItsDeadZone)
     EXPECT_EQ(accelerometer_.reading(), platform::readingForTilt(1, 1, r90));
 }
 
-TEST_F(SdlInputTest, FocusChangesResignAndBecomeActiveAndForgetHeldFingers)
+TEST_F(SdlInputTest, MinimizingOrHidingResignsActiveAndForgetsHeldFingers)
 {
-    auto events =
-        feed({mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 1), finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f),
-              focus(SDL_WINDOWEVENT_FOCUS_LOST), focus(SDL_WINDOWEVENT_FOCUS_LOST),
-              mouseMotion(50, 50), finger(SDL_FINGERMOTION, 5, 0.1f, 0.1f),
-              mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 1), // ignored while inactive
-              focus(SDL_WINDOWEVENT_FOCUS_GAINED), mouseButton(SDL_MOUSEBUTTONUP, 40, 20, 1),
-              finger(SDL_FINGERUP, 5, 0.1f, 0.1f), mouseMotion(60, 60)});
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0].touch.phase, TouchPhase::Began);
-    EXPECT_EQ(events[1].touch.phase, TouchPhase::Began);
-    EXPECT_EQ(events[2].type, EventType::ResignActive);
-    EXPECT_EQ(events[3].type, EventType::BecomeActive);
+    // X11 tells of a minimized window as hidden and minimized, and of its
+    // return as shown and restored; either alone also counts.
+    const struct
+    {
+        const char* name;
+        Uint8 away[2];
+        Uint8 back[2];
+    } cases[] = {{"minimized",
+                  {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED},
+                  {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_RESTORED}},
+                 {"hidden",
+                  {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_HIDDEN},
+                  {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_SHOWN}},
+                 {"both",
+                  {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED},
+                  {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED}},
+                 {"maximized back",
+                  {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED},
+                  {SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_MAXIMIZED}}};
+    for (const auto& c : cases)
+    {
+        auto events =
+            feed({mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 1),
+                  finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f), focus(c.away[0]), focus(c.away[1]),
+                  mouseMotion(50, 50), finger(SDL_FINGERMOTION, 5, 0.1f, 0.1f),
+                  mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 1), // ignored while away
+                  focus(c.back[0])});
+        // Shown but still minimized, the application stays in the background.
+        const bool stillMinimized = c.away[0] != c.away[1];
+        ASSERT_EQ(events.size(), stillMinimized ? 3u : 4u) << c.name;
+        EXPECT_EQ(events[0].touch.phase, TouchPhase::Began) << c.name;
+        EXPECT_EQ(events[1].touch.phase, TouchPhase::Began) << c.name;
+        EXPECT_EQ(events[2].type, EventType::ResignActive) << c.name;
+        auto after = feed({focus(c.back[1]), mouseButton(SDL_MOUSEBUTTONUP, 40, 20, 1),
+                           finger(SDL_FINGERUP, 5, 0.1f, 0.1f), mouseMotion(60, 60)});
+        events.insert(events.end(), after.begin(), after.end());
+        ASSERT_EQ(events.size(), 4u) << c.name << ": the fingers were forgotten";
+        EXPECT_EQ(events[3].type, EventType::BecomeActive) << c.name;
+    }
+}
+
+// On a desktop the focus moves often (another window, a notification): the
+// game plays on, and what the keyboard and the mouse held is let go, as
+// their releases go to the other window.
+TEST_F(SdlInputTest, LosingTheFocusAloneKeepsPlayingAndLetsGoOfKeysAndMouse)
+{
+    thumbs_.setControls(padControls(), queue_, 1.5);
+    auto events = feed({key(SDL_KEYDOWN, SDLK_d), key(SDL_KEYDOWN, SDLK_SPACE),
+                        mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 1), mouseMotion(50, 30)});
+    ASSERT_EQ(events.size(), 5u);
+    events = feed({focus(SDL_WINDOWEVENT_FOCUS_LOST), key(SDL_KEYUP, SDLK_d),
+                   key(SDL_KEYUP, SDLK_SPACE), mouseButton(SDL_MOUSEBUTTONUP, 40, 20, 1)});
+    // Lifted once each, at the focus's loss; SDL's own releases find nothing held.
+    expectTouches(events, {touch(TouchPhase::Ended, platform::PadFinger, 75, 109, 75, 109, 1),
+                           touch(TouchPhase::Ended, platform::StrokeFinger, 115, 360, 115, 360, 1),
+                           touch(TouchPhase::Ended, 0, 305, 25, 305, 25, 1)});
+    EXPECT_FALSE(thumbs_.padFingerDown());
+    // The window still takes the mouse and the keys: nothing resigned.
+    events = feed({mouseButton(SDL_MOUSEBUTTONDOWN, 40, 20, 1), key(SDL_KEYDOWN, SDLK_SPACE),
+                   focus(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].touch.finger, 0u);
+    EXPECT_EQ(events[1].touch.finger, platform::StrokeFinger);
 }
 
 TEST_F(SdlInputTest, ClosingTheWindowQuits)
@@ -303,14 +355,7 @@ TEST_F(SdlInputTest, AResizedWindowMapsTouchesThroughItsLetterbox)
 // the mouse stays finger 0 beside them.
 TEST_F(SdlInputTest, KeysAndGamepadHoldFingersOnTheMatchControls)
 {
-    platform::MatchControls controls;
-    controls.scheme = platform::MatchControls::Scheme::Pad;
-    controls.padCentre = {65, 245};
-    controls.padReach = 44;
-    controls.strokeCentre = {360, 205};
-    controls.swipeLength = 40;
-    controls.pauseButton = {460, 20};
-    thumbs_.setControls(controls, queue_, 1.5);
+    thumbs_.setControls(padControls(), queue_, 1.5);
 
     SDL_Event start{};
     start.type = SDL_CONTROLLERBUTTONDOWN;
@@ -332,7 +377,7 @@ TEST_F(SdlInputTest, KeysAndGamepadHoldFingersOnTheMatchControls)
     axis.type = SDL_CONTROLLERAXISMOTION;
     axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
     axis.caxis.value = 2000; // resting noise
-    SDL_Event lifted = focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    SDL_Event lifted = focus(SDL_WINDOWEVENT_MINIMIZED);
     EXPECT_TRUE(feed({key(SDL_KEYUP, SDLK_d, 0)}).size() == 1u);
     EXPECT_TRUE(feed({axis}).empty());
     axis.caxis.value = 32767; // pulled towards the player
@@ -340,7 +385,7 @@ TEST_F(SdlInputTest, KeysAndGamepadHoldFingersOnTheMatchControls)
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1].touch, touch(TouchPhase::Moved, platform::PadFinger, 31, 65, 75, 65, 1));
     EXPECT_EQ(events[2].type, EventType::ResignActive);
-    EXPECT_FALSE(thumbs_.padFingerDown()) << "forgotten with the focus, as the game forgets it";
+    EXPECT_FALSE(thumbs_.padFingerDown()) << "forgotten when minimized, as the game forgets it";
 }
 
 // On a menu screen the keyboard's keys tap the buttons the screen names, in

@@ -18,9 +18,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+// After the others: Xlib's macros (None, Bool) would clash with their names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -308,80 +313,177 @@ TEST_F(WindowPresent, MarkerLandsWhereTheTableSays)
     screen.destroy();
 }
 
-// On the 1280 x 800 display the picture fills 960 x 640 from (160, 80); the
-// rest is black, and a click at the centre reaches the view's centre.
-TEST_F(WindowPresent, FullscreenLetterboxesThePictureAndItsTouches)
+namespace
 {
-    MiniWindowManager manager(display_->name());
-    ASSERT_TRUE(manager.running());
-    std::string error;
-    auto window = platform::WindowContext::open(1, error);
-    ASSERT_NE(window, nullptr) << error;
-    platform::ScreenFramebuffer screen;
-    ASSERT_TRUE(screen.create());
-    testsupport::paintMarkers(markers, std::size(markers));
-    platform::ManualClock clock;
-    platform::Accelerometer accelerometer(clock);
-    platform::DesktopThumbs thumbs(accelerometer);
-    platform::SdlInput input(thumbs, window->scale());
-    platform::EventQueue queue;
 
-    ASSERT_TRUE(window->toggleFullscreen());
-    EXPECT_TRUE(window->fullscreen());
-    // The window system answers with a size event.
-    for (int wait = 0; wait < 300 && input.pictureArea().scale != 2; ++wait)
+// A window showing the markers, and the input that maps its clicks.
+struct MarkedWindow
+{
+    bool open(irr::s32 scale)
     {
-        input.pump(queue, 0);
+        window = platform::WindowContext::open(scale, error);
+        if (!window || !screen.create())
+            return false;
+        testsupport::paintMarkers(markers, std::size(markers));
+        input = std::make_unique<platform::SdlInput>(thumbs, window->scale());
+        return true;
+    }
+
+    ~MarkedWindow()
+    {
+        if (window)
+            screen.destroy();
+    }
+
+    std::string error;
+    std::unique_ptr<platform::WindowContext> window;
+    platform::ScreenFramebuffer screen;
+    platform::ManualClock clock;
+    platform::Accelerometer accelerometer{clock};
+    platform::DesktopThumbs thumbs{accelerometer};
+    std::unique_ptr<platform::SdlInput> input;
+};
+
+// The desktop's user resizing the window, as a window manager would do it.
+void resizeFromOutside(const platform::WindowContext& window, int width, int height)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.windowId()), &info))
+        << SDL_GetError();
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    XResizeWindow(info.info.x11.display, info.info.x11.window, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XFlush(info.info.x11.display);
+}
+
+// Pumps SDL's events (and swaps, which lets the GL surface take a new size)
+// until the touches' letterbox is `area`, a few seconds at most.
+bool pumpUntil(MarkedWindow& marked, const platform::PictureArea& area)
+{
+    platform::EventQueue queue;
+    for (int wait = 0; wait < 300; ++wait)
+    {
+        marked.input->pump(queue, 0);
+        if (marked.input->pictureArea() == area)
+            return true;
+        marked.window->swap();
         SDL_Delay(10);
     }
-    EXPECT_EQ(input.pictureArea(), (platform::PictureArea{160, 80, 2}));
+    return false;
+}
 
+// A click at a window point, through SDL's queue: the touch it makes.
+void expectClickReaches(MarkedWindow& marked, int x, int y, platform::ViewPoint view)
+{
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
-    click.button.windowID = window->windowId();
+    click.button.windowID = marked.window->windowId();
     click.button.button = SDL_BUTTON_LEFT;
     click.button.clicks = 1;
-    click.button.x = 640;
-    click.button.y = 400;
+    click.button.x = x;
+    click.button.y = y;
     ASSERT_EQ(SDL_PushEvent(&click), 1);
-    input.pump(queue, 0);
+    platform::EventQueue queue;
+    marked.input->pump(queue, 0);
     platform::Event event;
     bool touched = false;
     while (queue.pop(event))
         if (event.type == platform::EventType::Touch)
         {
             touched = true;
-            EXPECT_EQ(event.touch.x, 160.0f);
-            EXPECT_EQ(event.touch.y, 240.0f);
+            EXPECT_EQ(event.touch.x, view.x);
+            EXPECT_EQ(event.touch.y, view.y);
         }
     EXPECT_TRUE(touched);
+}
 
-    // The window's GL surface takes its new size at the swap after the change.
-    window->present(screen, ScreenRotation::Rotation90);
-    window->compose(screen, ScreenRotation::Rotation90);
+// The composed window: the screen at the letterbox, black outside it.
+void expectPicture(MarkedWindow& marked, const platform::PictureArea& area, irr::s32 windowWidth,
+                   irr::s32 windowHeight)
+{
+    marked.window->compose(marked.screen, ScreenRotation::Rotation90);
     std::vector<irr::u8> rgba;
     irr::s32 width = 0, height = 0;
-    ASSERT_TRUE(window->readComposed(rgba, width, height));
-    ASSERT_EQ(width, 1280);
-    ASSERT_EQ(height, 800);
-    std::vector<irr::u8> landscape = platform::readLandscape(screen, ScreenRotation::Rotation90);
+    ASSERT_TRUE(marked.window->readComposed(rgba, width, height));
+    ASSERT_EQ(width, windowWidth);
+    ASSERT_EQ(height, windowHeight);
+    std::vector<irr::u8> landscape =
+        platform::readLandscape(marked.screen, ScreenRotation::Rotation90);
+    const irr::u8 black[3] = {0, 0, 0};
     for (irr::s32 y = 0; y < height; ++y)
         for (irr::s32 x = 0; x < width; ++x)
         {
-            const irr::u8* pixel = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            bool inside = x >= 160 && x < 1120 && y >= 80 && y < 720;
-            const irr::u8 black[3] = {0, 0, 0};
+            const irr::s32 px = (x - area.x) / area.scale, py = (y - area.y) / area.scale;
+            const bool inside = x >= area.x && y >= area.y && px < 480 && py < 320;
             const irr::u8* expected =
-                inside
-                    ? &landscape[(static_cast<std::size_t>((y - 80) / 2) * 480 + (x - 160) / 2) * 4]
-                    : black;
+                inside ? &landscape[(static_cast<std::size_t>(py) * 480 + px) * 4] : black;
+            const irr::u8* pixel = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
             for (int channel = 0; channel < 3; ++channel)
                 ASSERT_EQ(pixel[channel], expected[channel]) << "window pixel " << x << ", " << y;
         }
-    window->swap();
-    ASSERT_TRUE(window->toggleFullscreen());
-    EXPECT_FALSE(window->fullscreen());
-    screen.destroy();
+}
+
+} // namespace
+
+// On the 1280 x 800 display the picture fills 960 x 640 from (160, 80); the
+// rest is black, and a click at the centre reaches the view's centre.
+TEST_F(WindowPresent, FullscreenLetterboxesThePictureAndItsTouches)
+{
+    MiniWindowManager manager(display_->name());
+    ASSERT_TRUE(manager.running());
+    MarkedWindow marked;
+    ASSERT_TRUE(marked.open(1)) << marked.error;
+    ASSERT_TRUE(marked.window->toggleFullscreen());
+    EXPECT_TRUE(marked.window->fullscreen());
+    // The window system answers with a size event.
+    EXPECT_TRUE(pumpUntil(marked, {160, 80, 2}));
+    expectClickReaches(marked, 640, 400, {160, 240});
+    // The window's GL surface takes its new size at the swap after the change.
+    marked.window->present(marked.screen, ScreenRotation::Rotation90);
+    expectPicture(marked, {160, 80, 2}, 1280, 800);
+    marked.window->swap();
+    ASSERT_TRUE(marked.window->toggleFullscreen());
+    EXPECT_FALSE(marked.window->fullscreen());
+}
+
+// A window the desktop's user made 700 x 500, fullscreen and back: the window
+// has its size again, and the picture and the touches their scale and place
+// in it, from what SDL tells after the change, with a window manager or
+// without one (where nothing answers SDL's fullscreen requests).
+TEST_F(WindowPresent, LeavingFullscreenRestoresAResizedWindowsPictureAndTouches)
+{
+    for (const bool managed : {false, true})
+    {
+        SCOPED_TRACE(managed ? "with a window manager" : "without a window manager");
+        std::unique_ptr<MiniWindowManager> manager;
+        if (managed)
+        {
+            manager = std::make_unique<MiniWindowManager>(display_->name());
+            ASSERT_TRUE(manager->running());
+        }
+        MarkedWindow marked;
+        ASSERT_TRUE(marked.open(2)) << marked.error;
+        // 700 x 500 holds the picture at scale 1 only, centred.
+        const platform::PictureArea resized{110, 90, 1};
+        resizeFromOutside(*marked.window, 700, 500);
+        ASSERT_TRUE(pumpUntil(marked, resized));
+
+        ASSERT_TRUE(marked.window->toggleFullscreen());
+        if (managed)
+            EXPECT_TRUE(pumpUntil(marked, {160, 80, 2}));
+        marked.window->swap();
+        ASSERT_TRUE(marked.window->toggleFullscreen());
+        EXPECT_FALSE(marked.window->fullscreen());
+        ASSERT_TRUE(pumpUntil(marked, resized)) << "the touches kept the desktop's letterbox";
+        irr::s32 width = 0, height = 0;
+        marked.window->windowSize(width, height);
+        EXPECT_EQ(width, 700);
+        EXPECT_EQ(height, 500);
+        marked.window->swap();
+        expectPicture(marked, resized, 700, 500);
+        expectClickReaches(marked, 110 + 240, 90 + 160, {160, 240});
+    }
 }
 
 // The 1280 x 800 display fits scale 2 (960 x 640), not 3 (1440 x 960).

@@ -30,6 +30,10 @@
 // the other case has it. Escape with no button to tap quits only where the
 // screen asks for it, and in a match whose pause button rests it pauses as
 // soon as the button works again.
+// A gamepad's buttons are those keys: outside a match A taps where Enter
+// taps and B where Escape taps (B never quits); Start is kept as Escape is
+// while the pause button rests, and over a paused match taps where Escape
+// taps, so the button that paused resumes.
 #pragma once
 
 #include "platform/Event.h"
@@ -175,14 +179,23 @@ struct MenuKeys
     // A match runs whose pause button does not take touches yet (a sequence
     // between points): an Escape is kept until the button works.
     bool escapePausesLater = false;
+    // The match's pause menu, or a screen over the paused match: the
+    // gamepad's Start taps what Escape taps.
+    bool startTapsBack = false;
     bool operator==(const MenuKeys&) const = default;
 };
 
 enum class GamepadButton : irr::u8
 {
     A,
-    Start
+    B,
+    Start,
+    Count
 };
+
+// "A", "B", "Start" (in either case); false for any other name.
+bool gamepadButtonFromName(std::string_view name, GamepadButton& button);
+std::string_view gamepadButtonName(GamepadButton button);
 
 // Where the match's controls lie, in landscape screen points (480 x 320,
 // origin top left, y down), and which scheme takes the touches.
@@ -244,8 +257,12 @@ public:
     // is held).
     void applyTilt();
 
-    // Keys and sticks are forgotten without any event (focus went away, and
-    // the game forgets its fingers with it).
+    // Every key held goes up, with the events it makes (the keyboard went to
+    // another window, which gets its key releases).
+    void releaseKeys(EventQueue& queue, irr::f64 time);
+
+    // Keys and sticks are forgotten without any event (the application
+    // resigned, and the game forgets its fingers with it).
     void forget();
 
     bool padFingerDown() const { return pad_.down; }
@@ -274,9 +291,14 @@ private:
     void pauseDown(irr::u32 holder, EventQueue& queue, irr::f64 time);
     void pauseUp(irr::u32 holder, EventQueue& queue, irr::f64 time);
     void liftAll(EventQueue& queue, irr::f64 time);
-    // True when the key belongs to a menu tap (and the tap was made or lifted).
-    bool menuTap(Key key, bool down, EventQueue& queue, irr::f64 time);
+    // True when the key belongs to a menu tap (and the tap was made or
+    // lifted); `owner` is the key or gamepad button holding the tap.
+    bool menuTap(Key key, irr::u32 owner, bool down, EventQueue& queue, irr::f64 time);
     void escape(bool down, EventQueue& queue, irr::f64 time);
+    void start(bool down, EventQueue& queue, irr::f64 time);
+    // An Escape or a Start kept for the pause button, by the holder that
+    // taps it when the button works.
+    void keepPause(irr::u32 holder);
     bool inMatch() const { return controls_.scheme != MatchControls::Scheme::None; }
     // Direction held for the pad: x right, y up, each -1, 0 or 1.
     void padDirection(irr::s32& x, irr::s32& y) const;
@@ -291,12 +313,14 @@ private:
     Finger stroke_{StrokeFinger};
     Finger pause_{PauseFinger};
     Finger tap_{TapFinger};
-    Key tapKey_ = Key::Count; // the key holding tap_
+    irr::u32 tapOwner_ = ~0u; // the key or button holding tap_
     MenuKeys menuKeys_;
     irr::u32 strokeHolders_ = 0;
     irr::u32 pauseHolders_ = 0;
-    // An Escape kept for the pause button.
+    // An Escape or Start kept for the pause button, and what taps it then:
+    // the key or button while it is still held.
     bool pauseWaiting_ = false;
+    irr::u32 waitingHolder_ = 0;
     bool swipePending_ = false;
     irr::f64 swipeDue_ = 0;
     // A pad key pressed while a stroke is due holds its finger back until

@@ -44,6 +44,15 @@
 //         the end of the line: spaces at either end and "#" are part of it.
 //         It must not be empty, must be well-formed UTF-8 and holds no
 //         control characters. With no first responder it goes nowhere.
+//     TIME pad down|up BUTTON
+//         A gamepad's button goes down or up: BUTTON is A, B or Start (in
+//         either case), each as the thumbs take it (DesktopThumbs.h). A
+//         button must be down before it goes up, and cannot go down again
+//         while it is down.
+//     TIME pad left|right X Y
+//         The gamepad's left or right stick is at X, Y from then on (each -1
+//         to 1, y up, 0 0 at rest; the dead zone is SDL's reading's, not
+//         this).
 //     TIME key backspace|return
 //         The keyboard's Backspace (deletes the character before the caret)
 //         or Return (a line break in a text view; a text field decides) for
@@ -51,7 +60,7 @@
 //     TIME tilt X Y Z
 //         From then on the accelerometer reads X, Y, Z (in g, each between -8
 //         and 8); readings are delivered every 0.1 s as always.
-//     TIME focus lost        the application resigns active (window focus lost)
+//     TIME focus lost        the application resigns active (the window minimized)
 //     TIME focus gained      the application becomes active again
 //     TIME interruption begin    an audio interruption begins (a phone call)
 //     TIME interruption end      the audio interruption ends
@@ -99,7 +108,12 @@ struct ScriptEntry
     Event event;        // an Acceleration event sets the accelerometer's reading
     bool isKey = false; // a key going down or up instead of the event
     Key key = Key::Count;
-    bool keyDown = false;
+    bool isButton = false; // a gamepad's button going down or up instead
+    GamepadButton button = GamepadButton::A;
+    bool isStick = false; // a gamepad's stick moving instead
+    bool rightStick = false;
+    ViewPoint stick{0, 0}; // x right, y up
+    bool keyDown = false;  // the key or button goes down
     bool isTyping = false; // typing for the keyboard instead of the event
     Typing typing = Typing::Text;
     std::string text; // the typed text

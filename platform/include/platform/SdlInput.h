@@ -1,13 +1,15 @@
 // The window's input turned into the phone's: the left mouse button is a
 // finger (tap count from SDL's click count), SDL's touch fingers are further
-// fingers, focus is the application's being active, F9 and F10 begin and end
-// an audio interruption, closing the window quits. The keys and the gamepad's
-// sticks and buttons of the desktop's thumbs (arrows, W A S D, Space, I J K L,
-// the keypad, Escape, and the keys the on-screen keyboards type) go to them:
+// fingers, a window minimized or hidden is the application resigning active
+// (one that only lost the keyboard's focus plays on, its held keys and mouse
+// button let go), F9 and F10 begin and end an audio interruption, closing
+// the window quits. The keys and the gamepad's sticks and buttons (A, B,
+// Start) of the desktop's thumbs (arrows, W A S D, Space, I J K L, the
+// keypad, Escape, and the keys the on-screen keyboards type) go to them:
 // they tilt the phone, quit, or become fingers on the match's controls or on
-// a menu's buttons. While a text field or text view is the
-// first responder (Keyboard.h) SDL's text input is on: its text, Backspace
-// and Return go to the keyboard, and the other keys that type reach no thumb.
+// a menu's buttons. A gamepad found or gone is one log line with its name. While a text field or
+// text view is the first responder (Keyboard.h) SDL's text input is on: its text, Backspace and
+// Return go to the keyboard, and the other keys that type reach no thumb.
 #pragma once
 
 #include "platform/Event.h"
@@ -76,7 +78,9 @@ private:
     bool typing(const SDL_Event& event);
     void followKeyboard();
     void window(const SDL_Event& event, EventQueue& queue, irr::f64 time);
+    void focusLost(EventQueue& queue, irr::f64 time);
     void gamepad(const SDL_Event& event, EventQueue& queue, irr::f64 time);
+    void button(const SDL_Event& event, EventQueue& queue, irr::f64 time);
     void post(EventQueue& queue, irr::f64 time, Finger& finger, TouchPhase phase, ViewPoint point);
     Finger* findFinger(irr::s64 touchDevice, irr::s64 sdlFinger);
 
@@ -90,6 +94,8 @@ private:
     irr::u32 fullscreenToggles_ = 0;
     ScreenRotation rotation_ = ScreenRotation::Rotation90;
     bool active_ = true;
+    bool hidden_ = false;
+    bool minimized_ = false;
     bool mouseDown_ = false;
     Finger mouse_{};
     std::vector<Finger> fingers_;

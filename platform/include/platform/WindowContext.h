@@ -55,7 +55,8 @@ public:
     void windowSize(irr::s32& width, irr::s32& height) const;
 
     // Between the scaled window and the whole display; false, with a log
-    // line, when the window system refuses.
+    // line, when the window system refuses. Leaving gives the window back
+    // the size it had before (a size the desktop's user chose included).
     bool toggleFullscreen();
     bool fullscreen() const;
     // A window (not fullscreen) takes the picture's shape of the rotation at
@@ -76,6 +77,9 @@ private:
     void* presenterContext_ = nullptr;
     std::unique_ptr<WindowPresenter> presenter_;
     irr::s32 scale_ = 1;
+    // The window's size when it went fullscreen.
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
     bool videoStarted_ = false;
 };
 

@@ -576,18 +576,24 @@ TEST(TutorialRuns, ALiftOffTheSkipButtonKeepsTheTutorialAndALiftOnItEndsIt)
 }
 
 // Keys alone pass every lesson: Space and Enter go on from the panels and
-// answer the question, the arrows run and, pressed with Space, aim.
-TEST(TutorialRuns, TheKeysAlonePassEveryLessonToTheTutorialsEnd)
+// answer the question, the arrows run and, pressed with Space, aim. A
+// gamepad alone does the same: A goes on and answers, the left stick runs
+// and aims, the right stick swipes.
+TEST(TutorialRuns, TheKeysOrAGamepadAlonePassEveryLessonToTheTutorialsEnd)
 {
-    std::string save;
-    const Picture match = run("tutorial_keys", true, "en_US.UTF-8", "", "", kTutorialSeed, &save);
-    ASSERT_EQ(match.rgba.size(), 480u * 320u * 4u);
-    EXPECT_FALSE(skipButtonShown(match)) << "a normal match";
-    for (int page = 0; page < 4; ++page)
-        EXPECT_FALSE(tutorialPanelOnPage(match, page));
-    const std::size_t first = save.find("tutorial flags: ");
-    ASSERT_NE(first, std::string::npos) << save;
-    EXPECT_EQ(save.substr(first, 17), "tutorial flags: 1");
+    for (const char* script : {"tutorial_keys", "tutorial_pad"})
+    {
+        SCOPED_TRACE(script);
+        std::string save;
+        const Picture match = run(script, true, "en_US.UTF-8", "", "", kTutorialSeed, &save);
+        ASSERT_EQ(match.rgba.size(), 480u * 320u * 4u);
+        EXPECT_FALSE(skipButtonShown(match)) << "a normal match";
+        for (int page = 0; page < 4; ++page)
+            EXPECT_FALSE(tutorialPanelOnPage(match, page));
+        const std::size_t first = save.find("tutorial flags: ");
+        ASSERT_NE(first, std::string::npos) << save;
+        EXPECT_EQ(save.substr(first, 17), "tutorial flags: 1");
+    }
 }
 
 // The pause menu's button plates are light under the board's dark glass.
@@ -633,6 +639,23 @@ TEST(MatchRuns, EscapeResumesFromThePauseMenuAndIsKeptBetweenPoints)
     const Picture kept = run("pause_escape_between", true, "en_US.UTF-8", "", kTutorialDone);
     ASSERT_EQ(kept.rgba.size(), 480u * 320u * 4u);
     EXPECT_EQ(pausePlatesShown(kept), 5);
+}
+
+// Start between points is kept as Escape is; in the pause menu B and Start
+// resume.
+TEST(MatchRuns, AGamepadsStartPausesAndItsBOrStartResumes)
+{
+    const struct
+    {
+        const char* script;
+        int plates;
+    } cases[] = {{"pause_pad_between", 5}, {"pause_pad_resume", 0}, {"pause_pad_start", 0}};
+    for (const auto& c : cases)
+    {
+        const Picture shown = run(c.script, true, "en_US.UTF-8", "", kTutorialDone);
+        ASSERT_EQ(shown.rgba.size(), 480u * 320u * 4u) << c.script;
+        EXPECT_EQ(pausePlatesShown(shown), c.plates) << c.script;
+    }
 }
 
 TEST(MatchRuns, ThePauseMenusOptionsShowTheirFourRows)
