@@ -17,6 +17,7 @@
 #include "ITexture.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
+#include "os.h"
 
 #include <chrono>
 #include <cstdio>
@@ -171,6 +172,7 @@ State* firstScreen()
     setComputerPlaysLocalSlot(true);
     Environment::TutorialOffered = false;
     s_timing.loadStart = std::chrono::steady_clock::now();
+    irr::os::Printer::log("The automatic match begins to load", irr::ELL_DEBUG);
     return new main_game();
 }
 
@@ -186,6 +188,7 @@ void frameEnded()
                 .count();
         s_timing.cpuStart = processSeconds();
         s_timing.matchTimeStart = Environment::ExecutionTime;
+        irr::os::Printer::log("The automatic match is loaded", irr::ELL_DEBUG);
     }
     if (s_timing.playing && finished())
     {

@@ -2,6 +2,7 @@
 
 #include "IReadFile.h"
 #include "byteOrder.h"
+#include "crc32.h"
 #include "os.h"
 
 #include <zlib.h>
@@ -387,22 +388,35 @@ IReadFile* CZipReader::openFile(s32 index)
                          entry.SimpleName.c_str(), ELL_ERROR);
         return nullptr;
     }
+    IReadFile* opened = nullptr;
     switch (entry.Header.Method)
     {
     case MethodStored:
-        return openStored(entry);
+        opened = openStored(entry);
+        break;
     case MethodDeflated:
-        return openDeflated(entry);
+        opened = openDeflated(entry);
+        break;
     default:
         os::Printer::log("file has unsupported compression method.", entry.SimpleName.c_str(),
                          ELL_ERROR);
         return nullptr;
     }
+    // Which archive each file of a load came from, for whoever measures the load.
+    if (opened && os::Printer::getLogLevel() == ELL_DEBUG)
+    {
+        core::stringc line = "Opened from ";
+        line += File->getFileName();
+        line += ": ";
+        line += entry.FullName;
+        os::Printer::log(line.c_str(), ELL_DEBUG);
+    }
+    return opened;
 }
 
 static bool matchesCrc(const u8* bytes, u32 size, u32 expected)
 {
-    return crc32(crc32(0, nullptr, 0), bytes, size) == expected;
+    return zipCrc32(bytes, size) == expected;
 }
 
 bool CZipReader::verifyStoredEntry(SZipFileEntry& entry)
@@ -490,13 +504,14 @@ IReadFile* CZipReader::openDeflated(SZipFileEntry& entry)
         return nullptr;
     }
     // Inflate can finish on damaged input; only the CRC-32 tells the bytes are the stored ones.
-    if (!matchesCrc(unpacked, size, entry.Header.Crc32))
+    if (!entry.Verified && !matchesCrc(unpacked, size, entry.Header.Crc32))
     {
         reportDamage("an entry's bytes fail their CRC-32 check");
         os::Printer::log("Archive entry fails its CRC-32 check", name, ELL_ERROR);
         delete[] unpacked;
         return nullptr;
     }
+    entry.Verified = true;
     return createMemoryReadFile(unpacked, static_cast<s32>(size), entry.FullName.c_str(), true);
 }
 

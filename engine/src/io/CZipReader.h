@@ -37,7 +37,8 @@ struct SZipFileEntry
     core::stringc Folder;
     s32 DataPosition = 0;
     SZipFileHeader Header;
-    // A stored entry's bytes are checked against its CRC-32 on the first open only.
+    // An entry's bytes are checked against its CRC-32 on the first open only:
+    // the archive's bytes in memory, and so what they inflate to, never change.
     bool Verified = false;
 
     bool operator<(const SZipFileEntry& other) const { return SimpleName < other.SimpleName; }
