@@ -267,8 +267,14 @@ bool CZipReader::scanEnded(u32 headerStart)
             continue;
         // The directory knows of an entry here or further on: this header is
         // damaged, and the scan goes on at the next entry the directory knows.
+        const SZipCentralRecord& lost = directory[i];
+        const core::stringc name(reinterpret_cast<const c8*>(Image + lost.NamePosition),
+                                 lost.NameLength);
         reportDamage("an entry's header is damaged");
-        os::Printer::log("Skipped an archive entry whose header is damaged", ELL_ERROR);
+        core::stringc line = "Skipped archive entry \"";
+        line += name;
+        line += "\", whose header is damaged";
+        os::Printer::log(line.c_str(), ELL_ERROR);
         for (u32 k = i; k < directory.size(); ++k)
             if (directory[k].HeaderPosition > static_cast<s64>(headerStart) &&
                 static_cast<u32>(directory[k].HeaderPosition) < ImageSize)

@@ -179,7 +179,11 @@ core::array<SZipCentralRecord> readZipDirectory(const u8* image, u32 size)
             CentralHeaderSize + nameLength + extraLength + readLittle16(record + 32);
         u32* deferred[3] = {&central.UncompressedSize, &central.CompressedSize, &headerPosition};
         if (at + recordSize <= directorySize)
+        {
             readCentralZip64Field(record + CentralHeaderSize + nameLength, extraLength, deferred);
+            central.NamePosition = static_cast<u32>(place.Offset + at + CentralHeaderSize);
+            central.NameLength = static_cast<u16>(nameLength);
+        }
         // Sizes still past 32 bits are not ours to read: the entry is skipped.
         central.HeaderPosition = headerPosition > INT_MAX ? -1 : static_cast<s32>(headerPosition);
         records.push_back(central);

@@ -20,6 +20,10 @@ struct SZipCentralRecord
     u32 Crc32 = 0;
     u32 CompressedSize = 0;
     u32 UncompressedSize = 0;
+    // Where the record's name lies in the archive, for naming an entry
+    // whose own header is damaged.
+    u32 NamePosition = 0;
+    u16 NameLength = 0;
 
     bool operator<(const SZipCentralRecord& other) const
     {

@@ -364,6 +364,7 @@ TEST_F(ZipTest, ADamagedFirstHeaderLeavesTheOtherEntries)
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines.front().text,
               "Damaged archive " + dir.file("flipped.pak") + ": an entry's header is damaged");
+    EXPECT_TRUE(log.contains("Skipped archive entry \"first.txt\", whose header is damaged"));
 }
 
 TEST_F(ZipTest, StreamedEntriesWithoutADirectoryAreRefusedCleanly)
