@@ -38,6 +38,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -109,6 +110,7 @@ struct MatchReport
 {
     bool read = false;
     double loadSeconds = 0.0;
+    double loadThreadSeconds = 0.0;
     double playedSeconds = 0.0;
     double cpuSeconds = 0.0;
 };
@@ -121,9 +123,10 @@ MatchReport readReport(const std::string& errors)
     if (line == std::string::npos)
         return report;
     report.read = std::sscanf(text.c_str() + line,
-                              "tennis: the match loaded in %lf s and played %lf s of match time "
-                              "in %lf s",
-                              &report.loadSeconds, &report.playedSeconds, &report.cpuSeconds) == 3;
+                              "tennis: the match loaded in %lf s (%lf s of the main thread's "
+                              "processor time) and played %lf s of match time in %lf s",
+                              &report.loadSeconds, &report.loadThreadSeconds, &report.playedSeconds,
+                              &report.cpuSeconds) == 4;
     return report;
 }
 
@@ -229,9 +232,17 @@ bool inflateRaw(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, s
     return result == Z_STREAM_END;
 }
 
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct FloorFigures
 {
     double seconds = 0.0;
+    double threadSeconds = 0.0;
     std::size_t packedBytes = 0;
     std::size_t bytes = 0;
 };
@@ -243,6 +254,7 @@ FloorFigures readAndInflateMembers(const std::vector<LoadedMember>& members)
 {
     FloorFigures figures;
     const auto start = std::chrono::steady_clock::now();
+    const double threadStart = threadSeconds();
     int fd = -1;
     std::string open;
     for (const LoadedMember& member : members)
@@ -275,6 +287,7 @@ FloorFigures readAndInflateMembers(const std::vector<LoadedMember>& members)
         ::close(fd);
     figures.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.threadSeconds = threadSeconds() - threadStart;
     return figures;
 }
 
@@ -297,7 +310,9 @@ void BM_MatchWithoutDrawing(benchmark::State& state)
 BENCHMARK(BM_MatchWithoutDrawing)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The best of the runs on each side: on a shared machine the other work
-// only ever adds, and both sides get the same number of tries.
+// only ever adds, and both sides get the same number of tries. Wall time
+// and the main thread's processor time, which waiting for a processor on a
+// busy machine does not lengthen.
 void BM_MatchLoad(benchmark::State& state)
 {
     const std::vector<LoadedMember>& members = loadedMembers();
@@ -306,25 +321,32 @@ void BM_MatchLoad(benchmark::State& state)
         state.SkipWithError("the debug run named no archive member of the match's load");
         return;
     }
-    double load = 1e9;
+    double load = 1e9, loadThread = 1e9;
     FloorFigures floor;
-    floor.seconds = 1e9;
+    floor.seconds = floor.threadSeconds = 1e9;
     for (auto _ : state)
     {
         const FloorFigures once = readAndInflateMembers(members);
-        if (once.seconds < floor.seconds)
-            floor = once;
+        floor.seconds = std::min(floor.seconds, once.seconds);
+        floor.threadSeconds = std::min(floor.threadSeconds, once.threadSeconds);
+        floor.packedBytes = once.packedBytes;
+        floor.bytes = once.bytes;
         const MatchReport report = playWithoutDrawing(state);
         if (!report.read)
             return;
         load = std::min(load, report.loadSeconds);
+        loadThread = std::min(loadThread, report.loadThreadSeconds);
     }
     state.counters["load_ms"] = 1000.0 * load;
     state.counters["floor_ms"] = 1000.0 * floor.seconds;
+    state.counters["load_per_floor"] = floor.seconds > 0.0 ? load / floor.seconds : 0.0;
+    state.counters["load_cpu_ms"] = 1000.0 * loadThread;
+    state.counters["floor_cpu_ms"] = 1000.0 * floor.threadSeconds;
+    state.counters["cpu_load_per_floor"] =
+        floor.threadSeconds > 0.0 ? loadThread / floor.threadSeconds : 0.0;
     state.counters["members"] = static_cast<double>(members.size());
     state.counters["read_MB"] = static_cast<double>(floor.packedBytes) / (1024.0 * 1024.0);
     state.counters["members_MB"] = static_cast<double>(floor.bytes) / (1024.0 * 1024.0);
-    state.counters["load_per_floor"] = floor.seconds > 0.0 ? load / floor.seconds : 0.0;
 }
 BENCHMARK(BM_MatchLoad)->Iterations(7)->Unit(benchmark::kMillisecond);
 
