@@ -351,6 +351,25 @@ TEST_F(ZipTest, EntriesOpenFromTheBytesReadAtMounting)
     EXPECT_TRUE(log.lines.empty()) << log.lines.front().text;
 }
 
+// A large entry, larger than any buffer of the reader's own, is checked to its end.
+TEST_F(ZipTest, ALargeDeflatedEntryIsCheckedToItsEnd)
+{
+    const Bytes large = iotest::sampleBytes(900 * 1024, 8);
+    Bytes archive = iotest::makeZip({{"large.bin", large, writers::ZipMethod::Deflated}});
+    ASSERT_TRUE(mountBytes(archive, "large.pak"));
+    EXPECT_EQ(open("large.bin"), large);
+    EXPECT_TRUE(log.lines.empty());
+    // The stored CRC-32 of other bytes: only the check at the end can tell.
+    set32(archive, 14, get32(archive, 14) ^ 0x00010000);
+    fileSystem->drop();
+    fileSystem = io::createFileSystem();
+    ASSERT_TRUE(mountBytes(archive, "large.pak"));
+    bool opened = true;
+    open("large.bin", &opened);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(log.contains("Archive entry fails its CRC-32 check: large.bin"));
+}
+
 // A first header whose signature is lost hides nothing after it: the
 // directory knows where the other entries begin, and the archive is named.
 TEST_F(ZipTest, ADamagedFirstHeaderLeavesTheOtherEntries)
