@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include <malloc.h>
+
 namespace
 {
 
@@ -391,8 +393,19 @@ std::string findData(const fs::path& program)
 
 } // namespace
 
+// Loading a match makes and frees buffers of a few megabytes one after
+// another (inflated archive entries, decoded images): each given fresh
+// pages by mmap, the load spent a tenth of its time faulting them in. Kept
+// in the heap they are used again, for 2 MB more at the run's peak.
+static void keepLargeBuffersInTheHeap()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
 int main(int argc, char** argv)
 {
+    keepLargeBuffersInTheHeap();
     // A log redirected to a file fills as the game runs, not when it ends.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;

@@ -21,6 +21,8 @@ struct SFileArchiveEntry
     u32 Crc32 = 0;
     u32 CompressedSize = 0;
     u32 UncompressedSize = 0;
+    // Where the entry's stored or deflated bytes begin in the archive.
+    s32 DataPosition = 0;
 };
 
 class IFileArchive : public virtual IReferenceCounted

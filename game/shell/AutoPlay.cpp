@@ -17,6 +17,7 @@
 #include "ITexture.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
+#include "os.h"
 
 #include <chrono>
 #include <cstdio>
@@ -65,17 +66,26 @@ struct Timing
     bool reported = false;
     std::chrono::steady_clock::time_point loadStart;
     double loadSeconds = 0.0;
+    // The main thread's processor time of the load, which other programs on
+    // a busy machine do not lengthen.
+    double loadThreadStart = 0.0;
+    double loadThreadSeconds = 0.0;
     double cpuStart = 0.0;
     float matchTimeStart = 0.0f;
 };
 
 Timing s_timing;
 
-double processSeconds()
+double clockSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double processSeconds()
+{
+    return clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 void reportTiming()
@@ -83,9 +93,9 @@ void reportTiming()
     const double cpu = processSeconds() - s_timing.cpuStart;
     const double played = static_cast<double>(Environment::ExecutionTime - s_timing.matchTimeStart);
     std::fprintf(stderr,
-                 "tennis: the match loaded in %.4f s and played %.3f s of match time in %.4f s "
-                 "of processor time\n",
-                 s_timing.loadSeconds, played, cpu);
+                 "tennis: the match loaded in %.4f s (%.4f s of the main thread's processor "
+                 "time) and played %.3f s of match time in %.4f s of processor time\n",
+                 s_timing.loadSeconds, s_timing.loadThreadSeconds, played, cpu);
 }
 
 // For measuring memory against a bare program that holds what the game
@@ -171,6 +181,8 @@ State* firstScreen()
     setComputerPlaysLocalSlot(true);
     Environment::TutorialOffered = false;
     s_timing.loadStart = std::chrono::steady_clock::now();
+    s_timing.loadThreadStart = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
+    irr::os::Printer::log("The automatic match begins to load", irr::ELL_DEBUG);
     return new main_game();
 }
 
@@ -184,8 +196,11 @@ void frameEnded()
         s_timing.loadSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - s_timing.loadStart)
                 .count();
+        s_timing.loadThreadSeconds =
+            clockSeconds(CLOCK_THREAD_CPUTIME_ID) - s_timing.loadThreadStart;
         s_timing.cpuStart = processSeconds();
         s_timing.matchTimeStart = Environment::ExecutionTime;
+        irr::os::Printer::log("The automatic match is loaded", irr::ELL_DEBUG);
     }
     if (s_timing.playing && finished())
     {

@@ -3,9 +3,10 @@
 #include "ISceneNode.h"
 #include "ITexture.h"
 #include "SMaterial.h"
+#include "os.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 using irr::scene::ISceneNode;
 
@@ -84,15 +85,20 @@ void fnSetMaterial(const ISceneNode* node, int what, void* value, int materialIn
         fnSetMaterial(child, what, value, materialIndex, true);
 }
 
-void displayTabs(int depth)
+std::string displayTabs(int depth)
 {
-    for (int i = 0; i < depth; ++i)
-        std::putchar(' ');
+    return std::string(static_cast<std::size_t>(depth > 0 ? depth : 0), ' ');
 }
 
+// Written to standard output, the bare spaces of the walk ran into the log
+// line after them (59 spaces before a texture's "Loaded texture"): the tree
+// is a debug line per node, its indent after the line's own words.
 void fnDisplaySceneStructure(const ISceneNode* node, int depth)
 {
-    displayTabs(depth);
+    if (irr::os::Printer::getLogLevel() != irr::ELL_DEBUG)
+        return;
+    const std::string line = "Scene tree:" + displayTabs(depth + 1) + node->getName();
+    irr::os::Printer::log(line.c_str(), irr::ELL_DEBUG);
     for (ISceneNode* child : node->getChildren())
         fnDisplaySceneStructure(child, depth + 1);
 }

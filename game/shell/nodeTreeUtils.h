@@ -5,6 +5,8 @@
 #include "ECullingTypes.h"
 #include "EMaterialFlags.h"
 
+#include <string>
+
 namespace irr::scene
 {
 class ISceneNode;
@@ -35,6 +37,8 @@ enum MaterialProperty
 void fnSetMaterial(const irr::scene::ISceneNode* node, int what, void* value, int materialIndex,
                    bool recursive);
 
-// Pre-order: `depth` spaces for each node, nothing else.
+// Pre-order, at the debug log level: a line per node, its name indented by
+// its depth after the line's own words.
 void fnDisplaySceneStructure(const irr::scene::ISceneNode* node, int depth);
-void displayTabs(int depth);
+// The indent of a node `depth` levels down: one space a level.
+std::string displayTabs(int depth);

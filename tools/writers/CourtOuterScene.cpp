@@ -118,10 +118,13 @@ void addStands(SceneAssembler& scene, const CourtPlan& plan, BdaeNode& flash)
             const std::array<Vec3, 4> back{b0, b1, b1 + Vec3{0, 0, h}, b0 + Vec3{0, 0, h}};
             const Rgb c = plan.lit(plan.look.wall, b0, s.out * -1.0f);
             stands.quad(back, {}, {c, c, c, c});
-            const Rgb under = plan.lit(stone * 0.7f, b0, s.out);
-            const std::array<Vec3, 4> rear{Vec3{b0.x, b0.y, 0}, Vec3{b1.x, b1.y, 0},
-                                           b1 + Vec3{0, 0, h}, b0 + Vec3{0, 0, h}};
-            stands.quad(rear, {}, {under, under, under, under});
+            // The wall behind the stands, up to the top row only: drawn in the
+            // back wall's plane up to its top too, its pixels and the back
+            // wall's won the depth test by turns (the materials draw both
+            // sides, so the back wall is its own outer face). In the wall's
+            // paint, the pixels of the seam under the top row match the wall.
+            const std::array<Vec3, 4> rear{Vec3{b0.x, b0.y, 0}, Vec3{b1.x, b1.y, 0}, b1, b0};
+            stands.quad(rear, {}, {c, c, c, c});
         }
         // Camera flashes among the spectators, spread over the stand.
         const int points = s.length > 30 ? 8 : 5;
@@ -226,12 +229,14 @@ void addHall(SceneAssembler& scene, const CourtPlan& plan)
     }
     const Rgb roof = plan.look.roof;
     hall.quad({c[4], c[5], c[6], c[7]}, {}, {roof, roof, roof, roof});
-    // Beams across and strip lights between them.
+    // Beams across and strip lights between them. The beams run into the
+    // walls: their ends drawn in the walls' planes would share the walls' pixels.
+    const float beamEnd = x + 0.1f;
     for (int k = -4; k <= 4; ++k)
     {
         const float by = k * y / 4.5f;
-        hall.box({-x, by - 0.2f, height - 0.9f}, {x, by + 0.2f, height}, roof * 0.6f, false,
-                 [](Vec3 n) { return 0.7f + 0.3f * std::fabs(n.y); });
+        hall.box({-beamEnd, by - 0.2f, height - 0.9f}, {beamEnd, by + 0.2f, height}, roof * 0.6f,
+                 false, [](Vec3 n) { return 0.7f + 0.3f * std::fabs(n.y); });
         if (k < 4)
             for (float lx : {-4.0f, 0.0f, 4.0f})
             {

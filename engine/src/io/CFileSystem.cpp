@@ -8,6 +8,7 @@
 #include "IXMLWriter.h"
 #include "dataPath.h"
 #include "os.h"
+#include "readWholeFile.h"
 
 #include <climits>
 #include <cstdlib>
@@ -40,10 +41,10 @@ CFileSystem::~CFileSystem()
 
 // Opened without waiting and only when a regular file: a FIFO nothing
 // writes to blocked the open for ever, and a device was read without end.
-std::FILE* CFileSystem::open(const c8* filename, const c8* mode)
+int CFileSystem::openDescriptor(const c8* filename, const c8* mode)
 {
     if (!filename || !mode)
-        return nullptr;
+        return -1;
     const bool reading = mode[0] == 'r';
     int flags = O_CLOEXEC | O_NONBLOCK;
     if (reading)
@@ -56,7 +57,7 @@ std::FILE* CFileSystem::open(const c8* filename, const c8* mode)
         // What a FIFO without a reader answers to an open for writing.
         if (errno == ENXIO)
             os::Printer::log("Not a regular file; it is not opened", filename, ELL_ERROR);
-        return nullptr;
+        return -1;
     }
     struct stat status = {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
@@ -65,15 +66,23 @@ std::FILE* CFileSystem::open(const c8* filename, const c8* mode)
         if (!S_ISDIR(status.st_mode))
             os::Printer::log("Not a regular file; it is not opened", filename, ELL_ERROR);
         ::close(descriptor);
-        return nullptr;
+        return -1;
     }
     const int statusFlags = ::fcntl(descriptor, F_GETFL);
     if (statusFlags < 0 || ::fcntl(descriptor, F_SETFL, statusFlags & ~O_NONBLOCK) != 0 ||
         (mode[0] == 'w' && ::ftruncate(descriptor, 0) != 0))
     {
         ::close(descriptor);
-        return nullptr;
+        return -1;
     }
+    return descriptor;
+}
+
+std::FILE* CFileSystem::open(const c8* filename, const c8* mode)
+{
+    const int descriptor = openDescriptor(filename, mode);
+    if (descriptor < 0)
+        return nullptr;
     std::FILE* file = ::fdopen(descriptor, mode);
     if (!file)
         ::close(descriptor);
@@ -86,10 +95,8 @@ static bool mayOpenPlainPath(const c8* filename)
     return !isAbsolutePath(filename) && !climbsAboveFolder(filename);
 }
 
-IReadFile* CFileSystem::openFile(const c8* filename, bool anyPlainPath)
+IReadFile* CFileSystem::openArchivedFile(const c8* filename)
 {
-    if (!filename)
-        return nullptr;
     for (CZipReader* archive : ZipFileSystems)
         if (IReadFile* file = archive->openFile(filename))
             return file;
@@ -99,6 +106,15 @@ IReadFile* CFileSystem::openFile(const c8* filename, bool anyPlainPath)
     for (CUnZipReader* archive : UnZipFileSystems)
         if (IReadFile* file = archive->openFile(filename))
             return file;
+    return nullptr;
+}
+
+IReadFile* CFileSystem::openFile(const c8* filename, bool anyPlainPath)
+{
+    if (!filename)
+        return nullptr;
+    if (IReadFile* file = openArchivedFile(filename))
+        return file;
     if (!anyPlainPath && !mayOpenPlainPath(filename))
         return nullptr;
     return createReadFile(filename);
@@ -124,7 +140,13 @@ IWriteFile* CFileSystem::createAndWriteFile(const c8* filename, bool append)
 
 bool CFileSystem::addZipFileArchive(const c8* filename, bool ignoreCase, bool ignorePaths)
 {
-    IReadFile* file = openFile(filename, true);
+    if (!filename)
+        return false;
+    // Read whole at once: every entry opens from that one copy, so loading
+    // a match reads no archive again and no byte of one twice.
+    IReadFile* file = openArchivedFile(filename);
+    if (!file)
+        file = readWholeFile(filename);
     if (!file)
         return false;
     CZipReader* archive = new (EMH_DEFAULT) CZipReader(file, ignoreCase, ignorePaths);

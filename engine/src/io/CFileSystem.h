@@ -54,7 +54,9 @@ public:
 
     IAttributes* createEmptyAttributes(video::IVideoDriver* driver = nullptr) override;
 
-    // Every engine file is opened through here.
+    // Every engine file is opened through here: a regular file's descriptor
+    // (-1 on failure), or the same as a C standard file.
+    static int openDescriptor(const c8* filename, const c8* mode);
     static std::FILE* open(const c8* filename, const c8* mode);
 
     static c8 WorkingDirectory[1024];
@@ -62,6 +64,7 @@ public:
 private:
     // Names given by the program may be any path; names from data stay inside it.
     IReadFile* openFile(const c8* filename, bool anyPlainPath);
+    IReadFile* openArchivedFile(const c8* filename);
 
     core::array<CZipReader*> ZipFileSystems;
     core::array<CZipReader*> PakFileSystems;

@@ -31,6 +31,7 @@ SFileArchiveEntry CZipFileArchive::getEntry(u32 index) const
     result.Crc32 = entry.Header.Crc32;
     result.CompressedSize = entry.Header.CompressedSize;
     result.UncompressedSize = entry.Header.UncompressedSize;
+    result.DataPosition = entry.DataPosition;
     return result;
 }
 

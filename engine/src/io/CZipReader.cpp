@@ -2,6 +2,7 @@
 
 #include "IReadFile.h"
 #include "byteOrder.h"
+#include "crc32.h"
 #include "os.h"
 
 #include <zlib.h>
@@ -18,15 +19,10 @@ constexpr u32 LocalHeaderSignature = 0x04034B50;
 constexpr u32 CentralHeaderSignature = 0x02014B50;
 constexpr u32 EndRecordSignature = 0x06054B50;
 constexpr u32 DataDescriptorSignature = 0x08074B50;
-constexpr s32 LocalHeaderSize = 30;
-constexpr s32 CentralHeaderSize = 46;
-constexpr s32 EndRecordSize = 22;
-constexpr s32 LongestArchiveComment = 0xFFFF;
+constexpr u32 LocalHeaderSize = 30;
 constexpr u32 NameBufferSize = 1024;
+constexpr u16 FlagEncrypted = 1 << 0;
 constexpr u16 FlagDataDescriptor = 1 << 3;
-// A 32-bit size or offset of this value is kept in the entry's ZIP64 field.
-constexpr u32 Zip64Marker = 0xFFFFFFFF;
-constexpr u16 Zip64ExtraTag = 0x0001;
 constexpr u16 MethodStored = 0;
 constexpr u16 MethodDeflated = 8;
 // Deflate cannot expand its input more than this many times.
@@ -34,46 +30,9 @@ constexpr u64 LargestDeflateRatio = 1032;
 // No file of the bundle comes near this; a larger stated size is a forged
 // header that would make opening the entry allocate gigabytes.
 constexpr u32 LargestInflatedEntry = 256u * 1024u * 1024u;
-constexpr u32 VerifyChunkSize = 32 * 1024;
 
 using core::readLittle16;
 using core::readLittle32;
-
-static u64 readLittle64(const u8* raw)
-{
-    return u64(readLittle32(raw)) | (u64(readLittle32(raw + 4)) << 32);
-}
-
-// Fills the values a central record left to its ZIP64 field (those that read
-// as the marker, in the order uncompressed size, compressed size, header
-// offset); a value it does not hold, or one past 32 bits, stays the marker.
-static void readZip64Field(const u8* extra, u32 length, u32* values[3])
-{
-    u32 at = 0;
-    while (at + 4 <= length)
-    {
-        const u16 tag = readLittle16(extra + at);
-        const u16 size = readLittle16(extra + at + 2);
-        at += 4;
-        if (size > length - at)
-            return;
-        if (tag == Zip64ExtraTag)
-        {
-            u32 field = 0;
-            for (int i = 0; i < 3; ++i)
-            {
-                if (*values[i] != Zip64Marker || field + 8 > size)
-                    continue;
-                const u64 value = readLittle64(extra + at + field);
-                field += 8;
-                if (value < Zip64Marker)
-                    *values[i] = static_cast<u32>(value);
-            }
-            return;
-        }
-        at += size;
-    }
-}
 
 static SZipFileHeader decodeLocalHeader(const u8* raw)
 {
@@ -92,31 +51,49 @@ static SZipFileHeader decodeLocalHeader(const u8* raw)
     return header;
 }
 
-static bool startsLikeZip(IReadFile* file)
+// The archive's bytes in memory: a file already there is held as it is, any
+// other is read whole, once, so that no entry's open reads the file again.
+static IReadFile* holdInMemory(IReadFile* file)
 {
-    const s32 start = file->getPos();
-    u8 raw[4] = {};
-    const s32 got = file->read(raw, sizeof(raw));
-    file->seek(start);
-    if (got != static_cast<s32>(sizeof(raw)))
-        return false;
-    const u32 signature = readLittle32(raw);
-    return signature == LocalHeaderSignature || signature == CentralHeaderSignature ||
-           signature == EndRecordSignature;
-}
-
-static bool readExactly(IReadFile* file, s32 position, void* buffer, u32 size)
-{
-    return file->seek(position) && file->read(buffer, size) == static_cast<s32>(size);
+    if (file->isAllInMemory() && file->getBuffer(nullptr))
+    {
+        file->grab();
+        return file;
+    }
+    const s32 size = file->getSize();
+    if (size < 0)
+        return nullptr;
+    u8* bytes = nullptr;
+    try
+    {
+        bytes = new (EMH_DEFAULT) u8[size > 0 ? size : 1];
+    }
+    catch (const std::bad_alloc&)
+    {
+        os::Printer::log("Not enough memory to read the archive", file->getFileName(), ELL_ERROR);
+        return nullptr;
+    }
+    s32 got = 0;
+    if (file->seek(0))
+        for (s32 count; got < size && (count = file->read(bytes + got, u32(size - got))) > 0;)
+            got += count;
+    return createMemoryReadFile(bytes, got, file->getFileName(), true);
 }
 
 CZipReader::CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths)
-    : File(file), IgnoreCase(ignoreCase), IgnorePaths(ignorePaths)
+    : File(nullptr), IgnoreCase(ignoreCase), IgnorePaths(ignorePaths)
 {
+    if (!file)
+        return;
+    File = holdInMemory(file);
     if (!File)
         return;
-    File->grab();
-    ValidArchive = startsLikeZip(File);
+    Image = static_cast<const u8*>(File->getBuffer(nullptr));
+    ImageSize = static_cast<u32>(File->getSize());
+    // An archive whose first header is damaged still has its directory to go by.
+    ValidArchive = startsLikeZip() || !centralDirectory().empty();
+    if (!ValidArchive)
+        return;
     while (scanLocalHeader())
     {
     }
@@ -144,46 +121,69 @@ const SZipFileEntry& CZipReader::getEntry(u32 index) const
     return FileList[index];
 }
 
+bool CZipReader::startsLikeZip() const
+{
+    if (ImageSize < 4)
+        return false;
+    const u32 signature = readLittle32(Image);
+    return signature == LocalHeaderSignature || signature == CentralHeaderSignature ||
+           signature == EndRecordSignature;
+}
+
+void CZipReader::reportDamage(const c8* what)
+{
+    if (DamageReported)
+        return;
+    DamageReported = true;
+    core::stringc line = "Damaged archive ";
+    line += File->getFileName();
+    line += ": ";
+    line += what;
+    os::Printer::log(line.c_str(), ELL_ERROR);
+}
+
 bool CZipReader::scanLocalHeader()
 {
-    const s32 headerStart = File->getPos();
-    const s64 archiveSize = File->getSize();
-    u8 raw[LocalHeaderSize] = {};
-    const s32 got = File->read(raw, LocalHeaderSize);
-    SZipFileHeader header = decodeLocalHeader(raw);
-    if (header.Signature != LocalHeaderSignature)
-        return false;
-    const s64 dataStart =
-        s64(headerStart) + LocalHeaderSize + header.NameLength + header.ExtraLength;
-    if (got != LocalHeaderSize || dataStart > archiveSize)
+    const u32 headerStart = ScanPosition;
+    const u32 left = ImageSize - headerStart;
+    if (left < 4 || readLittle32(Image + headerStart) != LocalHeaderSignature)
+        return scanEnded(headerStart);
+    auto cutShort = [this]
     {
-        os::Printer::log("Archive ends inside an entry's header", File->getFileName(), ELL_ERROR);
+        reportDamage("it ends inside an entry's header");
+        os::Printer::log("Archive ends inside an entry's header", ELL_ERROR);
         return false;
-    }
+    };
+    if (left < LocalHeaderSize)
+        return cutShort();
+    SZipFileHeader header = decodeLocalHeader(Image + headerStart);
+    const u64 nameStart = u64(headerStart) + LocalHeaderSize;
+    const u64 dataStart = nameStart + header.NameLength + header.ExtraLength;
+    if (dataStart > ImageSize)
+        return cutShort();
 
     SZipFileEntry entry;
     // A name that does not fit the name buffer would overrun it: the entry is passed over.
     const bool nameFits = header.NameLength < NameBufferSize;
     if (nameFits)
-    {
-        c8 name[NameBufferSize];
-        File->read(name, header.NameLength);
-        name[header.NameLength] = 0;
-        entry.FullName = name;
-    }
+        entry.FullName =
+            core::stringc(reinterpret_cast<const c8*>(Image + nameStart), header.NameLength);
     else
-    {
         os::Printer::log("Skipped an archive entry whose name is too long", File->getFileName(),
                          ELL_ERROR);
-    }
 
     // The sizes of a streamed entry follow its data, and those of a ZIP64
     // entry are in its extra field: read from the local header they are
     // garbage, and losing track of this entry lost every later one too.
     const bool zip64 =
         header.CompressedSize == Zip64Marker || header.UncompressedSize == Zip64Marker;
-    if (((header.Flags & FlagDataDescriptor) || zip64) &&
-        !takeSizesFromCentralDirectory(headerStart, header))
+    const bool streamed = header.Flags & FlagDataDescriptor;
+    const bool sized =
+        streamed ? false
+        : zip64  ? readLocalZip64Sizes(Image + nameStart + header.NameLength, header.ExtraLength,
+                                       header.CompressedSize, header.UncompressedSize)
+                 : true;
+    if (!sized && !takeSizesFromCentralDirectory(headerStart, header))
         return skipUnreadableEntry(headerStart, entry.FullName,
                                    zip64 ? "keeps its sizes in a ZIP64 field and has no "
                                            "directory record"
@@ -191,13 +191,13 @@ bool CZipReader::scanLocalHeader()
                                            "directory record");
     // Sizes that run past the archive would make an open read outside the entry.
     if (header.CompressedSize > INT_MAX || header.UncompressedSize > INT_MAX ||
-        dataStart + header.CompressedSize > archiveSize)
+        dataStart + header.CompressedSize > ImageSize)
         return skipUnreadableEntry(headerStart, entry.FullName, "runs past the end of the archive");
 
     entry.DataPosition = static_cast<s32>(dataStart);
     entry.Header = header;
-    File->seek(static_cast<s32>(dataStart + header.CompressedSize));
-    if (header.Flags & FlagDataDescriptor)
+    ScanPosition = static_cast<u32>(dataStart + header.CompressedSize);
+    if (streamed)
         skipDataDescriptor(zip64);
     if (nameFits)
     {
@@ -208,111 +208,106 @@ bool CZipReader::scanLocalHeader()
     return true;
 }
 
-bool CZipReader::skipDataDescriptor(bool zip64)
+// A descriptor holds the CRC-32 and two sizes of 4 bytes, or of 8 for a
+// ZIP64 entry, after an optional signature; writers that set the flag but
+// put no descriptor after the data exist too. The next header tells which.
+void CZipReader::skipDataDescriptor(bool zip64)
 {
-    const s32 start = File->getPos();
-    u8 raw[4] = {};
-    if (File->read(raw, sizeof(raw)) != static_cast<s32>(sizeof(raw)))
-        return false;
-    const u32 next = readLittle32(raw);
-    // Writers that set the flag but put no descriptor after the data exist too.
-    if (next == LocalHeaderSignature || next == CentralHeaderSignature)
-        return File->seek(start);
-    // A ZIP64 entry's descriptor holds 8-byte sizes.
-    const s32 sizes = zip64 ? 16 : 8;
-    return File->seek(start + (next == DataDescriptorSignature ? 8 : 4) + sizes);
+    auto headerAt = [this](u64 at)
+    {
+        if (at == ImageSize)
+            return true;
+        if (at + 4 > ImageSize)
+            return false;
+        const u32 next = readLittle32(Image + at);
+        return next == LocalHeaderSignature || next == CentralHeaderSignature;
+    };
+    if (headerAt(ScanPosition))
+        return;
+    const bool signed4 = ImageSize - ScanPosition >= 4 &&
+                         readLittle32(Image + ScanPosition) == DataDescriptorSignature;
+    const u64 start = u64(ScanPosition) + (signed4 ? 8 : 4);
+    const u64 guess = start + (zip64 ? 16 : 8);
+    const u64 other = start + (zip64 ? 8 : 16);
+    const u64 next = headerAt(guess) || !headerAt(other) ? guess : other;
+    ScanPosition = next > ImageSize ? ImageSize : static_cast<u32>(next);
 }
 
-bool CZipReader::skipUnreadableEntry(s32 headerStart, const core::stringc& name, const c8* why)
+bool CZipReader::skipUnreadableEntry(u32 headerStart, const core::stringc& name, const c8* why)
 {
+    core::stringc what = "entry \"";
+    what += name;
+    what += "\" ";
+    what += why;
+    reportDamage(what.c_str());
     core::stringc line = "Skipped archive entry \"";
     line += name;
     line += "\", which ";
     line += why;
-    os::Printer::log(line.c_str(), File->getFileName(), ELL_ERROR);
-    if (!CentralDirectoryRead)
-        readCentralDirectory();
+    os::Printer::log(line.c_str(), ELL_ERROR);
     // The directory is sorted by header position: the next entry is the
     // first one past this header.
-    for (u32 i = 0; i < CentralDirectory.size(); ++i)
-        if (CentralDirectory[i].HeaderPosition > headerStart)
-            return File->seek(CentralDirectory[i].HeaderPosition);
+    const core::array<SZipCentralRecord>& directory = centralDirectory();
+    for (u32 i = 0; i < directory.size(); ++i)
+        if (directory[i].HeaderPosition > static_cast<s64>(headerStart))
+        {
+            ScanPosition = static_cast<u32>(directory[i].HeaderPosition);
+            return ScanPosition < ImageSize;
+        }
     return false;
 }
 
-void CZipReader::readCentralDirectory()
+bool CZipReader::scanEnded(u32 headerStart)
 {
-    CentralDirectoryRead = true;
-    const s32 resume = File->getPos();
-    const s32 archiveSize = File->getSize();
-    const s32 tailSize = archiveSize < LongestArchiveComment + EndRecordSize
-                             ? archiveSize
-                             : LongestArchiveComment + EndRecordSize;
-    core::array<u8> tail;
-    tail.set_used(static_cast<u32>(tailSize));
-    if (tailSize < EndRecordSize ||
-        !readExactly(File, archiveSize - tailSize, tail.pointer(), static_cast<u32>(tailSize)))
+    const core::array<SZipCentralRecord>& directory = centralDirectory();
+    for (u32 i = 0; i < directory.size(); ++i)
     {
-        File->seek(resume);
-        return;
+        const s32 listed = directory[i].HeaderPosition;
+        if (listed < static_cast<s64>(headerStart))
+            continue;
+        // The directory knows of an entry here or further on: this header is
+        // damaged, and the scan goes on at the next entry the directory knows.
+        const SZipCentralRecord& lost = directory[i];
+        const core::stringc name(reinterpret_cast<const c8*>(Image + lost.NamePosition),
+                                 lost.NameLength);
+        reportDamage("an entry's header is damaged");
+        core::stringc line = "Skipped archive entry \"";
+        line += name;
+        line += "\", whose header is damaged";
+        os::Printer::log(line.c_str(), ELL_ERROR);
+        for (u32 k = i; k < directory.size(); ++k)
+            if (directory[k].HeaderPosition > static_cast<s64>(headerStart) &&
+                static_cast<u32>(directory[k].HeaderPosition) < ImageSize)
+            {
+                ScanPosition = static_cast<u32>(directory[k].HeaderPosition);
+                return true;
+            }
+        return false;
     }
-    s32 end = -1;
-    for (s32 at = tailSize - EndRecordSize; at >= 0 && end < 0; --at)
-        if (readLittle32(&tail[at]) == EndRecordSignature &&
-            at + EndRecordSize + readLittle16(&tail[at + 20]) <= tailSize)
-            end = at;
-    if (end < 0)
-    {
-        File->seek(resume);
-        return;
-    }
-    const u32 directorySize = readLittle32(&tail[end + 12]);
-    const u32 directoryOffset = readLittle32(&tail[end + 16]);
-    core::array<u8> directory;
-    if (u64(directoryOffset) + directorySize <= u64(archiveSize))
-    {
-        directory.set_used(directorySize);
-        if (!readExactly(File, static_cast<s32>(directoryOffset), directory.pointer(),
-                         directorySize))
-            directory.clear();
-    }
-    u32 at = 0;
-    while (u64(at) + CentralHeaderSize <= directory.size() &&
-           readLittle32(&directory[at]) == CentralHeaderSignature)
-    {
-        const u8* record = &directory[at];
-        SZipCentralRecord central;
-        central.Crc32 = readLittle32(record + 16);
-        central.CompressedSize = readLittle32(record + 20);
-        central.UncompressedSize = readLittle32(record + 24);
-        u32 headerPosition = readLittle32(record + 42);
-        const u32 nameLength = readLittle16(record + 28);
-        const u32 extraLength = readLittle16(record + 30);
-        const u32 recordSize =
-            CentralHeaderSize + nameLength + extraLength + readLittle16(record + 32);
-        u32* deferred[3] = {&central.UncompressedSize, &central.CompressedSize, &headerPosition};
-        if (u64(at) + recordSize <= directory.size())
-            readZip64Field(record + CentralHeaderSize + nameLength, extraLength, deferred);
-        // Sizes still past 32 bits are not ours to read: the entry is skipped.
-        central.HeaderPosition = headerPosition > INT_MAX ? -1 : static_cast<s32>(headerPosition);
-        CentralDirectory.push_back(central);
-        at += recordSize;
-    }
-    CentralDirectory.set_sorted(false);
-    CentralDirectory.sort();
-    File->seek(resume);
+    return false;
 }
 
-bool CZipReader::takeSizesFromCentralDirectory(s32 headerStart, SZipFileHeader& header)
+const core::array<SZipCentralRecord>& CZipReader::centralDirectory()
 {
     if (!CentralDirectoryRead)
-        readCentralDirectory();
+    {
+        CentralDirectoryRead = true;
+        CentralDirectory = readZipDirectory(Image, ImageSize);
+    }
+    return CentralDirectory;
+}
+
+bool CZipReader::takeSizesFromCentralDirectory(u32 headerStart, SZipFileHeader& header)
+{
+    const core::array<SZipCentralRecord>& directory = centralDirectory();
+    if (directory.empty())
+        return false;
     SZipCentralRecord sought;
-    sought.HeaderPosition = headerStart;
-    const s32 found = CentralDirectory.binary_search(sought);
+    sought.HeaderPosition = static_cast<s32>(headerStart);
+    const s32 found = directory.binary_search(sought, 0, static_cast<s32>(directory.size()) - 1);
     if (found < 0)
         return false;
-    const SZipCentralRecord& central = CentralDirectory[static_cast<u32>(found)];
+    const SZipCentralRecord& central = directory[static_cast<u32>(found)];
     header.Crc32 = central.Crc32;
     header.CompressedSize = central.CompressedSize;
     header.UncompressedSize = central.UncompressedSize;
@@ -392,39 +387,49 @@ IReadFile* CZipReader::openFile(s32 index)
     if (index < 0 || static_cast<u32>(index) >= FileList.size())
         return nullptr;
     SZipFileEntry& entry = FileList[static_cast<u32>(index)];
+    // Encrypted bytes would reach the inflater or a loader as damage.
+    if (entry.Header.Flags & FlagEncrypted)
+    {
+        os::Printer::log("Archive entry is encrypted, and encrypted entries are not read",
+                         entry.SimpleName.c_str(), ELL_ERROR);
+        return nullptr;
+    }
+    IReadFile* opened = nullptr;
     switch (entry.Header.Method)
     {
     case MethodStored:
-        return openStored(entry);
+        opened = openStored(entry);
+        break;
     case MethodDeflated:
-        return openDeflated(entry);
+        opened = openDeflated(entry);
+        break;
     default:
         os::Printer::log("file has unsupported compression method.", entry.SimpleName.c_str(),
                          ELL_ERROR);
         return nullptr;
     }
+    // Which archive each file of a load came from, for whoever measures the load.
+    if (opened && os::Printer::getLogLevel() == ELL_DEBUG)
+    {
+        core::stringc line = "Opened from ";
+        line += File->getFileName();
+        line += ": ";
+        line += entry.FullName;
+        os::Printer::log(line.c_str(), ELL_DEBUG);
+    }
+    return opened;
+}
+
+static bool matchesCrc(const u8* bytes, u32 size, u32 expected)
+{
+    return zipCrc32(bytes, size) == expected;
 }
 
 bool CZipReader::verifyStoredEntry(SZipFileEntry& entry)
 {
-    if (!File->seek(entry.DataPosition))
-        return false;
-    u8 chunk[VerifyChunkSize];
-    uLong crc = crc32(0, nullptr, 0);
-    u32 left = entry.Header.UncompressedSize;
-    while (left > 0)
+    if (!matchesCrc(Image + entry.DataPosition, entry.Header.UncompressedSize, entry.Header.Crc32))
     {
-        const u32 count = left < VerifyChunkSize ? left : VerifyChunkSize;
-        if (File->read(chunk, count) != static_cast<s32>(count))
-        {
-            os::Printer::log("Archive entry is cut short", entry.SimpleName.c_str(), ELL_ERROR);
-            return false;
-        }
-        crc = crc32(crc, chunk, count);
-        left -= count;
-    }
-    if (crc != entry.Header.Crc32)
-    {
+        reportDamage("an entry's bytes fail their CRC-32 check");
         os::Printer::log("Archive entry fails its CRC-32 check", entry.SimpleName.c_str(),
                          ELL_ERROR);
         return false;
@@ -438,6 +443,7 @@ IReadFile* CZipReader::openStored(SZipFileEntry& entry)
     // A window larger than the stored bytes would hand out the next entry's header as data.
     if (entry.Header.CompressedSize != entry.Header.UncompressedSize)
     {
+        reportDamage("a stored entry's two sizes differ");
         os::Printer::log("Stored archive entry has two different sizes", entry.SimpleName.c_str(),
                          ELL_ERROR);
         return nullptr;
@@ -475,6 +481,7 @@ IReadFile* CZipReader::openDeflated(SZipFileEntry& entry)
     // A stated size beyond what deflate can produce is damage, not a reason to allocate.
     if (u64(size) > u64(packedSize) * LargestDeflateRatio + 1024)
     {
+        reportDamage("an entry's size is more than its deflated bytes can hold");
         os::Printer::log("Error decompressing", name, ELL_ERROR);
         return nullptr;
     }
@@ -485,34 +492,32 @@ IReadFile* CZipReader::openDeflated(SZipFileEntry& entry)
         return nullptr;
     }
     u8* unpacked = nullptr;
-    u8* packed = nullptr;
     try
     {
-        unpacked = new (EMH_DEFAULT) u8[size];
-        packed = new (EMH_DEFAULT) u8[packedSize];
+        unpacked = new (EMH_DEFAULT) u8[size > 0 ? size : 1];
     }
     catch (const std::bad_alloc&)
     {
-        delete[] unpacked;
         os::Printer::log("Not enough memory for decompressing", name, ELL_ERROR);
         return nullptr;
     }
-    const bool inflated = readExactly(File, entry.DataPosition, packed, packedSize) &&
-                          inflateRaw(packed, packedSize, unpacked, size);
-    delete[] packed;
-    if (!inflated)
+    // Inflated straight from the archive's bytes: nothing is read or copied first.
+    if (!inflateRaw(Image + entry.DataPosition, packedSize, unpacked, size))
     {
+        reportDamage("an entry's deflated bytes do not inflate to its size");
         os::Printer::log("Error decompressing", name, ELL_ERROR);
         delete[] unpacked;
         return nullptr;
     }
     // Inflate can finish on damaged input; only the CRC-32 tells the bytes are the stored ones.
-    if (crc32(crc32(0, nullptr, 0), unpacked, size) != entry.Header.Crc32)
+    if (!entry.Verified && !matchesCrc(unpacked, size, entry.Header.Crc32))
     {
+        reportDamage("an entry's bytes fail their CRC-32 check");
         os::Printer::log("Archive entry fails its CRC-32 check", name, ELL_ERROR);
         delete[] unpacked;
         return nullptr;
     }
+    entry.Verified = true;
     return createMemoryReadFile(unpacked, static_cast<s32>(size), entry.FullName.c_str(), true);
 }
 

@@ -4,6 +4,7 @@
 #include "IReferenceCounted.h"
 #include "irrArray.h"
 #include "irrString.h"
+#include "zipDirectory.h"
 
 namespace irr
 {
@@ -28,21 +29,6 @@ struct SZipFileHeader
     u16 ExtraLength = 0;
 };
 
-// What the central directory says of an entry whose local header defers its
-// sizes to a data descriptor or to a ZIP64 field.
-struct SZipCentralRecord
-{
-    s32 HeaderPosition = 0;
-    u32 Crc32 = 0;
-    u32 CompressedSize = 0;
-    u32 UncompressedSize = 0;
-
-    bool operator<(const SZipCentralRecord& other) const
-    {
-        return HeaderPosition < other.HeaderPosition;
-    }
-};
-
 struct SZipFileEntry
 {
     core::stringc FullName;
@@ -51,7 +37,8 @@ struct SZipFileEntry
     core::stringc Folder;
     s32 DataPosition = 0;
     SZipFileHeader Header;
-    // A stored entry's bytes are checked against its CRC-32 on the first open only.
+    // An entry's bytes are checked against its CRC-32 on the first open only:
+    // the archive's bytes in memory, and so what they inflate to, never change.
     bool Verified = false;
 
     bool operator<(const SZipFileEntry& other) const { return SimpleName < other.SimpleName; }
@@ -61,7 +48,8 @@ struct SZipFileEntry
 class CZipReader : public virtual IReferenceCounted
 {
 public:
-    // Grabs the file and reads the whole entry table at once; a null file
+    // Takes the archive's bytes into memory at once (a file already in
+    // memory is used in place) and reads the whole entry table; a null file
     // gives an archive without entries.
     CZipReader(IReadFile* file, bool ignoreCase, bool ignorePaths);
     ~CZipReader() override;
@@ -83,24 +71,35 @@ protected:
     void extractFilename(SZipFileEntry* entry);
     void deletePathFromFilename(core::stringc& filename) const;
 
+    // The archive's bytes, a memory read file; every entry is read from it.
     IReadFile* File;
     bool IgnoreCase;
     bool IgnorePaths;
     core::array<SZipFileEntry> FileList;
 
 private:
-    void readCentralDirectory();
-    bool takeSizesFromCentralDirectory(s32 headerStart, SZipFileHeader& header);
-    bool skipDataDescriptor(bool zip64);
+    bool startsLikeZip() const;
+    const core::array<SZipCentralRecord>& centralDirectory();
+    bool takeSizesFromCentralDirectory(u32 headerStart, SZipFileHeader& header);
+    void skipDataDescriptor(bool zip64);
     // Passes over an entry that cannot be read to the next one the central
     // directory knows of; false when there is none.
-    bool skipUnreadableEntry(s32 headerStart, const core::stringc& name, const c8* why);
+    bool skipUnreadableEntry(u32 headerStart, const core::stringc& name, const c8* why);
+    // The scan met no entry header: the end, unless the directory knows of
+    // entries further on.
+    bool scanEnded(u32 headerStart);
+    // Says once, before any entry's own line, which archive is damaged and how.
+    void reportDamage(const c8* what);
     bool verifyStoredEntry(SZipFileEntry& entry);
     IReadFile* openStored(SZipFileEntry& entry);
     IReadFile* openDeflated(SZipFileEntry& entry);
 
+    const u8* Image = nullptr;
+    u32 ImageSize = 0;
+    u32 ScanPosition = 0;
     bool ValidArchive = false;
     bool CentralDirectoryRead = false;
+    bool DamageReported = false;
     core::array<SZipCentralRecord> CentralDirectory;
 };
 

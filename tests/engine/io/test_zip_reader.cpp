@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -243,6 +244,23 @@ TEST_F(ZipTest, EntriesWithZip64FieldsReadAsWritten)
          "zip -q - - Data/Sub/ReadMe.TXT Textures/Ball.PNG < ../piped.bin | cat > ../out.zip", "-"},
         {"zip from standard input, stored", false,
          "zip -q -0 ../out.zip - Data/Sub/ReadMe.TXT Textures/Ball.PNG < ../piped.bin", "-"},
+        // With -fz the classic end record leaves the directory's offset to a
+        // ZIP64 end record, which only its locator finds.
+        {"zip -fz, deflated", false,
+         "cp ../piped.bin . && zip -q -fz ../out.zip piped.bin Data/Sub/ReadMe.TXT "
+         "Textures/Ball.PNG",
+         "piped.bin"},
+        {"zip -fz, stored", false,
+         "cp ../piped.bin . && zip -q -fz -0 ../out.zip piped.bin Data/Sub/ReadMe.TXT "
+         "Textures/Ball.PNG",
+         "piped.bin"},
+        {"zip -fz from standard input, deflated", false,
+         "zip -q -fz ../out.zip - Data/Sub/ReadMe.TXT Textures/Ball.PNG < ../piped.bin", "-"},
+        {"zip -fz from standard input, stored", false,
+         "zip -q -fz -0 ../out.zip - Data/Sub/ReadMe.TXT Textures/Ball.PNG < ../piped.bin", "-"},
+        {"zip -fz from standard input to a pipe", false,
+         "zip -q -fz - - Data/Sub/ReadMe.TXT Textures/Ball.PNG < ../piped.bin | cat > ../out.zip",
+         "-"},
         {"zipfile with force_zip64, deflated", true,
          "python3 -c 'import zipfile as z\n"
          "with z.ZipFile(\"../out.zip\", \"w\", z.ZIP_DEFLATED) as a:\n"
@@ -263,6 +281,7 @@ TEST_F(ZipTest, EntriesWithZip64FieldsReadAsWritten)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        log.clear();
         if (c.python ? !python : !zip)
             continue;
         std::filesystem::remove(dir.file("out.zip"));
@@ -279,11 +298,92 @@ TEST_F(ZipTest, EntriesWithZip64FieldsReadAsWritten)
         EXPECT_EQ(open(c.piped), ball);
         EXPECT_EQ(open("readme.txt"), readme);
         EXPECT_EQ(open("ball.png"), ball);
-        EXPECT_FALSE(log.contains("Skipped archive entry"));
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front().text;
         // The next case mounts its archive alone.
         fileSystem->drop();
         fileSystem = io::createFileSystem();
     }
+}
+
+// Encrypted bytes are neither inflated nor handed out: the entry is said to
+// be encrypted, not damaged.
+TEST_F(ZipTest, EncryptedEntriesAreRefusedAsEncrypted)
+{
+    if (!haveZip())
+        GTEST_SKIP() << "Info-ZIP zip is not installed";
+    makeTree();
+    for (const char* level : {"-0", "-9"})
+    {
+        SCOPED_TRACE(level);
+        log.clear();
+        std::filesystem::remove(dir.file("locked.zip"));
+        infoZip(std::string(level) + " -P secret ../locked.zip Textures/Ball.PNG");
+        infoZip(std::string(level) + " ../locked.zip Data/Sub/ReadMe.TXT");
+        ASSERT_TRUE(fileSystem->addZipFileArchive(dir.file("locked.zip").c_str(), true, true));
+        bool opened = true;
+        open("ball.png", &opened);
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(fileSystem->existFile("ball.png"));
+        EXPECT_TRUE(log.contains("Archive entry is encrypted, and encrypted entries are not read: "
+                                 "ball.png"));
+        EXPECT_EQ(log.lines.size(), 1u) << "encrypted is not damaged";
+        EXPECT_EQ(open("readme.txt"), readme) << "the plain entry beside it reads";
+        fileSystem->drop();
+        fileSystem = io::createFileSystem();
+    }
+}
+
+// The archive is read whole when it is mounted: the entries open from that
+// copy, whatever becomes of the file afterwards.
+TEST_F(ZipTest, EntriesOpenFromTheBytesReadAtMounting)
+{
+    const Bytes stored = iotest::sampleBytes(7000, 3);
+    const Bytes deflated = iotest::sampleBytes(9000, 4);
+    const Bytes archive =
+        iotest::makeZip({{"stored.bin", stored, writers::ZipMethod::Stored},
+                         {"deflated.bin", deflated, writers::ZipMethod::Deflated}});
+    ASSERT_TRUE(mountBytes(archive, "gone.pak"));
+    iotest::writeFile(dir.file("gone.pak"), Bytes(archive.size(), 0));
+    EXPECT_EQ(open("stored.bin"), stored);
+    EXPECT_EQ(open("deflated.bin"), deflated);
+    std::filesystem::remove(dir.file("gone.pak"));
+    EXPECT_EQ(open("stored.bin"), stored) << "opened twice, read from the same copy";
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front().text;
+}
+
+// A large entry, larger than any buffer of the reader's own, is checked to its end.
+TEST_F(ZipTest, ALargeDeflatedEntryIsCheckedToItsEnd)
+{
+    const Bytes large = iotest::sampleBytes(900 * 1024, 8);
+    Bytes archive = iotest::makeZip({{"large.bin", large, writers::ZipMethod::Deflated}});
+    ASSERT_TRUE(mountBytes(archive, "large.pak"));
+    EXPECT_EQ(open("large.bin"), large);
+    EXPECT_TRUE(log.lines.empty());
+    // The stored CRC-32 of other bytes: only the check at the end can tell.
+    set32(archive, 14, get32(archive, 14) ^ 0x00010000);
+    fileSystem->drop();
+    fileSystem = io::createFileSystem();
+    ASSERT_TRUE(mountBytes(archive, "large.pak"));
+    bool opened = true;
+    open("large.bin", &opened);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(log.contains("Archive entry fails its CRC-32 check: large.bin"));
+}
+
+// A first header whose signature is lost hides nothing after it: the
+// directory knows where the other entries begin, and the archive is named.
+TEST_F(ZipTest, ADamagedFirstHeaderLeavesTheOtherEntries)
+{
+    Bytes archive = iotest::makeZip(
+        {{"first.txt", iotest::bytesOf("first")}, {"second.txt", iotest::bytesOf("second")}});
+    archive[0] ^= 0xA5;
+    ASSERT_TRUE(mountBytes(archive, "flipped.pak"));
+    EXPECT_FALSE(fileSystem->existFile("first.txt"));
+    EXPECT_EQ(open("second.txt"), iotest::bytesOf("second"));
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.front().text,
+              "Damaged archive " + dir.file("flipped.pak") + ": an entry's header is damaged");
+    EXPECT_TRUE(log.contains("Skipped archive entry \"first.txt\", whose header is damaged"));
 }
 
 TEST_F(ZipTest, StreamedEntriesWithoutADirectoryAreRefusedCleanly)
@@ -420,6 +520,8 @@ struct Damage
     std::function<void(Bytes&, const Layout&)> apply;
     const char* outcome; // per entry a, b, c: 'o' opens, 'f' exists but fails, 'm' missing
     const char* logged;
+    // Whether the damage is damage, which names the archive first.
+    bool named = true;
 };
 
 class DamagedArchive : public ZipTest, public ::testing::WithParamInterface<Damage>
@@ -452,10 +554,20 @@ TEST_P(DamagedArchive, FailsOnlyTheDamagedEntries)
         EXPECT_EQ(fileSystem->existFile(names[i]), expected != 'm')
             << damage.what << ": " << names[i];
     }
-    if (damage.logged[0])
-        EXPECT_TRUE(log.contains(damage.logged)) << damage.what;
-    else
+    if (!damage.logged[0])
+    {
         EXPECT_TRUE(log.lines.empty()) << damage.what;
+        return;
+    }
+    EXPECT_TRUE(log.contains(damage.logged)) << damage.what;
+    // Once, before any entry's own line, naming the archive.
+    const std::string named = "Damaged archive " + dir.file("archive.pak") + ": ";
+    const auto naming =
+        std::count_if(log.lines.begin(), log.lines.end(),
+                      [&](const auto& line) { return line.text.rfind(named, 0) == 0; });
+    EXPECT_EQ(naming, damage.named ? 1 : 0) << damage.what;
+    if (damage.named)
+        EXPECT_EQ(log.lines.front().text.rfind(named, 0), 0u) << damage.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -507,7 +619,10 @@ INSTANTIATE_TEST_SUITE_P(
                [](Bytes& z, const Layout& l) { z.resize(l.header[2] + 4); }, "oom",
                "ends inside an entry's header"},
         Damage{"method twelve", [](Bytes& z, const Layout& l) { z[l.header[1] + 8] = 12; }, "ofo",
-               "file has unsupported compression method.: b.txt"},
+               "file has unsupported compression method.: b.txt", false},
+        Damage{"middle signature flipped",
+               [](Bytes& z, const Layout& l) { z[l.header[1] + 1] ^= 0xA5; }, "omo",
+               "an entry's header is damaged"},
         Damage{"sizes deferred to the directory",
                [](Bytes& z, const Layout& l)
                {

@@ -39,6 +39,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,115 @@ bool covers(const std::vector<Triangle>& triangles, float x, float y)
             return true;
     }
     return false;
+}
+
+// Whether two triangles of one plane overlap by more than 1 mm, in the
+// plane's two widest axes: an edge or a corner they share is no overlap.
+bool overlapInPlane(const Triangle& p, const Triangle& q, const core::vector3df& normal)
+{
+    const float nx = std::fabs(normal.X), ny = std::fabs(normal.Y), nz = std::fabs(normal.Z);
+    const int drop = nx >= ny && nx >= nz ? 0 : (ny >= nz ? 1 : 2);
+    auto flat = [drop](const core::vector3df& v)
+    {
+        return drop == 0   ? std::array<float, 2>{v.Y, v.Z}
+               : drop == 1 ? std::array<float, 2>{v.X, v.Z}
+                           : std::array<float, 2>{v.X, v.Y};
+    };
+    const std::array<std::array<float, 2>, 3> a{flat(p.a), flat(p.b), flat(p.c)};
+    const std::array<std::array<float, 2>, 3> b{flat(q.a), flat(q.b), flat(q.c)};
+    constexpr float kMargin = 0.001f;
+    for (const auto* t : {&a, &b})
+        for (int e = 0; e < 3; ++e)
+        {
+            const auto& from = (*t)[e];
+            const auto& to = (*t)[(e + 1) % 3];
+            float axisX = from[1] - to[1], axisY = to[0] - from[0];
+            const float length = std::sqrt(axisX * axisX + axisY * axisY);
+            if (length < 1e-6f)
+                continue;
+            axisX /= length;
+            axisY /= length;
+            float lowA = 1e30f, highA = -1e30f, lowB = 1e30f, highB = -1e30f;
+            for (int k = 0; k < 3; ++k)
+            {
+                const float onA = a[k][0] * axisX + a[k][1] * axisY;
+                const float onB = b[k][0] * axisX + b[k][1] * axisY;
+                lowA = std::min(lowA, onA);
+                highA = std::max(highA, onA);
+                lowB = std::min(lowB, onB);
+                highB = std::max(highB, onB);
+            }
+            if (highA <= lowB + kMargin || highB <= lowA + kMargin)
+                return false;
+        }
+    return true;
+}
+
+// A pair of triangles turned the same way in one plane (within half a
+// millimetre) whose areas overlap, or an empty text. Faces back to back in
+// one plane are where two solids touch, each hiding the other's face; faces
+// turned the same way both show, and fight over their pixels.
+std::string overlapInOnePlane(const std::vector<Triangle>& triangles)
+{
+    // Triangles by plane: the normal in thousandths and the distance from
+    // the origin in millimetres; a plane on a boundary of the millimetres
+    // is also looked for in the next one.
+    using Plane = std::array<long, 4>;
+    std::map<Plane, std::vector<std::size_t>> planes;
+    std::vector<core::vector3df> normals(triangles.size());
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+    {
+        const Triangle& t = triangles[i];
+        core::vector3df normal = (t.b - t.a).crossProduct(t.c - t.a);
+        if (normal.getLength() < 1e-8f)
+            continue;
+        normal.normalize();
+        normals[i] = normal;
+        planes[{std::lround(normal.X * 1000), std::lround(normal.Y * 1000),
+                std::lround(normal.Z * 1000), std::lround(normal.dotProduct(t.a) * 1000)}]
+            .push_back(i);
+    }
+    auto along = [](const core::vector3df& v, int axis) { return axis == 0 ? v.X : v.Y; };
+    auto low = [&](std::size_t i, int axis)
+    {
+        const Triangle& t = triangles[i];
+        return std::min({along(t.a, axis), along(t.b, axis), along(t.c, axis)});
+    };
+    auto high = [&](std::size_t i, int axis)
+    {
+        const Triangle& t = triangles[i];
+        return std::max({along(t.a, axis), along(t.b, axis), along(t.c, axis)});
+    };
+    for (const auto& [plane, own] : planes)
+    {
+        std::vector<std::size_t> members = own;
+        const auto next = planes.find({plane[0], plane[1], plane[2], plane[3] + 1});
+        if (next != planes.end())
+            members.insert(members.end(), next->second.begin(), next->second.end());
+        // Swept along an axis of the plane: only triangles whose spans on it
+        // overlap are compared.
+        const core::vector3df& normal = normals[own.front()];
+        const int axis = std::fabs(normal.X) < 0.5f ? 0 : 1;
+        std::sort(members.begin(), members.end(),
+                  [&](std::size_t a, std::size_t b) { return low(a, axis) < low(b, axis); });
+        for (std::size_t i = 0; i < members.size(); ++i)
+            for (std::size_t k = i + 1;
+                 k < members.size() && low(members[k], axis) < high(members[i], axis) - 0.001f; ++k)
+            {
+                const std::size_t a = members[i], b = members[k];
+                if (normals[a].dotProduct(normals[b]) < 0.99999f ||
+                    std::fabs(normals[a].dotProduct(triangles[b].a - triangles[a].a)) > 0.0005f ||
+                    !overlapInPlane(triangles[a], triangles[b], normals[a]))
+                    continue;
+                char text[160];
+                std::snprintf(text, sizeof(text),
+                              "triangles at (%.2f, %.2f, %.2f) and (%.2f, %.2f, %.2f)",
+                              triangles[a].a.X, triangles[a].a.Y, triangles[a].a.Z,
+                              triangles[b].a.X, triangles[b].a.Y, triangles[b].a.Z);
+                return text;
+            }
+    }
+    return "";
 }
 
 // A device with the null driver over the bundle the build laid out.
@@ -400,6 +510,32 @@ TEST_F(CourtContent, CollisionWorldsHoldUprightMeshesOffTheNetPlane)
         }
         EXPECT_GT(postFaces, 0) << "the posts stop the ball";
         EXPECT_GT(fenceFaces, 0) << "the fences stop the ball";
+    }
+}
+
+// Two faces drawn in one plane where they overlap fight over their pixels
+// in the 16-bit depth buffer: single pixels of the one flicker through the
+// other as the camera moves (the stands' back wall and its outer face did).
+TEST_F(CourtContent, NoTwoFacesOfACourtOverlapInOnePlane)
+{
+    for (int court = 0; court < 7; ++court)
+    {
+        SCOPED_TRACE("court " + std::to_string(court));
+        std::vector<Triangle> triangles;
+        for (const int asset : {kCourts[court].inner, kCourts[court].outer})
+        {
+            if (asset < 0)
+                continue;
+            collada::CRootSceneNode* scene = build(DATA_H_FILE_LIST[asset]);
+            ASSERT_NE(scene, nullptr);
+            for (scene::ISceneNode* node : nodesOfType(kMesh, scene))
+            {
+                const std::vector<Triangle> own = trianglesOf(node);
+                triangles.insert(triangles.end(), own.begin(), own.end());
+            }
+        }
+        ASSERT_FALSE(triangles.empty());
+        EXPECT_EQ(overlapInOnePlane(triangles), "");
     }
 }
 

@@ -4,31 +4,41 @@
 //   with --no-render: simulated seconds per processor second, against the
 //   goal of 500;
 // - the same run's match load (from the match screen to its first point)
-//   against reading the bytes of the archives the match loads from with
-//   plain read() calls;
+//   against what no load can avoid: reading the archive members it opens
+//   once, with plain read() calls, and inflating the deflated ones with
+//   zlib (a run at the debug log level names the members);
 // - start-up to the first drawn frame against a bare EGL program that opens
 //   its context and framebuffer, clears, draws one textured quad over the
 //   screen and finishes (this executable run again as that program).
 #include "ChildMeasure.h"
 #include "TestSupport.h"
 
-#include "shell/DataArchives.h"
-
 #include "HeadlessPhone.h"
+
+#include "IFileArchive.h"
+#include "IReadFile.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -83,19 +93,24 @@ int openAndClear()
 }();
 
 std::string tennis(const testsupport::TempDir& home, const std::string& arguments,
-                   const std::string& errors)
+                   const std::string& errors, const std::string& level = "error",
+                   const std::string& output = "/dev/null")
 {
-    return "env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null TENNIS_LOG=error "
-           "TENNIS_DATA_HOME=" +
-           home.path().string() + " " + (testsupport::binDir() / "tennis").string() + " " +
-           arguments + " > /dev/null 2> " + errors;
+    return "env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null TENNIS_LOG=" + level +
+           " TENNIS_DATA_HOME=" + home.path().string() + " " +
+           (testsupport::binDir() / "tennis").string() + " " + arguments + " > " + output + " 2> " +
+           errors;
 }
+
+constexpr const char* kMatchArguments = "--headless --fixed-dt 0.0333333 --autoplay --no-render "
+                                        "--match-settings 1,5,0,0 --seed 7";
 
 // What the automatic match says of itself when it is finished.
 struct MatchReport
 {
     bool read = false;
     double loadSeconds = 0.0;
+    double loadThreadSeconds = 0.0;
     double playedSeconds = 0.0;
     double cpuSeconds = 0.0;
 };
@@ -108,9 +123,10 @@ MatchReport readReport(const std::string& errors)
     if (line == std::string::npos)
         return report;
     report.read = std::sscanf(text.c_str() + line,
-                              "tennis: the match loaded in %lf s and played %lf s of match time "
-                              "in %lf s",
-                              &report.loadSeconds, &report.playedSeconds, &report.cpuSeconds) == 3;
+                              "tennis: the match loaded in %lf s (%lf s of the main thread's "
+                              "processor time) and played %lf s of match time in %lf s",
+                              &report.loadSeconds, &report.loadThreadSeconds, &report.playedSeconds,
+                              &report.cpuSeconds) == 4;
     return report;
 }
 
@@ -118,12 +134,8 @@ MatchReport playWithoutDrawing(benchmark::State& state)
 {
     testsupport::TempDir home;
     const std::string errors = home.file("errors.txt");
-    const testsupport::ChildMeasure run =
-        testsupport::measureCommand(tennis(home,
-                                           "--headless --fixed-dt 0.0333333 --frames 1000000 "
-                                           "--autoplay --no-render --match-settings 1,5,0,0 "
-                                           "--seed 7",
-                                           errors));
+    const testsupport::ChildMeasure run = testsupport::measureCommand(
+        tennis(home, std::string(kMatchArguments) + " --frames 1000000", errors));
     MatchReport report = readReport(errors);
     if (run.status != 0 || !report.read)
     {
@@ -133,33 +145,150 @@ MatchReport playWithoutDrawing(benchmark::State& state)
     return report;
 }
 
-// Reads every byte of the archives a match loads from into one buffer, made
-// once at their whole size, with plain read() calls: the least the load
-// could spend on its files.
-double readArchivesSeconds(std::size_t& bytes)
+// An archive member that the match's load opens.
+struct LoadedMember
 {
+    std::string archive;
+    irr::io::SFileArchiveEntry entry;
+};
+
+// Where each entry of the archive is, by the name the load names it with.
+std::map<std::string, irr::io::SFileArchiveEntry> entriesOf(const std::string& path)
+{
+    std::map<std::string, irr::io::SFileArchiveEntry> entries;
+    irr::io::IReadFile* file = irr::io::createReadFile(path.c_str());
+    irr::io::IFileArchive* archive = file ? irr::io::createZipFileArchive(file) : nullptr;
+    if (file)
+        file->drop();
+    if (!archive)
+        return entries;
+    for (irr::u32 i = 0; i < archive->getEntryCount(); ++i)
+    {
+        const irr::io::SFileArchiveEntry entry = archive->getEntry(i);
+        entries.emplace(entry.FullName.c_str(), entry);
+    }
+    archive->drop();
+    return entries;
+}
+
+// The members the match's load opens, each once, in archive order: a run at
+// the debug log level names every file it opens from an archive, between
+// the lines that begin and end the automatic match's load.
+std::vector<LoadedMember> membersTheLoadOpens()
+{
+    testsupport::TempDir home;
+    const std::string output = home.file("output.txt");
+    if (testsupport::runCommand(tennis(home, std::string(kMatchArguments) + " --frames 900",
+                                       home.file("errors.txt"), "debug", output)) != 0)
+        return {};
+    std::istringstream lines(testsupport::readTextFile(output));
+    std::set<std::pair<std::string, std::string>> opened;
+    bool loading = false;
+    const std::string prefix = "Opened from ";
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.find("The automatic match begins to load") != std::string::npos)
+            loading = true;
+        else if (line.find("The automatic match is loaded") != std::string::npos)
+            break;
+        const std::size_t name = line.find(": ", prefix.size());
+        if (loading && line.rfind(prefix, 0) == 0 && name != std::string::npos)
+            opened.emplace(line.substr(prefix.size(), name - prefix.size()), line.substr(name + 2));
+    }
+    std::vector<LoadedMember> members;
+    std::map<std::string, std::map<std::string, irr::io::SFileArchiveEntry>> archives;
+    for (const auto& [archive, name] : opened)
+    {
+        auto& entries = archives.try_emplace(archive, entriesOf(archive)).first->second;
+        const auto found = entries.find(name);
+        if (found != entries.end())
+            members.push_back({archive, found->second});
+    }
+    std::sort(members.begin(), members.end(),
+              [](const LoadedMember& a, const LoadedMember& b) {
+                  return std::tie(a.archive, a.entry.DataPosition) <
+                         std::tie(b.archive, b.entry.DataPosition);
+              });
+    return members;
+}
+
+const std::vector<LoadedMember>& loadedMembers()
+{
+    static const std::vector<LoadedMember> members = membersTheLoadOpens();
+    return members;
+}
+
+bool inflateRaw(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize)
+{
+    z_stream stream{};
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = static_cast<uInt>(inSize);
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(outSize);
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    const int result = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct FloorFigures
+{
+    double seconds = 0.0;
+    double threadSeconds = 0.0;
+    std::size_t packedBytes = 0;
+    std::size_t bytes = 0;
+};
+
+// The least a load spends on its archives: each member it opens read once
+// with plain read() calls into a buffer of its own, the deflated ones
+// inflated with zlib into another.
+FloorFigures readAndInflateMembers(const std::vector<LoadedMember>& members)
+{
+    FloorFigures figures;
     const auto start = std::chrono::steady_clock::now();
-    std::size_t total = 0;
-    for (const char* archive : kDataArchives)
+    const double threadStart = threadSeconds();
+    int fd = -1;
+    std::string open;
+    for (const LoadedMember& member : members)
     {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(testsupport::binDir() / archive, error);
-        total += error ? 0 : static_cast<std::size_t>(size);
-    }
-    const std::unique_ptr<char[]> buffer(new char[total + 1]);
-    bytes = 0;
-    for (const char* archive : kDataArchives)
-    {
-        const int fd = ::open((testsupport::binDir() / archive).c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        if (member.archive != open)
+        {
+            if (fd >= 0)
+                ::close(fd);
+            fd = ::open(member.archive.c_str(), O_RDONLY | O_CLOEXEC);
+            open = member.archive;
+        }
+        const irr::io::SFileArchiveEntry& entry = member.entry;
+        const std::size_t packed = entry.CompressedSize;
+        const std::unique_ptr<std::uint8_t[]> in(new std::uint8_t[packed + 1]);
+        std::size_t done = 0;
+        for (ssize_t got = 0; fd >= 0 && done < packed &&
+                              (got = ::pread(fd, in.get() + done, packed - done,
+                                             static_cast<off_t>(entry.DataPosition + done))) > 0;)
+            done += static_cast<std::size_t>(got);
+        figures.packedBytes += done;
+        figures.bytes += entry.UncompressedSize;
+        benchmark::DoNotOptimize(in.get());
+        if (entry.Method != 8)
             continue;
-        ssize_t got = 0;
-        while (bytes < total && (got = ::read(fd, buffer.get() + bytes, total - bytes)) > 0)
-            bytes += static_cast<std::size_t>(got);
-        ::close(fd);
+        const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[entry.UncompressedSize + 1]);
+        inflateRaw(in.get(), done, out.get(), entry.UncompressedSize);
+        benchmark::DoNotOptimize(out.get());
     }
-    benchmark::DoNotOptimize(buffer.get());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (fd >= 0)
+        ::close(fd);
+    figures.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.threadSeconds = threadSeconds() - threadStart;
+    return figures;
 }
 
 void BM_MatchWithoutDrawing(benchmark::State& state)
@@ -180,25 +309,46 @@ void BM_MatchWithoutDrawing(benchmark::State& state)
 }
 BENCHMARK(BM_MatchWithoutDrawing)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The best of the runs on each side: on a shared machine the other work
+// only ever adds, and both sides get the same number of tries. Wall time
+// and the main thread's processor time, which waiting for a processor on a
+// busy machine does not lengthen.
 void BM_MatchLoad(benchmark::State& state)
 {
-    double load = 0.0, read = 0.0;
-    std::size_t bytes = 0;
+    const std::vector<LoadedMember>& members = loadedMembers();
+    if (members.empty())
+    {
+        state.SkipWithError("the debug run named no archive member of the match's load");
+        return;
+    }
+    double load = 1e9, loadThread = 1e9;
+    FloorFigures floor;
+    floor.seconds = floor.threadSeconds = 1e9;
     for (auto _ : state)
     {
-        read += readArchivesSeconds(bytes);
+        const FloorFigures once = readAndInflateMembers(members);
+        floor.seconds = std::min(floor.seconds, once.seconds);
+        floor.threadSeconds = std::min(floor.threadSeconds, once.threadSeconds);
+        floor.packedBytes = once.packedBytes;
+        floor.bytes = once.bytes;
         const MatchReport report = playWithoutDrawing(state);
         if (!report.read)
             return;
-        load += report.loadSeconds;
+        load = std::min(load, report.loadSeconds);
+        loadThread = std::min(loadThread, report.loadThreadSeconds);
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["load_ms"] = 1000.0 * load / runs;
-    state.counters["read_ms"] = 1000.0 * read / runs;
-    state.counters["read_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["load_per_read"] = read > 0.0 ? load / read : 0.0;
+    state.counters["load_ms"] = 1000.0 * load;
+    state.counters["floor_ms"] = 1000.0 * floor.seconds;
+    state.counters["load_per_floor"] = floor.seconds > 0.0 ? load / floor.seconds : 0.0;
+    state.counters["load_cpu_ms"] = 1000.0 * loadThread;
+    state.counters["floor_cpu_ms"] = 1000.0 * floor.threadSeconds;
+    state.counters["cpu_load_per_floor"] =
+        floor.threadSeconds > 0.0 ? loadThread / floor.threadSeconds : 0.0;
+    state.counters["members"] = static_cast<double>(members.size());
+    state.counters["read_MB"] = static_cast<double>(floor.packedBytes) / (1024.0 * 1024.0);
+    state.counters["members_MB"] = static_cast<double>(floor.bytes) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_MatchLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchLoad)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_StartUpToFirstFrame(benchmark::State& state)
 {

@@ -2,7 +2,9 @@
 #include "shell/nodeTreeUtils.h"
 
 #include "ISceneNode.h"
+#include "LogCapture.h"
 #include "SMaterial.h"
+#include "os.h"
 
 #include <gtest/gtest.h>
 
@@ -138,13 +140,30 @@ TEST(NodeTreeUtils, SetMaterialStoresTexturesWithoutAReference)
     tree.root->Material.Layers[1].Texture = nullptr;
 }
 
-TEST(NodeTreeUtils, DisplayWritesOneSpacePerLevelAndNothingElse)
+// Bare spaces on standard output ran into the next log line; the tree is
+// debug lines that begin with their own words.
+TEST(NodeTreeUtils, DisplayLogsTheTreeAtTheDebugLevelOnly)
 {
     Tree tree;
-    testing::internal::CaptureStdout();
-    fnDisplaySceneStructure(tree.root, 0);
-    // root 0, a 1, a1 2, b 1.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(4, ' '));
+    LogCapture log;
+    for (const ELOG_LEVEL level : {ELL_INFORMATION, ELL_DEBUG})
+    {
+        log.clear();
+        os::Printer::setLogLevel(level);
+        testing::internal::CaptureStdout();
+        fnDisplaySceneStructure(tree.root, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        if (level != ELL_DEBUG)
+        {
+            EXPECT_TRUE(log.lines.empty());
+            continue;
+        }
+        std::vector<std::string> lines;
+        for (const LogCapture::Line& line : log.lines)
+            lines.push_back(line.text);
+        EXPECT_EQ(lines, (std::vector<std::string>{"Scene tree: root", "Scene tree:  a",
+                                                   "Scene tree:   a1", "Scene tree:  b"}));
+    }
 }
 
 } // namespace
