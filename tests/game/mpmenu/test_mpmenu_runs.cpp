@@ -117,13 +117,14 @@ TEST(MultiplayerRuns, TheLoginFormsKeyboardDrawsItsLabelsAtTheKeyCentres)
     const Picture keyboard = run("login_keyboard");
     ASSERT_EQ(keyboard.rgba.size(), 480u * 320u * 4u);
     // Label ink is bluer than the grey key faces: around the centre of a
-    // key with a label, none on the "0" key, whose texts are empty.
+    // key with a label (the 0 at the end of the top row), none on the tenth
+    // key of that row, whose texts are ones the tables always give empty.
     const auto ink = [&](int cx, int cy)
     {
         return keyboard.countIn(cx - 8, cy - 8, cx + 9, cy + 9,
                                 [](int r, int, int b, int) { return b > r + 40; });
     };
-    for (int column : {0, 1, 5, 8})
+    for (int column : {0, 1, 5, 8, 10})
         EXPECT_GT(ink(34 + 38 * column + 17, 117), 20) << column;
     EXPECT_GT(ink(111 + 17, 228), 20);
     EXPECT_GT(ink(339 + 17, 228), 20);
