@@ -225,3 +225,67 @@ TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
     EXPECT_GT(testsupport::textContrast(session.rgba, 480, 110, 96, 210, 120), 4.5f)
         << "the host's name on its card";
 }
+
+// The multiplayer screens' texts read against the art behind them, each at
+// 4.5:1 or better, in the colours the screens give them: the pale labels
+// (with their dark shadows) and the messages on the menus' backdrop, the
+// field values on their fields, the session list's and the match setup's
+// values on their rows. A pale ground under a shadowed label once measured
+// 1.06 to 2.0, a navy one under the blue values 2.2 to 2.6.
+TEST(MultiplayerRuns, TheTextsReadAgainstTheArtBehindThem)
+{
+    constexpr testsupport::Ink kWhite = {255, 255, 255};
+    constexpr testsupport::Ink kFieldInk = {98, 120, 145};
+    constexpr testsupport::Ink kValueBlue = {23, 136, 183};
+    constexpr testsupport::Ink kBlack = {0, 0, 0};
+    struct Text
+    {
+        const char* what;
+        int x0, y0, x1, y1;
+        testsupport::Ink ink;
+        int tolerance;
+    };
+    struct Screen
+    {
+        const char* script;
+        bool loopback;
+        std::vector<Text> texts;
+    };
+    const Screen screens[] = {
+        {"login_typed_enter",
+         false,
+         {{"the user name's label", 12, 88, 100, 110, kWhite, 45},
+          {"the password's label", 12, 148, 100, 170, kWhite, 45},
+          {"the user name typed", 260, 90, 320, 112, kFieldInk, 40}}},
+        {"register_form",
+         false,
+         {{"the user name's label", 6, 48, 90, 68, kWhite, 45},
+          {"the password's label", 248, 48, 325, 68, kWhite, 45},
+          {"the e-mail address's label", 6, 114, 60, 134, kWhite, 45},
+          {"the user name typed", 90, 82, 130, 100, kFieldInk, 40},
+          {"the password masked", 320, 84, 380, 98, kFieldInk, 40},
+          {"the e-mail address typed", 140, 146, 250, 166, kFieldInk, 40},
+          {"why the form asks for an address, under the stands", 8, 178, 345, 207, kBlack, 40},
+          {"the offer of news", 48, 240, 252, 258, kBlack, 40}}},
+        {"online_unreachable", false, {{"the error message", 25, 148, 455, 170, kWhite, 45}}},
+        {"match_setup",
+         true,
+         {{"the games per set", 318, 68, 342, 92, kValueBlue, 40},
+          {"the sets", 318, 142, 342, 166, kValueBlue, 40}}},
+    };
+    for (const Screen& screen : screens)
+    {
+        const std::string loopback =
+            screen.loopback
+                ? "TENNIS_WIFI_LOOPBACK=" + std::to_string(nettest::freePort(SOCK_DGRAM)) + "," +
+                      std::to_string(nettest::freePort(SOCK_STREAM))
+                : "";
+        const Picture picture = run(screen.script, loopback);
+        ASSERT_EQ(picture.rgba.size(), 480u * 320u * 4u) << screen.script;
+        for (const Text& text : screen.texts)
+            EXPECT_GE(testsupport::labelContrast(picture.rgba, 480, text.x0, text.y0, text.x1,
+                                                 text.y1, text.ink, text.tolerance),
+                      4.5f)
+                << screen.script << ": " << text.what;
+    }
+}
