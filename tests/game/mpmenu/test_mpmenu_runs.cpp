@@ -289,3 +289,27 @@ TEST(MultiplayerRuns, TheTextsReadAgainstTheArtBehindThem)
                 << screen.script << ": " << text.what;
     }
 }
+
+// The joiner's session list while a peer hosts a session on loopback WiFi:
+// the session's row shows the host's name and country in the list's blue
+// on a row dark enough for it (the online list draws the same rows).
+TEST(MultiplayerRuns, TheSessionListsRowReadsAgainstItsFace)
+{
+    const int announcePort = nettest::freePort(SOCK_DGRAM);
+    const int linkPort = nettest::freePort(SOCK_STREAM);
+    const std::string script = testsupport::sourceDir() / "tests/game/net/wifi_peer.py";
+    nettest::ChildProcess peer(std::vector<std::string>{
+        "python3", "-u", script, "host", "--menu", "--wait", "120", "--announce-to",
+        "127.255.255.255", "--announce-port", std::to_string(announcePort), "--link-port",
+        std::to_string(linkPort), "--name", "Cy", "--peer", "Ada", "--data=4|-1|5|3|2|-1|0|-1",
+        "--join-data=-1|6|-1|-1|-1|-1|-1|0"});
+    ASSERT_TRUE(peer.started());
+    const Picture list = run("wifi_list", "TENNIS_WIFI_LOOPBACK=" + std::to_string(announcePort) +
+                                              "," + std::to_string(linkPort));
+    ASSERT_EQ(list.rgba.size(), 480u * 320u * 4u);
+    constexpr testsupport::Ink kListBlue = {23, 136, 183};
+    EXPECT_GE(testsupport::labelContrast(list.rgba, 480, 40, 86, 100, 110, kListBlue), 4.5f)
+        << "the host's name";
+    EXPECT_GE(testsupport::labelContrast(list.rgba, 480, 290, 86, 380, 110, kListBlue), 4.5f)
+        << "the host's country";
+}
