@@ -3,6 +3,7 @@
 // login form with its keyboard open, read back from the last frame.
 #include "MenuBackdrop.h"
 #include "PngFile.h"
+#include "ServerProcess.h"
 #include "TestSupport.h"
 #include "TextContrast.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
@@ -55,8 +57,10 @@ struct Picture
     }
 };
 
-// `environment`: more settings of the run, "NAME=VALUE ...".
-Picture run(const std::string& script, const std::string& environment = "")
+// `environment`: more settings of the run, "NAME=VALUE ..."; `program`: the
+// game to run, by default the build's.
+Picture run(const std::string& script, const std::string& environment = "",
+            const fs::path& program = {})
 {
     testsupport::TempDir home;
     const fs::path bin = testsupport::binDir();
@@ -74,8 +78,9 @@ Picture run(const std::string& script, const std::string& environment = "")
     const std::string command =
         "env -u LC_ALL -u LC_MESSAGES -u DISPLAY -u WAYLAND_DISPLAY LANG=en_US.UTF-8 " +
         environment + " TENNIS_DATA_HOME=" + home.path().string() + " " +
-        (bin / "tennis").string() + " --headless --fixed-dt 0.0166667 --script " + source.string() +
-        " --screenshot " + png + " > " + home.file("log.txt") + " 2>&1";
+        (program.empty() ? bin / "tennis" : program).string() +
+        " --headless --fixed-dt 0.0166667 --script " + source.string() + " --screenshot " + png +
+        " > " + home.file("log.txt") + " 2>&1";
     EXPECT_EQ(testsupport::runCommand(command), 0)
         << command << "\n"
         << testsupport::readTextFile(home.file("log.txt"));
@@ -85,6 +90,39 @@ Picture run(const std::string& script, const std::string& environment = "")
     EXPECT_EQ(picture.height, 320);
     return picture;
 }
+
+// The game beside a bundle of its own whose online settings point at a
+// reference server of the test's: the program linked into a temporary
+// folder (the game finds its data beside its executable), every other file
+// of the bundle linked beside it, and an "oconf.bar" of the server's ports.
+class OnlineGame
+{
+public:
+    explicit OnlineGame(const testsupport::ServerProcess& server)
+    {
+        const fs::path bin = testsupport::binDir();
+        for (const fs::directory_entry& entry : fs::directory_iterator(bin))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name != "tennis" && name != "oconf.bar")
+                fs::create_symlink(entry.path(), folder.path() / name);
+        }
+        std::error_code linked;
+        fs::create_hard_link(bin / "tennis", program(), linked);
+        if (linked)
+            fs::copy_file(bin / "tennis", program());
+        std::ofstream(folder.file("oconf.bar"))
+            << "QDX: 1701\nVarlinkURL: http://127.0.0.1:" << server.port()
+            << "/tennis/web\nVarlinkDWURL: http://127.0.0.1:" << server.port()
+            << "/tennis/download\nVarlinkMPURL: tcp://127.0.0.1:" << server.matchmakingPort()
+            << "\nVLPHPVerNo: 1\nUPNPPort: " << nettest::freePort(SOCK_STREAM)
+            << "\nPINGPort: " << nettest::freePort(SOCK_DGRAM) << "\n\n";
+    }
+    fs::path program() const { return folder.path() / "tennis"; }
+
+private:
+    testsupport::TempDir folder;
+};
 
 } // namespace
 
@@ -312,4 +350,39 @@ TEST(MultiplayerRuns, TheSessionListsRowReadsAgainstItsFace)
         << "the host's name";
     EXPECT_GE(testsupport::labelContrast(list.rgba, 480, 290, 86, 380, 110, kListBlue), 4.5f)
         << "the host's country";
+}
+
+// The online road against a reference server of the test's: a new account
+// signs up and the Online Play menu shows its name beside its flag and the
+// leaderboard button its whole label; the leaderboard's titles read on
+// their band. The name once stood at 1.7:1 on the pale stands, the titles
+// at 4.3:1, and the button's icon covered the label's last letters.
+TEST(MultiplayerRuns, TheOnlineScreensTextsReadAgainstTheArtBehindThem)
+{
+    // Each run signs up the same account: each has a server of its own.
+    const auto online = [](const std::string& script)
+    {
+        testsupport::TempDir store;
+        testsupport::ServerProcess server(store.path().string());
+        EXPECT_NE(server.port(), 0) << server.transcript();
+        EXPECT_NE(server.matchmakingPort(), 0) << server.transcript();
+        const OnlineGame game(server);
+        return run(script, "", game.program());
+    };
+    constexpr testsupport::Ink kWhite = {255, 255, 255};
+    const Picture menu = online("online_menu");
+    ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
+    EXPECT_GE(testsupport::labelContrast(menu.rgba, 480, 336, 104, 395, 130, kWhite, 45), 4.5f)
+        << "the player's name";
+    // The label's last letters, where the icon once stood, and the icon in
+    // the button's upper corner.
+    EXPECT_LT(menu.blueIn(150, 200, 172, 222), 40) << "the icon over \"Leaderboard\"";
+    EXPECT_GT(menu.blueIn(172, 178, 198, 204), 150) << "the icon in the button's corner";
+    const Picture board = online("online_board");
+    ASSERT_EQ(board.rgba.size(), 480u * 320u * 4u);
+    constexpr testsupport::Ink kTitleInk = {148, 89, 73};
+    for (int x : {40, 150, 272, 382})
+        EXPECT_GE(testsupport::labelContrast(board.rgba, 480, x, 58, x + 52, 78, kTitleInk, 30),
+                  4.5f)
+            << "the title at " << x;
 }
