@@ -377,7 +377,7 @@ TEST(MultiplayerRuns, TheOnlineScreensTextsReadAgainstTheArtBehindThem)
     // The label's last letters, where the icon once stood, and the icon in
     // the button's upper corner.
     EXPECT_LT(menu.blueIn(150, 200, 172, 222), 40) << "the icon over \"Leaderboard\"";
-    EXPECT_GT(menu.blueIn(172, 178, 198, 204), 150) << "the icon in the button's corner";
+    EXPECT_GT(menu.blueIn(172, 176, 198, 200), 150) << "the icon in the button's corner";
     const Picture board = online("online_board");
     ASSERT_EQ(board.rgba.size(), 480u * 320u * 4u);
     constexpr testsupport::Ink kTitleInk = {148, 89, 73};
