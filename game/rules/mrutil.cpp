@@ -85,7 +85,9 @@ Side* getCurWinSide()
 
 bool hasUserWon()
 {
-    return getCurWinSide() == &workingMRInstance->getUserSide();
+    // The rule's user side is always HOME: the device that joined a network
+    // match would take the host's win for its own.
+    return getCurWinSide() == &Environment::getLocalSide();
 }
 
 } // namespace matchmodel::mrutil

@@ -22,10 +22,18 @@ constexpr irr::s32 kCom = 66;
 constexpr irr::s32 kPlayer1 = 79;
 constexpr irr::s32 kBetweenGames[] = {56, 50, 57};
 
-// The side's name in the umpire's call: the player or the computer.
-irr::s32 sideCall(const MatchRule& rule, const Side& side)
+// Whether the side is this device's own. The rule's user side is always
+// HOME: on the device that joined a network match it is the opponent's, and
+// the joiner would cheer, call and play the music of the host's points.
+bool isOwnSide(const Side& side)
 {
-    return rule.isUserSide(side) ? kPlayer1 : kCom;
+    return &side == &Environment::getLocalSide();
+}
+
+// The side's name in the umpire's call: the player or the computer.
+irr::s32 sideCall(const Side& side)
+{
+    return isOwnSide(side) ? kPlayer1 : kCom;
 }
 
 // The integer value of a score text; anything not a number counts as 0.
@@ -75,7 +83,7 @@ void SoundManager::getScoreSound(irr::s32& first, irr::s32& second, const Side& 
         return;
     }
     const Side& leader = own > other ? side : otherSide;
-    first = &leader == &Side::HOME ? kPlayer1 : kCom;
+    first = sideCall(leader);
     second = kAdvantage;
 }
 
@@ -99,7 +107,7 @@ void SoundMRHook::scoreChanged(MatchRule& rule, Side& winner, matchmodel::Player
 {
     if (m_soundManager == nullptr)
         return;
-    if (rule.isUserSide(winner))
+    if (isOwnSide(winner))
         crowd(std::rand() % 2 == 0 ? 31 : 32);
     else
         crowd(std::rand() % 2 == 0 ? 36 : 37);
@@ -111,7 +119,7 @@ void SoundMRHook::scoreChanged(MatchRule& rule, Side& winner, matchmodel::Player
                            std::strcmp(rule.getScoreString(Side::AWAY), "ADV") == 0;
     if (advantage)
     {
-        queue.push(1.0f, sideCall(rule, winner), 0);
+        queue.push(1.0f, sideCall(winner), 0);
         queue.push(1.0f, kAdvantage, 0);
         return;
     }
@@ -134,33 +142,33 @@ void SoundMRHook::deuceReached(MatchRule&, Side&)
         SoundQueue::getInstance().push(1.0f, 68, 0);
 }
 
-void SoundMRHook::gameEnded(MatchRule& rule, Side& winner)
+void SoundMRHook::gameEnded(MatchRule&, Side& winner)
 {
     if (m_soundManager == nullptr)
         return;
     SoundQueue& queue = SoundQueue::getInstance();
     queue.push(1.0f, 73, 0);
-    queue.push(1.0f, sideCall(rule, winner), 0);
+    queue.push(1.0f, sideCall(winner), 0);
     crowd(std::rand() % 2 == 1 ? 40 : 34);
 }
 
-void SoundMRHook::setEnded(MatchRule& rule, Side& winner)
+void SoundMRHook::setEnded(MatchRule&, Side& winner)
 {
     if (m_soundManager == nullptr)
         return;
     SoundQueue& queue = SoundQueue::getInstance();
     queue.push(1.0f, 80, 0);
-    queue.push(1.0f, sideCall(rule, winner), 0);
+    queue.push(1.0f, sideCall(winner), 0);
     crowd(std::rand() % 2 == 1 ? 40 : 35);
 }
 
-void SoundMRHook::matchEnded(MatchRule& rule, Side& winner)
+void SoundMRHook::matchEnded(MatchRule&, Side& winner)
 {
     if (m_soundManager == nullptr)
         return;
     SoundQueue& queue = SoundQueue::getInstance();
     queue.push(1.0f, 76, 0);
-    if (rule.isUserSide(winner))
+    if (isOwnSide(winner))
     {
         queue.push(1.0f, kPlayer1, 0);
         queue.push(0.5f, kMusicWin, 1);

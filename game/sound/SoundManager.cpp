@@ -15,6 +15,7 @@
 #include "IFileSystem.h"
 #include "IReadFile.h"
 #include "IrrlichtDevice.h"
+#include "os.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +33,16 @@ void My_interruptionListenerCallback(void*, irr::u32 interruptionState)
 static bool isEffect(irr::s32 id)
 {
     return id >= kFirstEffect && id < kSoundCount;
+}
+
+// At debug level, a line for every sound started: a test reads what each of
+// two networked games played at a point without listening to either.
+static void traceSound(irr::s32 id)
+{
+    if (!irr::logLevelPasses(irr::ELL_DEBUG, irr::os::Printer::getLogLevel()))
+        return;
+    const std::string line = "Sound played: " + std::to_string(id);
+    irr::os::Printer::log(line.c_str(), irr::ELL_DEBUG);
 }
 
 static std::string soundPath(irr::s32 id)
@@ -215,12 +226,14 @@ void SoundManager::playSound(irr::s32 id, bool loop, bool)
     {
         if (!loadNeededSfxs(id))
             return;
+        traceSound(id);
         m_soundWrap->SampleStart(id, loop);
         m_playState[id] = kPlaying;
         return;
     }
     if (Environment::GameState != 0)
         return;
+    traceSound(id);
     m_pendingMusic = id;
     m_pendingLoop = loop;
     if (LoadAmbianceMusic(false, id) != 0)

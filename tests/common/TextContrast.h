@@ -21,4 +21,19 @@ float relativeLuminance(irr::u8 r, irr::u8 g, irr::u8 b);
 // percentiles leave out a stray pixel of anti-aliasing.
 float textContrast(const std::vector<irr::u8>& rgba, int width, int x0, int y0, int x1, int y1);
 
+// The contrast of a text of a known colour against the ground around it:
+// the text is the pixels of the box within `tolerance` of `ink` on every
+// channel (its strokes' cores: the tenth of them farthest from the ground);
+// the ground is the median of the pixels more than two pixels away from
+// any of them, so that neither the strokes' anti-aliasing nor a shadow
+// drawn one or two pixels off them counts as ground. A pale label with a dark shadow
+// on a pale ground thus measures near 1, as it reads. 1 when the box holds
+// fewer than `fewest` text pixels (no such text) or no ground.
+struct Ink
+{
+    irr::u8 r, g, b;
+};
+float labelContrast(const std::vector<irr::u8>& rgba, int width, int x0, int y0, int x1, int y1,
+                    Ink ink, int tolerance = 40, int fewest = 12);
+
 } // namespace testsupport

@@ -6,6 +6,7 @@
 
 #include "A2DWriter.h"
 #include "InterfaceWorld.h"
+#include "KeyLabels.h"
 #include "ScreenStandIn.h"
 #include "StringTableWriter.h"
 #include "mpmenu/LoadingBar.h"
@@ -363,20 +364,22 @@ protected:
         LoadingBar::GetInstance().mode = LoadingBar::kOff;
     }
 
-    // The key characters in key order, as the keyboard's labels show them.
-    static constexpr const char* kKeyLower = "1234567890.qwertyuiop_@asdfghjkl-zxcvbnm";
-    static constexpr const char* kKeyUpper = "1234567890.QWERTYUIOP_@ASDFGHJKL-ZXCVBNM";
-    // The texts "T<index>", but for the keyboard's labels (320-399).
+    // The key whose label in that case is the character; -1 when none is.
+    static int keyOf(char c, bool upper = false) { return testsupport::keyOf(c, upper); }
+    // The texts "T<index>", but for the keyboard's labels (320-399), which
+    // are the bundle's.
     void writeKeyLabels()
     {
+        const std::string lower = testsupport::keyLabels(false);
+        const std::string upper = testsupport::keyLabels(true);
         std::vector<std::u16string> texts;
         for (int i = 0; i < 560; ++i)
         {
             std::string text = "T" + std::to_string(i);
             if (i >= 320 && i < 360)
-                text = std::string(1, kKeyUpper[i - 320]);
+                text = upper[i - 320] == ' ' ? "" : std::string(1, upper[i - 320]);
             else if (i >= 360 && i < 400)
-                text = std::string(1, kKeyLower[i - 360]);
+                text = lower[i - 360] == ' ' ? "" : std::string(1, lower[i - 360]);
             texts.emplace_back(text.begin(), text.end());
         }
         std::string error;

@@ -104,9 +104,20 @@ protected:
     {
         for (char c : text)
         {
-            const char* at = std::strchr(kKeyLower, c);
-            ASSERT_NE(at, nullptr) << c;
-            tap(kFirstKey + static_cast<int>(at - kKeyLower));
+            ASSERT_GE(keyOf(c), 0) << c;
+            tap(kFirstKey + keyOf(c));
+        }
+    }
+    // Taps the keys that type `text`, the case key first where a character
+    // lies only on the other case.
+    void typeAnyCase(const std::string& text)
+    {
+        for (char c : text)
+        {
+            if (keyOf(c, menu->capsOn()) < 0)
+                tap(kCaps);
+            ASSERT_GE(keyOf(c, menu->capsOn()), 0) << c;
+            tap(kFirstKey + keyOf(c, menu->capsOn()));
         }
     }
     void openField(int id)
@@ -323,6 +334,26 @@ TEST_F(FormTest, AKeyWhoseTextIsEmptyTypesNothing)
     tap(kFirstKey + 9);
     EXPECT_EQ(line(), "1");
     EXPECT_EQ(sounds.size(), 3u);
+}
+
+// Every digit, letter and sign a name, a password or an e-mail address
+// takes has a key of its own, the 0 too, though the tenth key of the top
+// row types nothing.
+TEST_F(FormTest, EveryCharacterOfTheFormsHasAKey)
+{
+    const std::string characters =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-_@";
+    for (char c : characters)
+        EXPECT_TRUE(keyOf(c, false) >= 0 || keyOf(c, true) >= 0) << c;
+    open(M::ONLINE_MP_LOGIN);
+    openField(9);
+    typeAnyCase("pass0word");
+    enter();
+    EXPECT_EQ(narrow(menu->password()), "pass0word");
+    openField(7);
+    typeAnyCase("Ann_0.b-9@");
+    enter();
+    EXPECT_EQ(narrow(menu->userName()), "Ann_0.b-9@");
 }
 
 TEST_F(FormTest, AnEmailTakesThirtyThreeCharacters)

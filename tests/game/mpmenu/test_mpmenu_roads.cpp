@@ -401,7 +401,10 @@ TEST_F(OnlineRoad, TheFormsRegisterANewAccountAfterATakenName)
         ASSERT_TRUE(tap(field));
         step();
         for (char c : text)
-            ASSERT_TRUE(tap(16 + static_cast<int>(std::strchr(kKeyLower, c) - kKeyLower))) << c;
+        {
+            ASSERT_GE(keyOf(c), 0) << c;
+            ASSERT_TRUE(tap(16 + keyOf(c))) << c;
+        }
         ASSERT_TRUE(tap(58));
         step();
     };

@@ -3,6 +3,7 @@
 // login form with its keyboard open, read back from the last frame.
 #include "MenuBackdrop.h"
 #include "PngFile.h"
+#include "ServerProcess.h"
 #include "TestSupport.h"
 #include "TextContrast.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
@@ -55,8 +57,10 @@ struct Picture
     }
 };
 
-// `environment`: more settings of the run, "NAME=VALUE ...".
-Picture run(const std::string& script, const std::string& environment = "")
+// `environment`: more settings of the run, "NAME=VALUE ..."; `program`: the
+// game to run, by default the build's.
+Picture run(const std::string& script, const std::string& environment = "",
+            const fs::path& program = {})
 {
     testsupport::TempDir home;
     const fs::path bin = testsupport::binDir();
@@ -74,8 +78,9 @@ Picture run(const std::string& script, const std::string& environment = "")
     const std::string command =
         "env -u LC_ALL -u LC_MESSAGES -u DISPLAY -u WAYLAND_DISPLAY LANG=en_US.UTF-8 " +
         environment + " TENNIS_DATA_HOME=" + home.path().string() + " " +
-        (bin / "tennis").string() + " --headless --fixed-dt 0.0166667 --script " + source.string() +
-        " --screenshot " + png + " > " + home.file("log.txt") + " 2>&1";
+        (program.empty() ? bin / "tennis" : program).string() +
+        " --headless --fixed-dt 0.0166667 --script " + source.string() + " --screenshot " + png +
+        " > " + home.file("log.txt") + " 2>&1";
     EXPECT_EQ(testsupport::runCommand(command), 0)
         << command << "\n"
         << testsupport::readTextFile(home.file("log.txt"));
@@ -85,6 +90,39 @@ Picture run(const std::string& script, const std::string& environment = "")
     EXPECT_EQ(picture.height, 320);
     return picture;
 }
+
+// The game beside a bundle of its own whose online settings point at a
+// reference server of the test's: the program linked into a temporary
+// folder (the game finds its data beside its executable), every other file
+// of the bundle linked beside it, and an "oconf.bar" of the server's ports.
+class OnlineGame
+{
+public:
+    explicit OnlineGame(const testsupport::ServerProcess& server)
+    {
+        const fs::path bin = testsupport::binDir();
+        for (const fs::directory_entry& entry : fs::directory_iterator(bin))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name != "tennis" && name != "oconf.bar")
+                fs::create_symlink(entry.path(), folder.path() / name);
+        }
+        std::error_code linked;
+        fs::create_hard_link(bin / "tennis", program(), linked);
+        if (linked)
+            fs::copy_file(bin / "tennis", program());
+        std::ofstream(folder.file("oconf.bar"))
+            << "QDX: 1701\nVarlinkURL: http://127.0.0.1:" << server.port()
+            << "/tennis/web\nVarlinkDWURL: http://127.0.0.1:" << server.port()
+            << "/tennis/download\nVarlinkMPURL: tcp://127.0.0.1:" << server.matchmakingPort()
+            << "\nVLPHPVerNo: 1\nUPNPPort: " << nettest::freePort(SOCK_STREAM)
+            << "\nPINGPort: " << nettest::freePort(SOCK_DGRAM) << "\n\n";
+    }
+    fs::path program() const { return folder.path() / "tennis"; }
+
+private:
+    testsupport::TempDir folder;
+};
 
 } // namespace
 
@@ -117,13 +155,14 @@ TEST(MultiplayerRuns, TheLoginFormsKeyboardDrawsItsLabelsAtTheKeyCentres)
     const Picture keyboard = run("login_keyboard");
     ASSERT_EQ(keyboard.rgba.size(), 480u * 320u * 4u);
     // Label ink is bluer than the grey key faces: around the centre of a
-    // key with a label, none on the "0" key, whose texts are empty.
+    // key with a label (the 0 at the end of the top row), none on the tenth
+    // key of that row, whose texts are ones the tables always give empty.
     const auto ink = [&](int cx, int cy)
     {
         return keyboard.countIn(cx - 8, cy - 8, cx + 9, cy + 9,
                                 [](int r, int, int b, int) { return b > r + 40; });
     };
-    for (int column : {0, 1, 5, 8})
+    for (int column : {0, 1, 5, 8, 10})
         EXPECT_GT(ink(34 + 38 * column + 17, 117), 20) << column;
     EXPECT_GT(ink(111 + 17, 228), 20);
     EXPECT_GT(ink(339 + 17, 228), 20);
@@ -223,4 +262,127 @@ TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
     // The host's name on its white card reads: dark on light.
     EXPECT_GT(testsupport::textContrast(session.rgba, 480, 110, 96, 210, 120), 4.5f)
         << "the host's name on its card";
+}
+
+// The multiplayer screens' texts read against the art behind them, each at
+// 4.5:1 or better, in the colours the screens give them: the pale labels
+// (with their dark shadows) and the messages on the menus' backdrop, the
+// field values on their fields, the session list's and the match setup's
+// values on their rows. A pale ground under a shadowed label once measured
+// 1.06 to 2.0, a navy one under the blue values 2.2 to 2.6.
+TEST(MultiplayerRuns, TheTextsReadAgainstTheArtBehindThem)
+{
+    constexpr testsupport::Ink kWhite = {255, 255, 255};
+    constexpr testsupport::Ink kFieldInk = {98, 120, 145};
+    constexpr testsupport::Ink kValueBlue = {23, 136, 183};
+    constexpr testsupport::Ink kBlack = {0, 0, 0};
+    struct Text
+    {
+        const char* what;
+        int x0, y0, x1, y1;
+        testsupport::Ink ink;
+        int tolerance;
+    };
+    struct Screen
+    {
+        const char* script;
+        bool loopback;
+        std::vector<Text> texts;
+    };
+    const Screen screens[] = {
+        {"login_typed_enter",
+         false,
+         {{"the user name's label", 12, 88, 100, 110, kWhite, 45},
+          {"the password's label", 12, 148, 100, 170, kWhite, 45},
+          {"the user name typed", 260, 90, 320, 112, kFieldInk, 40}}},
+        {"register_form",
+         false,
+         {{"the user name's label", 6, 48, 90, 68, kWhite, 45},
+          {"the password's label", 248, 48, 325, 68, kWhite, 45},
+          {"the e-mail address's label", 6, 114, 60, 134, kWhite, 45},
+          {"the user name typed", 90, 82, 130, 100, kFieldInk, 40},
+          {"the password masked", 320, 84, 380, 98, kFieldInk, 40},
+          {"the e-mail address typed", 140, 146, 250, 166, kFieldInk, 40},
+          {"why the form asks for an address, under the stands", 8, 178, 345, 207, kBlack, 40},
+          {"the offer of news", 48, 240, 252, 258, kBlack, 40}}},
+        {"online_unreachable", false, {{"the error message", 25, 148, 455, 170, kWhite, 45}}},
+        {"match_setup",
+         true,
+         {{"the games per set", 318, 68, 342, 92, kValueBlue, 40},
+          {"the sets", 318, 142, 342, 166, kValueBlue, 40}}},
+    };
+    for (const Screen& screen : screens)
+    {
+        const std::string loopback =
+            screen.loopback
+                ? "TENNIS_WIFI_LOOPBACK=" + std::to_string(nettest::freePort(SOCK_DGRAM)) + "," +
+                      std::to_string(nettest::freePort(SOCK_STREAM))
+                : "";
+        const Picture picture = run(screen.script, loopback);
+        ASSERT_EQ(picture.rgba.size(), 480u * 320u * 4u) << screen.script;
+        for (const Text& text : screen.texts)
+            EXPECT_GE(testsupport::labelContrast(picture.rgba, 480, text.x0, text.y0, text.x1,
+                                                 text.y1, text.ink, text.tolerance),
+                      4.5f)
+                << screen.script << ": " << text.what;
+    }
+}
+
+// The joiner's session list while a peer hosts a session on loopback WiFi:
+// the session's row shows the host's name and country in the list's blue
+// on a row dark enough for it (the online list draws the same rows).
+TEST(MultiplayerRuns, TheSessionListsRowReadsAgainstItsFace)
+{
+    const int announcePort = nettest::freePort(SOCK_DGRAM);
+    const int linkPort = nettest::freePort(SOCK_STREAM);
+    const std::string script = testsupport::sourceDir() / "tests/game/net/wifi_peer.py";
+    nettest::ChildProcess peer(std::vector<std::string>{
+        "python3", "-u", script, "host", "--menu", "--wait", "120", "--announce-to",
+        "127.255.255.255", "--announce-port", std::to_string(announcePort), "--link-port",
+        std::to_string(linkPort), "--name", "Cy", "--peer", "Ada", "--data=4|-1|5|3|2|-1|0|-1",
+        "--join-data=-1|6|-1|-1|-1|-1|-1|0"});
+    ASSERT_TRUE(peer.started());
+    const Picture list = run("wifi_list", "TENNIS_WIFI_LOOPBACK=" + std::to_string(announcePort) +
+                                              "," + std::to_string(linkPort));
+    ASSERT_EQ(list.rgba.size(), 480u * 320u * 4u);
+    constexpr testsupport::Ink kListBlue = {23, 136, 183};
+    EXPECT_GE(testsupport::labelContrast(list.rgba, 480, 40, 86, 100, 110, kListBlue), 4.5f)
+        << "the host's name";
+    EXPECT_GE(testsupport::labelContrast(list.rgba, 480, 290, 86, 380, 110, kListBlue), 4.5f)
+        << "the host's country";
+}
+
+// The online road against a reference server of the test's: a new account
+// signs up and the Online Play menu shows its name beside its flag and the
+// leaderboard button its whole label; the leaderboard's titles read on
+// their band. The name once stood at 1.7:1 on the pale stands, the titles
+// at 4.3:1, and the button's icon covered the label's last letters.
+TEST(MultiplayerRuns, TheOnlineScreensTextsReadAgainstTheArtBehindThem)
+{
+    // Each run signs up the same account: each has a server of its own.
+    const auto online = [](const std::string& script)
+    {
+        testsupport::TempDir store;
+        testsupport::ServerProcess server(store.path().string());
+        EXPECT_NE(server.port(), 0) << server.transcript();
+        EXPECT_NE(server.matchmakingPort(), 0) << server.transcript();
+        const OnlineGame game(server);
+        return run(script, "", game.program());
+    };
+    constexpr testsupport::Ink kWhite = {255, 255, 255};
+    const Picture menu = online("online_menu");
+    ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
+    EXPECT_GE(testsupport::labelContrast(menu.rgba, 480, 336, 104, 395, 130, kWhite, 45), 4.5f)
+        << "the player's name";
+    // The label's last letters, where the icon once stood, and the icon in
+    // the button's upper corner.
+    EXPECT_LT(menu.blueIn(150, 200, 172, 222), 40) << "the icon over \"Leaderboard\"";
+    EXPECT_GT(menu.blueIn(172, 176, 198, 200), 150) << "the icon in the button's corner";
+    const Picture board = online("online_board");
+    ASSERT_EQ(board.rgba.size(), 480u * 320u * 4u);
+    constexpr testsupport::Ink kTitleInk = {148, 89, 73};
+    for (int x : {40, 150, 272, 382})
+        EXPECT_GE(testsupport::labelContrast(board.rgba, 480, x, 58, x + 52, 78, kTitleInk, 30),
+                  4.5f)
+            << "the title at " << x;
 }

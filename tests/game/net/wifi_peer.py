@@ -155,7 +155,7 @@ def play_host(args):
         say("STOPPED %.6f" % time.monotonic())
         time.sleep(4.0)
 
-    deadline = time.monotonic() + 15.0
+    deadline = time.monotonic() + args.wait
     conn = None
     while conn is None:
         check(time.monotonic() < deadline, "the game never connected")
@@ -269,6 +269,8 @@ def main():
     parser.add_argument("--peer", required=True, help="the game's user name")
     parser.add_argument("--data", required=True, help="the session data")
     parser.add_argument("--join-data", required=True)
+    parser.add_argument("--wait", type=float, default=15.0,
+                        help="(host) seconds to announce the session before giving up")
     parser.add_argument("--menu", action="store_true",
                         help="play against the multiplayer menu: no pause before the join, "
                         "the start without game data")

@@ -7,6 +7,7 @@
 
 #include "A2DWriter.h"
 #include "InterfaceWorld.h"
+#include "KeyLabels.h"
 #include "LogCapture.h"
 #include "StringTableWriter.h"
 #include "screens/ProfileFlow.h"
@@ -51,8 +52,6 @@ Event handlerEvent(int id)
     event.handlerId = id;
     return event;
 }
-
-constexpr const char* kKeys = "1234567890.qwertyuiop_@asdfghjkl-zxcvbnm";
 
 class ProfileScreens : public SaveFileTest
 {
@@ -136,14 +135,15 @@ protected:
         std::vector<std::u16string> strings(530);
         strings[157] = std::u16string(player.begin(), player.end());
         strings[158] = std::u16string(points.begin(), points.end());
-        for (int j = 0; j < 40; ++j)
+        // The bundle's key labels.
+        const std::string upper = testsupport::keyLabels(true);
+        const std::string lower = testsupport::keyLabels(false);
+        for (std::size_t j = 0; j < 40; ++j)
         {
-            const char lower = kKeys[j];
-            if (lower == '0')
-                continue;
-            const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 32) : lower;
-            strings[static_cast<std::size_t>(320 + j)] = std::u16string(1, upper);
-            strings[static_cast<std::size_t>(360 + j)] = std::u16string(1, lower);
+            if (upper[j] != ' ')
+                strings[320 + j] = std::u16string(1, upper[j]);
+            if (lower[j] != ' ')
+                strings[360 + j] = std::u16string(1, lower[j]);
         }
         std::vector<std::uint8_t> bytes;
         std::string error;
@@ -189,21 +189,30 @@ protected:
                 slots.push_back(k);
         return slots;
     }
+    // Taps keys: ' ' the space bar, '<' backspace, '^' the case key, '#'
+    // the tenth key of the top row; any other character the key whose label
+    // it is, in lower case or else in upper case, whichever case is shown.
     void type(input_name* screen, const std::string& keys)
     {
         for (char c : keys)
         {
+            int slot = -1;
             if (c == ' ')
-                screen->_m_keypress(handlerEvent(input_name::Widget_Space));
+                slot = input_name::Widget_Space;
             else if (c == '<')
-                screen->_m_keypress(handlerEvent(input_name::Widget_BackSpace));
+                slot = input_name::Widget_BackSpace;
             else if (c == '^')
-                screen->_m_keypress(handlerEvent(input_name::Widget_CAP));
+                slot = input_name::Widget_CAP;
+            else if (c == '#')
+                slot = input_name::Widget_FirstKey + 9;
             else
-                screen->_m_keypress(handlerEvent(
-                    input_name::Widget_FirstKey +
-                    static_cast<int>(std::strchr(kKeys, c >= 'A' && c <= 'Z' ? c + 32 : c) -
-                                     kKeys)));
+            {
+                const int key = testsupport::keyOf(c, false) >= 0 ? testsupport::keyOf(c, false)
+                                                                  : testsupport::keyOf(c, true);
+                ASSERT_GE(key, 0) << c;
+                slot = input_name::Widget_FirstKey + key;
+            }
+            screen->_m_keypress(handlerEvent(slot));
         }
     }
 
@@ -278,7 +287,7 @@ TEST_F(ProfileScreens, TheKeysAreNamedAndPlacedRowByRowFromTheKeyMap)
     EXPECT_EQ(board->m_frames, (std::vector<std::pair<int, int>>(3, {13, 0})));
 }
 
-TEST_F(ProfileScreens, TypingKeepsEightCharactersAndTheZeroKeyTypesNothing)
+TEST_F(ProfileScreens, TypingKeepsEightCharactersAndTheTenthKeyTypesNothing)
 {
     const struct
     {
@@ -291,7 +300,8 @@ TEST_F(ProfileScreens, TypingKeepsEightCharactersAndTheZeroKeyTypesNothing)
         {"abcdefg ", "abcdefg "},  // a space as the eighth character is kept
         {"<<a<<", ""},             // backspace on an empty text does nothing
         {"ab<c", "ac"},
-        {"10.", "1."}, // the '0' key has an empty label
+        {"a0b1", "a0b1"},
+        {"1#.", "1."}, // the tenth key's labels are texts that are always empty
         {"^a^b", "Ab"},
     };
     for (const auto& c : cases)

@@ -746,7 +746,9 @@ TEST(CareerRuns, ANewDrawFliesIn)
         atEdges += flying.drawn(0, y - 7, 50, y + 7, kBluePlate) +
                    flying.drawn(430, y - 7, 480, y + 7, kBluePlate);
     }
-    EXPECT_EQ(atPlace, 0) << "the names not yet at their places";
+    // A plate at its place would give some 400 pixels; the bracket lines'
+    // softened edges over the night sky give a few bluish ones.
+    EXPECT_LT(atPlace, 150) << "the names not yet at their places";
     EXPECT_GT(atEdges, 1000) << "the names coming in from the sides";
     const auto gilt = [](Picture::Colour c) { return c.r > 150 && c.g > 120; };
     EXPECT_GT(flying.drawn(225, 40, 256, 110, gilt), 100) << "the cup coming down";

@@ -1,6 +1,7 @@
 // The set-up screens drawn by the real driver over the built bundle on the
 // headless context: the pictures a player sees, checked by a few
 // characteristic pixels and kept in the build's screenshots folder.
+#include "MenuBackdrop.h"
 #include "support_setup_screens.h"
 
 #include "InterfaceWorld.h"
@@ -342,7 +343,13 @@ TEST_F(ProfilePixels, TheProfileMenuAndItsFullHouseMessage)
     EXPECT_GT(count(30, 0, 200, 35, kLight), 80) << "the title";
     running<profile>()->_m_quit(setuptest::handlerEvent(profile::Widget_create));
     frames(40, "profile_full");
-    EXPECT_EQ(count(150, 62, 330, 80, kBlue), 0) << "the menu faded out";
+    // Only the backdrop, itself a night sky, is left where the first row was.
+    ASSERT_EQ(testsupport::menuBackdrop().error, "");
+    int drawn = 0;
+    for (int y = 62; y < 80; ++y)
+        for (int x = 150; x < 330; ++x)
+            drawn += testsupport::drawnOverBackdrop(pixels, x, y) ? 1 : 0;
+    EXPECT_EQ(drawn, 0) << "the menu faded out";
     EXPECT_GT(count(30, 100, 450, 150, kLight), 150) << "the message";
     EXPECT_GT(count(204, 188, 276, 222, kBlue), 1000) << "its OK button";
 }

@@ -1,7 +1,9 @@
 #include "support_sound.h"
 
+#include "FakeGameLink.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
+#include "net/MPwrapper.h"
 #include "rules/MatchRule.h"
 #include "rules/mrutil.h"
 #include "sound/SoundMRHook.h"
@@ -179,6 +181,49 @@ TEST_F(ScoreCalls, EventsQueueTheirLinesAndStartTheCrowd)
     SoundQueue::getInstance().reset();
     hook.matchEnded(rule, Side::AWAY);
     EXPECT_EQ(queued(), (std::vector<Queued>{{76, 0.0f, 0}, {66, 1.0f, 0}, {1, 0.5f, 1}}));
+}
+
+// Each device of a network match hears its own side: the host plays HOME,
+// the joiner AWAY. The rule's user side is HOME on both, so the joiner
+// once cheered the host's points and played the host's music at the end.
+TEST_F(ScoreCalls, EachDeviceOfANetworkMatchHearsItsOwnSide)
+{
+    testsupport::FakeLinkState link;
+    MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
+    MPwrapper::g_MPwrapper = &facade;
+    Environment::GameMode = 1;
+    const struct
+    {
+        bool master;
+        bool cheers;
+        std::vector<Queued> end;
+        bool won;
+    } devices[] = {
+        {true, true, {{76, 0.0f, 0}, {79, 1.0f, 0}, {4, 0.5f, 1}}, true},
+        {false, false, {{76, 0.0f, 0}, {66, 1.0f, 0}, {1, 0.5f, 1}}, false},
+    };
+    for (const auto& device : devices)
+    {
+        SCOPED_TRACE(device.master ? "host" : "joiner");
+        link.master = device.master;
+        MatchRule* rule = matchmodel::mrutil::createNewMR();
+        Side::HOME.points = 1;
+        quiet();
+        hook.scoreChanged(*rule, Side::HOME, matchmodel::PLAYER_0, false);
+        EXPECT_EQ(sound.isPlaying(31) || sound.isPlaying(32), device.cheers);
+        EXPECT_EQ(sound.isPlaying(36) || sound.isPlaying(37), !device.cheers);
+        // HOME takes the match: the umpire names the winner, the music says
+        // whether this device won, and so does every screen that asks.
+        SoundQueue::getInstance().reset();
+        Side::HOME.sets = 2;
+        hook.matchEnded(*rule, Side::HOME);
+        EXPECT_EQ(queued(), device.end);
+        EXPECT_EQ(matchmodel::mrutil::hasUserWon(), device.won);
+        matchmodel::mrutil::deleteMR();
+        Side::HOME = Side{0, 0, 0, "HOME"};
+    }
+    MPwrapper::g_MPwrapper = nullptr;
+    Environment::GameMode = 0;
 }
 
 TEST_F(ScoreCalls, AGameStartThanksTheCrowdOnlyAfterTheFirstGame)

@@ -1,7 +1,8 @@
 // Two games on one machine play a WiFi match against each other, each from
 // its own script: the host makes the session, the joiner joins it, both
 // play points. Each device's last frame and its log (at debug level, with a
-// line per frame on the ball) show what each player saw of the same match.
+// line per frame on the ball and one per sound started) show what each
+// player saw and heard of the same match.
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -46,9 +48,23 @@ struct BallSample
 struct Device
 {
     std::string log;
+    std::vector<int> sounds;
     Picture picture;
     std::vector<BallSample> ball;
 };
+
+// The sounds the game started, in order, from its debug log.
+std::vector<int> soundsPlayed(const std::string& log)
+{
+    std::vector<int> sounds;
+    const std::string mark = "Sound played: ";
+    for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at))
+    {
+        at += mark.size();
+        sounds.push_back(std::atoi(log.c_str() + at));
+    }
+    return sounds;
+}
 
 std::vector<BallSample> ballSamples(const std::string& log)
 {
@@ -70,8 +86,77 @@ std::vector<BallSample> ballSamples(const std::string& log)
     return samples;
 }
 
-// Plays the two scripts at once, each game in a data folder of its own, on
-// loopback WiFi ports of the run's own.
+// Plays the two scripts STEM_host.txt and STEM_joiner.txt at once, each game
+// in a data folder of its own, on loopback WiFi ports of the run's own.
+void playMatch(const std::string& stem, Device* host, Device* joiner)
+{
+    const std::string loopback =
+        "TENNIS_WIFI_LOOPBACK=" + std::to_string(nettest::freePort(SOCK_DGRAM)) + "," +
+        std::to_string(nettest::freePort(SOCK_STREAM));
+    const fs::path bin = testsupport::binDir();
+    const fs::path runs = testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs";
+    const fs::path shots = bin.parent_path() / "screenshots";
+    fs::create_directories(shots);
+    struct Role
+    {
+        Device* device;
+        const char* name;
+        const char* profile;
+        std::unique_ptr<testsupport::TempDir> home;
+        std::unique_ptr<nettest::ChildProcess> game;
+        std::string png;
+    };
+    Role roles[] = {{host, "host", "Ada", {}, {}, {}}, {joiner, "joiner", "Bea", {}, {}, {}}};
+    for (Role& role : roles)
+    {
+        role.home = std::make_unique<testsupport::TempDir>();
+        const std::string make = (bin / "tennis-data").string() + " save new " +
+                                 role.home->file("tennis_iphone_record.sav") +
+                                 " --language 0 --profile " + role.profile;
+        ASSERT_EQ(testsupport::runCommand(make), 0) << make;
+        role.png = (shots / (stem + "_" + role.name + ".png")).string();
+        fs::remove(role.png);
+        const std::string script = (runs / (stem + "_" + role.name + ".txt")).string();
+        // Paced by the clock, not a fixed frame time: the two games must
+        // keep step with each other.
+        role.game = std::make_unique<nettest::ChildProcess>(std::vector<std::string>{
+            "env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+            "LANG=en_US.UTF-8", "TENNIS_LOG=debug", loopback,
+            // A device that mixes into nothing: each game logs what it plays.
+            "ALSOFT_DRIVERS=null", "TENNIS_DATA_HOME=" + role.home->path().string(),
+            (bin / "tennis").string(), "--headless", "--script", script, "--screenshot", role.png});
+        ASSERT_TRUE(role.game->started());
+    }
+    // Both games' output is read while either runs: a game whose pipe
+    // nobody empties stops at its next log line, and its peer loses it.
+    const double start = nettest::monotonicSeconds();
+    int status[2] = {-1, -1};
+    bool done[2] = {false, false};
+    while (!(done[0] && done[1]) && nettest::monotonicSeconds() - start < kRunLimitSeconds)
+    {
+        for (int r = 0; r < 2; ++r)
+        {
+            roles[r].game->readLines();
+            if (!done[r])
+                done[r] = roles[r].game->finished(status[r]);
+        }
+        nettest::napMs(20);
+    }
+    for (int r = 0; r < 2; ++r)
+    {
+        Role& role = roles[r];
+        role.game->readLines();
+        role.device->log = role.game->transcript();
+        EXPECT_EQ(status[r], 0) << role.name << "\n" << role.device->log.substr(0, 4000);
+        role.device->ball = ballSamples(role.device->log);
+        role.device->sounds = soundsPlayed(role.device->log);
+        EXPECT_TRUE(testsupport::readRgbaPng(role.png, role.device->picture.rgba,
+                                             role.device->picture.width,
+                                             role.device->picture.height))
+            << role.png;
+    }
+}
+
 class WifiMatch : public testing::Test
 {
 protected:
@@ -79,70 +164,7 @@ protected:
     {
         host = new Device;
         joiner = new Device;
-        const std::string loopback =
-            "TENNIS_WIFI_LOOPBACK=" + std::to_string(nettest::freePort(SOCK_DGRAM)) + "," +
-            std::to_string(nettest::freePort(SOCK_STREAM));
-        const fs::path bin = testsupport::binDir();
-        const fs::path runs = testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs";
-        const fs::path shots = bin.parent_path() / "screenshots";
-        fs::create_directories(shots);
-        struct Role
-        {
-            Device* device;
-            const char* name;
-            const char* profile;
-            std::unique_ptr<testsupport::TempDir> home;
-            std::unique_ptr<nettest::ChildProcess> game;
-            std::string png;
-        };
-        Role roles[] = {{host, "host", "Ada", {}, {}, {}}, {joiner, "joiner", "Bea", {}, {}, {}}};
-        for (Role& role : roles)
-        {
-            role.home = std::make_unique<testsupport::TempDir>();
-            const std::string make = (bin / "tennis-data").string() + " save new " +
-                                     role.home->file("tennis_iphone_record.sav") +
-                                     " --language 0 --profile " + role.profile;
-            ASSERT_EQ(testsupport::runCommand(make), 0) << make;
-            role.png = (shots / (std::string("wifi_match_") + role.name + ".png")).string();
-            fs::remove(role.png);
-            const std::string script =
-                (runs / (std::string("wifi_match_") + role.name + ".txt")).string();
-            // Paced by the clock, not a fixed frame time: the two games must
-            // keep step with each other.
-            role.game = std::make_unique<nettest::ChildProcess>(std::vector<std::string>{
-                "env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "DISPLAY", "-u",
-                "WAYLAND_DISPLAY", "LANG=en_US.UTF-8", "TENNIS_LOG=debug", loopback,
-                "TENNIS_DATA_HOME=" + role.home->path().string(), (bin / "tennis").string(),
-                "--headless", "--script", script, "--screenshot", role.png});
-            ASSERT_TRUE(role.game->started());
-        }
-        // Both games' output is read while either runs: a game whose pipe
-        // nobody empties stops at its next log line, and its peer loses it.
-        const double start = nettest::monotonicSeconds();
-        int status[2] = {-1, -1};
-        bool done[2] = {false, false};
-        while (!(done[0] && done[1]) && nettest::monotonicSeconds() - start < kRunLimitSeconds)
-        {
-            for (int r = 0; r < 2; ++r)
-            {
-                roles[r].game->readLines();
-                if (!done[r])
-                    done[r] = roles[r].game->finished(status[r]);
-            }
-            nettest::napMs(20);
-        }
-        for (int r = 0; r < 2; ++r)
-        {
-            Role& role = roles[r];
-            role.game->readLines();
-            role.device->log = role.game->transcript();
-            EXPECT_EQ(status[r], 0) << role.name << "\n" << role.device->log.substr(0, 4000);
-            role.device->ball = ballSamples(role.device->log);
-            EXPECT_TRUE(testsupport::readRgbaPng(role.png, role.device->picture.rgba,
-                                                 role.device->picture.width,
-                                                 role.device->picture.height))
-                << role.png;
-        }
+        playMatch("wifi_match", host, joiner);
     }
 
     static void TearDownTestSuite()
@@ -286,10 +308,37 @@ static void checkRallyGap(const Device* host, const Device* joiner)
     EXPECT_LT(quantile(byStroke[2], 0.5), 3.0f) << "the return of serve is replayed late";
 }
 
-// One match for both checks: each run of two games takes two minutes and
+// The crowd after each point, as each device heard it: true for a cheer
+// (the device's own point), false for a groan.
+static std::vector<bool> crowdAfterPoints(const Device* device)
+{
+    std::vector<bool> cheers;
+    for (int id : device->sounds)
+        if (id == 31 || id == 32 || id == 36 || id == 37)
+            cheers.push_back(id == 31 || id == 32);
+    return cheers;
+}
+
+// Each device hears its own match: the crowd cheers its own points and
+// groans at its opponent's, so the two devices hear the opposite of each
+// other at every point. The joiner once heard the host's match.
+static void checkPointSounds(const Device* host, const Device* joiner)
+{
+    const std::vector<bool> hostHeard = crowdAfterPoints(host);
+    const std::vector<bool> joinerHeard = crowdAfterPoints(joiner);
+    ASSERT_FALSE(hostHeard.empty()) << "no point was heard on the host";
+    // The last point may fall after one game's script has ended.
+    const std::size_t points = std::min(hostHeard.size(), joinerHeard.size());
+    EXPECT_GE(points + 1, std::max(hostHeard.size(), joinerHeard.size()));
+    for (std::size_t i = 0; i < points; ++i)
+        EXPECT_NE(hostHeard[i], joinerHeard[i]) << "point " << i + 1;
+}
+
+// One match for all checks: each run of two games takes two minutes and
 // two games' worth of the machine.
 TEST_F(WifiMatch, EachDeviceSaysYouForItsOwnPlayerAndBothShowTheSameRally)
 {
     checkScoreBoxes(host, joiner);
     checkRallyGap(host, joiner);
+    checkPointSounds(host, joiner);
 }

@@ -1,0 +1,84 @@
+// The picture test's measure of a text against its ground, on pictures
+// drawn here: a shadowed pale label reads as poorly as its ground makes it.
+#include "TextContrast.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+constexpr int kWidth = 40;
+constexpr int kHeight = 20;
+
+struct Picture
+{
+    std::vector<irr::u8> rgba = std::vector<irr::u8>(kWidth * kHeight * 4, 0);
+    void fill(int x0, int y0, int x1, int y1, testsupport::Ink c)
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                irr::u8* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4u];
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = 255;
+            }
+    }
+    // Three upright strokes, each with a shadow two pixels right and down.
+    void label(testsupport::Ink ink, testsupport::Ink shadow)
+    {
+        for (int x : {10, 18, 26})
+        {
+            fill(x + 2, 7, x + 4, 16, shadow);
+            fill(x, 5, x + 2, 14, ink);
+        }
+    }
+};
+
+constexpr testsupport::Ink kWhite = {255, 255, 255};
+constexpr testsupport::Ink kGreyShadow = {76, 76, 76};
+constexpr testsupport::Ink kPaleStands = {160, 180, 206};
+constexpr testsupport::Ink kNight = {10, 20, 36};
+
+} // namespace
+
+TEST(TextContrast, APaleLabelWithADarkShadowOnAPaleGroundReadsAsItsGround)
+{
+    const struct
+    {
+        const char* what;
+        testsupport::Ink ground;
+        float low, high;
+    } cases[] = {
+        {"pale stands", kPaleStands, 1.5f, 2.5f},
+        {"night stands", kNight, 12.0f, 21.0f},
+    };
+    for (const auto& c : cases)
+    {
+        Picture picture;
+        picture.fill(0, 0, kWidth, kHeight, c.ground);
+        picture.label(kWhite, kGreyShadow);
+        const float measured =
+            testsupport::labelContrast(picture.rgba, kWidth, 0, 0, kWidth, kHeight, kWhite);
+        EXPECT_GT(measured, c.low) << c.what;
+        EXPECT_LT(measured, c.high) << c.what;
+        // The extremes of the box see the dark shadow against the pale
+        // strokes, and take the pale ground for a readable one.
+        if (c.ground.r == kPaleStands.r)
+            EXPECT_GT(testsupport::textContrast(picture.rgba, kWidth, 0, 0, kWidth, kHeight), 4.5f);
+    }
+}
+
+TEST(TextContrast, NoTextOfTheInkMeasuresOne)
+{
+    Picture picture;
+    picture.fill(0, 0, kWidth, kHeight, kNight);
+    picture.label({200, 40, 40}, kGreyShadow);
+    EXPECT_EQ(testsupport::labelContrast(picture.rgba, kWidth, 0, 0, kWidth, kHeight, kWhite),
+              1.0f);
+    // A box wholly outside the picture holds nothing.
+    EXPECT_EQ(testsupport::labelContrast(picture.rgba, kWidth, 100, 100, 120, 120, kWhite), 1.0f);
+}
