@@ -1,11 +1,14 @@
 #include "AccountStore.h"
 
+#include "StoreQueries.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -241,13 +244,62 @@ void AccountStore::afterCommit(std::function<void(bool committed)> then)
         waiting_.push_back(std::move(then));
 }
 
+void AccountStore::countMove(CountChanges& changes, int from, int to)
+{
+    if (from == to)
+        return;
+    for (const auto& [score, change] : {std::pair{from, -1}, std::pair{to, 1}})
+    {
+        if (score == kNoScore)
+            continue;
+        long long bucket = query::scorePlace(score);
+        for (int level = 0; level < query::kCountLevels; ++level, bucket >>= 4)
+            changes[{level, bucket}] += change;
+    }
+    std::erase_if(changes, [](const auto& entry) { return entry.second == 0; });
+}
+
+long long AccountStore::pendingAhead(int score) const
+{
+    const std::array<long long, 16> bounds = query::betterScoreBounds(score);
+    long long ahead = 0;
+    for (const auto& [at, change] : pending_)
+    {
+        const auto level = static_cast<std::size_t>(at.first);
+        if (at.second >= bounds[2 * level] && at.second < bounds[2 * level + 1])
+            ahead += change;
+    }
+    return ahead;
+}
+
+bool AccountStore::applyPending()
+{
+    bool applied = true;
+    for (int tries = 1; !pending_.empty(); ++tries)
+    {
+        clearConflict();
+        // In a savepoint: counts that met another process's are undone
+        // alone, and the turn's other writes stay.
+        applied = execute("SAVEPOINT counts") && applyCounts(pending_) &&
+                  execute("RELEASE SAVEPOINT counts");
+        if (applied)
+            break;
+        execute("ROLLBACK TO SAVEPOINT counts");
+        execute("RELEASE SAVEPOINT counts");
+        if (!conflicted() || tries == kMostTries)
+            break;
+    }
+    pending_.clear();
+    return applied;
+}
+
 bool AccountStore::commitTurn()
 {
     bool committed = true;
     if (turnOpen_)
     {
         turnOpen_ = false;
-        committed = execute("COMMIT");
+        committed = applyPending() && execute("COMMIT");
         if (!committed)
         {
             std::fprintf(stderr, "tennis-server: database: the turn's writes were not kept\n");
@@ -261,9 +313,26 @@ bool AccountStore::commitTurn()
     return committed;
 }
 
+void AccountStore::settleTurn()
+{
+    if (!turnOpen_)
+        return;
+    turnOpen_ = false;
+    const bool committed = applyPending() && execute("COMMIT");
+    if (!committed)
+    {
+        std::fprintf(stderr, "tennis-server: database: the turn's writes were not kept\n");
+        execute("ROLLBACK");
+    }
+    // Answered with the rest of the turn, as they would have been.
+    for (auto& then : waiting_)
+        then = [then = std::move(then), committed](bool) { then(committed); };
+}
+
 void AccountStore::turnLost()
 {
     turnOpen_ = false;
+    pending_.clear();
     std::vector<std::function<void(bool)>> waiting;
     waiting.swap(waiting_);
     for (const auto& then : waiting)
@@ -272,9 +341,10 @@ void AccountStore::turnLost()
 
 void AccountStore::endTurns()
 {
-    if (turnOpen_)
+    if (turnOpen_ && applyPending())
         execute("COMMIT");
     turnOpen_ = false;
+    pending_.clear();
     waiting_.clear();
 }
 
@@ -296,8 +366,16 @@ bool AccountStore::Write::done()
         return false;
     finished_ = true;
     if (store_.turns_)
-        return store_.execute("RELEASE SAVEPOINT write");
-    if (store_.execute("COMMIT"))
+    {
+        // The counts wait for the turn's end, with every other write's.
+        if (!store_.execute("RELEASE SAVEPOINT write"))
+            return false;
+        for (const auto& [at, change] : changes_)
+            store_.pending_[at] += change;
+        std::erase_if(store_.pending_, [](const auto& entry) { return entry.second == 0; });
+        return true;
+    }
+    if ((changes_.empty() || store_.applyCounts(changes_)) && store_.execute("COMMIT"))
         return true;
     store_.execute("ROLLBACK");
     return false;

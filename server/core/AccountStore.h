@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,10 +118,10 @@ public:
     virtual bool rankedBefore(const Account& from, std::size_t count,
                               std::vector<Account>& rows) = 0;
     // The first `count` rows, with the player's place when one is given.
-    Board top(const Account* player, std::size_t count);
+    virtual Board top(const Account* player, std::size_t count);
     // `count` rows with the player about the middle, as near the middle as
     // the ends of the ranking let it be.
-    Board around(const Account& player, std::size_t count);
+    virtual Board around(const Account& player, std::size_t count);
     virtual std::size_t size() = 0;
 
     void setMostAccounts(std::size_t most) { mostAccounts_ = most; }
@@ -155,6 +157,40 @@ protected:
     virtual bool execute(const char* sql) = 0;
     virtual bool beginTransaction() { return execute("BEGIN"); }
 
+    // Changes of the ranked accounts' counts by (level, bucket of a score's
+    // place): kept in that order, the order every process applies them in,
+    // so that two processes never wait on each other's count rows.
+    using CountChanges = std::map<std::pair<int, long long>, long long>;
+    // Adds what an account's score going from `from` to `to` changes.
+    static void countMove(CountChanges& changes, int from, int to);
+    // Applies the changes in the open transaction, in their order.
+    virtual bool applyCounts(const CountChanges& changes) = 0;
+    // Whether a statement since the last clearConflict failed for another
+    // transaction's locks (a deadlock or a serialization failure): the
+    // write is worth trying again.
+    virtual bool conflicted() const { return false; }
+    virtual void clearConflict() {}
+    // The changes of the turn's writes not yet applied to the table, for
+    // the accounts ahead of `score`: what a rank adds to the table's count.
+    long long pendingAhead(int score) const;
+
+    // Runs `attempt` (a write) again while it fails for another process's
+    // locks, a few times: before each new try the turn's writes so far are
+    // committed, so that this process holds nothing the other waits for.
+    template <typename Attempt> auto retried(Attempt attempt)
+    {
+        for (int tries = 1;; ++tries)
+        {
+            clearConflict();
+            auto result = attempt();
+            if (!conflicted() || tries == kMostTries)
+                return result;
+            std::fprintf(stderr, "tennis-server: database: a write met another server's; "
+                                 "tried again\n");
+            settleTurn();
+        }
+    }
+
     // One write: its statements all happen or none does. Inside a turn it
     // is a savepoint of the turn's transaction, else a transaction.
     class Write
@@ -165,11 +201,15 @@ protected:
         Write(const Write&) = delete;
         Write& operator=(const Write&) = delete;
         bool begun() const { return begun_; }
+        // The counts' change of an account's score going from `from` to
+        // `to`, applied with the write's other changes.
+        void count(int from, int to) { countMove(changes_, from, to); }
         // Keeps what the write did; false when that failed.
         bool done();
 
     private:
         AccountStore& store_;
+        CountChanges changes_;
         bool begun_ = false;
         bool finished_ = false;
     };
@@ -181,7 +221,15 @@ protected:
     void endTurns();
 
 private:
+    static constexpr int kMostTries = 4;
+    // The turn's count changes applied, tried again while they meet
+    // another process's.
+    bool applyPending();
+    // Commits the turn so far; what waited on it hears at commitTurn.
+    void settleTurn();
+
     std::size_t mostAccounts_ = kDefaultMostAccounts;
+    CountChanges pending_;
     bool turns_ = false;
     bool turnOpen_ = false;
     std::vector<std::function<void(bool)>> waiting_;

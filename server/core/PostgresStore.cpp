@@ -229,6 +229,11 @@ PGresult* PostgresLink::run(const char* sql, const std::vector<std::string>& val
             return result;
         if (PQstatus(connection_) != CONNECTION_BAD)
         {
+            const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+            // A deadlock or a serialization failure: the write may be tried again.
+            if (state != nullptr &&
+                (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0))
+                conflicted_ = true;
             std::fprintf(stderr, "tennis-server: database: %s\n", errorOf(connection_).c_str());
             return result;
         }
@@ -287,15 +292,24 @@ Lookup PostgresStore::findByKeyHash(const std::string& hash)
     return lookup(query::kFindByKeyHash, hash);
 }
 
-bool PostgresStore::countScore(int score, int change)
+bool PostgresStore::applyCounts(const CountChanges& changes)
 {
-    return score == kNoScore ||
-           Result(*link_, query::kCountScore,
-                  {std::to_string(query::scorePlace(score)), std::to_string(change)})
-               .good();
+    std::string levels(1, '{');
+    std::string buckets(1, '{');
+    std::string by(1, '{');
+    for (const auto& [at, change] : changes)
+    {
+        const char* comma = levels.size() > 1 ? "," : "";
+        levels += comma + std::to_string(at.first);
+        buckets += comma + std::to_string(at.second);
+        by += comma + std::to_string(change);
+    }
+    return changes.empty() ||
+           Result(*link_, query::kChangeCounts, {levels + "}", buckets + "}", by + "}"}).good();
 }
 
-AccountStore::Added PostgresStore::addAccount(const Account& account)
+// The account inserted and the count raised, in one write.
+AccountStore::Added PostgresStore::insertAccount(const Account& account)
 {
     Write write(*this);
     if (!write.begun())
@@ -312,25 +326,42 @@ AccountStore::Added PostgresStore::addAccount(const Account& account)
         return Added::kFailed;
     if (insert.changed() != 1)
         return Added::kTaken;
-    return countScore(account.score, 1) && write.done() ? Added::kAdded : Added::kFailed;
+    write.count(kNoScore, account.score);
+    return write.done() ? Added::kAdded : Added::kFailed;
+}
+
+AccountStore::Added PostgresStore::addAccount(const Account& account)
+{
+    return retried([&] { return insertAccount(account); });
 }
 
 bool PostgresStore::setPasswordHash(const std::string& name, const std::string& hash)
 {
-    Write write(*this);
-    return write.begun() && Result(*link_, query::kSetPasswordHash, {hash, name}).changed() == 1 &&
-           write.done();
+    return retried(
+        [&]
+        {
+            Write write(*this);
+            return write.begun() &&
+                   Result(*link_, query::kSetPasswordHash, {hash, name}).changed() == 1 &&
+                   write.done();
+        });
 }
 
-bool PostgresStore::setScore(const std::string& name, int score)
+bool PostgresStore::replaceScore(const std::string& name, int score)
 {
     Write write(*this);
     if (!write.begun())
         return false;
-    const Lookup account = find(name);
-    return account &&
-           Result(*link_, query::kSetScore, {std::to_string(score), name}).changed() == 1 &&
-           countScore(account->score, -1) && countScore(score, 1) && write.done();
+    Result replaced(*link_, query::kReplaceScore, {std::to_string(score), name});
+    if (replaced.rows() != 1)
+        return false;
+    write.count(static_cast<int>(replaced.integer(0, 0)), score);
+    return write.done();
+}
+
+bool PostgresStore::setScore(const std::string& name, int score)
+{
+    return retried([&] { return replaceScore(name, score); });
 }
 
 long PostgresStore::rankOf(const Account& account)
@@ -344,7 +375,8 @@ long PostgresStore::rankOf(const Account& account)
     Result ties(*link_, query::kTiesAhead, {std::to_string(account.score), account.name});
     if (better.rows() != 1 || ties.rows() != 1)
         return kRankFailed;
-    return static_cast<long>(better.integer(0, 0) + ties.integer(0, 0));
+    return static_cast<long>(better.integer(0, 0) + pendingAhead(account.score) +
+                             ties.integer(0, 0));
 }
 
 bool PostgresStore::rows(const char* sql, const std::vector<std::string>& values,
@@ -385,8 +417,13 @@ std::size_t PostgresStore::size()
 
 bool PostgresStore::putKey(const std::string& name, const std::string& hash)
 {
-    Write write(*this);
-    return write.begun() && Result(*link_, query::kPutKey, {name, hash}).good() && write.done();
+    return retried(
+        [&]
+        {
+            Write write(*this);
+            return write.begun() && Result(*link_, query::kPutKey, {name, hash}).good() &&
+                   write.done();
+        });
 }
 
 // --- the sessions' list ---------------------------------------------------------

@@ -40,6 +40,10 @@ public:
     bool command(const char* sql);
     // Called when an open transaction died with its connection.
     std::function<void()> onLost;
+    // Whether a statement failed for another transaction's locks since the
+    // flag was last cleared.
+    bool conflicted() const { return conflicted_; }
+    void clearConflict() { conflicted_ = false; }
 
 private:
     bool connect(std::string& error);
@@ -54,6 +58,7 @@ private:
     std::unordered_map<const char*, std::string> prepared_;
     long long nextTry_ = 0;
     long long backOff_ = 0;
+    bool conflicted_ = false;
 };
 
 class PostgresStore : public AccountStore
@@ -75,10 +80,14 @@ protected:
     bool putKey(const std::string& name, const std::string& hash) override;
     Lookup findByKeyHash(const std::string& hash) override;
     bool execute(const char* sql) override;
+    bool applyCounts(const CountChanges& changes) override;
+    bool conflicted() const override { return link_->conflicted(); }
+    void clearConflict() override { link_->clearConflict(); }
 
 private:
     Lookup lookup(const char* sql, const std::string& value);
-    bool countScore(int score, int change);
+    Added insertAccount(const Account& account);
+    bool replaceScore(const std::string& name, int score);
     bool rows(const char* sql, const std::vector<std::string>& values, std::vector<Account>& rows);
 
     std::shared_ptr<PostgresLink> link_;

@@ -305,7 +305,7 @@ bool SqliteStore::importLegacy(const std::string& folder, std::string& error)
     std::size_t imported = 0;
     for (const Account& account : accounts)
     {
-        const Added added = write.begun() ? insertAccount(account) : Added::kFailed;
+        const Added added = write.begun() ? insertAccount(account, write) : Added::kFailed;
         if (added == Added::kFailed)
         {
             error = path + ": cannot import";
@@ -341,16 +341,19 @@ Lookup SqliteStore::findByKeyHash(const std::string& hash)
     return lookup(query::kFindByKeyHash, hash);
 }
 
-bool SqliteStore::countScore(int score, int change)
+bool SqliteStore::applyCounts(const CountChanges& changes)
 {
-    if (score == kNoScore)
-        return true;
-    Statement count(*this, query::kCountScore);
-    return count.bind(query::scorePlace(score)).bind(change).run();
+    for (const auto& [at, change] : changes)
+    {
+        Statement count(*this, query::kChangeCount);
+        if (!count.bind(static_cast<long long>(at.first)).bind(at.second).bind(change).run())
+            return false;
+    }
+    return true;
 }
 
 // The account inserted and the count raised, in the caller's write.
-AccountStore::Added SqliteStore::insertAccount(const Account& account)
+AccountStore::Added SqliteStore::insertAccount(const Account& account, Write& write)
 {
     Statement room(*this, query::kTakeRoom);
     if (!room.bind(static_cast<long long>(mostAccounts())).run())
@@ -368,7 +371,8 @@ AccountStore::Added SqliteStore::insertAccount(const Account& account)
         return Added::kFailed;
     if (sqlite3_changes(db_) != 1)
         return Added::kTaken;
-    return countScore(account.score, 1) ? Added::kAdded : Added::kFailed;
+    write.count(kNoScore, account.score);
+    return Added::kAdded;
 }
 
 AccountStore::Added SqliteStore::addAccount(const Account& account)
@@ -376,7 +380,7 @@ AccountStore::Added SqliteStore::addAccount(const Account& account)
     Write write(*this);
     if (!write.begun())
         return Added::kFailed;
-    const Added added = insertAccount(account);
+    const Added added = insertAccount(account, write);
     if (added != Added::kAdded)
         return added;
     return write.done() ? added : Added::kFailed;
@@ -399,9 +403,10 @@ bool SqliteStore::setScore(const std::string& name, int score)
     if (!account)
         return false;
     Statement update(*this, query::kSetScore);
-    return update.bind(static_cast<long long>(score)).bind(name).run() &&
-           sqlite3_changes(db_) == 1 && countScore(account->score, -1) && countScore(score, 1) &&
-           write.done();
+    if (!update.bind(static_cast<long long>(score)).bind(name).run() || sqlite3_changes(db_) != 1)
+        return false;
+    write.count(account->score, score);
+    return write.done();
 }
 
 long SqliteStore::rankOf(const Account& account)
@@ -413,7 +418,7 @@ long SqliteStore::rankOf(const Account& account)
         better.bind(bound);
     if (!better.row())
         return kRankFailed;
-    const long long ahead = better.integer(0);
+    const long long ahead = better.integer(0) + pendingAhead(account.score);
     Statement ties(*this, query::kTiesAhead);
     if (!ties.bind(static_cast<long long>(account.score)).bind(account.name).row())
         return kRankFailed;

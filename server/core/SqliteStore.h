@@ -48,13 +48,13 @@ protected:
     Lookup findByKeyHash(const std::string& hash) override;
     bool execute(const char* sql) override;
     bool beginTransaction() override;
+    bool applyCounts(const CountChanges& changes) override;
 
 private:
     bool check(const std::string& path, std::string& error);
     bool migrate(std::string& error);
     bool importLegacy(const std::string& folder, std::string& error);
-    Added insertAccount(const Account& account);
-    bool countScore(int score, int change);
+    Added insertAccount(const Account& account, Write& write);
     Lookup lookup(const char* sql, const std::string& value);
     bool rows(Statement& statement, std::vector<Account>& rows);
     // The statement of `sql`, prepared at its first use; null on failure.

@@ -24,17 +24,30 @@ inline constexpr const char* kInsert =
 inline constexpr const char* kSetPasswordHash =
     "UPDATE accounts SET password_hash = $1 WHERE name = $2";
 inline constexpr const char* kSetScore = "UPDATE accounts SET score = $1 WHERE name = $2";
+// The same, giving the score it replaced, the row locked as it is read, so
+// that another process's change in between is never counted twice
+// (PostgreSQL).
+inline constexpr const char* kReplaceScore =
+    "UPDATE accounts a SET score = $1 FROM (SELECT name, score FROM accounts WHERE name = $2"
+    " FOR UPDATE) old WHERE a.name = old.name RETURNING old.score";
 inline constexpr const char* kPutKey =
     "INSERT INTO account_keys (name, key_hash) VALUES ($1, $2)"
     " ON CONFLICT (name) DO UPDATE SET key_hash = excluded.key_hash";
 inline constexpr const char* kSize = "SELECT value FROM counters WHERE name = 'accounts'";
 
-// $1: the score's place (2147483647 - score); $2: +1 or -1.
-inline constexpr const char* kCountScore =
-    "WITH RECURSIVE levels(level, bucket) AS (SELECT 0, CAST($1 AS BIGINT) UNION ALL"
-    " SELECT level + 1, bucket >> 4 FROM levels WHERE level < 7)"
-    " INSERT INTO score_counts (level, bucket, n) SELECT level, bucket, CAST($2 AS BIGINT)"
-    " FROM levels WHERE true"
+// The levels of the counts: a place's bucket at level L is the place
+// shifted right by 4 x L.
+inline constexpr int kCountLevels = 8;
+// One count changed: $1 level, $2 bucket, $3 by how much.
+inline constexpr const char* kChangeCount =
+    "INSERT INTO score_counts (level, bucket, n) VALUES ($1, $2, $3)"
+    " ON CONFLICT (level, bucket) DO UPDATE SET n = score_counts.n + excluded.n";
+// Every count of a turn changed in one statement (PostgreSQL), row by row in
+// the order of (level, bucket): $1 levels, $2 buckets, $3 changes, arrays.
+inline constexpr const char* kChangeCounts =
+    "INSERT INTO score_counts (level, bucket, n) SELECT level, bucket, n FROM"
+    " unnest(CAST($1 AS INTEGER[]), CAST($2 AS BIGINT[]), CAST($3 AS BIGINT[]))"
+    " AS c(level, bucket, n) ORDER BY level, bucket"
     " ON CONFLICT (level, bucket) DO UPDATE SET n = score_counts.n + excluded.n";
 // The ranked accounts of a better score than a place: at each level L the
 // siblings before the place's own bucket, buckets $(2L+1) to $(2L+2) less
