@@ -180,6 +180,9 @@ TEST_P(AccountRanking, PlacesAndPagesFollowTheSortedTable)
             ASSERT_TRUE(stores.accounts->setScore(player.name, player.score));
     }
     expectRanking(*stores.accounts, players);
+    // Changed inside one turn of the loop, as the server makes them: read
+    // before the turn's counts are written, and after.
+    stores.accounts->useTurns(true);
     for (const Player& change : kChanges)
     {
         ASSERT_TRUE(stores.accounts->setScore(change.name, change.score));
@@ -187,6 +190,8 @@ TEST_P(AccountRanking, PlacesAndPagesFollowTheSortedTable)
             if (player.name == change.name)
                 player.score = change.score;
     }
+    expectRanking(*stores.accounts, players);
+    ASSERT_TRUE(stores.accounts->commitTurn());
     expectRanking(*stores.accounts, players);
     // The counts are kept in the database, not in the process.
     server::Stores reopened;
