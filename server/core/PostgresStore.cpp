@@ -294,18 +294,22 @@ Lookup PostgresStore::findByKeyHash(const std::string& hash)
 
 bool PostgresStore::applyCounts(const CountChanges& changes)
 {
-    std::string levels(1, '{');
-    std::string buckets(1, '{');
-    std::string by(1, '{');
+    if (changes.empty())
+        return true;
+    // Array literals "{a,b,...}", built by appending (GCC 12 warns falsely
+    // on a literal plus a temporary string).
+    std::string levels, buckets, by;
     for (const auto& [at, change] : changes)
     {
-        const char* comma = levels.size() > 1 ? "," : "";
-        levels += comma + std::to_string(at.first);
-        buckets += comma + std::to_string(at.second);
-        by += comma + std::to_string(change);
+        const char separator = levels.empty() ? '{' : ',';
+        levels.append(1, separator).append(std::to_string(at.first));
+        buckets.append(1, separator).append(std::to_string(at.second));
+        by.append(1, separator).append(std::to_string(change));
     }
-    return changes.empty() ||
-           Result(*link_, query::kChangeCounts, {levels + "}", buckets + "}", by + "}"}).good();
+    levels += '}';
+    buckets += '}';
+    by += '}';
+    return Result(*link_, query::kChangeCounts, {levels, buckets, by}).good();
 }
 
 // The account inserted and the count raised, in one write.

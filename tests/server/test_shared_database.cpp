@@ -82,7 +82,8 @@ TEST(SharedDatabaseTest, ServersUploadingTogetherNeitherFailNorDeadlock)
     for (int i = 0; i < kServers; ++i)
     {
         servers.push_back(std::make_unique<servertest::ServerProcess>(
-            folder.file("s" + std::to_string(i)), std::vector<std::string>{"--database", database}));
+            folder.file("s" + std::to_string(i)),
+            std::vector<std::string>{"--database", database}));
         ASSERT_GT(servers.back()->port(), 0) << servers.back()->transcript();
     }
     std::atomic<bool> stop{false};
@@ -129,8 +130,7 @@ TEST(SharedDatabaseTest, ServersUploadingTogetherNeitherFailNorDeadlock)
     for (auto& server : servers)
     {
         EXPECT_EQ(server->stop(), 0);
-        EXPECT_EQ(server->transcript().find("deadlock"), std::string::npos)
-            << server->transcript();
+        EXPECT_EQ(server->transcript().find("deadlock"), std::string::npos) << server->transcript();
     }
     for (const std::string& reply : wrong)
         ADD_FAILURE() << reply;
