@@ -224,6 +224,9 @@ int main(int argc, char** argv)
     // and what acknowledges them is sent only after that.
     store.useTurns(true);
     loop.atTurnEnd([&store] { store.commitTurn(); });
+    // A back end that can answers the leaderboards from the loop, without
+    // holding it while the database works.
+    store.serveReadsOn(loop);
     server::HashingPool hashing;
     loop.watch(hashing.fd(), [&hashing] { hashing.deliver(); });
     server::WebScript script(store, path, &hashing);

@@ -223,6 +223,14 @@ Board AccountStore::around(const Account& player, std::size_t count)
         board.good = false;
         return board;
     }
+    return window(board.own, player, before, std::move(after), count);
+}
+
+Board AccountStore::window(long own, const Account& player, const std::vector<Account>& before,
+                           std::vector<Account> after, std::size_t count)
+{
+    Board board;
+    board.own = own;
     after.insert(after.begin(), player);
     const std::size_t wanted = (count - 1) / 2;
     std::size_t shownBefore = after.size() >= count - wanted ? wanted : count - after.size();
@@ -232,8 +240,27 @@ Board AccountStore::around(const Account& player, std::size_t count)
         board.rows.push_back(before[i]);
     board.rows.insert(board.rows.end(), after.begin(),
                       after.begin() + static_cast<std::ptrdiff_t>(shownAfter));
-    board.first = static_cast<std::size_t>(board.own) - shownBefore;
+    board.first = static_cast<std::size_t>(own) - shownBefore;
     return board;
+}
+
+Board AccountStore::boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                               Lookup& player)
+{
+    player = byKey(key);
+    if (player.failed())
+        return Board::failure();
+    if (!aroundPlayer)
+        return top(player ? &*player : nullptr, count);
+    return player ? around(*player, count) : Board{};
+}
+
+void AccountStore::readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
+                             BoardRead then)
+{
+    Lookup player;
+    Board board = boardOfKey(key, aroundPlayer, count, player);
+    then(std::move(player), std::move(board));
 }
 
 void AccountStore::afterCommit(std::function<void(bool committed)> then)

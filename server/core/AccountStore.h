@@ -16,6 +16,8 @@
 namespace server
 {
 
+class PollLoop;
+
 struct Account
 {
     std::string name;
@@ -62,6 +64,12 @@ private:
 // player's own place (-1: no score). `good` is false when the store failed.
 struct Board
 {
+    static Board failure()
+    {
+        Board board;
+        board.good = false;
+        return board;
+    }
     bool good = true;
     long own = -1;
     std::size_t first = 0;
@@ -118,10 +126,22 @@ public:
     virtual bool rankedBefore(const Account& from, std::size_t count,
                               std::vector<Account>& rows) = 0;
     // The first `count` rows, with the player's place when one is given.
-    virtual Board top(const Account* player, std::size_t count);
+    Board top(const Account* player, std::size_t count);
     // `count` rows with the player about the middle, as near the middle as
     // the ends of the ranking let it be.
-    virtual Board around(const Account& player, std::size_t count);
+    Board around(const Account& player, std::size_t count);
+    // The board of the player of a key, `player` set to its account (or to
+    // none, or to a failed lookup): the top of the table, or the rows
+    // around the player (none without the player). A back end may read it
+    // all at once; the player and the rows then carry names and scores only.
+    virtual Board boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                             Lookup& player);
+    // The same given to `then`: at once, or from the loop later for a back
+    // end that reads without waiting once serveReadsOn gave it the loop.
+    using BoardRead = std::function<void(Lookup player, Board board)>;
+    virtual void readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
+                           BoardRead then);
+    virtual void serveReadsOn(PollLoop&) {}
     virtual std::size_t size() = 0;
 
     void setMostAccounts(std::size_t most) { mostAccounts_ = most; }
@@ -152,6 +172,11 @@ protected:
     // Keeps `hash` as the account's one key.
     virtual bool putKey(const std::string& name, const std::string& hash) = 0;
     virtual Lookup findByKeyHash(const std::string& hash) = 0;
+
+    // The board of `count` rows about a ranked player at `own`: `before`
+    // the rows ahead (nearest first), `after` those behind.
+    static Board window(long own, const Account& player, const std::vector<Account>& before,
+                        std::vector<Account> after, std::size_t count);
 
     // The back end's transactions and savepoints (SQL without values).
     virtual bool execute(const char* sql) = 0;

@@ -1,6 +1,7 @@
 #include "PostgresStore.h"
 
 #include "HttpServer.h"
+#include "PostgresReads.h"
 #include "StoreQueries.h"
 #include "StoreSchema.h"
 
@@ -411,6 +412,98 @@ bool PostgresStore::rankedBefore(const Account& from, std::size_t count,
     if (!rows(query::kSameScoreBefore, {score, from.name, wanted()}, found))
         return false;
     return found.size() >= count || rows(query::kHigherScores, {score, wanted()}, found);
+}
+
+Board PostgresStore::boardOf(const pg_result* result, bool aroundPlayer, std::size_t count,
+                             Lookup& player, bool withPending)
+{
+    const bool good = PQresultStatus(result) == PGRES_TUPLES_OK;
+    player = good ? Lookup() : Lookup::failure();
+    if (!good)
+        return Board::failure();
+    // The player (part 0) and the parts of the rows, each in its order.
+    std::vector<Account> parts[5];
+    long own = kUnranked;
+    const auto integer = [result](int row, int column)
+    { return std::strtoll(PQgetvalue(result, row, column), nullptr, 10); };
+    for (int row = 0; row < PQntuples(result); ++row)
+    {
+        Account account;
+        account.name.assign(PQgetvalue(result, row, 1),
+                            static_cast<std::size_t>(PQgetlength(result, row, 1)));
+        account.score = static_cast<int>(integer(row, 2));
+        const long long at = integer(row, 0);
+        if (at == 0)
+        {
+            own = static_cast<long>(integer(row, 3));
+            player = Lookup(std::move(account));
+        }
+        else if (at > 0 && at < 5)
+            parts[at].push_back(std::move(account));
+    }
+    if (player && own >= 0 && withPending)
+        own += static_cast<long>(pendingAhead(player->score));
+    if (!aroundPlayer)
+        return Board{true, player ? own : kUnranked, 0, std::move(parts[1])};
+    if (!player)
+        return Board{};
+    if (own < 0)
+    {
+        // Unranked: the top of the table.
+        Board board;
+        board.good = rankedAfter(nullptr, count, board.rows);
+        board.own = board.good ? kUnranked : kRankFailed;
+        return board;
+    }
+    // Ahead: the same score before, then the better ones; behind: the same
+    // score after, then the lower ones.
+    const std::size_t part = count - 1;
+    parts[1].insert(parts[1].end(), parts[2].begin(), parts[2].end());
+    parts[3].insert(parts[3].end(), parts[4].begin(), parts[4].end());
+    parts[1].resize(std::min(parts[1].size(), part));
+    parts[3].resize(std::min(parts[3].size(), part));
+    return window(own, *player, parts[1], std::move(parts[3]), count);
+}
+
+static std::vector<std::string> boardValues(const std::string& key, bool aroundPlayer,
+                                            std::size_t count)
+{
+    return {AccountStore::keyHash(key), std::to_string(aroundPlayer ? count - 1 : count)};
+}
+
+Board PostgresStore::boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                                Lookup& player)
+{
+    PGresult* result = link_->run(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey,
+                                  boardValues(key, aroundPlayer, count));
+    const Board board = boardOf(result, aroundPlayer, count, player, true);
+    PQclear(result);
+    return board;
+}
+
+void PostgresStore::serveReadsOn(PollLoop& loop)
+{
+    reads_ = std::make_unique<PostgresReads>(
+        loop, link_->url(), std::vector<const char*>{query::kBoardOfKey, query::kBoardAroundKey});
+}
+
+void PostgresStore::readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
+                              BoardRead then)
+{
+    // The reads' connection sees what is committed, so the counts still
+    // pending in this turn are not added.
+    const auto read = [this, aroundPlayer, count, then](const pg_result* result)
+    {
+        Lookup player;
+        Board board = boardOf(result, aroundPlayer, count, player, false);
+        then(std::move(player), std::move(board));
+    };
+    if (reads_ != nullptr &&
+        reads_->send(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey,
+                     boardValues(key, aroundPlayer, count), read))
+        return;
+    // Without that connection, on the store's own.
+    AccountStore::readBoard(key, aroundPlayer, count, std::move(then));
 }
 
 std::size_t PostgresStore::size()

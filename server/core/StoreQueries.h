@@ -86,6 +86,50 @@ inline constexpr const char* kHigherScores =
     "SELECT " TENNIS_ACCOUNT_COLUMNS " FROM accounts WHERE score <> -666666 AND score > $1"
     " ORDER BY score, name DESC LIMIT $2";
 
+// A board read in one statement from the player's key hash ($1) with up to
+// $2 rows a part. Each row: its part (0 the player, with its place: -1
+// without a score), the name and the score.
+#define TENNIS_PLAYER_OF_KEY                                                                       \
+    "WITH levels(level) AS (VALUES (0), (1), (2), (3), (4), (5), (6), (7)),"                       \
+    " p AS (SELECT a.name, a.score FROM account_keys k JOIN accounts a ON a.name = k.name"         \
+    " WHERE k.key_hash = $1)"
+#define TENNIS_PLAYER_SCORE "(SELECT score FROM p)"
+// The player's place: at each level the siblings before its bucket (one
+// index range a level, whatever the table's statistics say: a lateral sum
+// a level), and the same score with a name before.
+#define TENNIS_PLAYER_ROW                                                                          \
+    " SELECT 0, p.name, p.score, CASE WHEN p.score = -666666 THEN -1 ELSE"                         \
+    " (SELECT SUM(s.n) FROM levels l, LATERAL (SELECT COALESCE(SUM(c.n), 0) AS n"                  \
+    " FROM score_counts c WHERE c.level = l.level"                                                 \
+    " AND c.bucket >= (((2147483647 - CAST(p.score AS BIGINT)) >> (4 * l.level + 4)) << 4)"        \
+    " AND c.bucket < ((2147483647 - CAST(p.score AS BIGINT)) >> (4 * l.level))) AS s)"             \
+    " + (SELECT COUNT(*) FROM accounts a WHERE a.score <> -666666 AND a.score = p.score"           \
+    " AND a.name < p.name) END FROM p"
+// One part: ranked accounts that meet WHERE, in ORDER, $2 at most.
+#define TENNIS_PLAYER_PART(PART, WHERE, ORDER)                                                     \
+    " UNION ALL SELECT * FROM (SELECT " #PART ", name, score, 0 FROM accounts"                     \
+    " WHERE score <> -666666" WHERE " ORDER BY " ORDER " LIMIT $2) AS part" #PART
+#define TENNIS_PLAYER_RANKED " AND " TENNIS_PLAYER_SCORE " <> -666666 AND score "
+// The top of the table (part 1), and the player.
+inline constexpr const char* kBoardOfKey =
+    TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW TENNIS_PLAYER_PART(1, "", "score DESC, name");
+// The rows about the player: 1 the same score before, nearest first; 2 the
+// better scores, nearest first; 3 the same score after; 4 the lower scores.
+inline constexpr const char* kBoardAroundKey =
+    TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW TENNIS_PLAYER_PART(
+        1, TENNIS_PLAYER_RANKED "= " TENNIS_PLAYER_SCORE " AND name < (SELECT name FROM p)",
+        "name DESC")
+        TENNIS_PLAYER_PART(2, TENNIS_PLAYER_RANKED "> " TENNIS_PLAYER_SCORE, "score, name DESC")
+            TENNIS_PLAYER_PART(
+                3, TENNIS_PLAYER_RANKED "= " TENNIS_PLAYER_SCORE " AND name > (SELECT name FROM p)",
+                "name") TENNIS_PLAYER_PART(4, TENNIS_PLAYER_RANKED "< " TENNIS_PLAYER_SCORE,
+                                           "score DESC, name");
+#undef TENNIS_PLAYER_RANKED
+#undef TENNIS_PLAYER_PART
+#undef TENNIS_PLAYER_ROW
+#undef TENNIS_PLAYER_SCORE
+#undef TENNIS_PLAYER_OF_KEY
+
 #undef TENNIS_ACCOUNT_COLUMNS
 
 // The place of a score in the order of the ranking: better scores first.

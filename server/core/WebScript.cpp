@@ -247,7 +247,7 @@ void WebScript::answer(const Record& r, Reply reply)
         return score(r, std::move(reply));
     case kBoard:
     case kBoardAround:
-        return reply(board(r, code));
+        return board(r, code, std::move(reply));
     default:
         return reply(failure(code, online_error::kBadRequest));
     }
@@ -405,22 +405,25 @@ void WebScript::score(const Record& r, Reply reply)
     acknowledge(kScore, "f|0|r|s|", std::move(reply));
 }
 
-std::string WebScript::board(const Record& r, int code)
+void WebScript::board(const Record& r, int code, Reply reply)
 {
     const std::string* key = r.get("u");
     int rows = 0;
     int t = 0;
     if (key == nullptr || !parseInt(r.get("p"), rows) || !parseInt(r.get("t"), t))
-        return failure(code, online_error::kBadRequest);
+        return reply(failure(code, online_error::kBadRequest));
     rows = std::clamp(rows, 1, kMostRows);
-    const Lookup player = store_.byKey(*key);
+    store_.readBoard(*key, code == kBoardAround, static_cast<std::size_t>(rows),
+                     [code, reply = std::move(reply)](Lookup player, Board shown)
+                     { reply(boardLine(code, player, shown)); });
+}
+
+std::string WebScript::boardLine(int code, const Lookup& player, const Board& shown)
+{
     if (player.failed())
         return unanswered("leaderboard", code);
     if (code == kBoardAround && !player)
         return failure(code, online_error::kUnknownKey);
-    const Board shown =
-        code == kBoard ? store_.top(player ? &*player : nullptr, static_cast<std::size_t>(rows))
-                       : store_.around(*player, static_cast<std::size_t>(rows));
     // An empty board from a store that failed would pass for an empty
     // ranking.
     if (!shown.good)
