@@ -36,6 +36,7 @@ std::string hex(const unsigned char* bytes, std::size_t count)
 {
     static const char digits[] = "0123456789abcdef";
     std::string text;
+    text.reserve(count * 2);
     for (std::size_t i = 0; i < count; ++i)
     {
         text.push_back(digits[bytes[i] >> 4]);
@@ -148,11 +149,14 @@ bool AccountStore::verifyPassword(const std::string& stored, const std::string& 
 
 std::string AccountStore::keyHash(const std::string& key)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(key.data(), key.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+    // libsodium's SHA-256: the same digest as before, without the lookup
+    // and the locks of OpenSSL's implicit fetch at every request.
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    if (!sodiumReady() ||
+        crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(key.data()),
+                           key.size()) != 0)
         return {};
-    return hex(digest, size);
+    return hex(digest, sizeof(digest));
 }
 
 AccountStore::Added AccountStore::add(const std::string& name, const std::string& password,
@@ -253,6 +257,51 @@ Board AccountStore::boardOfKey(const std::string& key, bool aroundPlayer, std::s
     if (!aroundPlayer)
         return top(player ? &*player : nullptr, count);
     return player ? around(*player, count) : Board{};
+}
+
+void AccountStore::BoardParts::add(long long part, std::string name, long long score,
+                                   long long place)
+{
+    Account account;
+    account.name = std::move(name);
+    account.score = static_cast<int>(score);
+    if (part == 0)
+    {
+        own = static_cast<long>(place);
+        player = Lookup(std::move(account));
+    }
+    else if (part > 0 && part < 5)
+        parts[part].push_back(std::move(account));
+}
+
+Board AccountStore::boardOfParts(BoardParts& read, bool aroundPlayer, std::size_t count,
+                                 bool withPending)
+{
+    const Lookup& player = read.player;
+    long own = read.own;
+    if (player && own >= 0 && withPending)
+        own += static_cast<long>(pendingAhead(player->score));
+    if (!aroundPlayer)
+        return Board{true, player ? own : kUnranked, 0, std::move(read.parts[1])};
+    if (!player)
+        return Board{};
+    if (own < 0)
+    {
+        // Unranked: the top of the table.
+        Board board;
+        board.good = rankedAfter(nullptr, count, board.rows);
+        board.own = board.good ? kUnranked : kRankFailed;
+        return board;
+    }
+    // Ahead: the same score before, then the better ones; behind: the same
+    // score after, then the lower ones.
+    std::vector<Account>* parts = read.parts;
+    const std::size_t part = count - 1;
+    parts[1].insert(parts[1].end(), parts[2].begin(), parts[2].end());
+    parts[3].insert(parts[3].end(), parts[4].begin(), parts[4].end());
+    parts[1].resize(std::min(parts[1].size(), part));
+    parts[3].resize(std::min(parts[3].size(), part));
+    return window(own, *player, parts[1], std::move(parts[3]), count);
 }
 
 void AccountStore::readBoard(const std::string& key, bool aroundPlayer, std::size_t count,

@@ -178,6 +178,19 @@ protected:
     static Board window(long own, const Account& player, const std::vector<Account>& before,
                         std::vector<Account> after, std::size_t count);
 
+    // A board read in one statement (kBoardOfKey, kBoardAroundKey): the
+    // player's row with its place (part 0) and the parts of the rows.
+    struct BoardParts
+    {
+        Lookup player;
+        long own = kUnranked;
+        std::vector<Account> parts[5];
+        void add(long long part, std::string name, long long score, long long place);
+    };
+    // The board of what was read; the counts pending in the turn added
+    // `withPending` (a read on the connection of the turn's writes).
+    Board boardOfParts(BoardParts& read, bool aroundPlayer, std::size_t count, bool withPending);
+
     // The back end's transactions and savepoints (SQL without values).
     virtual bool execute(const char* sql) = 0;
     virtual bool beginTransaction() { return execute("BEGIN"); }

@@ -6,8 +6,8 @@
 #include <sys/epoll.h>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 namespace server
 {
@@ -29,11 +29,12 @@ PostgresReads::PostgresReads(PollLoop& loop, std::string url, std::vector<const 
 {
     // The store, and these reads with it, may go before the loop: the hook
     // then finds nothing to do, and the closed socket leaves epoll alone.
-    loop_.atTurnEnd([alive = std::weak_ptr<PostgresReads*>(self_)]
-                    {
-                        if (const auto reads = alive.lock())
-                            (*reads)->endTurn();
-                    });
+    loop_.atTurnEnd(
+        [alive = std::weak_ptr<PostgresReads*>(self_)]
+        {
+            if (const auto reads = alive.lock())
+                (*reads)->endTurn();
+        });
 }
 
 PostgresReads::~PostgresReads()

@@ -421,48 +421,17 @@ Board PostgresStore::boardOf(const pg_result* result, bool aroundPlayer, std::si
     player = good ? Lookup() : Lookup::failure();
     if (!good)
         return Board::failure();
-    // The player (part 0) and the parts of the rows, each in its order.
-    std::vector<Account> parts[5];
-    long own = kUnranked;
     const auto integer = [result](int row, int column)
     { return std::strtoll(PQgetvalue(result, row, column), nullptr, 10); };
+    BoardParts read;
     for (int row = 0; row < PQntuples(result); ++row)
-    {
-        Account account;
-        account.name.assign(PQgetvalue(result, row, 1),
-                            static_cast<std::size_t>(PQgetlength(result, row, 1)));
-        account.score = static_cast<int>(integer(row, 2));
-        const long long at = integer(row, 0);
-        if (at == 0)
-        {
-            own = static_cast<long>(integer(row, 3));
-            player = Lookup(std::move(account));
-        }
-        else if (at > 0 && at < 5)
-            parts[at].push_back(std::move(account));
-    }
-    if (player && own >= 0 && withPending)
-        own += static_cast<long>(pendingAhead(player->score));
-    if (!aroundPlayer)
-        return Board{true, player ? own : kUnranked, 0, std::move(parts[1])};
-    if (!player)
-        return Board{};
-    if (own < 0)
-    {
-        // Unranked: the top of the table.
-        Board board;
-        board.good = rankedAfter(nullptr, count, board.rows);
-        board.own = board.good ? kUnranked : kRankFailed;
-        return board;
-    }
-    // Ahead: the same score before, then the better ones; behind: the same
-    // score after, then the lower ones.
-    const std::size_t part = count - 1;
-    parts[1].insert(parts[1].end(), parts[2].begin(), parts[2].end());
-    parts[3].insert(parts[3].end(), parts[4].begin(), parts[4].end());
-    parts[1].resize(std::min(parts[1].size(), part));
-    parts[3].resize(std::min(parts[3].size(), part));
-    return window(own, *player, parts[1], std::move(parts[3]), count);
+        read.add(integer(row, 0),
+                 std::string(PQgetvalue(result, row, 1),
+                             static_cast<std::size_t>(PQgetlength(result, row, 1))),
+                 integer(row, 2), integer(row, 3));
+    Board board = boardOfParts(read, aroundPlayer, count, withPending);
+    player = std::move(read.player);
+    return board;
 }
 
 static std::vector<std::string> boardValues(const std::string& key, bool aroundPlayer,

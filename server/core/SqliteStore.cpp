@@ -236,7 +236,12 @@ bool SqliteStore::open(const std::string& folder, std::string& error)
     const std::string path = folder + "/" + kFileName;
     if (!makePrivateFile(path, error))
         return false;
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+    // One thread uses the connection: no mutex around each call, and no
+    // count of the library's memory, whose mutex every allocation took.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
     {
         error = path + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open");
@@ -460,6 +465,24 @@ bool SqliteStore::rankedBefore(const Account& from, std::size_t count, std::vect
         return true;
     Statement higher(*this, query::kHigherScores);
     return rows(higher.bind(static_cast<long long>(from.score)).bind(wanted()), found);
+}
+
+Board SqliteStore::boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                              Lookup& player)
+{
+    Statement read(*this, aroundPlayer ? query::kSqliteBoardAroundKey : query::kSqliteBoardOfKey);
+    read.bind(keyHash(key)).bind(static_cast<long long>(aroundPlayer ? count - 1 : count));
+    BoardParts parts;
+    while (read.row())
+        parts.add(read.integer(0), read.text(1), read.integer(2), read.integer(3));
+    if (read.failed())
+    {
+        player = Lookup::failure();
+        return Board::failure();
+    }
+    Board board = boardOfParts(parts, aroundPlayer, count, true);
+    player = std::move(parts.player);
+    return board;
 }
 
 std::size_t SqliteStore::size()

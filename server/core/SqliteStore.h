@@ -37,6 +37,9 @@ public:
     bool rankedAfter(const Account* from, std::size_t count, std::vector<Account>& rows) override;
     bool rankedBefore(const Account& from, std::size_t count, std::vector<Account>& rows) override;
     std::size_t size() override;
+    // In one statement.
+    Board boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                     Lookup& player) override;
 
     // The schema version the store is at.
     int schemaVersion();

@@ -95,35 +95,52 @@ inline constexpr const char* kHigherScores =
     " WHERE k.key_hash = $1)"
 #define TENNIS_PLAYER_SCORE "(SELECT score FROM p)"
 // The player's place: at each level the siblings before its bucket (one
-// index range a level, whatever the table's statistics say: a lateral sum
-// a level), and the same score with a name before.
-#define TENNIS_PLAYER_ROW                                                                          \
-    " SELECT 0, p.name, p.score, CASE WHEN p.score = -666666 THEN -1 ELSE"                         \
-    " (SELECT SUM(s.n) FROM levels l, LATERAL (SELECT COALESCE(SUM(c.n), 0) AS n"                  \
-    " FROM score_counts c WHERE c.level = l.level"                                                 \
+// index range a level), and the same score with a name before. PostgreSQL
+// sums each level in a lateral subquery, so that the plan keeps to the
+// index whatever the table's statistics say; SQLite, without lateral
+// joins, loops over the levels by itself.
+#define TENNIS_LEVEL_RANGE                                                                         \
+    " c.level = l.level"                                                                           \
     " AND c.bucket >= (((2147483647 - CAST(p.score AS BIGINT)) >> (4 * l.level + 4)) << 4)"        \
-    " AND c.bucket < ((2147483647 - CAST(p.score AS BIGINT)) >> (4 * l.level))) AS s)"             \
+    " AND c.bucket < ((2147483647 - CAST(p.score AS BIGINT)) >> (4 * l.level))"
+#define TENNIS_PLAYER_ROW(AHEAD)                                                                   \
+    " SELECT 0, p.name, p.score, CASE WHEN p.score = -666666 THEN -1 ELSE " AHEAD                  \
     " + (SELECT COUNT(*) FROM accounts a WHERE a.score <> -666666 AND a.score = p.score"           \
     " AND a.name < p.name) END FROM p"
+#define TENNIS_AHEAD_POSTGRES                                                                      \
+    "(SELECT SUM(s.n) FROM levels l, LATERAL (SELECT COALESCE(SUM(c.n), 0) AS n"                   \
+    " FROM score_counts c WHERE" TENNIS_LEVEL_RANGE ") AS s)"
+#define TENNIS_AHEAD_SQLITE                                                                        \
+    "(SELECT COALESCE(SUM(c.n), 0) FROM levels l JOIN score_counts c ON" TENNIS_LEVEL_RANGE ")"
 // One part: ranked accounts that meet WHERE, in ORDER, $2 at most.
 #define TENNIS_PLAYER_PART(PART, WHERE, ORDER)                                                     \
     " UNION ALL SELECT * FROM (SELECT " #PART ", name, score, 0 FROM accounts"                     \
     " WHERE score <> -666666" WHERE " ORDER BY " ORDER " LIMIT $2) AS part" #PART
 #define TENNIS_PLAYER_RANKED " AND " TENNIS_PLAYER_SCORE " <> -666666 AND score "
+#define TENNIS_TOP_OF(AHEAD)                                                                       \
+    TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW(AHEAD) TENNIS_PLAYER_PART(1, "", "score DESC, name")
+// clang-format off
+#define TENNIS_AROUND_OF(AHEAD)                                                                    \
+    TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW(AHEAD)                                                  \
+    TENNIS_PLAYER_PART(1, TENNIS_PLAYER_RANKED "= " TENNIS_PLAYER_SCORE                            \
+                       " AND name < (SELECT name FROM p)", "name DESC")                            \
+    TENNIS_PLAYER_PART(2, TENNIS_PLAYER_RANKED "> " TENNIS_PLAYER_SCORE, "score, name DESC")       \
+    TENNIS_PLAYER_PART(3, TENNIS_PLAYER_RANKED "= " TENNIS_PLAYER_SCORE                            \
+                       " AND name > (SELECT name FROM p)", "name")                                 \
+    TENNIS_PLAYER_PART(4, TENNIS_PLAYER_RANKED "< " TENNIS_PLAYER_SCORE, "score DESC, name")
+// clang-format on
 // The top of the table (part 1), and the player.
-inline constexpr const char* kBoardOfKey =
-    TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW TENNIS_PLAYER_PART(1, "", "score DESC, name");
+inline constexpr const char* kBoardOfKey = TENNIS_TOP_OF(TENNIS_AHEAD_POSTGRES);
+inline constexpr const char* kSqliteBoardOfKey = TENNIS_TOP_OF(TENNIS_AHEAD_SQLITE);
 // The rows about the player: 1 the same score before, nearest first; 2 the
 // better scores, nearest first; 3 the same score after; 4 the lower scores.
-inline constexpr const char* kBoardAroundKey =
-    TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW TENNIS_PLAYER_PART(
-        1, TENNIS_PLAYER_RANKED "= " TENNIS_PLAYER_SCORE " AND name < (SELECT name FROM p)",
-        "name DESC")
-        TENNIS_PLAYER_PART(2, TENNIS_PLAYER_RANKED "> " TENNIS_PLAYER_SCORE, "score, name DESC")
-            TENNIS_PLAYER_PART(
-                3, TENNIS_PLAYER_RANKED "= " TENNIS_PLAYER_SCORE " AND name > (SELECT name FROM p)",
-                "name") TENNIS_PLAYER_PART(4, TENNIS_PLAYER_RANKED "< " TENNIS_PLAYER_SCORE,
-                                           "score DESC, name");
+inline constexpr const char* kBoardAroundKey = TENNIS_AROUND_OF(TENNIS_AHEAD_POSTGRES);
+inline constexpr const char* kSqliteBoardAroundKey = TENNIS_AROUND_OF(TENNIS_AHEAD_SQLITE);
+#undef TENNIS_AROUND_OF
+#undef TENNIS_TOP_OF
+#undef TENNIS_AHEAD_SQLITE
+#undef TENNIS_AHEAD_POSTGRES
+#undef TENNIS_LEVEL_RANGE
 #undef TENNIS_PLAYER_RANKED
 #undef TENNIS_PLAYER_PART
 #undef TENNIS_PLAYER_ROW

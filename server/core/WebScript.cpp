@@ -91,10 +91,11 @@ std::string unanswered(const char* what, int code)
     return failure(code, online_error::kServerError);
 }
 
-std::string row(int position, const Account& account)
+// Appended to the reply in place: a board is many rows.
+void appendRow(std::string& reply, int position, const Account& account)
 {
-    return std::to_string(position) + "|" + account.name + "|" + std::to_string(account.score) +
-           "|";
+    reply.append(std::to_string(position)).append(1, '|').append(account.name).append(1, '|');
+    reply.append(std::to_string(account.score)).append(1, '|');
 }
 
 } // namespace
@@ -428,12 +429,15 @@ std::string WebScript::boardLine(int code, const Lookup& player, const Board& sh
     // ranking.
     if (!shown.good)
         return unanswered("leaderboard", code);
-    std::string reply = "f|" + std::to_string(code) + "|r|s|";
-    if (code == kBoard)
-        reply += shown.own >= 0 ? "y|" + row(static_cast<int>(shown.own) + 1, *player)
-                                : std::string("n|");
+    std::string reply;
+    reply.reserve(64 + 32 * shown.rows.size());
+    reply.append("f|").append(std::to_string(code)).append("|r|s|");
+    if (code == kBoard && shown.own >= 0)
+        appendRow(reply.append("y|"), static_cast<int>(shown.own) + 1, *player);
+    else if (code == kBoard)
+        reply.append("n|");
     for (std::size_t i = 0; i < shown.rows.size(); ++i)
-        reply += row(static_cast<int>(shown.first + i) + 1, shown.rows[i]);
+        appendRow(reply, static_cast<int>(shown.first + i) + 1, shown.rows[i]);
     return reply;
 }
 
