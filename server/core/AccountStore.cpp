@@ -282,7 +282,10 @@ Board AccountStore::boardOfParts(BoardParts& read, bool aroundPlayer, std::size_
     if (player && own >= 0 && withPending)
         own += static_cast<long>(pendingAhead(player->score));
     if (!aroundPlayer)
+    {
+        read.parts[1].resize(std::min(read.parts[1].size(), count));
         return Board{true, player ? own : kUnranked, 0, std::move(read.parts[1])};
+    }
     if (!player)
         return Board{};
     if (own < 0)

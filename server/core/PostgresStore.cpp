@@ -434,17 +434,11 @@ Board PostgresStore::boardOf(const pg_result* result, bool aroundPlayer, std::si
     return board;
 }
 
-static std::vector<std::string> boardValues(const std::string& key, bool aroundPlayer,
-                                            std::size_t count)
-{
-    return {AccountStore::keyHash(key), std::to_string(aroundPlayer ? count - 1 : count)};
-}
-
 Board PostgresStore::boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
                                 Lookup& player)
 {
-    PGresult* result = link_->run(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey,
-                                  boardValues(key, aroundPlayer, count));
+    PGresult* result =
+        link_->run(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey, {keyHash(key)});
     const Board board = boardOf(result, aroundPlayer, count, player, true);
     PQclear(result);
     return board;
@@ -468,8 +462,8 @@ void PostgresStore::readBoard(const std::string& key, bool aroundPlayer, std::si
         then(std::move(player), std::move(board));
     };
     if (reads_ != nullptr &&
-        reads_->send(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey,
-                     boardValues(key, aroundPlayer, count), read))
+        reads_->send(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey, {keyHash(key)},
+                     read))
         return;
     // Without that connection, on the store's own.
     AccountStore::readBoard(key, aroundPlayer, count, std::move(then));

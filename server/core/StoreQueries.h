@@ -87,8 +87,12 @@ inline constexpr const char* kHigherScores =
     " ORDER BY score, name DESC LIMIT $2";
 
 // A board read in one statement from the player's key hash ($1) with up to
-// $2 rows a part. Each row: its part (0 the player, with its place: -1
-// without a score), the name and the score.
+// kBoardRows rows a part, fewer kept by the caller: a limit the plan knows
+// (a limit given as a value made PostgreSQL's plan several times slower
+// at a million accounts). Each row: its part (0 the player, with its place:
+// -1 without a score), the name and the score.
+inline constexpr int kBoardRows = 25;
+#define TENNIS_BOARD_ROWS "25"
 #define TENNIS_PLAYER_OF_KEY                                                                       \
     "WITH levels(level) AS (VALUES (0), (1), (2), (3), (4), (5), (6), (7)),"                       \
     " p AS (SELECT a.name, a.score FROM account_keys k JOIN accounts a ON a.name = k.name"         \
@@ -112,10 +116,11 @@ inline constexpr const char* kHigherScores =
     " FROM score_counts c WHERE" TENNIS_LEVEL_RANGE ") AS s)"
 #define TENNIS_AHEAD_SQLITE                                                                        \
     "(SELECT COALESCE(SUM(c.n), 0) FROM levels l JOIN score_counts c ON" TENNIS_LEVEL_RANGE ")"
-// One part: ranked accounts that meet WHERE, in ORDER, $2 at most.
+// One part: ranked accounts that meet WHERE, in ORDER, kBoardRows at most.
 #define TENNIS_PLAYER_PART(PART, WHERE, ORDER)                                                     \
     " UNION ALL SELECT * FROM (SELECT " #PART ", name, score, 0 FROM accounts"                     \
-    " WHERE score <> -666666" WHERE " ORDER BY " ORDER " LIMIT $2) AS part" #PART
+    " WHERE score <> -666666" WHERE " ORDER BY " ORDER " LIMIT " TENNIS_BOARD_ROWS                 \
+    ") AS part" #PART
 #define TENNIS_PLAYER_RANKED " AND " TENNIS_PLAYER_SCORE " <> -666666 AND score "
 #define TENNIS_TOP_OF(AHEAD)                                                                       \
     TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW(AHEAD) TENNIS_PLAYER_PART(1, "", "score DESC, name")
@@ -146,6 +151,7 @@ inline constexpr const char* kSqliteBoardAroundKey = TENNIS_AROUND_OF(TENNIS_AHE
 #undef TENNIS_PLAYER_ROW
 #undef TENNIS_PLAYER_SCORE
 #undef TENNIS_PLAYER_OF_KEY
+#undef TENNIS_BOARD_ROWS
 
 #undef TENNIS_ACCOUNT_COLUMNS
 

@@ -1,5 +1,7 @@
 #include "WebScript.h"
 
+#include "StoreQueries.h"
+
 #include "net/wire/BlobCodec.h"
 #include "net/wire/OnlineErrors.h"
 
@@ -10,6 +12,9 @@
 
 namespace server
 {
+
+// The store's one-statement boards read at most that many rows a part.
+static_assert(kMostRows <= query::kBoardRows);
 
 namespace
 {
