@@ -35,6 +35,9 @@ PostgresReads::PostgresReads(PollLoop& loop, std::string url, std::vector<const 
             if (const auto reads = alive.lock())
                 (*reads)->endTurn();
         });
+    // Opened at once, so that a database that refuses it is heard of at the
+    // start; the first read tries again otherwise.
+    usable();
 }
 
 PostgresReads::~PostgresReads()

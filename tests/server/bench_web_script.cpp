@@ -5,9 +5,11 @@
 // addresses, at 1, 10, 50 and 200 connections; each server is pinned to one
 // core and the clients to another. For each server, request and load:
 // requests/s, p50 and p99, and the server's CPU per request; the ratios to
-// nginx are printed last. Then the leaderboard's cost at 500, 100,000 and
-// 1,000,000 accounts, the read with 10,000 idle connections held, and the
-// store's cost per registration over 100,000 registrations.
+// nginx (and the CPU per request of each beside nginx's) are printed last,
+// with the PostgreSQL store's reads against Python's. Then the
+// leaderboard's cost at 500, 100,000 and 1,000,000 accounts, the read with
+// 10,000 idle connections held, servers sharing one PostgreSQL database,
+// and the store's cost per registration over 100,000 registrations.
 #include "LoadDriver.h"
 #include "PgCluster.h"
 #include "ServerLoopback.h"
@@ -667,8 +669,8 @@ void BM_RatiosToNginx(benchmark::State& state)
     for (auto _ : state)
     {
     }
-    std::printf("\n%-18s %-7s %5s %12s %12s %12s\n", "server", "request", "conns", "req/s:nginx",
-                "p99:nginx", "cpu:nginx");
+    std::printf("\n%-18s %-7s %5s %12s %12s %12s %10s %10s\n", "server", "request", "conns",
+                "req/s:nginx", "p99:nginx", "cpu:nginx", "cpu_us", "nginx_us");
     for (const char* server : {"tennis-server", "tennis-server-pg", "python"})
         for (int request : {0, 1})
             for (int connections : {1, 10, 50, 200})
@@ -678,12 +680,22 @@ void BM_RatiosToNginx(benchmark::State& state)
                 if (own == runs().end() || floor == runs().end() || floor->second.load.done == 0)
                     continue;
                 const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-                std::printf("%-18s %-7s %5d %12.2f %12.2f %12.2f\n", server, kRequestNames[request],
-                            connections,
+                std::printf("%-18s %-7s %5d %12.2f %12.2f %12.2f %10.1f %10.1f\n", server,
+                            kRequestNames[request], connections,
                             ratio(own->second.load.perSecond(), floor->second.load.perSecond()),
                             ratio(own->second.load.p99Ms, floor->second.load.p99Ms),
-                            ratio(own->second.cpuUs, floor->second.cpuUs));
+                            ratio(own->second.cpuUs, floor->second.cpuUs), own->second.cpuUs,
+                            floor->second.cpuUs);
             }
+    // The PostgreSQL store's reads against Python's threads.
+    for (int connections : {1, 10, 50, 200})
+    {
+        const auto own = runs().find(runKey("tennis-server-pg", 0, connections));
+        const auto python = runs().find(runKey("python", 0, connections));
+        if (own != runs().end() && python != runs().end() && python->second.load.done > 0)
+            std::printf("tennis-server-pg board %5d req/s:python %.2f\n", connections,
+                        own->second.load.perSecond() / python->second.load.perSecond());
+    }
     std::printf("\n");
 }
 BENCHMARK(BM_RatiosToNginx)->Iterations(1);
