@@ -471,7 +471,7 @@ Board SqliteStore::boardOfKey(const std::string& key, bool aroundPlayer, std::si
                               Lookup& player)
 {
     Statement read(*this, aroundPlayer ? query::kSqliteBoardAroundKey : query::kSqliteBoardOfKey);
-    read.bind(keyHash(key));
+    read.bind(keyHash(key)).bind(static_cast<long long>(aroundPlayer ? count - 1 : count));
     BoardParts parts;
     while (read.row())
         parts.add(read.integer(0), read.text(1), read.integer(2), read.integer(3));

@@ -86,11 +86,11 @@ inline constexpr const char* kHigherScores =
     "SELECT " TENNIS_ACCOUNT_COLUMNS " FROM accounts WHERE score <> -666666 AND score > $1"
     " ORDER BY score, name DESC LIMIT $2";
 
-// A board read in one statement from the player's key hash ($1) with up to
-// kBoardRows rows a part, fewer kept by the caller: a limit the plan knows
-// (a limit given as a value made PostgreSQL's plan several times slower
-// at a million accounts). Each row: its part (0 the player, with its place:
-// -1 without a score), the name and the score.
+// A board read in one statement from the player's key hash ($1). Each row:
+// its part (0 the player, with its place: -1 without a score), the name
+// and the score. On PostgreSQL up to kBoardRows rows a part, fewer kept by
+// the caller: a limit the plan knows (a limit given as a value made its
+// plan several times slower at a million accounts); on SQLite $2 a part.
 inline constexpr int kBoardRows = 25;
 #define TENNIS_BOARD_ROWS "25"
 #define TENNIS_PLAYER_OF_KEY                                                                       \
@@ -116,31 +116,34 @@ inline constexpr int kBoardRows = 25;
     " FROM score_counts c WHERE" TENNIS_LEVEL_RANGE ") AS s)"
 #define TENNIS_AHEAD_SQLITE                                                                        \
     "(SELECT COALESCE(SUM(c.n), 0) FROM levels l JOIN score_counts c ON" TENNIS_LEVEL_RANGE ")"
-// One part: ranked accounts that meet WHERE, in ORDER, kBoardRows at most.
-#define TENNIS_PLAYER_PART(PART, WHERE, ORDER)                                                     \
+// One part: ranked accounts that meet WHERE, in ORDER, LIMIT at most.
+#define TENNIS_PLAYER_PART(PART, WHERE, ORDER, LIMIT)                                              \
     " UNION ALL SELECT * FROM (SELECT " #PART ", name, score, 0 FROM accounts"                     \
-    " WHERE score <> -666666" WHERE " ORDER BY " ORDER " LIMIT " TENNIS_BOARD_ROWS                 \
-    ") AS part" #PART
+    " WHERE score <> -666666" WHERE " ORDER BY " ORDER " LIMIT " LIMIT ") AS part" #PART
 #define TENNIS_PLAYER_RANKED " AND " TENNIS_PLAYER_SCORE " <> -666666 AND score "
-#define TENNIS_TOP_OF(AHEAD)                                                                       \
-    TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW(AHEAD) TENNIS_PLAYER_PART(1, "", "score DESC, name")
+#define TENNIS_TOP_OF(AHEAD, LIMIT)                                                                \
+    TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW(AHEAD)                                                  \
+        TENNIS_PLAYER_PART(1, "", "score DESC, name", LIMIT)
 // clang-format off
-#define TENNIS_AROUND_OF(AHEAD)                                                                    \
+#define TENNIS_AROUND_OF(AHEAD, LIMIT)                                                             \
     TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW(AHEAD)                                                  \
     TENNIS_PLAYER_PART(1, TENNIS_PLAYER_RANKED "= " TENNIS_PLAYER_SCORE                            \
-                       " AND name < (SELECT name FROM p)", "name DESC")                            \
-    TENNIS_PLAYER_PART(2, TENNIS_PLAYER_RANKED "> " TENNIS_PLAYER_SCORE, "score, name DESC")       \
+                       " AND name < (SELECT name FROM p)", "name DESC", LIMIT)                     \
+    TENNIS_PLAYER_PART(2, TENNIS_PLAYER_RANKED "> " TENNIS_PLAYER_SCORE, "score, name DESC",       \
+                       LIMIT)                                                                      \
     TENNIS_PLAYER_PART(3, TENNIS_PLAYER_RANKED "= " TENNIS_PLAYER_SCORE                            \
-                       " AND name > (SELECT name FROM p)", "name")                                 \
-    TENNIS_PLAYER_PART(4, TENNIS_PLAYER_RANKED "< " TENNIS_PLAYER_SCORE, "score DESC, name")
+                       " AND name > (SELECT name FROM p)", "name", LIMIT)                          \
+    TENNIS_PLAYER_PART(4, TENNIS_PLAYER_RANKED "< " TENNIS_PLAYER_SCORE, "score DESC, name",       \
+                       LIMIT)
 // clang-format on
 // The top of the table (part 1), and the player.
-inline constexpr const char* kBoardOfKey = TENNIS_TOP_OF(TENNIS_AHEAD_POSTGRES);
-inline constexpr const char* kSqliteBoardOfKey = TENNIS_TOP_OF(TENNIS_AHEAD_SQLITE);
+inline constexpr const char* kBoardOfKey = TENNIS_TOP_OF(TENNIS_AHEAD_POSTGRES, TENNIS_BOARD_ROWS);
+inline constexpr const char* kSqliteBoardOfKey = TENNIS_TOP_OF(TENNIS_AHEAD_SQLITE, "$2");
 // The rows about the player: 1 the same score before, nearest first; 2 the
 // better scores, nearest first; 3 the same score after; 4 the lower scores.
-inline constexpr const char* kBoardAroundKey = TENNIS_AROUND_OF(TENNIS_AHEAD_POSTGRES);
-inline constexpr const char* kSqliteBoardAroundKey = TENNIS_AROUND_OF(TENNIS_AHEAD_SQLITE);
+inline constexpr const char* kBoardAroundKey =
+    TENNIS_AROUND_OF(TENNIS_AHEAD_POSTGRES, TENNIS_BOARD_ROWS);
+inline constexpr const char* kSqliteBoardAroundKey = TENNIS_AROUND_OF(TENNIS_AHEAD_SQLITE, "$2");
 #undef TENNIS_AROUND_OF
 #undef TENNIS_TOP_OF
 #undef TENNIS_AHEAD_SQLITE
