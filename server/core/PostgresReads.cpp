@@ -95,8 +95,11 @@ bool PostgresReads::send(const char* sql, const std::vector<std::string>& values
         pointers.push_back(value.c_str());
     const std::string name =
         statementName(static_cast<std::size_t>(statement - statements_.begin()));
+    // The database sends each read's rows as soon as they are made, not
+    // all the turn's at its sync point.
     if (PQsendQueryPrepared(connection_, name.c_str(), static_cast<int>(pointers.size()),
-                            pointers.data(), nullptr, nullptr, 0) != 1)
+                            pointers.data(), nullptr, nullptr, 0) != 1 ||
+        PQsendFlushRequest(connection_) != 1)
     {
         lost();
         return false;
