@@ -2,7 +2,8 @@
 // own accounts at once: every upload is answered with a success, no server
 // logs a deadlock, every acknowledged score is stored and the ranks still
 // follow the sorted scores. Then a write that does meet another process's
-// locks in a deadlock: it is tried again, never failed.
+// locks in a deadlock: it is tried again, never failed. And a score once
+// acknowledged is on the boards every server reads.
 #include "PgCluster.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
@@ -187,4 +188,48 @@ TEST(SharedDatabaseTest, AWriteThatMeetsADeadlockIsTriedAgain)
     EXPECT_TRUE(scores["bob"] == 201 || scores["bob"] == 300) << scores["bob"];
     stores[0]->useTurns(false);
     expectRanksFollowScores(*stores[0], scores);
+}
+
+TEST(SharedDatabaseTest, AnAcknowledgedScoreIsOnTheBoardsOfEveryServer)
+{
+    std::string why;
+    const std::string database = databaseFor("acknowledged", why);
+    if (database.empty())
+        GTEST_SKIP() << why;
+    testsupport::TempDir folder;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), database, stores, error)) << error;
+    for (const auto& [name, score] : {std::pair{"ann", 100}, std::pair{"bob", 150}})
+        ASSERT_EQ(stores.accounts->addAccount(
+                      {name, server::AccountStore::pbkdf2Hash("pw", 1), "a@b.org", "DE", 0, score}),
+                  server::AccountStore::Added::kAdded);
+    const std::string key = stores.accounts->newKey("ann");
+    std::vector<std::unique_ptr<servertest::ServerProcess>> servers;
+    for (int i = 0; i < 2; ++i)
+    {
+        servers.push_back(std::make_unique<servertest::ServerProcess>(
+            folder.file("s" + std::to_string(i)),
+            std::vector<std::string>{"--database", database}));
+        ASSERT_GT(servers.back()->port(), 0) << servers.back()->transcript();
+    }
+    const auto ask = [&](int server, const std::string& record)
+    {
+        return servertest::replyLine(
+            servertest::httpExchange("127.0.0.6", servers[static_cast<std::size_t>(server)]->port(),
+                                     servertest::webRequest(record), 5000));
+    };
+    // Each score uploaded through one server, the boards read at once
+    // through the other, whose reads go on a connection of their own.
+    for (int i = 0; i < 10; ++i)
+    {
+        const int score = i % 2 == 0 ? 140 - i : 160 + i;
+        ASSERT_EQ(ask(i % 2, "f|0|i|1|u|" + key + "|t|1|s|" + std::to_string(score) + "|"),
+                  "f|0|r|s|");
+        const std::string ann = "ann|" + std::to_string(score) + "|";
+        const std::string top = score > 150 ? "1|" + ann + "2|bob|150|" : "1|bob|150|2|" + ann;
+        const std::string own = score > 150 ? "1|" + ann : "2|" + ann;
+        EXPECT_EQ(ask(1 - i % 2, "f|12|i|1|u|" + key + "|p|10|t|1|"), "f|12|r|s|y|" + own + top);
+        EXPECT_EQ(ask(1 - i % 2, "f|13|i|1|u|" + key + "|p|10|t|1|"), "f|13|r|s|" + top);
+    }
 }
