@@ -192,7 +192,9 @@ TEST_P(AccountRanking, PlacesAndPagesFollowTheSortedTable)
         ASSERT_EQ(stores.accounts->addAccount({player.name, hash, "a@b.org", "DE", 0, -666666}),
                   server::AccountStore::Added::kAdded);
         if (player.score != -666666)
+        {
             ASSERT_TRUE(stores.accounts->setScore(player.name, player.score));
+        }
     }
     expectRanking(*stores.accounts, players);
     // Changed inside one turn of the loop, as the server makes them: read
