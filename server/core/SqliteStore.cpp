@@ -279,7 +279,7 @@ bool SqliteStore::migrate(std::string& error)
     {
         if (step.version <= at)
             continue;
-        const std::string sql = std::string("BEGIN IMMEDIATE;") + step.sql +
+        const std::string sql = std::string("BEGIN IMMEDIATE;") + step.sql + step.sqliteAfter +
                                 "PRAGMA user_version = " + std::to_string(step.version) +
                                 ";COMMIT;";
         if (!execute(sql.c_str()))
