@@ -1,11 +1,14 @@
 #include "AccountStore.h"
 
+#include "StoreQueries.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sodium.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +36,7 @@ std::string hex(const unsigned char* bytes, std::size_t count)
 {
     static const char digits[] = "0123456789abcdef";
     std::string text;
+    text.reserve(count * 2);
     for (std::size_t i = 0; i < count; ++i)
     {
         text.push_back(digits[bytes[i] >> 4]);
@@ -145,11 +149,14 @@ bool AccountStore::verifyPassword(const std::string& stored, const std::string& 
 
 std::string AccountStore::keyHash(const std::string& key)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(key.data(), key.size(), digest, &size, EVP_sha256(), nullptr) != 1)
+    // libsodium's SHA-256: the same digest as before, without the lookup
+    // and the locks of OpenSSL's implicit fetch at every request.
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    if (!sodiumReady() ||
+        crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(key.data()),
+                           key.size()) != 0)
         return {};
-    return hex(digest, size);
+    return hex(digest, sizeof(digest));
 }
 
 AccountStore::Added AccountStore::add(const std::string& name, const std::string& password,
@@ -220,6 +227,14 @@ Board AccountStore::around(const Account& player, std::size_t count)
         board.good = false;
         return board;
     }
+    return window(board.own, player, before, std::move(after), count);
+}
+
+Board AccountStore::window(long own, const Account& player, const std::vector<Account>& before,
+                           std::vector<Account> after, std::size_t count)
+{
+    Board board;
+    board.own = own;
     after.insert(after.begin(), player);
     const std::size_t wanted = (count - 1) / 2;
     std::size_t shownBefore = after.size() >= count - wanted ? wanted : count - after.size();
@@ -229,8 +244,75 @@ Board AccountStore::around(const Account& player, std::size_t count)
         board.rows.push_back(before[i]);
     board.rows.insert(board.rows.end(), after.begin(),
                       after.begin() + static_cast<std::ptrdiff_t>(shownAfter));
-    board.first = static_cast<std::size_t>(board.own) - shownBefore;
+    board.first = static_cast<std::size_t>(own) - shownBefore;
     return board;
+}
+
+Board AccountStore::boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                               Lookup& player)
+{
+    player = byKey(key);
+    if (player.failed())
+        return Board::failure();
+    if (!aroundPlayer)
+        return top(player ? &*player : nullptr, count);
+    return player ? around(*player, count) : Board{};
+}
+
+void AccountStore::BoardParts::add(long long part, std::string name, long long score,
+                                   long long place)
+{
+    Account account;
+    account.name = std::move(name);
+    account.score = static_cast<int>(score);
+    if (part == 0)
+    {
+        own = static_cast<long>(place);
+        player = Lookup(std::move(account));
+    }
+    else if (part > 0 && part < 5)
+        parts[part].push_back(std::move(account));
+}
+
+Board AccountStore::boardOfParts(BoardParts& read, bool aroundPlayer, std::size_t count,
+                                 bool withPending)
+{
+    const Lookup& player = read.player;
+    long own = read.own;
+    if (player && own >= 0 && withPending)
+        own += static_cast<long>(pendingAhead(player->score));
+    if (!aroundPlayer)
+    {
+        read.parts[1].resize(std::min(read.parts[1].size(), count));
+        return Board{true, player ? own : kUnranked, 0, std::move(read.parts[1])};
+    }
+    if (!player)
+        return Board{};
+    if (own < 0)
+    {
+        // Unranked: the top of the table.
+        Board board;
+        board.good = rankedAfter(nullptr, count, board.rows);
+        board.own = board.good ? kUnranked : kRankFailed;
+        return board;
+    }
+    // Ahead: the same score before, then the better ones; behind: the same
+    // score after, then the lower ones.
+    std::vector<Account>* parts = read.parts;
+    const std::size_t part = count - 1;
+    parts[1].insert(parts[1].end(), parts[2].begin(), parts[2].end());
+    parts[3].insert(parts[3].end(), parts[4].begin(), parts[4].end());
+    parts[1].resize(std::min(parts[1].size(), part));
+    parts[3].resize(std::min(parts[3].size(), part));
+    return window(own, *player, parts[1], std::move(parts[3]), count);
+}
+
+void AccountStore::readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
+                             BoardRead then)
+{
+    Lookup player;
+    Board board = boardOfKey(key, aroundPlayer, count, player);
+    then(std::move(player), std::move(board));
 }
 
 void AccountStore::afterCommit(std::function<void(bool committed)> then)
@@ -241,13 +323,62 @@ void AccountStore::afterCommit(std::function<void(bool committed)> then)
         waiting_.push_back(std::move(then));
 }
 
+void AccountStore::countMove(CountChanges& changes, int from, int to)
+{
+    if (from == to)
+        return;
+    for (const auto& [score, change] : {std::pair{from, -1}, std::pair{to, 1}})
+    {
+        if (score == kNoScore)
+            continue;
+        long long bucket = query::scorePlace(score);
+        for (int level = 0; level < query::kCountLevels; ++level, bucket >>= 4)
+            changes[{level, bucket}] += change;
+    }
+    std::erase_if(changes, [](const auto& entry) { return entry.second == 0; });
+}
+
+long long AccountStore::pendingAhead(int score) const
+{
+    const std::array<long long, 16> bounds = query::betterScoreBounds(score);
+    long long ahead = 0;
+    for (const auto& [at, change] : pending_)
+    {
+        const auto level = static_cast<std::size_t>(at.first);
+        if (at.second >= bounds[2 * level] && at.second < bounds[2 * level + 1])
+            ahead += change;
+    }
+    return ahead;
+}
+
+bool AccountStore::applyPending()
+{
+    bool applied = true;
+    for (int tries = 1; !pending_.empty(); ++tries)
+    {
+        clearConflict();
+        // In a savepoint: counts that met another process's are undone
+        // alone, and the turn's other writes stay.
+        applied = execute("SAVEPOINT counts") && applyCounts(pending_) &&
+                  execute("RELEASE SAVEPOINT counts");
+        if (applied)
+            break;
+        execute("ROLLBACK TO SAVEPOINT counts");
+        execute("RELEASE SAVEPOINT counts");
+        if (!conflicted() || tries == kMostTries)
+            break;
+    }
+    pending_.clear();
+    return applied;
+}
+
 bool AccountStore::commitTurn()
 {
     bool committed = true;
     if (turnOpen_)
     {
         turnOpen_ = false;
-        committed = execute("COMMIT");
+        committed = applyPending() && execute("COMMIT");
         if (!committed)
         {
             std::fprintf(stderr, "tennis-server: database: the turn's writes were not kept\n");
@@ -261,9 +392,26 @@ bool AccountStore::commitTurn()
     return committed;
 }
 
+void AccountStore::settleTurn()
+{
+    if (!turnOpen_)
+        return;
+    turnOpen_ = false;
+    const bool committed = applyPending() && execute("COMMIT");
+    if (!committed)
+    {
+        std::fprintf(stderr, "tennis-server: database: the turn's writes were not kept\n");
+        execute("ROLLBACK");
+    }
+    // Answered with the rest of the turn, as they would have been.
+    for (auto& then : waiting_)
+        then = [then = std::move(then), committed](bool) { then(committed); };
+}
+
 void AccountStore::turnLost()
 {
     turnOpen_ = false;
+    pending_.clear();
     std::vector<std::function<void(bool)>> waiting;
     waiting.swap(waiting_);
     for (const auto& then : waiting)
@@ -272,9 +420,10 @@ void AccountStore::turnLost()
 
 void AccountStore::endTurns()
 {
-    if (turnOpen_)
+    if (turnOpen_ && applyPending())
         execute("COMMIT");
     turnOpen_ = false;
+    pending_.clear();
     waiting_.clear();
 }
 
@@ -296,8 +445,16 @@ bool AccountStore::Write::done()
         return false;
     finished_ = true;
     if (store_.turns_)
-        return store_.execute("RELEASE SAVEPOINT write");
-    if (store_.execute("COMMIT"))
+    {
+        // The counts wait for the turn's end, with every other write's.
+        if (!store_.execute("RELEASE SAVEPOINT write"))
+            return false;
+        for (const auto& [at, change] : changes_)
+            store_.pending_[at] += change;
+        std::erase_if(store_.pending_, [](const auto& entry) { return entry.second == 0; });
+        return true;
+    }
+    if ((changes_.empty() || store_.applyCounts(changes_)) && store_.execute("COMMIT"))
         return true;
     store_.execute("ROLLBACK");
     return false;

@@ -6,13 +6,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace server
 {
+
+class PollLoop;
 
 struct Account
 {
@@ -60,6 +64,12 @@ private:
 // player's own place (-1: no score). `good` is false when the store failed.
 struct Board
 {
+    static Board failure()
+    {
+        Board board;
+        board.good = false;
+        return board;
+    }
     bool good = true;
     long own = -1;
     std::size_t first = 0;
@@ -120,6 +130,18 @@ public:
     // `count` rows with the player about the middle, as near the middle as
     // the ends of the ranking let it be.
     Board around(const Account& player, std::size_t count);
+    // The board of the player of a key, `player` set to its account (or to
+    // none, or to a failed lookup): the top of the table, or the rows
+    // around the player (none without the player). A back end may read it
+    // all at once; the player and the rows then carry names and scores only.
+    virtual Board boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                             Lookup& player);
+    // The same given to `then`: at once, or from the loop later for a back
+    // end that reads without waiting once serveReadsOn gave it the loop.
+    using BoardRead = std::function<void(Lookup player, Board board)>;
+    virtual void readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
+                           BoardRead then);
+    virtual void serveReadsOn(PollLoop&) {}
     virtual std::size_t size() = 0;
 
     void setMostAccounts(std::size_t most) { mostAccounts_ = most; }
@@ -151,9 +173,61 @@ protected:
     virtual bool putKey(const std::string& name, const std::string& hash) = 0;
     virtual Lookup findByKeyHash(const std::string& hash) = 0;
 
+    // The board of `count` rows about a ranked player at `own`: `before`
+    // the rows ahead (nearest first), `after` those behind.
+    static Board window(long own, const Account& player, const std::vector<Account>& before,
+                        std::vector<Account> after, std::size_t count);
+
+    // A board read in one statement (kBoardOfKey, kBoardAroundKey): the
+    // player's row with its place (part 0) and the parts of the rows.
+    struct BoardParts
+    {
+        Lookup player;
+        long own = kUnranked;
+        std::vector<Account> parts[5];
+        void add(long long part, std::string name, long long score, long long place);
+    };
+    // The board of what was read; the counts pending in the turn added
+    // `withPending` (a read on the connection of the turn's writes).
+    Board boardOfParts(BoardParts& read, bool aroundPlayer, std::size_t count, bool withPending);
+
     // The back end's transactions and savepoints (SQL without values).
     virtual bool execute(const char* sql) = 0;
     virtual bool beginTransaction() { return execute("BEGIN"); }
+
+    // Changes of the ranked accounts' counts by (level, bucket of a score's
+    // place): kept in that order, the order every process applies them in,
+    // so that two processes never wait on each other's count rows.
+    using CountChanges = std::map<std::pair<int, long long>, long long>;
+    // Adds what an account's score going from `from` to `to` changes.
+    static void countMove(CountChanges& changes, int from, int to);
+    // Applies the changes in the open transaction, in their order.
+    virtual bool applyCounts(const CountChanges& changes) = 0;
+    // Whether a statement since the last clearConflict failed for another
+    // transaction's locks (a deadlock or a serialization failure): the
+    // write is worth trying again.
+    virtual bool conflicted() const { return false; }
+    virtual void clearConflict() {}
+    // The changes of the turn's writes not yet applied to the table, for
+    // the accounts ahead of `score`: what a rank adds to the table's count.
+    long long pendingAhead(int score) const;
+
+    // Runs `attempt` (a write) again while it fails for another process's
+    // locks, a few times: before each new try the turn's writes so far are
+    // committed, so that this process holds nothing the other waits for.
+    template <typename Attempt> auto retried(Attempt attempt)
+    {
+        for (int tries = 1;; ++tries)
+        {
+            clearConflict();
+            auto result = attempt();
+            if (!conflicted() || tries == kMostTries)
+                return result;
+            std::fprintf(stderr, "tennis-server: database: a write met another server's; "
+                                 "tried again\n");
+            settleTurn();
+        }
+    }
 
     // One write: its statements all happen or none does. Inside a turn it
     // is a savepoint of the turn's transaction, else a transaction.
@@ -165,11 +239,15 @@ protected:
         Write(const Write&) = delete;
         Write& operator=(const Write&) = delete;
         bool begun() const { return begun_; }
+        // The counts' change of an account's score going from `from` to
+        // `to`, applied with the write's other changes.
+        void count(int from, int to) { countMove(changes_, from, to); }
         // Keeps what the write did; false when that failed.
         bool done();
 
     private:
         AccountStore& store_;
+        CountChanges changes_;
         bool begun_ = false;
         bool finished_ = false;
     };
@@ -181,7 +259,15 @@ protected:
     void endTurns();
 
 private:
+    static constexpr int kMostTries = 4;
+    // The turn's count changes applied, tried again while they meet
+    // another process's.
+    bool applyPending();
+    // Commits the turn so far; what waited on it hears at commitTurn.
+    void settleTurn();
+
     std::size_t mostAccounts_ = kDefaultMostAccounts;
+    CountChanges pending_;
     bool turns_ = false;
     bool turnOpen_ = false;
     std::vector<std::function<void(bool)>> waiting_;

@@ -1,6 +1,8 @@
 #include "PostgresStore.h"
 
 #include "HttpServer.h"
+#include "LogWriter.h"
+#include "PostgresReads.h"
 #include "StoreQueries.h"
 #include "StoreSchema.h"
 
@@ -181,7 +183,7 @@ bool PostgresLink::usable()
     std::string error;
     if (connect(error))
     {
-        std::printf("tennis-server: database: connected again\n");
+        logLine("tennis-server: database: connected again\n");
         backOff_ = 0;
         return true;
     }
@@ -229,6 +231,11 @@ PGresult* PostgresLink::run(const char* sql, const std::vector<std::string>& val
             return result;
         if (PQstatus(connection_) != CONNECTION_BAD)
         {
+            const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+            // A deadlock or a serialization failure: the write may be tried again.
+            if (state != nullptr &&
+                (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0))
+                conflicted_ = true;
             std::fprintf(stderr, "tennis-server: database: %s\n", errorOf(connection_).c_str());
             return result;
         }
@@ -287,15 +294,28 @@ Lookup PostgresStore::findByKeyHash(const std::string& hash)
     return lookup(query::kFindByKeyHash, hash);
 }
 
-bool PostgresStore::countScore(int score, int change)
+bool PostgresStore::applyCounts(const CountChanges& changes)
 {
-    return score == kNoScore ||
-           Result(*link_, query::kCountScore,
-                  {std::to_string(query::scorePlace(score)), std::to_string(change)})
-               .good();
+    if (changes.empty())
+        return true;
+    // Array literals "{a,b,...}", built by appending (GCC 12 warns falsely
+    // on a literal plus a temporary string).
+    std::string levels, buckets, by;
+    for (const auto& [at, change] : changes)
+    {
+        const char separator = levels.empty() ? '{' : ',';
+        levels.append(1, separator).append(std::to_string(at.first));
+        buckets.append(1, separator).append(std::to_string(at.second));
+        by.append(1, separator).append(std::to_string(change));
+    }
+    levels += '}';
+    buckets += '}';
+    by += '}';
+    return Result(*link_, query::kChangeCounts, {levels, buckets, by}).good();
 }
 
-AccountStore::Added PostgresStore::addAccount(const Account& account)
+// The account inserted and the count raised, in one write.
+AccountStore::Added PostgresStore::insertAccount(const Account& account)
 {
     Write write(*this);
     if (!write.begun())
@@ -312,25 +332,42 @@ AccountStore::Added PostgresStore::addAccount(const Account& account)
         return Added::kFailed;
     if (insert.changed() != 1)
         return Added::kTaken;
-    return countScore(account.score, 1) && write.done() ? Added::kAdded : Added::kFailed;
+    write.count(kNoScore, account.score);
+    return write.done() ? Added::kAdded : Added::kFailed;
+}
+
+AccountStore::Added PostgresStore::addAccount(const Account& account)
+{
+    return retried([&] { return insertAccount(account); });
 }
 
 bool PostgresStore::setPasswordHash(const std::string& name, const std::string& hash)
 {
-    Write write(*this);
-    return write.begun() && Result(*link_, query::kSetPasswordHash, {hash, name}).changed() == 1 &&
-           write.done();
+    return retried(
+        [&]
+        {
+            Write write(*this);
+            return write.begun() &&
+                   Result(*link_, query::kSetPasswordHash, {hash, name}).changed() == 1 &&
+                   write.done();
+        });
 }
 
-bool PostgresStore::setScore(const std::string& name, int score)
+bool PostgresStore::replaceScore(const std::string& name, int score)
 {
     Write write(*this);
     if (!write.begun())
         return false;
-    const Lookup account = find(name);
-    return account &&
-           Result(*link_, query::kSetScore, {std::to_string(score), name}).changed() == 1 &&
-           countScore(account->score, -1) && countScore(score, 1) && write.done();
+    Result replaced(*link_, query::kReplaceScore, {std::to_string(score), name});
+    if (replaced.rows() != 1)
+        return false;
+    write.count(static_cast<int>(replaced.integer(0, 0)), score);
+    return write.done();
+}
+
+bool PostgresStore::setScore(const std::string& name, int score)
+{
+    return retried([&] { return replaceScore(name, score); });
 }
 
 long PostgresStore::rankOf(const Account& account)
@@ -344,7 +381,8 @@ long PostgresStore::rankOf(const Account& account)
     Result ties(*link_, query::kTiesAhead, {std::to_string(account.score), account.name});
     if (better.rows() != 1 || ties.rows() != 1)
         return kRankFailed;
-    return static_cast<long>(better.integer(0, 0) + ties.integer(0, 0));
+    return static_cast<long>(better.integer(0, 0) + pendingAhead(account.score) +
+                             ties.integer(0, 0));
 }
 
 bool PostgresStore::rows(const char* sql, const std::vector<std::string>& values,
@@ -377,6 +415,61 @@ bool PostgresStore::rankedBefore(const Account& from, std::size_t count,
     return found.size() >= count || rows(query::kHigherScores, {score, wanted()}, found);
 }
 
+Board PostgresStore::boardOf(const pg_result* result, bool aroundPlayer, std::size_t count,
+                             Lookup& player, bool withPending)
+{
+    const bool good = PQresultStatus(result) == PGRES_TUPLES_OK;
+    player = good ? Lookup() : Lookup::failure();
+    if (!good)
+        return Board::failure();
+    const auto integer = [result](int row, int column)
+    { return std::strtoll(PQgetvalue(result, row, column), nullptr, 10); };
+    BoardParts read;
+    for (int row = 0; row < PQntuples(result); ++row)
+        read.add(integer(row, 0),
+                 std::string(PQgetvalue(result, row, 1),
+                             static_cast<std::size_t>(PQgetlength(result, row, 1))),
+                 integer(row, 2), integer(row, 3));
+    Board board = boardOfParts(read, aroundPlayer, count, withPending);
+    player = std::move(read.player);
+    return board;
+}
+
+Board PostgresStore::boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                                Lookup& player)
+{
+    PGresult* result =
+        link_->run(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey, {keyHash(key)});
+    const Board board = boardOf(result, aroundPlayer, count, player, true);
+    PQclear(result);
+    return board;
+}
+
+void PostgresStore::serveReadsOn(PollLoop& loop)
+{
+    reads_ = std::make_unique<PostgresReads>(
+        loop, link_->url(), std::vector<const char*>{query::kBoardOfKey, query::kBoardAroundKey});
+}
+
+void PostgresStore::readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
+                              BoardRead then)
+{
+    // The reads' connection sees what is committed, so the counts still
+    // pending in this turn are not added.
+    const auto read = [this, aroundPlayer, count, then](const pg_result* result)
+    {
+        Lookup player;
+        Board board = boardOf(result, aroundPlayer, count, player, false);
+        then(std::move(player), std::move(board));
+    };
+    if (reads_ != nullptr &&
+        reads_->send(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey, {keyHash(key)},
+                     read))
+        return;
+    // Without that connection, on the store's own.
+    AccountStore::readBoard(key, aroundPlayer, count, std::move(then));
+}
+
 std::size_t PostgresStore::size()
 {
     Result count(*link_, query::kSize, {});
@@ -385,8 +478,13 @@ std::size_t PostgresStore::size()
 
 bool PostgresStore::putKey(const std::string& name, const std::string& hash)
 {
-    Write write(*this);
-    return write.begun() && Result(*link_, query::kPutKey, {name, hash}).good() && write.done();
+    return retried(
+        [&]
+        {
+            Write write(*this);
+            return write.begun() && Result(*link_, query::kPutKey, {name, hash}).good() &&
+                   write.done();
+        });
 }
 
 // --- the sessions' list ---------------------------------------------------------

@@ -19,6 +19,8 @@ struct pg_result;
 namespace server
 {
 
+class PostgresReads;
+
 // One connection; shared by the store and the list of one process. A lost
 // connection is opened again when next needed, at most once a back-off
 // (doubling up to a second) while the database stays away; a statement
@@ -33,6 +35,7 @@ public:
     ~PostgresLink();
     // Connects to the URL and brings the schema up to date.
     bool open(const std::string& url, std::string& error);
+    const std::string& url() const { return url_; }
     // The prepared statement of `sql` run with the values; null when the
     // database cannot be reached. The caller clears the result.
     struct pg_result* run(const char* sql, const std::vector<std::string>& values);
@@ -40,6 +43,10 @@ public:
     bool command(const char* sql);
     // Called when an open transaction died with its connection.
     std::function<void()> onLost;
+    // Whether a statement failed for another transaction's locks since the
+    // flag was last cleared.
+    bool conflicted() const { return conflicted_; }
+    void clearConflict() { conflicted_ = false; }
 
 private:
     bool connect(std::string& error);
@@ -54,6 +61,7 @@ private:
     std::unordered_map<const char*, std::string> prepared_;
     long long nextTry_ = 0;
     long long backOff_ = 0;
+    bool conflicted_ = false;
 };
 
 class PostgresStore : public AccountStore
@@ -70,18 +78,34 @@ public:
     bool rankedAfter(const Account* from, std::size_t count, std::vector<Account>& rows) override;
     bool rankedBefore(const Account& from, std::size_t count, std::vector<Account>& rows) override;
     std::size_t size() override;
+    // In one statement: one round trip, whatever the rows.
+    Board boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                     Lookup& player) override;
+    // On a connection of their own, answered from the loop.
+    void serveReadsOn(PollLoop& loop) override;
+    void readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
+                   BoardRead then) override;
 
 protected:
     bool putKey(const std::string& name, const std::string& hash) override;
     Lookup findByKeyHash(const std::string& hash) override;
     bool execute(const char* sql) override;
+    bool applyCounts(const CountChanges& changes) override;
+    bool conflicted() const override { return link_->conflicted(); }
+    void clearConflict() override { link_->clearConflict(); }
 
 private:
     Lookup lookup(const char* sql, const std::string& value);
-    bool countScore(int score, int change);
+    Added insertAccount(const Account& account);
+    bool replaceScore(const std::string& name, int score);
     bool rows(const char* sql, const std::vector<std::string>& values, std::vector<Account>& rows);
+    // The board of a one-statement read's result; the counts pending in the
+    // turn added `withPending`.
+    Board boardOf(const pg_result* result, bool aroundPlayer, std::size_t count, Lookup& player,
+                  bool withPending);
 
     std::shared_ptr<PostgresLink> link_;
+    std::unique_ptr<PostgresReads> reads_;
 };
 
 // The sessions of every process on the database. Each process names itself

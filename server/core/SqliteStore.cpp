@@ -1,6 +1,7 @@
 #include "SqliteStore.h"
 
 #include "LegacyAccounts.h"
+#include "LogWriter.h"
 #include "StoreQueries.h"
 #include "StoreSchema.h"
 
@@ -236,7 +237,12 @@ bool SqliteStore::open(const std::string& folder, std::string& error)
     const std::string path = folder + "/" + kFileName;
     if (!makePrivateFile(path, error))
         return false;
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+    // One thread uses the connection: no mutex around each call, and no
+    // count of the library's memory, whose mutex every allocation took.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
     {
         error = path + ": " + (db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open");
@@ -274,7 +280,7 @@ bool SqliteStore::migrate(std::string& error)
     {
         if (step.version <= at)
             continue;
-        const std::string sql = std::string("BEGIN IMMEDIATE;") + step.sql +
+        const std::string sql = std::string("BEGIN IMMEDIATE;") + step.sql + step.sqliteAfter +
                                 "PRAGMA user_version = " + std::to_string(step.version) +
                                 ";COMMIT;";
         if (!execute(sql.c_str()))
@@ -305,7 +311,7 @@ bool SqliteStore::importLegacy(const std::string& folder, std::string& error)
     std::size_t imported = 0;
     for (const Account& account : accounts)
     {
-        const Added added = write.begun() ? insertAccount(account) : Added::kFailed;
+        const Added added = write.begun() ? insertAccount(account, write) : Added::kFailed;
         if (added == Added::kFailed)
         {
             error = path + ": cannot import";
@@ -319,7 +325,7 @@ bool SqliteStore::importLegacy(const std::string& folder, std::string& error)
         error = path + ": cannot import";
         return false;
     }
-    std::printf("tennis-server: imported %zu accounts of %s\n", imported, path.c_str());
+    logLine("tennis-server: imported %zu accounts of %s\n", imported, path.c_str());
     return true;
 }
 
@@ -341,16 +347,19 @@ Lookup SqliteStore::findByKeyHash(const std::string& hash)
     return lookup(query::kFindByKeyHash, hash);
 }
 
-bool SqliteStore::countScore(int score, int change)
+bool SqliteStore::applyCounts(const CountChanges& changes)
 {
-    if (score == kNoScore)
-        return true;
-    Statement count(*this, query::kCountScore);
-    return count.bind(query::scorePlace(score)).bind(change).run();
+    for (const auto& [at, change] : changes)
+    {
+        Statement count(*this, query::kChangeCount);
+        if (!count.bind(static_cast<long long>(at.first)).bind(at.second).bind(change).run())
+            return false;
+    }
+    return true;
 }
 
 // The account inserted and the count raised, in the caller's write.
-AccountStore::Added SqliteStore::insertAccount(const Account& account)
+AccountStore::Added SqliteStore::insertAccount(const Account& account, Write& write)
 {
     Statement room(*this, query::kTakeRoom);
     if (!room.bind(static_cast<long long>(mostAccounts())).run())
@@ -368,7 +377,8 @@ AccountStore::Added SqliteStore::insertAccount(const Account& account)
         return Added::kFailed;
     if (sqlite3_changes(db_) != 1)
         return Added::kTaken;
-    return countScore(account.score, 1) ? Added::kAdded : Added::kFailed;
+    write.count(kNoScore, account.score);
+    return Added::kAdded;
 }
 
 AccountStore::Added SqliteStore::addAccount(const Account& account)
@@ -376,7 +386,7 @@ AccountStore::Added SqliteStore::addAccount(const Account& account)
     Write write(*this);
     if (!write.begun())
         return Added::kFailed;
-    const Added added = insertAccount(account);
+    const Added added = insertAccount(account, write);
     if (added != Added::kAdded)
         return added;
     return write.done() ? added : Added::kFailed;
@@ -399,9 +409,10 @@ bool SqliteStore::setScore(const std::string& name, int score)
     if (!account)
         return false;
     Statement update(*this, query::kSetScore);
-    return update.bind(static_cast<long long>(score)).bind(name).run() &&
-           sqlite3_changes(db_) == 1 && countScore(account->score, -1) && countScore(score, 1) &&
-           write.done();
+    if (!update.bind(static_cast<long long>(score)).bind(name).run() || sqlite3_changes(db_) != 1)
+        return false;
+    write.count(account->score, score);
+    return write.done();
 }
 
 long SqliteStore::rankOf(const Account& account)
@@ -413,7 +424,7 @@ long SqliteStore::rankOf(const Account& account)
         better.bind(bound);
     if (!better.row())
         return kRankFailed;
-    const long long ahead = better.integer(0);
+    const long long ahead = better.integer(0) + pendingAhead(account.score);
     Statement ties(*this, query::kTiesAhead);
     if (!ties.bind(static_cast<long long>(account.score)).bind(account.name).row())
         return kRankFailed;
@@ -455,6 +466,24 @@ bool SqliteStore::rankedBefore(const Account& from, std::size_t count, std::vect
         return true;
     Statement higher(*this, query::kHigherScores);
     return rows(higher.bind(static_cast<long long>(from.score)).bind(wanted()), found);
+}
+
+Board SqliteStore::boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                              Lookup& player)
+{
+    Statement read(*this, aroundPlayer ? query::kSqliteBoardAroundKey : query::kSqliteBoardOfKey);
+    read.bind(keyHash(key)).bind(static_cast<long long>(aroundPlayer ? count - 1 : count));
+    BoardParts parts;
+    while (read.row())
+        parts.add(read.integer(0), read.text(1), read.integer(2), read.integer(3));
+    if (read.failed())
+    {
+        player = Lookup::failure();
+        return Board::failure();
+    }
+    Board board = boardOfParts(parts, aroundPlayer, count, true);
+    player = std::move(parts.player);
+    return board;
 }
 
 std::size_t SqliteStore::size()

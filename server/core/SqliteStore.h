@@ -37,6 +37,9 @@ public:
     bool rankedAfter(const Account* from, std::size_t count, std::vector<Account>& rows) override;
     bool rankedBefore(const Account& from, std::size_t count, std::vector<Account>& rows) override;
     std::size_t size() override;
+    // In one statement.
+    Board boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
+                     Lookup& player) override;
 
     // The schema version the store is at.
     int schemaVersion();
@@ -48,13 +51,13 @@ protected:
     Lookup findByKeyHash(const std::string& hash) override;
     bool execute(const char* sql) override;
     bool beginTransaction() override;
+    bool applyCounts(const CountChanges& changes) override;
 
 private:
     bool check(const std::string& path, std::string& error);
     bool migrate(std::string& error);
     bool importLegacy(const std::string& folder, std::string& error);
-    Added insertAccount(const Account& account);
-    bool countScore(int score, int change);
+    Added insertAccount(const Account& account, Write& write);
     Lookup lookup(const char* sql, const std::string& value);
     bool rows(Statement& statement, std::vector<Account>& rows);
     // The statement of `sql`, prepared at its first use; null on failure.

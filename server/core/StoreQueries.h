@@ -24,17 +24,30 @@ inline constexpr const char* kInsert =
 inline constexpr const char* kSetPasswordHash =
     "UPDATE accounts SET password_hash = $1 WHERE name = $2";
 inline constexpr const char* kSetScore = "UPDATE accounts SET score = $1 WHERE name = $2";
+// The same, giving the score it replaced, the row locked as it is read, so
+// that another process's change in between is never counted twice
+// (PostgreSQL).
+inline constexpr const char* kReplaceScore =
+    "UPDATE accounts a SET score = $1 FROM (SELECT name, score FROM accounts WHERE name = $2"
+    " FOR UPDATE) old WHERE a.name = old.name RETURNING old.score";
 inline constexpr const char* kPutKey =
     "INSERT INTO account_keys (name, key_hash) VALUES ($1, $2)"
     " ON CONFLICT (name) DO UPDATE SET key_hash = excluded.key_hash";
 inline constexpr const char* kSize = "SELECT value FROM counters WHERE name = 'accounts'";
 
-// $1: the score's place (2147483647 - score); $2: +1 or -1.
-inline constexpr const char* kCountScore =
-    "WITH RECURSIVE levels(level, bucket) AS (SELECT 0, CAST($1 AS BIGINT) UNION ALL"
-    " SELECT level + 1, bucket >> 4 FROM levels WHERE level < 7)"
-    " INSERT INTO score_counts (level, bucket, n) SELECT level, bucket, CAST($2 AS BIGINT)"
-    " FROM levels WHERE true"
+// The levels of the counts: a place's bucket at level L is the place
+// shifted right by 4 x L.
+inline constexpr int kCountLevels = 8;
+// One count changed: $1 level, $2 bucket, $3 by how much.
+inline constexpr const char* kChangeCount =
+    "INSERT INTO score_counts (level, bucket, n) VALUES ($1, $2, $3)"
+    " ON CONFLICT (level, bucket) DO UPDATE SET n = score_counts.n + excluded.n";
+// Every count of a turn changed in one statement (PostgreSQL), row by row in
+// the order of (level, bucket): $1 levels, $2 buckets, $3 changes, arrays.
+inline constexpr const char* kChangeCounts =
+    "INSERT INTO score_counts (level, bucket, n) SELECT level, bucket, n FROM"
+    " unnest(CAST($1 AS INTEGER[]), CAST($2 AS BIGINT[]), CAST($3 AS BIGINT[]))"
+    " AS c(level, bucket, n) ORDER BY level, bucket"
     " ON CONFLICT (level, bucket) DO UPDATE SET n = score_counts.n + excluded.n";
 // The ranked accounts of a better score than a place: at each level L the
 // siblings before the place's own bucket, buckets $(2L+1) to $(2L+2) less
@@ -72,6 +85,76 @@ inline constexpr const char* kSameScoreBefore =
 inline constexpr const char* kHigherScores =
     "SELECT " TENNIS_ACCOUNT_COLUMNS " FROM accounts WHERE score <> -666666 AND score > $1"
     " ORDER BY score, name DESC LIMIT $2";
+
+// A board read in one statement from the player's key hash ($1). Each row:
+// its part (0 the player, with its place: -1 without a score), the name
+// and the score. On PostgreSQL up to kBoardRows rows a part, fewer kept by
+// the caller: a limit the plan knows (a limit given as a value made its
+// plan several times slower at a million accounts); on SQLite $2 a part.
+inline constexpr int kBoardRows = 25;
+#define TENNIS_BOARD_ROWS "25"
+#define TENNIS_PLAYER_OF_KEY                                                                       \
+    "WITH levels(level) AS (VALUES (0), (1), (2), (3), (4), (5), (6), (7)),"                       \
+    " p AS (SELECT a.name, a.score FROM account_keys k JOIN accounts a ON a.name = k.name"         \
+    " WHERE k.key_hash = $1)"
+#define TENNIS_PLAYER_SCORE "(SELECT score FROM p)"
+// The player's place: at each level the siblings before its bucket (one
+// index range a level), and the same score with a name before. PostgreSQL
+// sums each level in a lateral subquery, so that the plan keeps to the
+// index whatever the table's statistics say; SQLite, without lateral
+// joins, loops over the levels by itself.
+#define TENNIS_LEVEL_RANGE                                                                         \
+    " c.level = l.level"                                                                           \
+    " AND c.bucket >= (((2147483647 - CAST(p.score AS BIGINT)) >> (4 * l.level + 4)) << 4)"        \
+    " AND c.bucket < ((2147483647 - CAST(p.score AS BIGINT)) >> (4 * l.level))"
+#define TENNIS_PLAYER_ROW(AHEAD)                                                                   \
+    " SELECT 0, p.name, p.score, CASE WHEN p.score = -666666 THEN -1 ELSE " AHEAD                  \
+    " + (SELECT COUNT(*) FROM accounts a WHERE a.score <> -666666 AND a.score = p.score"           \
+    " AND a.name < p.name) END FROM p"
+#define TENNIS_AHEAD_POSTGRES                                                                      \
+    "(SELECT SUM(s.n) FROM levels l, LATERAL (SELECT COALESCE(SUM(c.n), 0) AS n"                   \
+    " FROM score_counts c WHERE" TENNIS_LEVEL_RANGE ") AS s)"
+#define TENNIS_AHEAD_SQLITE                                                                        \
+    "(SELECT COALESCE(SUM(c.n), 0) FROM levels l JOIN score_counts c ON" TENNIS_LEVEL_RANGE ")"
+// One part: ranked accounts that meet WHERE, in ORDER, LIMIT at most.
+#define TENNIS_PLAYER_PART(PART, WHERE, ORDER, LIMIT)                                              \
+    " UNION ALL SELECT * FROM (SELECT " #PART ", name, score, 0 FROM accounts"                     \
+    " WHERE score <> -666666" WHERE " ORDER BY " ORDER " LIMIT " LIMIT ") AS part" #PART
+#define TENNIS_PLAYER_RANKED " AND " TENNIS_PLAYER_SCORE " <> -666666 AND score "
+#define TENNIS_TOP_OF(AHEAD, LIMIT)                                                                \
+    TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW(AHEAD)                                                  \
+        TENNIS_PLAYER_PART(1, "", "score DESC, name", LIMIT)
+// clang-format off
+#define TENNIS_AROUND_OF(AHEAD, LIMIT)                                                             \
+    TENNIS_PLAYER_OF_KEY TENNIS_PLAYER_ROW(AHEAD)                                                  \
+    TENNIS_PLAYER_PART(1, TENNIS_PLAYER_RANKED "= " TENNIS_PLAYER_SCORE                            \
+                       " AND name < (SELECT name FROM p)", "name DESC", LIMIT)                     \
+    TENNIS_PLAYER_PART(2, TENNIS_PLAYER_RANKED "> " TENNIS_PLAYER_SCORE, "score, name DESC",       \
+                       LIMIT)                                                                      \
+    TENNIS_PLAYER_PART(3, TENNIS_PLAYER_RANKED "= " TENNIS_PLAYER_SCORE                            \
+                       " AND name > (SELECT name FROM p)", "name", LIMIT)                          \
+    TENNIS_PLAYER_PART(4, TENNIS_PLAYER_RANKED "< " TENNIS_PLAYER_SCORE, "score DESC, name",       \
+                       LIMIT)
+// clang-format on
+// The top of the table (part 1), and the player.
+inline constexpr const char* kBoardOfKey = TENNIS_TOP_OF(TENNIS_AHEAD_POSTGRES, TENNIS_BOARD_ROWS);
+inline constexpr const char* kSqliteBoardOfKey = TENNIS_TOP_OF(TENNIS_AHEAD_SQLITE, "$2");
+// The rows about the player: 1 the same score before, nearest first; 2 the
+// better scores, nearest first; 3 the same score after; 4 the lower scores.
+inline constexpr const char* kBoardAroundKey =
+    TENNIS_AROUND_OF(TENNIS_AHEAD_POSTGRES, TENNIS_BOARD_ROWS);
+inline constexpr const char* kSqliteBoardAroundKey = TENNIS_AROUND_OF(TENNIS_AHEAD_SQLITE, "$2");
+#undef TENNIS_AROUND_OF
+#undef TENNIS_TOP_OF
+#undef TENNIS_AHEAD_SQLITE
+#undef TENNIS_AHEAD_POSTGRES
+#undef TENNIS_LEVEL_RANGE
+#undef TENNIS_PLAYER_RANKED
+#undef TENNIS_PLAYER_PART
+#undef TENNIS_PLAYER_ROW
+#undef TENNIS_PLAYER_SCORE
+#undef TENNIS_PLAYER_OF_KEY
+#undef TENNIS_BOARD_ROWS
 
 #undef TENNIS_ACCOUNT_COLUMNS
 

@@ -15,6 +15,8 @@ struct SchemaStep
     const char* sql;
     // What PostgreSQL runs first, where it differs.
     const char* postgresFirst = "";
+    // What SQLite runs after, where it differs.
+    const char* sqliteAfter = "";
 };
 
 // The counts of the ranked accounts made from the accounts themselves.
@@ -26,7 +28,7 @@ struct SchemaStep
     " FROM accounts a CROSS JOIN levels l WHERE a.score <> -666666 GROUP BY 1, 2"
 inline constexpr const char* kCountRankedAccounts = TENNIS_COUNT_RANKED_ACCOUNTS;
 
-inline constexpr std::array<SchemaStep, 5> kSchemaSteps = {{
+inline constexpr std::array<SchemaStep, 6> kSchemaSteps = {{
     {1, "CREATE TABLE accounts (name TEXT PRIMARY KEY, password_hash TEXT NOT NULL,"
         " email TEXT NOT NULL, country TEXT NOT NULL, email_flag INTEGER NOT NULL,"
         " score INTEGER NOT NULL);"
@@ -58,6 +60,10 @@ inline constexpr std::array<SchemaStep, 5> kSchemaSteps = {{
      "ALTER TABLE accounts ALTER COLUMN name TYPE TEXT COLLATE \"C\";"
      "ALTER TABLE account_keys ALTER COLUMN name TYPE TEXT COLLATE \"C\";"
      "CREATE INDEX accounts_by_score ON accounts (score DESC, name) WHERE score <> -666666;"},
+    // SQLite reads a rank's counts from an index that holds them, not from
+    // the table behind it. PostgreSQL keeps its counts' updates in place
+    // (an index on n would end that) and reads them from the table.
+    {6, "", "", "CREATE INDEX score_counts_read ON score_counts (level, bucket, n);"},
 }};
 
 } // namespace server

@@ -1,6 +1,7 @@
 #include "WebScript.h"
 
 #include "LogWriter.h"
+#include "StoreQueries.h"
 
 #include "net/wire/BlobCodec.h"
 #include "net/wire/OnlineErrors.h"
@@ -12,6 +13,9 @@
 
 namespace server
 {
+
+// The store's one-statement boards read at most that many rows a part.
+static_assert(kMostRows <= query::kBoardRows);
 
 namespace
 {
@@ -116,10 +120,11 @@ long long dueBy(const Exchange& exchange)
                                           : exchange.deadline - WebScript::kAnswerMarginMs;
 }
 
-std::string row(int position, const Account& account)
+// Appended to the reply in place: a board is many rows.
+void appendRow(std::string& reply, int position, const Account& account)
 {
-    return std::to_string(position) + "|" + account.name + "|" + std::to_string(account.score) +
-           "|";
+    reply.append(std::to_string(position)).append(1, '|').append(account.name).append(1, '|');
+    reply.append(std::to_string(account.score)).append(1, '|');
 }
 
 } // namespace
@@ -273,7 +278,7 @@ void WebScript::answer(const Record& r, Reply reply, Exchange exchange)
         return score(r, std::move(reply));
     case kBoard:
     case kBoardAround:
-        return reply(board(r, code));
+        return board(r, code, std::move(reply));
     default:
         return reply(failure(code, online_error::kBadRequest));
     }
@@ -459,32 +464,38 @@ void WebScript::score(const Record& r, Reply reply)
     acknowledge(kScore, "f|0|r|s|", std::move(reply));
 }
 
-std::string WebScript::board(const Record& r, int code)
+void WebScript::board(const Record& r, int code, Reply reply)
 {
     const std::string* key = r.get("u");
     int rows = 0;
     int t = 0;
     if (key == nullptr || !parseInt(r.get("p"), rows) || !parseInt(r.get("t"), t))
-        return failure(code, online_error::kBadRequest);
+        return reply(failure(code, online_error::kBadRequest));
     rows = std::clamp(rows, 1, kMostRows);
-    const Lookup player = store_.byKey(*key);
+    store_.readBoard(*key, code == kBoardAround, static_cast<std::size_t>(rows),
+                     [code, reply = std::move(reply)](Lookup player, Board shown)
+                     { reply(boardLine(code, player, shown)); });
+}
+
+std::string WebScript::boardLine(int code, const Lookup& player, const Board& shown)
+{
     if (player.failed())
         return unanswered("leaderboard", code);
     if (code == kBoardAround && !player)
         return failure(code, online_error::kUnknownKey);
-    const Board shown =
-        code == kBoard ? store_.top(player ? &*player : nullptr, static_cast<std::size_t>(rows))
-                       : store_.around(*player, static_cast<std::size_t>(rows));
     // An empty board from a store that failed would pass for an empty
     // ranking.
     if (!shown.good)
         return unanswered("leaderboard", code);
-    std::string reply = "f|" + std::to_string(code) + "|r|s|";
-    if (code == kBoard)
-        reply += shown.own >= 0 ? "y|" + row(static_cast<int>(shown.own) + 1, *player)
-                                : std::string("n|");
+    std::string reply;
+    reply.reserve(64 + 32 * shown.rows.size());
+    reply.append("f|").append(std::to_string(code)).append("|r|s|");
+    if (code == kBoard && shown.own >= 0)
+        appendRow(reply.append("y|"), static_cast<int>(shown.own) + 1, *player);
+    else if (code == kBoard)
+        reply.append("n|");
     for (std::size_t i = 0; i < shown.rows.size(); ++i)
-        reply += row(static_cast<int>(shown.first + i) + 1, shown.rows[i]);
+        appendRow(reply, static_cast<int>(shown.first + i) + 1, shown.rows[i]);
     return reply;
 }
 

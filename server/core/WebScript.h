@@ -89,7 +89,8 @@ private:
     void addAccount(Signing& signing);
     std::string country(const Record& r);
     void score(const Record& r, Reply reply);
-    std::string board(const Record& r, int code);
+    void board(const Record& r, int code, Reply reply);
+    static std::string boardLine(int code, const Lookup& player, const Board& shown);
     // Sends `line` once the store's change is durable, the server error when
     // it could not be kept.
     void acknowledge(int code, std::string line, Reply reply);

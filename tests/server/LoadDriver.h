@@ -27,6 +27,9 @@ struct LoadFigures
 // for `seconds`; an exchange fails when it ends without a byte.
 LoadFigures driveLoad(int port, const std::string& request, int connections, double seconds,
                       int addresses = 20);
+// The same with the requests taken in turn, one an exchange.
+LoadFigures driveLoad(int port, const std::vector<std::string>& requests, int connections,
+                      double seconds, int addresses = 20);
 
 // `count` connections to 127.0.0.1:port that send nothing, from
 // 127.1.X.Y, `perAddress` to each, reopened whenever the server closes one.

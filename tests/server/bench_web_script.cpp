@@ -5,9 +5,11 @@
 // addresses, at 1, 10, 50 and 200 connections; each server is pinned to one
 // core and the clients to another. For each server, request and load:
 // requests/s, p50 and p99, and the server's CPU per request; the ratios to
-// nginx are printed last. Then the leaderboard's cost at 500, 100,000 and
-// 1,000,000 accounts, the read with 10,000 idle connections held, and the
-// store's cost per registration over 100,000 registrations.
+// nginx (and the CPU per request of each beside nginx's) are printed last,
+// with the PostgreSQL store's reads against Python's. Then the
+// leaderboard's cost at 500, 100,000 and 1,000,000 accounts, the read with
+// 10,000 idle connections held, servers sharing one PostgreSQL database,
+// and the store's cost per registration over 100,000 registrations.
 #include "LoadDriver.h"
 #include "PgCluster.h"
 #include "ServerLoopback.h"
@@ -58,7 +60,7 @@ struct Cores
     int clients = 1;
 };
 
-Cores cores()
+std::vector<int> allowedCores()
 {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -67,6 +69,12 @@ Cores cores()
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET(cpu, &allowed))
             list.push_back(cpu);
+    return list;
+}
+
+Cores cores()
+{
+    const std::vector<int> list = allowedCores();
     if (list.size() < 2)
         return {list.empty() ? 0 : list[0], list.empty() ? 0 : list[0]};
     return {list[list.size() - 1], list[list.size() - 2]};
@@ -298,15 +306,23 @@ struct TennisServer
             state.SkipWithError(why.c_str());
             return false;
         }
+        return launch(state, database, cores().server);
+    }
+
+    // The process on the store of `database` (SQLite in the folder when
+    // empty), pinned to `core`.
+    bool launch(benchmark::State& state, const std::string& database, int core)
+    {
         process = std::make_unique<servertest::ServerProcess>(
-            folder.path().string(), backend == 1 ? std::vector<std::string>{"--database", database}
-                                                 : std::vector<std::string>{});
+            folder.path().string(), !database.empty()
+                                        ? std::vector<std::string>{"--database", database}
+                                        : std::vector<std::string>{});
         if (process->port() == 0)
         {
             state.SkipWithError(process->transcript().c_str());
             return false;
         }
-        pin(process->pid(), cores().server);
+        pin(process->pid(), core);
         // The server logs a line per upload: its pipe is read while it
         // serves, or a full pipe would stall the loop and the figures would
         // measure the pipe.
@@ -381,6 +397,108 @@ void BM_TennisServerWithoutStore(benchmark::State& state)
     server.stop();
 }
 BENCHMARK(BM_TennisServerWithoutStore)->Iterations(1)->UseRealTime();
+
+// Servers on one PostgreSQL database, each on its own core, each uploading
+// the scores of its own 50 accounts at 50 connections, every upload a new
+// score: the uploads a second of all together, beside one server alone's,
+// the failed or unanswered ones and the deadlocks the servers logged.
+void BM_ServersOnOneDatabase(benchmark::State& state)
+{
+    static double oneAlone = 0;
+    constexpr int kAccountsEach = 50;
+    constexpr int kConnectionsEach = 50;
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<int> list = allowedCores();
+    std::string database;
+    std::string why;
+    if (!databaseFor(state, 1, database))
+        return;
+    testsupport::TempDir folder;
+    std::vector<std::vector<std::string>> requests(static_cast<std::size_t>(count));
+    {
+        if (!fillStore(folder.path().string(), database, kRankedAccounts, why))
+        {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        server::Stores stores;
+        server::openStores(folder.path().string(), database, stores, why);
+        const std::string hash = server::AccountStore::pbkdf2Hash("pw", 1);
+        for (int server = 0; server < count; ++server)
+            for (int i = 0; i < kAccountsEach; ++i)
+            {
+                const std::string name = "s" + std::to_string(server) + "_" + std::to_string(i);
+                stores.accounts->addAccount({name, hash, "a@b.org", "DE", 0, 1000});
+                const std::string key = stores.accounts->newKey(name);
+                for (int score = 0; score < 8; ++score)
+                {
+                    const std::string text = servertest::webRequest(
+                        "f|0|i|1|u|" + key + "|s|" +
+                        std::to_string(1000 + (i * 7919 + score * 104729) % 1000003) + "|t|1|");
+                    requests[static_cast<std::size_t>(server)].push_back(
+                        text.substr(0, text.size() - 2) + "Connection: close\r\n\r\n");
+                }
+            }
+    }
+    std::vector<std::unique_ptr<TennisServer>> servers;
+    for (int server = 0; server < count; ++server)
+    {
+        // The clients' core is the second last: the servers take the others.
+        const std::size_t from = static_cast<std::size_t>(server == 0 ? 1 : server + 2);
+        const int core = list.size() >= from ? list[list.size() - from] : cores().server;
+        servers.push_back(std::make_unique<TennisServer>());
+        if (!servers.back()->launch(state, database, core))
+            return;
+    }
+    for (auto _ : state)
+    {
+        std::vector<LoadFigures> figures(static_cast<std::size_t>(count));
+        {
+            std::vector<std::jthread> drivers;
+            for (std::size_t server = 0; server < figures.size(); ++server)
+                drivers.emplace_back(
+                    [&, server]
+                    {
+                        ClientsPinned pinned;
+                        figures[server] =
+                            servertest::driveLoad(servers[server]->process->port(),
+                                                  requests[server], kConnectionsEach, kRunSeconds);
+                    });
+        }
+        double perSecond = 0;
+        double p99 = 0;
+        long long failed = 0;
+        for (const LoadFigures& figure : figures)
+        {
+            perSecond += figure.perSecond();
+            p99 = std::max(p99, figure.p99Ms);
+            failed += figure.failed;
+        }
+        if (count == 1)
+            oneAlone = perSecond;
+        state.counters["uploads_per_s"] = perSecond;
+        state.counters["to_one_server"] = oneAlone > 0 ? perSecond / oneAlone : 0;
+        state.counters["p99_ms"] = p99;
+        state.counters["failed"] = static_cast<double>(failed);
+    }
+    long long deadlocks = 0;
+    for (auto& server : servers)
+    {
+        server->stop();
+        const std::string& said = server->process->transcript();
+        for (std::size_t at = said.find("deadlock"); at != std::string::npos;
+             at = said.find("deadlock", at + 1))
+            ++deadlocks;
+    }
+    state.counters["deadlocks"] = static_cast<double>(deadlocks);
+}
+BENCHMARK(BM_ServersOnOneDatabase)
+    ->ArgName("servers")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // A peer server as a child process on its core: its pid, or -1.
 pid_t startPeer(const std::vector<std::string>& arguments, int outFd)
@@ -551,8 +669,8 @@ void BM_RatiosToNginx(benchmark::State& state)
     for (auto _ : state)
     {
     }
-    std::printf("\n%-18s %-7s %5s %12s %12s %12s\n", "server", "request", "conns", "req/s:nginx",
-                "p99:nginx", "cpu:nginx");
+    std::printf("\n%-18s %-7s %5s %12s %12s %12s %10s %10s\n", "server", "request", "conns",
+                "req/s:nginx", "p99:nginx", "cpu:nginx", "cpu_us", "nginx_us");
     for (const char* server : {"tennis-server", "tennis-server-pg", "python"})
         for (int request : {0, 1})
             for (int connections : {1, 10, 50, 200})
@@ -562,12 +680,22 @@ void BM_RatiosToNginx(benchmark::State& state)
                 if (own == runs().end() || floor == runs().end() || floor->second.load.done == 0)
                     continue;
                 const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-                std::printf("%-18s %-7s %5d %12.2f %12.2f %12.2f\n", server, kRequestNames[request],
-                            connections,
+                std::printf("%-18s %-7s %5d %12.2f %12.2f %12.2f %10.1f %10.1f\n", server,
+                            kRequestNames[request], connections,
                             ratio(own->second.load.perSecond(), floor->second.load.perSecond()),
                             ratio(own->second.load.p99Ms, floor->second.load.p99Ms),
-                            ratio(own->second.cpuUs, floor->second.cpuUs));
+                            ratio(own->second.cpuUs, floor->second.cpuUs), own->second.cpuUs,
+                            floor->second.cpuUs);
             }
+    // The PostgreSQL store's reads against Python's threads.
+    for (int connections : {1, 10, 50, 200})
+    {
+        const auto own = runs().find(runKey("tennis-server-pg", 0, connections));
+        const auto python = runs().find(runKey("python", 0, connections));
+        if (own != runs().end() && python != runs().end() && python->second.load.done > 0)
+            std::printf("tennis-server-pg board %5d req/s:python %.2f\n", connections,
+                        own->second.load.perSecond() / python->second.load.perSecond());
+    }
     std::printf("\n");
 }
 BENCHMARK(BM_RatiosToNginx)->Iterations(1);

@@ -49,6 +49,7 @@ struct Exchange
 {
     std::string local;
     Clock::time_point start;
+    const std::string* request = nullptr;
     std::size_t received = 0;
     bool sent = false;
 };
@@ -58,7 +59,14 @@ struct Exchange
 LoadFigures driveLoad(int port, const std::string& request, int connections, double seconds,
                       int addresses)
 {
+    return driveLoad(port, std::vector<std::string>{request}, connections, seconds, addresses);
+}
+
+LoadFigures driveLoad(int port, const std::vector<std::string>& requests, int connections,
+                      double seconds, int addresses)
+{
     LoadFigures figures;
+    std::size_t next = 0;
     const int poller = ::epoll_create1(EPOLL_CLOEXEC);
     std::unordered_map<int, Exchange> open;
     std::vector<double> latencies;
@@ -74,7 +82,7 @@ LoadFigures driveLoad(int port, const std::string& request, int connections, dou
         event.events = EPOLLOUT;
         event.data.fd = fd;
         ::epoll_ctl(poller, EPOLL_CTL_ADD, fd, &event);
-        open[fd] = Exchange{local, Clock::now()};
+        open[fd] = Exchange{local, Clock::now(), &requests[next++ % requests.size()]};
         return true;
     };
     const auto start = Clock::now();
@@ -97,6 +105,7 @@ LoadFigures driveLoad(int port, const std::string& request, int connections, dou
                 int error = 0;
                 socklen_t size = sizeof(error);
                 ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+                const std::string& request = *exchange.request;
                 exchange.sent =
                     error == 0 && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
                                       static_cast<ssize_t>(request.size());

@@ -125,6 +125,8 @@ protected:
                                          [&](const Player& p) { return p.name == player.name; });
             const long own = at == order.end() ? -1 : static_cast<long>(at - order.begin());
             EXPECT_EQ(store.rankOf(*account), own);
+            // The web script reads the boards from the player's key.
+            const std::string key = store.newKey(player.name);
             for (const std::size_t count : {1u, 2u, 3u, 5u, 10u, 25u})
             {
                 SCOPED_TRACE(count);
@@ -151,6 +153,19 @@ protected:
                 for (std::size_t i = 0; i < std::min(order.size(), count); ++i)
                     first.push_back(order[i].name);
                 EXPECT_EQ(names(top.rows), first);
+                for (const bool aroundPlayer : {false, true})
+                {
+                    SCOPED_TRACE(aroundPlayer ? "around, by key" : "top, by key");
+                    server::Lookup byKey;
+                    const server::Board read = store.boardOfKey(key, aroundPlayer, count, byKey);
+                    ASSERT_TRUE(read.good && byKey.has_value());
+                    EXPECT_EQ(byKey->name, player.name);
+                    EXPECT_EQ(byKey->score, player.score);
+                    const server::Board& same = aroundPlayer ? around : top;
+                    EXPECT_EQ(read.own, same.own);
+                    EXPECT_EQ(read.first, same.first);
+                    EXPECT_EQ(names(read.rows), names(same.rows));
+                }
             }
         }
     }
@@ -177,9 +192,14 @@ TEST_P(AccountRanking, PlacesAndPagesFollowTheSortedTable)
         ASSERT_EQ(stores.accounts->addAccount({player.name, hash, "a@b.org", "DE", 0, -666666}),
                   server::AccountStore::Added::kAdded);
         if (player.score != -666666)
+        {
             ASSERT_TRUE(stores.accounts->setScore(player.name, player.score));
+        }
     }
     expectRanking(*stores.accounts, players);
+    // Changed inside one turn of the loop, as the server makes them: read
+    // before the turn's counts are written, and after.
+    stores.accounts->useTurns(true);
     for (const Player& change : kChanges)
     {
         ASSERT_TRUE(stores.accounts->setScore(change.name, change.score));
@@ -187,6 +207,9 @@ TEST_P(AccountRanking, PlacesAndPagesFollowTheSortedTable)
             if (player.name == change.name)
                 player.score = change.score;
     }
+    expectRanking(*stores.accounts, players);
+    ASSERT_TRUE(stores.accounts->commitTurn());
+    stores.accounts->useTurns(false);
     expectRanking(*stores.accounts, players);
     // The counts are kept in the database, not in the process.
     server::Stores reopened;

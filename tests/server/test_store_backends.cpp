@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -212,12 +214,16 @@ TEST_P(StoreBackends, ASessionIsListedThroughAnotherServerUntilItsHostGoes)
     EXPECT_EQ(servertest::receive(guest, listed.size() + 1, 2000), servertest::frame(listed));
     ::close(host);
     // The host's link gone, its session leaves the list.
+    // Within a few seconds, however loaded the machine: the host's server
+    // hears of the close in its own time.
     std::string reply;
-    for (int tries = 0; tries < 100 && reply != servertest::frame(std::string("grls") + '\x00');
-         ++tries)
+    const auto closed = std::chrono::steady_clock::now();
+    while (reply != servertest::frame(std::string("grls") + '\x00') &&
+           std::chrono::steady_clock::now() - closed < std::chrono::seconds(5))
     {
         servertest::sendAll(guest, list);
         reply = servertest::receive(guest, 6, 2000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(reply, servertest::frame(std::string("grls") + '\x00'));
     ::close(guest);

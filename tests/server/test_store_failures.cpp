@@ -75,6 +75,7 @@ protected:
     }
     server::Lookup findByKeyHash(const std::string&) override { return found(); }
     bool execute(const char* sql) override { return commits || std::string(sql) != "COMMIT"; }
+    bool applyCounts(const CountChanges&) override { return answers; }
 
 private:
     static server::Account account()

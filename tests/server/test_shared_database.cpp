@@ -1,0 +1,235 @@
+// Several servers on one PostgreSQL database, each uploading scores for its
+// own accounts at once: every upload is answered with a success, no server
+// logs a deadlock, every acknowledged score is stored and the ranks still
+// follow the sorted scores. Then a write that does meet another process's
+// locks in a deadlock: it is tried again, never failed. And a score once
+// acknowledged is on the boards every server reads.
+#include "PgCluster.h"
+#include "ServerLoopback.h"
+#include "TestSupport.h"
+#include "core/OpenStore.h"
+#include "core/PostgresStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+std::string databaseFor(const std::string& name, std::string& why)
+{
+    servertest::PgCluster* cluster = servertest::sharedCluster(why);
+    return cluster == nullptr ? std::string()
+                              : cluster->newDatabase(name + "_" + std::to_string(::getpid()));
+}
+
+// Every ranked account's place against the scores sorted here.
+void expectRanksFollowScores(server::AccountStore& store, const std::map<std::string, int>& scores)
+{
+    std::vector<std::pair<int, std::string>> order;
+    for (const auto& [name, score] : scores)
+        order.emplace_back(-score, name);
+    std::sort(order.begin(), order.end());
+    for (std::size_t place = 0; place < order.size(); ++place)
+    {
+        const server::Lookup account = store.find(order[place].second);
+        ASSERT_TRUE(account.has_value()) << order[place].second;
+        EXPECT_EQ(account->score, -order[place].first) << account->name;
+        EXPECT_EQ(store.rankOf(*account), static_cast<long>(place)) << account->name;
+    }
+}
+
+} // namespace
+
+TEST(SharedDatabaseTest, ServersUploadingTogetherNeitherFailNorDeadlock)
+{
+    std::string why;
+    const std::string database = databaseFor("shared", why);
+    if (database.empty())
+        GTEST_SKIP() << why;
+    constexpr int kServers = 2;
+    constexpr int kClientsEach = 3;
+    constexpr int kAccountsEach = 2;
+    testsupport::TempDir folder;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), database, stores, error)) << error;
+    // Accounts and keys made here: no password work for the servers.
+    std::vector<std::vector<std::pair<std::string, std::string>>> owned(kServers * kClientsEach);
+    for (std::size_t client = 0; client < owned.size(); ++client)
+        for (int i = 0; i < kAccountsEach; ++i)
+        {
+            const std::string name = "p" + std::to_string(client) + "_" + std::to_string(i);
+            ASSERT_EQ(stores.accounts->addAccount({name, server::AccountStore::pbkdf2Hash("pw", 1),
+                                                   "a@b.org", "DE", 0, 1000}),
+                      server::AccountStore::Added::kAdded);
+            owned[client].emplace_back(name, stores.accounts->newKey(name));
+        }
+    std::vector<std::unique_ptr<servertest::ServerProcess>> servers;
+    for (int i = 0; i < kServers; ++i)
+    {
+        servers.push_back(std::make_unique<servertest::ServerProcess>(
+            folder.file("s" + std::to_string(i)),
+            std::vector<std::string>{"--database", database}));
+        ASSERT_GT(servers.back()->port(), 0) << servers.back()->transcript();
+    }
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::vector<std::string> wrong;
+    std::map<std::string, int> acknowledged;
+    long long uploads = 0;
+    std::vector<std::thread> clients;
+    for (std::size_t client = 0; client < owned.size(); ++client)
+        clients.emplace_back(
+            [&, client]
+            {
+                servertest::ServerProcess& server = *servers[client % kServers];
+                std::mt19937 random(static_cast<unsigned>(client));
+                for (long long sent = 0; !stop && sent < 5000; ++sent)
+                {
+                    const auto& [name, key] = owned[client][sent % kAccountsEach];
+                    // Scores far apart and near: changes at every level.
+                    const int score = static_cast<int>(random() % 2000000);
+                    const std::string reply = servertest::replyLine(servertest::httpExchange(
+                        "127.0.0.5", server.port(),
+                        servertest::webRequest("f|0|i|1|u|" + key + "|t|1|s|" +
+                                               std::to_string(score) + "|"),
+                        5000));
+                    std::lock_guard<std::mutex> hold(lock);
+                    ++uploads;
+                    if (reply == "f|0|r|s|")
+                        acknowledged[name] = score;
+                    else
+                        wrong.push_back(name + ": '" + reply + "'");
+                }
+            });
+    // The servers log a line an upload: read as it comes.
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(1500))
+    {
+        for (auto& server : servers)
+            server->transcript();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    stop = true;
+    for (std::thread& client : clients)
+        client.join();
+    for (auto& server : servers)
+    {
+        EXPECT_EQ(server->stop(), 0);
+        EXPECT_EQ(server->transcript().find("deadlock"), std::string::npos) << server->transcript();
+    }
+    for (const std::string& reply : wrong)
+        ADD_FAILURE() << reply;
+    EXPECT_GT(uploads, 50);
+    EXPECT_EQ(acknowledged.size(), owned.size() * kAccountsEach);
+    expectRanksFollowScores(*stores.accounts, acknowledged);
+}
+
+TEST(SharedDatabaseTest, AWriteThatMeetsADeadlockIsTriedAgain)
+{
+    std::string why;
+    const std::string database = databaseFor("deadlock", why);
+    if (database.empty())
+        GTEST_SKIP() << why;
+    // Two processes' stores, each in a turn: each changes one account, then
+    // the other's, so that each waits on a row the other holds.
+    std::vector<std::unique_ptr<server::PostgresStore>> stores;
+    for (int i = 0; i < 2; ++i)
+    {
+        auto link = std::make_shared<server::PostgresLink>();
+        std::string error;
+        ASSERT_TRUE(link->open(database, error)) << error;
+        stores.push_back(std::make_unique<server::PostgresStore>(link));
+    }
+    for (const char* name : {"ann", "bob"})
+        ASSERT_EQ(stores[0]->addAccount({name, "x", "a@b.org", "DE", 0, 100}),
+                  server::AccountStore::Added::kAdded);
+    const std::string names[] = {"ann", "bob"};
+    std::barrier both(2);
+    std::vector<int> results(2, -1);
+    std::vector<std::thread> processes;
+    for (int i = 0; i < 2; ++i)
+        processes.emplace_back(
+            [&, i]
+            {
+                server::PostgresStore& store = *stores[static_cast<std::size_t>(i)];
+                store.useTurns(true);
+                bool good = store.setScore(names[i], 200 + i);
+                bool told = false;
+                store.afterCommit([&](bool committed) { told = committed; });
+                both.arrive_and_wait();
+                good = store.setScore(names[1 - i], 300 + i) && good;
+                results[static_cast<std::size_t>(i)] = good && store.commitTurn() && told;
+            });
+    for (std::thread& process : processes)
+        process.join();
+    EXPECT_EQ(results, (std::vector<int>{1, 1}));
+    // Each account holds one of the scores given to it, and its counts
+    // moved once for each change.
+    std::map<std::string, int> scores;
+    for (const std::string& name : names)
+        scores[name] = stores[0]->find(name)->score;
+    EXPECT_TRUE(scores["ann"] == 200 || scores["ann"] == 301) << scores["ann"];
+    EXPECT_TRUE(scores["bob"] == 201 || scores["bob"] == 300) << scores["bob"];
+    stores[0]->useTurns(false);
+    expectRanksFollowScores(*stores[0], scores);
+}
+
+TEST(SharedDatabaseTest, AnAcknowledgedScoreIsOnTheBoardsOfEveryServer)
+{
+    std::string why;
+    const std::string database = databaseFor("acknowledged", why);
+    if (database.empty())
+        GTEST_SKIP() << why;
+    testsupport::TempDir folder;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), database, stores, error)) << error;
+    for (const auto& [name, score] : {std::pair{"ann", 100}, std::pair{"bob", 150}})
+        ASSERT_EQ(stores.accounts->addAccount(
+                      {name, server::AccountStore::pbkdf2Hash("pw", 1), "a@b.org", "DE", 0, score}),
+                  server::AccountStore::Added::kAdded);
+    const std::string key = stores.accounts->newKey("ann");
+    std::vector<std::unique_ptr<servertest::ServerProcess>> servers;
+    for (int i = 0; i < 2; ++i)
+    {
+        servers.push_back(std::make_unique<servertest::ServerProcess>(
+            folder.file("s" + std::to_string(i)),
+            std::vector<std::string>{"--database", database}));
+        ASSERT_GT(servers.back()->port(), 0) << servers.back()->transcript();
+    }
+    const auto ask = [&](int server, const std::string& record)
+    {
+        return servertest::replyLine(
+            servertest::httpExchange("127.0.0.6", servers[static_cast<std::size_t>(server)]->port(),
+                                     servertest::webRequest(record), 5000));
+    };
+    // Each score uploaded through one server, the boards read at once
+    // through the other, whose reads go on a connection of their own.
+    for (int i = 0; i < 10; ++i)
+    {
+        const int score = i % 2 == 0 ? 140 - i : 160 + i;
+        ASSERT_EQ(ask(i % 2, "f|0|i|1|u|" + key + "|t|1|s|" + std::to_string(score) + "|"),
+                  "f|0|r|s|");
+        const std::string ann = "ann|" + std::to_string(score) + "|";
+        const std::string top = score > 150 ? "1|" + ann + "2|bob|150|" : "1|bob|150|2|" + ann;
+        const std::string own = score > 150 ? "1|" + ann : "2|" + ann;
+        EXPECT_EQ(ask(1 - i % 2, "f|12|i|1|u|" + key + "|p|10|t|1|"), "f|12|r|s|y|" + own + top);
+        EXPECT_EQ(ask(1 - i % 2, "f|13|i|1|u|" + key + "|p|10|t|1|"), "f|13|r|s|" + top);
+    }
+}
