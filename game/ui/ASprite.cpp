@@ -157,6 +157,28 @@ void ASprite::takeTexture(irr::video::ITexture* texture)
     m_texture->grab();
     m_textureWidth = m_texture->getSize().Width;
     m_textureHeight = m_texture->getSize().Height;
+    reportModuleOutsideTexture();
+}
+
+// A module whose rectangle was damaged past its texture paints whatever the
+// sampler gives there, with nothing said: the first one is named once.
+void ASprite::reportModuleOutsideTexture() const
+{
+    for (int i = 0; i < m_moduleCount; ++i)
+        if (m_moduleX[i] + m_moduleW[i] > m_textureWidth ||
+            m_moduleY[i] + m_moduleH[i] > m_textureHeight)
+        {
+            const std::string what = "module " + std::to_string(i) + " (" +
+                                     std::to_string(m_moduleX[i]) + ", " +
+                                     std::to_string(m_moduleY[i]) + ", " +
+                                     std::to_string(m_moduleW[i]) + " x " +
+                                     std::to_string(m_moduleH[i]) + ") lies outside its " +
+                                     std::to_string(m_textureWidth) + " x " +
+                                     std::to_string(m_textureHeight) + " texture";
+            irr::os::Printer::log(("Sprite file damaged: " + what).c_str(), m_fileName.c_str(),
+                                  irr::ELL_WARNING);
+            return;
+        }
 }
 
 void ASprite::loadPendingTexture()

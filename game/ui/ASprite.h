@@ -159,6 +159,7 @@ private:
     void loadPendingTexture();
     void clearTables();
     void reportBadReference() const;
+    void reportModuleOutsideTexture() const;
     void composeWorld(bool withLocal, float x, float y, float rotation, float scaleX, float scaleY);
     void paintFrameAt(int frame, float x, float y, float rotation, float scaleX, float scaleY,
                       int colour, int flags, int depth);
