@@ -180,6 +180,7 @@ void multiple_menu::focus()
     m_StateChangePending = false;
     clearAccount();
     m_ErrorCode = m_InitialState == ONLINE_ERROR_UI ? m_InitialError : -1;
+    m_StateAfterLink = -1;
     // Only the match screen starts the menu at the log-in: the match's
     // score is in the profile and goes up with the next log-in.
     m_ScoreUnsent = m_InitialState == ONLINE_LOGIN;
@@ -284,6 +285,7 @@ void multiple_menu::SetOnlineState(int state, int)
     {
         MenuFacade::DestroyInstance();
         clearAccount();
+        m_StateAfterLink = -1;
     }
     m_StateChangePending = true;
 }
@@ -633,7 +635,13 @@ void multiple_menu::Update_MP_Connect()
 
 void multiple_menu::Update_MP_Login()
 {
-    requestStep(MP_SEND(mpSendLogin()), MP_HANDLE(mpHandleLogin()), MP_GOTO(ONLINE_MP_MENU_UI));
+    requestStep(MP_SEND(mpSendLogin()), MP_HANDLE(mpHandleLogin()),
+                [&](MenuFacade&)
+                {
+                    const int next = m_StateAfterLink != -1 ? m_StateAfterLink : ONLINE_MP_MENU_UI;
+                    m_StateAfterLink = -1;
+                    SetOnlineState(next, __LINE__);
+                });
 }
 
 void multiple_menu::Update_MP_List_Session()
