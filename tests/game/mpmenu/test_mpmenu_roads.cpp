@@ -334,10 +334,104 @@ protected:
             seconds);
     }
 
+    // A text typed into a form's field on its keyboard, the case key
+    // tapped around each capital, then stored with the enter key.
+    void typeInto(int field, const std::string& text)
+    {
+        ASSERT_TRUE(tap(field));
+        step();
+        for (char c : text)
+        {
+            const bool capital = c >= 'A' && c <= 'Z';
+            const char* keys = capital ? kKeyUpper : kKeyLower;
+            const char* key = std::strchr(keys, c);
+            ASSERT_NE(key, nullptr) << c;
+            if (capital)
+                ASSERT_TRUE(tap(59));
+            ASSERT_TRUE(tap(16 + static_cast<int>(key - keys))) << c;
+            if (capital)
+                ASSERT_TRUE(tap(59));
+        }
+        ASSERT_TRUE(tap(58));
+        step();
+    }
+    // The multiplayer menu's Log Out, confirmed with OK: back on the first
+    // online menu.
+    void logOut()
+    {
+        ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
+        ASSERT_TRUE(tap(13));
+        ASSERT_TRUE(nextScreen(M::ONLINE_MP_MENU_UI));
+        ASSERT_TRUE(tap(0));
+        ASSERT_TRUE(nextScreen(M::ONLINE_MP_LOGOUT_PROMPT_UI));
+        ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MENU_UI);
+    }
+    // Online Play without a stored profile: the log-in form.
+    void openLoginForm()
+    {
+        ASSERT_TRUE(tap(6));
+        ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI));
+        ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LOGIN);
+    }
+    // The log-in form filled and sent; the screen it rests on.
+    int logIn(const std::string& name, const std::string& password)
+    {
+        typeInto(7, name);
+        typeInto(9, password);
+        EXPECT_TRUE(tap(5));
+        EXPECT_TRUE(nextScreen(M::ONLINE_MP_LOGIN)) << server.transcript();
+        return menu->GetOnlineState();
+    }
+
     testsupport::TempDir store;
     onlinetest::ServerProcess server;
     onlinetest::ClientFolders folders;
 };
+
+// Log out, then log in again in the same game: the forms send what they
+// show, with the right password, after a wrong one, and for a second
+// account registered after a log-out.
+TEST_F(OnlineRoad, LogOutThenLogInAgainAndRegisterAnother)
+{
+    writeKeyLabels();
+    start(M::ONLINE_MENU_UI, -1);
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI)) << server.transcript();
+    logOut();
+
+    openLoginForm();
+    EXPECT_EQ(logIn("Ada", "pw"), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "Ada");
+    logOut();
+
+    openLoginForm();
+    EXPECT_EQ(logIn("Ada", "px"), M::ONLINE_ERROR_UI);
+    EXPECT_EQ(MenuFacade::GetInstance()->getLastError(), 2);
+    ASSERT_TRUE(tap(1));
+    ASSERT_TRUE(nextScreen(M::ONLINE_ERROR_UI));
+    if (menu->GetOnlineState() == M::ONLINE_MENU_UI)
+        openLoginForm();
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LOGIN);
+    EXPECT_EQ(logIn("Ada", "pw"), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    logOut();
+
+    openLoginForm();
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MP_LOGIN));
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_REGISTER_INPUT);
+    typeInto(7, "cid");
+    typeInto(9, "pw3");
+    typeInto(11, "cid@example.org");
+    ASSERT_TRUE(tap(13));
+    step();
+    ASSERT_TRUE(tap(65 + 9));
+    step();
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_REGISTER_INPUT));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "cid");
+    EXPECT_NE(server.transcript().find("cid"), std::string::npos);
+}
 
 TEST_F(OnlineRoad, StoredProfileSignsInThenLeaderboardThenLogout)
 {
