@@ -388,6 +388,25 @@ protected:
     onlinetest::ClientFolders folders;
 };
 
+// The server stops while the Open Games list is shown: the list says at
+// once that the service cannot be reached, as the Game Room does, rather
+// than staying empty.
+TEST_F(OnlineRoad, TheOpenGamesListSaysTheServiceWent)
+{
+    start(M::ONLINE_MENU_UI, -1);
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI)) << server.transcript();
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    ASSERT_TRUE(tap(5));
+    ASSERT_TRUE(until([&] { return menu->subMachine()->getCurrentState() != nullptr; }));
+    menu->HandleEvent_Join_Session_Option_Next();
+    leaveSelection();
+    ASSERT_TRUE(until([&] { return menu->GetOnlineState() == M::ONLINE_MP_UI_SESSIONLIST_UI; }));
+    ASSERT_EQ(server.stop(), 0);
+    ASSERT_TRUE(until([&] { return menu->GetOnlineState() == M::ONLINE_ERROR_UI; }, 5.0));
+    EXPECT_EQ(menu->errorCode(), M::kServiceUnreachable);
+}
+
 // Log out, then log in again in the same game: the forms send what they
 // show, with the right password, after a wrong one, and for a second
 // account registered after a log-out.
