@@ -450,6 +450,12 @@ TEST_F(OnlineRoad, LogOutThenLogInAgainAndRegisterAnother)
     EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
     EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "cid");
     EXPECT_NE(server.transcript().find("cid"), std::string::npos);
+
+    // The account registered in this game logs in again after a log-out.
+    logOut();
+    openLoginForm();
+    EXPECT_EQ(logIn("cid", "pw3"), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "cid");
 }
 
 TEST_F(OnlineRoad, StoredProfileSignsInThenLeaderboardThenLogout)
