@@ -291,6 +291,12 @@ private:
     void updateSessionCards();
     // The sign-in forms.
     void openKeyboard(int field);
+    // The text of the field being edited, null with none; the keyboard's
+    // line drawn from it (the password masked, its last character shown
+    // when `revealLast`); the forms' field texts drawn from the fields.
+    UTF16String* editedValue();
+    void showEditedLine(bool revealLast);
+    void showFieldTexts();
     void showFormWidgets();
     void maskTimerStep();
     void buildKey(int id, int channel, int h, int f, int f0, int f1, int f2, int label);
