@@ -484,6 +484,13 @@ void multiple_menu::failStep(int lastError)
                                (m_OnlineState == ONLINE_LOGIN_RANKING && !m_ScoreWasMissing);
         m_ErrorCode = scoreKept ? kServiceUnreachableScoreKept : kServiceUnreachable;
     }
+    // The client keeps the name a form sent as if it were a stored profile:
+    // left there after a refusal, every later log-in (and Online Play) would
+    // send that name and password again instead of what the form shows.
+    if (m_SignInTyped && net != nullptr && !isWifi() &&
+        (m_OnlineState == ONLINE_LOGIN || m_OnlineState == ONLINE_REGISTER))
+        net->EraseProfile();
+    m_SignInTyped = false;
     SetOnlineState(ONLINE_ERROR_UI, __LINE__);
 }
 
@@ -517,6 +524,7 @@ void multiple_menu::Update_Login()
                 char password[kTextBuffer];
                 ustring2char(m_UserName, name, kTextBuffer);
                 ustring2char(m_Password, password, kTextBuffer);
+                m_SignInTyped = true;
                 net.sendLogin(name, password);
             }
             return true;
@@ -536,6 +544,7 @@ void multiple_menu::Update_Register()
             ustring2char(m_Password, password, kTextBuffer);
             ustring2char(m_Email, email, kTextBuffer);
             lowcase(email);
+            m_SignInTyped = true;
             net.sendRegister(name, password, m_Country, email, m_EmailOptIn);
             return true;
         },

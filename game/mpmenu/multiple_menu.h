@@ -333,6 +333,8 @@ private:
     bool m_ScoreWasMissing = false;
     // Started after an online match: its score is saved but not yet sent.
     bool m_ScoreUnsent = false;
+    // The sign-in under way sends what the forms took, not a stored profile.
+    bool m_SignInTyped = false;
     // The action chosen on the multiplayer menu while the matchmaking link
     // was down: it follows once the link is made again, or -1.
     int m_StateAfterLink = -1;

@@ -467,6 +467,7 @@ bool multiple_menu::HandleEvent_Menu(int id)
     {
         playMenuSound(kSoundConfirm);
         MenuFacade* net = MenuFacade::CreateInstance(MenuFacade::kOnline);
+        m_SignInTyped = false;
         if (net->IsProfileStored())
             SetOnlineState(ONLINE_LOGIN, __LINE__);
         else
