@@ -182,6 +182,7 @@ void multiple_menu::focus()
     m_StateChangePending = false;
     clearAccount();
     m_ErrorCode = m_InitialState == ONLINE_ERROR_UI ? m_InitialError : -1;
+    m_StateAfterLink = -1;
     // Only the match screen starts the menu at the log-in: the match's
     // score is in the profile and goes up with the next log-in.
     m_ScoreUnsent = m_InitialState == ONLINE_LOGIN;
@@ -286,6 +287,7 @@ void multiple_menu::SetOnlineState(int state, int)
     {
         MenuFacade::DestroyInstance();
         clearAccount();
+        m_StateAfterLink = -1;
     }
     m_StateChangePending = true;
 }
@@ -484,6 +486,13 @@ void multiple_menu::failStep(int lastError)
                                (m_OnlineState == ONLINE_LOGIN_RANKING && !m_ScoreWasMissing);
         m_ErrorCode = scoreKept ? kServiceUnreachableScoreKept : kServiceUnreachable;
     }
+    // The client keeps the name a form sent as if it were a stored profile:
+    // left there after a refusal, every later log-in (and Online Play) would
+    // send that name and password again instead of what the form shows.
+    if (m_SignInTyped && net != nullptr && !isWifi() &&
+        (m_OnlineState == ONLINE_LOGIN || m_OnlineState == ONLINE_REGISTER))
+        net->EraseProfile();
+    m_SignInTyped = false;
     SetOnlineState(ONLINE_ERROR_UI, __LINE__);
 }
 
@@ -517,6 +526,7 @@ void multiple_menu::Update_Login()
                 char password[kTextBuffer];
                 ustring2char(m_UserName, name, kTextBuffer);
                 ustring2char(m_Password, password, kTextBuffer);
+                m_SignInTyped = true;
                 net.sendLogin(name, password);
             }
             return true;
@@ -536,6 +546,7 @@ void multiple_menu::Update_Register()
             ustring2char(m_Password, password, kTextBuffer);
             ustring2char(m_Email, email, kTextBuffer);
             lowcase(email);
+            m_SignInTyped = true;
             net.sendRegister(name, password, m_Country, email, m_EmailOptIn);
             return true;
         },
@@ -635,7 +646,13 @@ void multiple_menu::Update_MP_Connect()
 
 void multiple_menu::Update_MP_Login()
 {
-    requestStep(MP_SEND(mpSendLogin()), MP_HANDLE(mpHandleLogin()), MP_GOTO(ONLINE_MP_MENU_UI));
+    requestStep(MP_SEND(mpSendLogin()), MP_HANDLE(mpHandleLogin()),
+                [&](MenuFacade&)
+                {
+                    const int next = m_StateAfterLink != -1 ? m_StateAfterLink : ONLINE_MP_MENU_UI;
+                    m_StateAfterLink = -1;
+                    SetOnlineState(next, __LINE__);
+                });
 }
 
 void multiple_menu::Update_MP_List_Session()

@@ -291,6 +291,12 @@ private:
     void updateSessionCards();
     // The sign-in forms.
     void openKeyboard(int field);
+    // The text of the field being edited, null with none; the keyboard's
+    // line drawn from it (the password masked, its last character shown
+    // when `revealLast`); the forms' field texts drawn from the fields.
+    UTF16String* editedValue();
+    void showEditedLine(bool revealLast);
+    void showFieldTexts();
     void showFormWidgets();
     void maskTimerStep();
     void buildKey(int id, int channel, int h, int f, int f0, int f1, int f2, int label);
@@ -327,4 +333,9 @@ private:
     bool m_ScoreWasMissing = false;
     // Started after an online match: its score is saved but not yet sent.
     bool m_ScoreUnsent = false;
+    // The sign-in under way sends what the forms took, not a stored profile.
+    bool m_SignInTyped = false;
+    // The action chosen on the multiplayer menu while the matchmaking link
+    // was down: it follows once the link is made again, or -1.
+    int m_StateAfterLink = -1;
 };

@@ -182,9 +182,10 @@ void multiple_menu::initialize_ONLINE_MP_LOGIN()
         if (widget.language == Language::Any || widget.language == language)
             buildFormWidget(*this, widget);
     addFieldText(kNameTextRow.id, kNameTextRow.name, kNameTextRow.field, kLoginTextY, m_UserName);
-    // The password is never shown on the login form.
+    // The password kept for sending shows as its mask: a field that looks
+    // empty while it holds text would send what the player cannot see.
     addFieldText(kPasswordTextRow.id, kPasswordTextRow.name, kPasswordTextRow.field, kLoginTextY,
-                 UTF16String());
+                 maskPwd(m_Password));
     initKeyboard();
 }
 

@@ -171,7 +171,11 @@ void multiple_menu::buildKey(int id, int channel, int h, int f, int f0, int f1, 
 
 void multiple_menu::initKeyboard()
 {
+    // A form built anew has no field open: a keyboard left open by a change
+    // of screen edits nothing on the next one.
     m_CapsOn = false;
+    m_InputField = 0;
+    pwdPressTimer = -1;
     if (m_root == nullptr)
         return;
     auto* panel = new ui::Panel("Widget_KeyBoard", {23, 55}, {434, 211});
@@ -227,6 +231,7 @@ void multiple_menu::initKeyboard()
 void multiple_menu::openKeyboard(int field)
 {
     m_InputField = field;
+    pwdPressTimer = -1;
     for (int id : kFormWidgets)
         if (ui::Widget* widget = GetWidget(id))
         {
@@ -241,8 +246,48 @@ void multiple_menu::openKeyboard(int field)
     for (int id = kPanel; id <= kLine; ++id)
         if (UIWidgetAnimator* animator = GetAnimator(id))
             animator->ChangeState(UIWidgetAnimator::FadeIn);
-    const UTF16String& value = field == 1 ? m_UserName : field == 3 ? m_Email : maskPwd(m_Password);
-    setText(kLine, value);
+    showEditedLine(false);
+}
+
+UTF16String* multiple_menu::editedValue()
+{
+    switch (m_InputField)
+    {
+    case 1:
+        return &m_UserName;
+    case 2:
+        return &m_Password;
+    case 3:
+        return &m_Email;
+    default:
+        return nullptr;
+    }
+}
+
+// The line is drawn from the field's own text after every key, so what the
+// keyboard shows is what the form keeps and sends; a line edited beside the
+// field could carry characters the field never got, or the other way round.
+void multiple_menu::showEditedLine(bool revealLast)
+{
+    const UTF16String* value = editedValue();
+    if (value == nullptr)
+        return;
+    if (m_InputField != 2)
+    {
+        setText(kLine, *value);
+        return;
+    }
+    UTF16String shown = maskPwd(*value);
+    if (revealLast && !value->empty())
+        shown.back() = value->back();
+    setText(kLine, shown);
+}
+
+void multiple_menu::showFieldTexts()
+{
+    setText(8, m_UserName);
+    setText(10, maskPwd(m_Password));
+    setText(12, m_Email);
 }
 
 void multiple_menu::showFormWidgets()
@@ -259,23 +304,10 @@ void multiple_menu::showFormWidgets()
 
 void multiple_menu::Str_InputHandle(const UTF16String& text)
 {
-    switch (m_InputField)
-    {
-    case 1:
-        m_UserName = text;
-        setText(8, m_UserName);
-        break;
-    case 2:
-        setText(10, maskPwd(m_Password));
-        break;
-    case 3:
-        m_Email = text;
-        setText(12, m_Email);
-        break;
-    default:
-        break;
-    }
+    if (UTF16String* value = editedValue())
+        *value = text;
     m_InputField = 0;
+    showFieldTexts();
     showFormWidgets();
     if (ui::Widget* panel = GetWidget(kPanel))
         panel->m_enabled = false;
@@ -287,32 +319,25 @@ void multiple_menu::Str_InputHandle(const UTF16String& text)
 bool multiple_menu::_m_keypress(const Event& event)
 {
     const int id = event.handlerId;
-    const bool password = m_InputField == 2;
-    if (password && id != kEnter)
-        pwdPressTimer = gameClock().getRealTime() + kMaskDelayMs;
-    playMenuSound(kSoundSelect);
-    ui::DynamicText* lineText = dynamicText(kLine);
-    if (lineText == nullptr)
+    // A key of a keyboard that is closing edits no field.
+    UTF16String* value = editedValue();
+    if (value == nullptr)
         return true;
-    UTF16String& line = lineText->m_text;
+    const bool password = m_InputField == 2;
+    playMenuSound(kSoundSelect);
     const std::size_t limit = m_InputField == 3 ? kEmailLimit : kNameLimit;
-    const bool room = line.size() < limit;
+    bool typed = false;
     if (id == kBackSpace)
     {
-        if (!line.empty())
-        {
-            line.pop_back();
-            if (password && !m_Password.empty())
-                m_Password.pop_back();
-        }
+        if (!value->empty())
+            value->pop_back();
     }
     else if (id == kSpace)
     {
-        if (room)
+        if (value->size() < limit)
         {
-            line.push_back(u' ');
-            if (password)
-                m_Password.push_back(u' ');
+            value->push_back(u' ');
+            typed = true;
         }
     }
     else if (id == kCaps)
@@ -325,20 +350,23 @@ bool multiple_menu::_m_keypress(const Event& event)
     }
     else if (id == kEnter)
     {
-        const UTF16String typed = line;
-        Str_InputHandle(typed);
         pwdPressTimer = -1;
+        const UTF16String entered = *value;
+        Str_InputHandle(entered);
+        return true;
     }
-    else if (id >= kFirstKey && id < kFirstKey + kKeys && room)
+    else if (id >= kFirstKey && id < kFirstKey + kKeys && value->size() < limit)
     {
-        const UTF16String typed = Text::getInstance()->getText(kTable, id + (m_CapsOn ? 304 : 344));
-        if (password)
-        {
-            line = maskPwd(m_Password);
-            m_Password += typed;
-        }
-        line += typed;
+        *value += Text::getInstance()->getText(kTable, id + (m_CapsOn ? 304 : 344));
+        if (value->size() > limit)
+            value->resize(limit);
+        typed = true;
     }
+    // The password's last character shows for a moment, then the mask.
+    if (password)
+        pwdPressTimer =
+            typed ? static_cast<long long>(gameClock().getRealTime() + kMaskDelayMs) : -1;
+    showEditedLine(password && typed);
     return true;
 }
 
@@ -351,6 +379,9 @@ void multiple_menu::maskTimerStep()
         static_cast<std::int32_t>(gameClock().getRealTime() - static_cast<irr::u32>(pwdPressTimer));
     if (late < 0)
         return;
-    if (ui::DynamicText* line = dynamicText(kLine))
-        line->m_text = maskPwd(m_Password);
+    pwdPressTimer = -1;
+    // Only the password's line is masked: a deadline left from an earlier
+    // keyboard never overwrites another field's line.
+    if (m_InputField == 2)
+        showEditedLine(false);
 }

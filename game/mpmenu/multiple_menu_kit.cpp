@@ -467,6 +467,7 @@ bool multiple_menu::HandleEvent_Menu(int id)
     {
         playMenuSound(kSoundConfirm);
         MenuFacade* net = MenuFacade::CreateInstance(MenuFacade::kOnline);
+        m_SignInTyped = false;
         if (net->IsProfileStored())
             SetOnlineState(ONLINE_LOGIN, __LINE__);
         else
@@ -549,13 +550,22 @@ bool multiple_menu::HandleEvent_MPMenu(int id)
         SetOnlineState(isWifi() ? ONLINE_MENU_UI : ONLINE_MP_DISCONNECT, __LINE__);
         return true;
     case kJoinGame:
-        playMenuSound(kSoundConfirm);
-        SetOnlineState(ONLINE_MP_JOIN_SELECT_PLAYER, __LINE__);
-        return true;
     case kCreateGame:
+    {
         playMenuSound(kSoundConfirm);
-        SetOnlineState(ONLINE_MP_CREATE_SELECT_PLAYER, __LINE__);
+        const int action =
+            id == kJoinGame ? ONLINE_MP_JOIN_SELECT_PLAYER : ONLINE_MP_CREATE_SELECT_PLAYER;
+        // A link the service dropped is made again first: every later action
+        // would otherwise find the service unreachable, even once it is back.
+        if (!isWifi() && facade() != nullptr && !facade()->mpIsConnected())
+        {
+            m_StateAfterLink = action;
+            SetOnlineState(ONLINE_MP_CONNECT, __LINE__);
+        }
+        else
+            SetOnlineState(action, __LINE__);
         return true;
+    }
     case kLeaderboard:
         playMenuSound(kSoundConfirm);
         SetOnlineState(ONLINE_UPLOAD_SCORE, __LINE__);

@@ -498,6 +498,14 @@ void multiple_menu::fillSessionRow(int row, int sessions, bool wifi)
     mpmenu::sanitizePeerParams(params);
     const int court = params[mpmenu::PARAM_COURT];
     button->m_enabled = true;
+    // The selection is made on the touch and the highlight on the release: a
+    // session that lapsed for a moment in between dropped the selection, and
+    // the highlighted row would stay without its join button.
+    if (button->m_checkState > 0 && m_SelectedSession != row)
+    {
+        m_SelectedSession = row;
+        setJoinButton(true);
+    }
     char name[kNameBuffer];
     if (wifi)
     {
@@ -544,6 +552,12 @@ void multiple_menu::Update_MP_Sessionlist()
     net.mpP2PHandlePing();
     net.mpUpdateGameServerData();
     const bool wifi = isWifi();
+    // A service gone while the list is shown is said as the Game Room says it.
+    if (!wifi && !net.mpIsConnected())
+    {
+        failStep(-2);
+        return;
+    }
     int sessions = net.getSessionNumber();
     if (!wifi)
     {

@@ -171,6 +171,7 @@ void main_game::focus()
     else if (main_menu::EnterGameType == 2)
         record::getInstance().loadMatchState(1);
     Environment::inititalize();
+    m_clockStarted = false;
 
     m_loader.initialize();
     addCommonLoaderSteps(m_loader);
@@ -278,7 +279,21 @@ void main_game::update(float dt)
     if (CameraManager::getInstance().getActiveType() == CameraManager::CAM_MAIN)
         addRenderable(&controls);
     m_engine.update(dt);
+    holdNetworkClock();
     updateMP(dt);
+}
+
+// Both devices of a network match see its first serve struck within a
+// frame or two; counted from the first frame instead, the device that
+// loaded first added its wait for the other to the summary's match time.
+void main_game::holdNetworkClock()
+{
+    if (!isNetworkMatch() || m_clockStarted)
+        return;
+    const Ball* ball = Environment::getBall();
+    m_clockStarted = ball != nullptr && ball->getHitCount() >= 1;
+    if (!m_clockStarted)
+        Environment::ExecutionTime = 0.0f;
 }
 
 namespace

@@ -68,6 +68,7 @@ private:
     void leaveAfterMatch();
     void leaveNetworkMatch();
     void openSummary();
+    void holdNetworkClock();
     void openPauseMenu(bool byPeer);
     void pushNext(State* next);
 
@@ -78,6 +79,8 @@ private:
     bool m_exit = false;
     int m_quitCode = 0;
     bool m_loaded = false;
+    // A network match's clock runs from its first serve's contact.
+    bool m_clockStarted = false;
 
     static inline ScreenFactory s_factory = nullptr;
 };

@@ -38,22 +38,34 @@ void Varlink::mpSendUPnPPortMapping()
     }
     mapper->SetDescriptionURL(m_gatewayURL);
     mapper->Init(m_gameId, m_userName, m_mappingAttempts);
+    // The menu says only that the service is not available: the log says
+    // why online play stopped here and what a home network needs.
     if (!mapper->IsGatewayFound())
     {
+        VL_DEBUG_OUT("Online play: this device's address %s is private and no UPnP router "
+                     "answered (error 501); online play needs a router with UPnP turned on, "
+                     "or addresses outside 10/8, 172.16/12 and 192.168/16\n",
+                     localIP);
         m_lastErrorCode = 501;
         return;
     }
     char externalIP[128] = {};
     if (!mapper->GetExternIP(externalIP))
     {
+        VL_DEBUG_OUT("Online play: the UPnP router did not give its public address (error 502)\n");
         m_lastErrorCode = 502;
         return;
     }
     m_externalAddress->setIP(externalIP);
+    auto noMapping = [this]()
+    {
+        VL_DEBUG_OUT("Online play: the UPnP router mapped no port for the game (error 503)\n");
+        m_lastErrorCode = 503;
+    };
     const int tcp = mapper->AddPortMapping(0, localIP, m_localAddress->getPort());
     if (tcp == 0)
     {
-        m_lastErrorCode = 503;
+        noMapping();
         return;
     }
     m_localAddress->setPort(tcp);
@@ -62,7 +74,7 @@ void Varlink::mpSendUPnPPortMapping()
     if (udp == 0)
     {
         mapper->RemovePortMapping(0, tcp);
-        m_lastErrorCode = 503;
+        noMapping();
         return;
     }
     m_localAddress->setUdpPort(udp);
@@ -72,7 +84,7 @@ void Varlink::mpSendUPnPPortMapping()
     {
         mapper->RemovePortMapping(0, tcp);
         mapper->RemovePortMapping(1, udp);
-        m_lastErrorCode = 503;
+        noMapping();
         return;
     }
     m_pingAddress->setPort(ping);

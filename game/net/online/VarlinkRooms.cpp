@@ -305,6 +305,13 @@ void Varlink::mpP2PHandleRoomData()
 
 void Varlink::mpP2PSendLeaveRoom()
 {
+    // After a match the host's matchmaking link is already closed and the
+    // room is past its waiting state: the members hear of the leave from the
+    // room itself at once, not from their silence limit.
+    if (m_currentRoom != nullptr && m_currentRoom->AmITheHost() &&
+        (m_currentRoom->m_roomState != COnlineGameRoom::ROOM_IN || m_link == nullptr ||
+         !m_link->isConnected()))
+        m_currentRoom->HostLeave();
     if (m_currentRoom == nullptr || m_currentRoom->m_roomState != COnlineGameRoom::ROOM_IN)
     {
         m_lastErrorCode = 50;

@@ -86,6 +86,8 @@ void Varlink::sendLogin(const char* user, const char* password)
     char record[kRecordSize];
     const int length =
         formatRecord(record, "f|%d|i|%d|u|%s|p|%s|", kLogin, m_gameId, m_userName, m_password);
+    // The name between brackets, so that a stray space shows in the log.
+    VL_DEBUG_OUT("Varlink::sendLogin() user [%s]\n", m_userName);
     // Carries the password: neither the record nor its blob is logged.
     sendRecord(record, length, nullptr, false);
 }

@@ -198,6 +198,14 @@ static bool isSuccessStatus(const char* data, int length)
 void XSocket::cutStep()
 {
     CloseSocket();
+    // A peer that closes without a byte is a service that went away (a
+    // server stopped mid-request), not a reply that could not be read.
+    if (m_received == 0)
+    {
+        VL_DEBUG_OUT("XSocket::Run() closed without a reply\n");
+        m_runState = RUN_ERROR;
+        return;
+    }
     int length = 0;
     while (length < m_received && m_buffer[length] != '\0')
         ++length;

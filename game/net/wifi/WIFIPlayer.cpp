@@ -158,6 +158,21 @@ void WIFIPlayer::admitLink(std::unique_ptr<CommonSocket> link, int now)
     std::size_t fromAddress = 0;
     for (const PendingLink& pending : m_pendingLinks)
         fromAddress += pending.socket->get_endpoint().GetAddress() == address ? 1 : 0;
+    // A link is dropped only once every waiting one has been read: a joiner
+    // whose join has arrived becomes the link, never the one dropped (links
+    // reopened from the joiner's own address kept it out for good).
+    if (fromAddress >= kMaxPendingLinksPerAddress || m_pendingLinks.size() >= kMaxPendingLinks)
+    {
+        updatePendingLinks(now);
+        if (m_linkSocket)
+        {
+            GS_ERR("WIFIPlayer::updateGameData() connection rejected!");
+            return;
+        }
+        fromAddress = 0;
+        for (const PendingLink& pending : m_pendingLinks)
+            fromAddress += pending.socket->get_endpoint().GetAddress() == address ? 1 : 0;
+    }
     if (fromAddress >= kMaxPendingLinksPerAddress)
         dropOldestPending(address);
     else if (m_pendingLinks.size() >= kMaxPendingLinks)

@@ -269,6 +269,27 @@ TEST_F(SessionListTest, OneRowIsSelectedAndAVanishedOneClearsTheSelection)
     EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_JOIN_SESSION);
 }
 
+// The touch selects, the release highlights: a session that lapses for a
+// frame while the finger is down leaves a highlighted row, which is the
+// selection again once the session is back, with its join button.
+TEST_F(SessionListTest, AHighlightedRowIsTheSelection)
+{
+    EXPECT_TRUE(menu->dispatch(8));
+    const auto names = net()->sessionNames;
+    net()->sessionNames.clear();
+    frame();
+    EXPECT_EQ(menu->selectedSession(), -1);
+    EXPECT_FALSE(joinShown());
+    net()->sessionNames = names;
+    frame();
+    row(0)->m_checkState = 1;
+    frame();
+    EXPECT_EQ(menu->selectedSession(), 0);
+    EXPECT_TRUE(joinShown());
+    EXPECT_TRUE(menu->dispatch(kJoin));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_JOIN_SESSION);
+}
+
 TEST_F(SessionListTest, BackStopsListeningFirst)
 {
     EXPECT_TRUE(menu->dispatch(1));

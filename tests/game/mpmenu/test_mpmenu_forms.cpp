@@ -300,6 +300,52 @@ TEST_F(FormTest, PasswordShowsItsLastCharacterForOneSecondOfRealTime)
     EXPECT_EQ(narrow(menu->userName()), "ze");
 }
 
+// The keyboard's line and the field it edits are one text: what the line
+// shows is what the field keeps and the form sends. Neither a key that comes
+// while the keyboard closes nor a mask deadline left by a keyboard that a
+// change of screen took away may write to one without the other.
+TEST_F(FormTest, TheLineShowsExactlyWhatTheFieldKeeps)
+{
+    open(M::ONLINE_MP_LOGIN);
+    openField(7);
+    type("ada");
+    enter();
+    Event late;
+    late.handlerId = kFirstKey + 11;
+    menu->_m_keypress(late);
+    late.handlerId = kSpace;
+    menu->_m_keypress(late);
+    EXPECT_EQ(line(), "ada");
+    EXPECT_EQ(narrow(menu->userName()), "ada");
+    EXPECT_EQ(shown(8), "ada");
+
+    // A password half typed when the screen changes.
+    openField(9);
+    type("pw");
+    menu->SetOnlineState(M::ONLINE_REGISTER_INPUT, __LINE__);
+    for (int i = 0; i < 3; ++i)
+        frame();
+    settleLooks();
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_REGISTER_INPUT);
+    EXPECT_EQ(menu->inputField(), 0);
+    // What the form keeps, it shows.
+    EXPECT_EQ(shown(8), "ada");
+    EXPECT_EQ(shown(10), "--");
+    openField(7);
+    EXPECT_EQ(line(), "ada");
+    tap(kBackSpace);
+    tap(kBackSpace);
+    tap(kBackSpace);
+    type("cid");
+    clock.now += 5000;
+    frame();
+    EXPECT_EQ(line(), "cid");
+    enter();
+    EXPECT_EQ(narrow(menu->userName()), "cid");
+    EXPECT_EQ(shown(8), "cid");
+    EXPECT_EQ(narrow(menu->password()), "pw");
+}
+
 TEST_F(FormTest, CapSwitchesEveryLabelAndWhatTheKeysType)
 {
     open(M::ONLINE_MP_LOGIN);

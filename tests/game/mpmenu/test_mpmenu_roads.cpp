@@ -9,6 +9,7 @@
 #include "mpmenu/MPwrapperFacade.h"
 #include "net/MPwrapper.h"
 #include "net/online/Varlink.h"
+#include "net/wire/OnlineErrors.h"
 #include "screens/select_player.h"
 #include "screens/setting.h"
 #include "support_net.h"
@@ -334,10 +335,270 @@ protected:
             seconds);
     }
 
+    // A text typed into a form's field on its keyboard, the case key
+    // tapped around each capital, then stored with the enter key.
+    void typeInto(int field, const std::string& text) { editField(field, 0, text); }
+    // A field opened again over what it keeps: `erased` characters taken
+    // off with Backspace, then `text` typed and stored. After every key the
+    // keyboard's line shows the field's text, and after Enter the form does.
+    void editField(int field, int erased, const std::string& text)
+    {
+        ASSERT_TRUE(tap(field));
+        step();
+        expectLineShowsTheField();
+        for (int i = 0; i < erased; ++i)
+        {
+            ASSERT_TRUE(tap(57));
+            expectLineShowsTheField();
+        }
+        for (char c : text)
+        {
+            const bool capital = c >= 'A' && c <= 'Z';
+            const char* keys = capital ? kKeyUpper : kKeyLower;
+            const char* key = std::strchr(keys, c);
+            ASSERT_NE(key, nullptr) << c;
+            if (capital)
+                ASSERT_TRUE(tap(59));
+            ASSERT_TRUE(tap(16 + static_cast<int>(key - keys))) << c;
+            if (capital)
+                ASSERT_TRUE(tap(59));
+            expectLineShowsTheField();
+        }
+        ASSERT_TRUE(tap(58));
+        step();
+        expectFormShowsWhatItSends();
+    }
+    // The line is the field's text; a password's line is its mask, its
+    // last character perhaps still shown.
+    void expectLineShowsTheField() const
+    {
+        const UTF16String& line = menu->dynamicText(M::kPasswordLine)->m_text;
+        switch (menu->inputField())
+        {
+        case 1:
+            EXPECT_EQ(narrowText(line), narrowText(menu->userName()));
+            break;
+        case 2:
+        {
+            const UTF16String& password = menu->password();
+            ASSERT_EQ(line.size(), password.size());
+            UTF16String masked = line;
+            if (!masked.empty() && masked.back() == password.back())
+                masked.back() = u'-';
+            EXPECT_EQ(masked, M::maskPwd(password));
+            break;
+        }
+        case 3:
+            EXPECT_EQ(narrowText(line), narrowText(menu->email()));
+            break;
+        default:
+            ADD_FAILURE() << "no field is being edited";
+        }
+    }
+    void expectFormShowsWhatItSends() const
+    {
+        EXPECT_EQ(shownText(8), narrowText(menu->userName()));
+        EXPECT_EQ(shownText(10), narrowText(M::maskPwd(menu->password())));
+    }
+    std::string shownText(int id) const
+    {
+        const ui::DynamicText* text = menu->dynamicText(id);
+        return text == nullptr ? "<none>" : narrowText(text->m_text);
+    }
+    static std::string narrowText(const UTF16String& text)
+    {
+        char buffer[64];
+        M::ustring2char(text, buffer, sizeof buffer);
+        return buffer;
+    }
+    // The multiplayer menu's Log Out, confirmed with OK: back on the first
+    // online menu.
+    void logOut()
+    {
+        ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
+        ASSERT_TRUE(tap(13));
+        ASSERT_TRUE(nextScreen(M::ONLINE_MP_MENU_UI));
+        ASSERT_TRUE(tap(0));
+        ASSERT_TRUE(nextScreen(M::ONLINE_MP_LOGOUT_PROMPT_UI));
+        ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MENU_UI);
+    }
+    // Online Play without a stored profile: the log-in form.
+    void openLoginForm()
+    {
+        ASSERT_TRUE(tap(6));
+        ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI));
+        ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LOGIN);
+    }
+    // The log-in form filled and sent; the screen it rests on.
+    int logIn(const std::string& name, const std::string& password)
+    {
+        typeInto(7, name);
+        typeInto(9, password);
+        EXPECT_TRUE(tap(5));
+        EXPECT_TRUE(nextScreen(M::ONLINE_MP_LOGIN)) << server.transcript();
+        return menu->GetOnlineState();
+    }
+
     testsupport::TempDir store;
     onlinetest::ServerProcess server;
     onlinetest::ClientFolders folders;
 };
+
+// The server stops while the Open Games list is shown: the list says at
+// once that the service cannot be reached, as the Game Room does, rather
+// than staying empty.
+TEST_F(OnlineRoad, TheOpenGamesListSaysTheServiceWent)
+{
+    start(M::ONLINE_MENU_UI, -1);
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI)) << server.transcript();
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    ASSERT_TRUE(tap(5));
+    ASSERT_TRUE(until([&] { return menu->subMachine()->getCurrentState() != nullptr; }));
+    menu->HandleEvent_Join_Session_Option_Next();
+    leaveSelection();
+    ASSERT_TRUE(until([&] { return menu->GetOnlineState() == M::ONLINE_MP_UI_SESSIONLIST_UI; }));
+    ASSERT_EQ(server.stop(), 0);
+    ASSERT_TRUE(until([&] { return menu->GetOnlineState() == M::ONLINE_ERROR_UI; }, 5.0));
+    EXPECT_EQ(menu->errorCode(), M::kServiceUnreachable);
+}
+
+// Log out, then log in again in the same game: the forms send what they
+// show, with the right password, after a wrong one, and for a second
+// account registered after a log-out.
+TEST_F(OnlineRoad, LogOutThenLogInAgainAndRegisterAnother)
+{
+    writeKeyLabels();
+    start(M::ONLINE_MENU_UI, -1);
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI)) << server.transcript();
+    logOut();
+
+    openLoginForm();
+    EXPECT_EQ(logIn("Ada", "pw"), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "Ada");
+    logOut();
+
+    openLoginForm();
+    EXPECT_EQ(logIn("Ada", "px"), M::ONLINE_ERROR_UI);
+    EXPECT_EQ(MenuFacade::GetInstance()->getLastError(), 2);
+    ASSERT_TRUE(tap(1));
+    ASSERT_TRUE(nextScreen(M::ONLINE_ERROR_UI));
+    if (menu->GetOnlineState() == M::ONLINE_MENU_UI)
+        openLoginForm();
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LOGIN);
+    EXPECT_EQ(logIn("Ada", "pw"), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    logOut();
+
+    openLoginForm();
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MP_LOGIN));
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_REGISTER_INPUT);
+    typeInto(7, "cid");
+    typeInto(9, "pw3");
+    typeInto(11, "cid@example.org");
+    ASSERT_TRUE(tap(13));
+    step();
+    ASSERT_TRUE(tap(65 + 9));
+    step();
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_REGISTER_INPUT));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "cid");
+    EXPECT_NE(server.transcript().find("cid"), std::string::npos);
+
+    // The account registered in this game logs in again after a log-out.
+    logOut();
+    openLoginForm();
+    EXPECT_EQ(logIn("cid", "pw3"), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "cid");
+}
+
+// Log out, then log in again over what the forms keep, in one game: every
+// field opened again shows the text it will send, Backspace takes from that
+// one text, and what is sent is what the form showed. The log-ins after a
+// log-out go through an unknown name (whose error keeps the name on the
+// registration form), a wrong password, and a second account registered
+// with its fields edited.
+TEST_F(OnlineRoad, LogOutThenLogInOverWhatTheFormsKept)
+{
+    writeKeyLabels();
+    start(M::ONLINE_MENU_UI, -1);
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI)) << server.transcript();
+    logOut();
+
+    openLoginForm();
+    EXPECT_EQ(shownText(8), "");
+    EXPECT_EQ(shownText(10), "");
+    typeInto(7, "Ada");
+    typeInto(9, "pw");
+    editField(7, 3, "Ada");
+    editField(9, 2, "pw");
+    editField(9, 0, "");
+    ASSERT_TRUE(tap(5));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MP_LOGIN)) << server.transcript();
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "Ada");
+    logOut();
+
+    // An unknown name: its error keeps the name on the registration form,
+    // which shows it; Back leaves an empty log-in form.
+    openLoginForm();
+    EXPECT_EQ(logIn("Adb", "pw"), M::ONLINE_ERROR_UI);
+    EXPECT_EQ(MenuFacade::GetInstance()->getLastError(), online_error::kNoSuchAccount);
+    ASSERT_TRUE(tap(1));
+    ASSERT_TRUE(nextScreen(M::ONLINE_ERROR_UI));
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_REGISTER_INPUT);
+    expectFormShowsWhatItSends();
+    EXPECT_EQ(shownText(8), "Adb");
+    editField(7, 1, "a");
+    ASSERT_TRUE(tap(1));
+    ASSERT_TRUE(nextScreen(M::ONLINE_REGISTER_INPUT));
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LOGIN);
+    expectFormShowsWhatItSends();
+    EXPECT_EQ(shownText(8), "");
+
+    // A wrong password, then the right one over the kept name.
+    EXPECT_EQ(logIn("Ada", "px"), M::ONLINE_ERROR_UI);
+    EXPECT_EQ(MenuFacade::GetInstance()->getLastError(), online_error::kWrongPassword)
+        << "error " << menu->errorCode();
+    ASSERT_TRUE(tap(1));
+    ASSERT_TRUE(nextScreen(M::ONLINE_ERROR_UI));
+    if (menu->GetOnlineState() == M::ONLINE_MENU_UI)
+        openLoginForm();
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LOGIN) << "error " << menu->errorCode();
+    expectFormShowsWhatItSends();
+    editField(7, static_cast<int>(menu->userName().size()), "Ada");
+    editField(9, static_cast<int>(menu->password().size()), "pw");
+    ASSERT_TRUE(tap(5));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MP_LOGIN)) << server.transcript();
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    logOut();
+
+    // A second account, its fields edited before it is sent.
+    openLoginForm();
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MP_LOGIN));
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_REGISTER_INPUT);
+    typeInto(7, "dee");
+    editField(7, 1, "n");
+    typeInto(9, "pw4");
+    editField(9, 3, "pw4");
+    typeInto(11, "den@example.org");
+    ASSERT_TRUE(tap(13));
+    step();
+    ASSERT_TRUE(tap(65 + 9));
+    step();
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_REGISTER_INPUT));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "den");
+    logOut();
+    openLoginForm();
+    EXPECT_EQ(logIn("den", "pw4"), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_STREQ(MenuFacade::GetInstance()->GetUsername(), "den");
+}
 
 TEST_F(OnlineRoad, StoredProfileSignsInThenLeaderboardThenLogout)
 {

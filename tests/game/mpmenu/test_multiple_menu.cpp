@@ -158,6 +158,39 @@ TEST_F(MachineTest, ConnectRepeatsItsSendUntilTheConnectStateSettles)
     EXPECT_EQ(net()->connectState, 0);
 }
 
+// Create Game or Join Game on a matchmaking link the service dropped makes
+// the link again first and then goes on to the action; a standing link
+// goes straight there.
+TEST_F(MachineTest, ADroppedLinkIsMadeAgainBeforeCreateOrJoin)
+{
+    const struct
+    {
+        int button;
+        int action;
+    } cases[] = {{6, M::ONLINE_MP_CREATE_SELECT_PLAYER}, {5, M::ONLINE_MP_JOIN_SELECT_PLAYER}};
+    for (const auto& c : cases)
+        for (const bool connected : {false, true})
+        {
+            SCOPED_TRACE(c.button);
+            SCOPED_TRACE(connected);
+            start(M::ONLINE_MP_MENU_UI, MenuFacade::kOnline);
+            net()->connected = connected;
+            net()->connectStates = {2};
+            ASSERT_TRUE(menu->dispatch(c.button));
+            std::vector<int> road = {menu->GetOnlineState()};
+            for (int n = 0; n < 60 && menu->GetOnlineState() != c.action; ++n)
+            {
+                frame();
+                if (road.back() != menu->GetOnlineState())
+                    road.push_back(menu->GetOnlineState());
+            }
+            const std::vector<int> relink = {M::ONLINE_MP_CONNECT, M::ONLINE_LOGIN_RANKING,
+                                             M::ONLINE_MP_SERVER_LOGIN, c.action};
+            EXPECT_EQ(road, connected ? std::vector<int>{c.action} : relink);
+            machine.destroy();
+        }
+}
+
 // A failed link (-2) while the menu talks to the online service is the
 // service's, said as such; only over WiFi, or on a join while the
 // matchmaking link stands, is it the other player's. A menu started at the

@@ -158,6 +158,31 @@ TEST(XHttpTest, RefusedConnectionEndsInError)
     EXPECT_EQ(channel.http.getSocket()->getSocket(), -1);
 }
 
+// A server stopped while the request was on its way closes without a byte:
+// that is the service gone, as a refused connection is; a reply that came
+// and cannot be read stays a finished transfer without a response.
+TEST(XHttpTest, PeerThatClosesWithoutAByteEndsInError)
+{
+    const struct
+    {
+        std::vector<std::string> chunks;
+        bool error;
+    } cases[] = {
+        {{}, true},
+        {{"HTTP/1.1 200"}, false},
+        {{"garbage"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        ScriptedPeer peer(c.chunks);
+        Channel channel(peer.port());
+        ASSERT_TRUE(channel.http.sendByGet("http://h/w", "b="));
+        ASSERT_TRUE(pollChannel(channel.http));
+        EXPECT_EQ(channel.http.IsErrorOccurred(), c.error) << c.chunks.size();
+        EXPECT_EQ(response(channel.http), "<none>");
+    }
+}
+
 TEST(XSocketTest, CancelOnlyStopsARunningRequest)
 {
     ScriptedPeer peer({}, 0, true);

@@ -334,6 +334,67 @@ TEST_P(ServerGoneTest, BothDevicesGoOnWhenTheServerOrAPeerGoes)
         leaveAndSignInAgain(*joiner, false, serverUp);
 }
 
+// After a whole match the host leaves: the joiner, still pumping the match
+// as its summary does, hears of it from the room at once, long before the
+// room's silence limit would end the host.
+using HostLeaveTest = ServerGoneTest;
+
+TEST_P(HostLeaveTest, TheJoinerHearsTheHostsLeaveAtOnce)
+{
+    ASSERT_GT(server.matchmakingPort(), 0) << server.transcript();
+    host = device("ann");
+    joiner = device("bob");
+    host->mpSendCreateSession("ann", kHostParams, "I'm host", nullptr);
+    ASSERT_EQ(poll(*host, &MPwrapper::mpHandleCreateSession), 0);
+    joiner->mpSendListSession(10, 0);
+    ASSERT_EQ(poll(*joiner, &MPwrapper::mpHandleListSession), 0);
+    int join = 0;
+    for (int i = 0; i < 4000 && join < 2; ++i)
+    {
+        joiner->mpSendJoinSession(join == 0 ? 0 : -1, join == 0 ? kJoinParams : nullptr, nullptr);
+        join = joiner->mpP2PGetConnectState();
+        host->mpHandleUpdates();
+        nap();
+    }
+    ASSERT_EQ(join, 2);
+    joiner->mpP2PSetConnectState(0);
+    ASSERT_EQ(poll(*joiner, &MPwrapper::mpHandleJoinSession, host.get()), 0);
+    frames(400,
+           [&](MPwrapper& f, int)
+           {
+               if (host->getPlayerNumber() < 2)
+                   f.mpHandleUpdates();
+           });
+    ASSERT_TRUE(host->mpSendStartGame());
+    ASSERT_EQ(poll(*host, &MPwrapper::mpHandleStartGame, joiner.get()), 0);
+    frames(400,
+           [&](MPwrapper& f, int)
+           {
+               if (!joiner->mpIsInGame())
+                   f.mpHandleUpdates();
+           });
+    ASSERT_TRUE(joiner->mpIsInGame());
+    host->initGameData(true);
+    joiner->initGameData(true);
+    frames(kMatchFrames, [](MPwrapper& f, int n) { matchFrame(f, n); });
+    ASSERT_TRUE(joiner->mpIsInGame());
+
+    host->afterGame(true, true);
+    host->mpSendLeaveSession();
+    host->ResetReady();
+    const double left = nettest::monotonicSeconds();
+    for (int n = 0; n < 3000 && joiner->mpIsInGame(); ++n)
+    {
+        joiner->mpP2PHandleGameData(kFrame);
+        host->mpHandleUpdates();
+        napMs(2);
+    }
+    EXPECT_FALSE(joiner->mpIsInGame());
+    EXPECT_LT(nettest::monotonicSeconds() - left, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheMatch, HostLeaveTest, ::testing::Values(0));
+
 INSTANTIATE_TEST_SUITE_P(Breaks, ServerGoneTest,
                          ::testing::Range(0, static_cast<int>(std::size(kBreaks))),
                          [](const ::testing::TestParamInfo<int>& info)

@@ -427,6 +427,36 @@ TEST_F(WifiSession, LinksThatNeverJoinDoNotDelayARealJoiner)
     }
 }
 
+// A joiner whose whole join has arrived is never the link dropped for its
+// address's limit: more links from the joiner's own address, taken in the
+// same frame behind it, push out the idle ones, and the joiner is seated.
+TEST_F(WifiSession, AnArrivedJoinIsNeverTheLinkDropped)
+{
+    auto host = makePlayer("Hoster");
+    host->createSession(nullptr, kSessionData);
+    std::vector<std::unique_ptr<RawStream>> squatters;
+    const auto squat = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            squatters.push_back(std::make_unique<RawStream>());
+            ASSERT_TRUE(squatters.back()->connectTo(loopback(1), settings.linkPort, loopback(2)));
+        }
+    };
+    squat(3);
+    ASSERT_TRUE(pumpUntil({host.get()}, [&] { return host->getPendingLinkCount() == 3; }));
+    RawStream joiner;
+    ASSERT_TRUE(joiner.connectTo(loopback(1), settings.linkPort, loopback(2)));
+    Bytes join = {0, 101, 3, 'B', 'e', 'a', 1, 'x'};
+    join[0] = static_cast<unsigned char>(join.size());
+    joiner.send(join);
+    squat(4);
+    nettest::napMs(20);
+    ASSERT_TRUE(pumpUntil({host.get()}, [&] { return host->getPlayerCount() == 2; }));
+    EXPECT_STREQ(host->getPlayerList()[1], "Bea");
+    EXPECT_FALSE(joiner.closedByPeer());
+}
+
 // A join whose name or data claims more bytes than its message holds seats
 // nobody, and the link that sent it is dropped.
 TEST_F(WifiSession, AJoinThatRunsPastItsMessageIsRefused)

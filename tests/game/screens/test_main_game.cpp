@@ -6,6 +6,7 @@
 #include "support_save.h"
 
 #include "ScreenStandIn.h"
+#include "match/Ball.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "rules/MRConfigManager.h"
@@ -286,6 +287,39 @@ TEST_F(MatchScreen, SummaryLetsTheMatchRunAndThePauseMenuFreezesIt)
     game.getOverlays()->push(new ScreenStandIn("igm"), false);
     EXPECT_TRUE(game.updateIGM(0.1f));
     game.lose_focus();
+}
+
+// The summary's match time: a local match counts from its first frame; a
+// network match from its first serve's contact, which both devices see
+// together, so the device that loaded first does not count its wait.
+TEST_F(MatchScreen, ANetworkMatchsClockStartsAtTheFirstServe)
+{
+    loadtest::BundleDevice bundle;
+    ASSERT_TRUE(bundle.open(false));
+    for (const int network : {0, 1})
+    {
+        SCOPED_TRACE(network);
+        Environment::GameMode = network;
+        main_game game;
+        game.focus();
+        for (int frame = 0; frame < 400 && !game.isLoaded(); ++frame)
+            game.update(1.0f / 30.0f);
+        ASSERT_TRUE(game.isLoaded());
+        for (int frame = 0; frame < 30; ++frame)
+            game.update(1.0f / 30.0f);
+        Ball* ball = Environment::getBall();
+        ASSERT_NE(ball, nullptr);
+        if (network == 1)
+        {
+            ASSERT_EQ(ball->getHitCount(), 0);
+            EXPECT_EQ(Environment::ExecutionTime, 0.0f);
+            ball->addHitCount();
+            for (int frame = 0; frame < 30; ++frame)
+                game.update(1.0f / 30.0f);
+        }
+        EXPECT_NEAR(Environment::ExecutionTime, 1.0f, 0.1f);
+        game.lose_focus();
+    }
 }
 
 TEST_F(MatchScreen, CourtThatCannotBeLoadedLeavesForTheMainMenu)

@@ -370,8 +370,14 @@ TEST_F(MappingTest, FailuresOfTheGateway)
         const std::string closed =
             "http://127.0.0.1:" + std::to_string(nettest::freePort(SOCK_STREAM)) + "/desc.xml";
         client.setGatewayDescriptionURL(closed.c_str());
+        nettest::StdoutCapture log;
         client.mpSendUPnPPortMapping();
         EXPECT_EQ(client.getLastError(), 501);
+        // The log says why online play stops here: the menu says only that
+        // the service is not available.
+        EXPECT_NE(log.text().find("address 10.1.2.3 is private and no UPnP router answered"),
+                  std::string::npos)
+            << log.text();
     }
     {
         gateway.externalIP.clear();
