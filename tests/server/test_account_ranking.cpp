@@ -176,8 +176,9 @@ TEST_P(AccountRanking, PlacesAndPagesFollowTheSortedTable)
     {
         ASSERT_EQ(stores.accounts->addAccount({player.name, hash, "a@b.org", "DE", 0, -666666}),
                   server::AccountStore::Added::kAdded);
-        if (player.score != -666666)
+        if (player.score != -666666) {
             ASSERT_TRUE(stores.accounts->setScore(player.name, player.score));
+        }
     }
     expectRanking(*stores.accounts, players);
     for (const Player& change : kChanges)
