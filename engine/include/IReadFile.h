@@ -18,6 +18,7 @@ public:
     // To `finalPos` from the start, or by `finalPos` when `relativeMovement` is set.
     virtual bool seek(s32 finalPos, bool relativeMovement = false) = 0;
 
+    // In bytes.
     virtual s32 getSize() = 0;
     virtual s32 getPos() = 0;
     virtual const c8* getFileName() = 0;

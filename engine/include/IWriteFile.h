@@ -14,6 +14,7 @@ class IWriteFile : public virtual IReferenceCounted
 public:
     // Returns the number of bytes written.
     virtual s32 write(const void* buffer, u32 sizeToWrite) = 0;
+    // As IReadFile::seek.
     virtual bool seek(s32 finalPos, bool relativeMovement = false) = 0;
     virtual s32 getPos() = 0;
     virtual const c8* getFileName() = 0;
