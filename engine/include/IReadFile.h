@@ -9,6 +9,8 @@ namespace irr
 namespace io
 {
 
+// Made by the file system or the create functions below, each holding one
+// reference for the caller. Positions and sizes are bytes.
 class IReadFile : public virtual IReferenceCounted
 {
 public:

@@ -9,6 +9,8 @@ namespace irr
 namespace io
 {
 
+// Made by the file system's createAndWriteFile or createWriteFile, holding
+// one reference for the caller; the file is closed on the last drop.
 class IWriteFile : public virtual IReferenceCounted
 {
 public:
