@@ -13,6 +13,8 @@
 namespace irr::collada
 {
 
+// Built by adding libraries, then compiled once; the animators that play it
+// hold references on it. Indices are not checked.
 class CAnimationSet : public virtual IReferenceCounted
 {
 public:
@@ -42,11 +44,16 @@ public:
     }
     ~CAnimationSet() override = default;
 
+    // The library's index; the set keeps a counted copy of its handle.
     s32 addAnimationLibrary(const CColladaDatabase& library);
     // The index of the animation's channel, appended when new.
     s32 addAnimation(const SAnimation& animation);
+    // Lists every channel some library animates, keeps those every library
+    // animates or gives a default for, and binds each library to them.
     void compile();
 
+    // In milliseconds, from the keys of the library's first animation; 0
+    // without keys.
     s32 getAnimationStart(s32 library) const;
     s32 getAnimationEnd(s32 library) const;
     s32 getAnimationLength(s32 library) const;
@@ -89,6 +96,7 @@ public:
     s32 getTargetSize(s32 index) const override;
     s32 getTargetsSize() const override;
 
+    // Plays that library from now on; an index out of range is ignored.
     void setCurrentAnimation(s32 library);
     s32 getCurrentAnimation() const { return CurrentLibrary; }
     CAnimationSet* getAnimationSet() const { return Set; }

@@ -6,7 +6,9 @@
 namespace irr::video
 {
 
-// Numbers index the driver's material renderers.
+// Numbers index the driver's material renderers. The transparent types are
+// those SMaterial::isTransparent names; a renderer added by the game takes
+// the next free number.
 enum E_MATERIAL_TYPE : u32
 {
     EMT_SOLID = 0,

@@ -20,6 +20,8 @@ public:
     ~IAnimatedMesh() override = default;
 
     virtual u32 getFrameCount() const = 0;
+    // The frame's mesh, owned by this one (no reference for the caller); the
+    // frame must be below getFrameCount(). Level and loop are not used.
     virtual IMesh* getMesh(s32 frame, s32 detailLevel = 255, s32 startFrameLoop = -1,
                            s32 endFrameLoop = -1) = 0;
     virtual E_ANIMATED_MESH_TYPE getMeshType() const { return EAMT_UNKNOWN; }

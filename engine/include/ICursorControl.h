@@ -8,6 +8,8 @@
 namespace irr::gui
 {
 
+// The device owns it. On the phone there is no cursor: it only records what
+// it is told, and the game's touches never pass through it.
 class ICursorControl : public virtual IReferenceCounted
 {
 public:

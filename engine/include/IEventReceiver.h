@@ -71,6 +71,8 @@ struct SEvent
         gui::EGUI_EVENT_TYPE EventType;
     };
 
+    // In pixels of the GUI; nothing in the desktop build posts these (the
+    // mouse reaches the game as touches).
     struct SMouseInput
     {
         s32 X;
@@ -113,6 +115,8 @@ struct SEvent
     };
 };
 
+// Receivers are not counted: whoever installs one keeps it alive as long as
+// it is installed.
 class IEventReceiver
 {
 public:

@@ -26,20 +26,25 @@ class IXMLWriter;
 class IFileSystem : public virtual IReferenceCounted
 {
 public:
-    // Searches the ZIP archives, the PAK archives and the folders, each in
-    // the order mounted, then the plain path; null when nothing has the name.
+    // Searches the ZIP archives, then the folders, each in the order mounted,
+    // then the plain path (refused when absolute or climbing out with "..",
+    // as names come from data); null when nothing has the name.
     virtual IReadFile* createAndOpenFile(const c8* filename) = 0;
 
     // Null when `memory` is null.
     virtual IReadFile* createMemoryReadFile(const void* memory, s32 length, const c8* fileName,
                                             bool deleteMemoryWhenDropped = false) = 0;
 
+    // A plain path, never an archive; null when it cannot be opened.
     virtual IWriteFile* createAndWriteFile(const c8* filename, bool append = false) = 0;
 
+    // False, and nothing mounted, when the file is missing or not a ZIP archive.
     virtual bool addZipFileArchive(const c8* filename, bool ignoreCase = true,
                                    bool ignorePaths = true) = 0;
+    // Mounts the folder whether or not it exists; false only for a null name.
     virtual bool addFolderFileArchive(const c8* filename, bool ignoreCase = true,
                                       bool ignorePaths = true) = 0;
+    // Not carried: logs an error and returns false.
     virtual bool addPakFileArchive(const c8* filename, bool ignoreCase = true,
                                    bool ignorePaths = true) = 0;
 
@@ -53,11 +58,14 @@ public:
     virtual core::stringc getFileBasename(const core::stringc& filename,
                                           bool keepExtension = true) const = 0;
 
+    // Always null: folder listings are not carried.
     virtual IFileList* createFileList() const = 0;
 
     virtual bool existFile(const c8* filename) const = 0;
     virtual bool existFile(const core::stringc& filename) const = 0;
 
+    // Null when the file cannot be opened; a reader or writer made over a
+    // given file grabs it.
     virtual IXMLReader* createXMLReader(const c8* filename) = 0;
     virtual IXMLReader* createXMLReader(IReadFile* file) = 0;
     virtual IXMLReaderUTF8* createXMLReaderUTF8(const c8* filename) = 0;

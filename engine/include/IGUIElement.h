@@ -15,6 +15,8 @@ namespace irr::gui
 
 class IGUIEnvironment;
 
+// Counted: a parent holds one reference on each child and removing the child
+// drops it. Rectangles are pixels; the relative one is inside the parent.
 class IGUIElement : public IEventReceiver, public virtual io::IAttributeExchangingObject
 {
 public:
@@ -31,11 +33,15 @@ public:
     // Both corners of the clipping rectangle count as inside.
     virtual bool isPointInside(const core::position2d<s32>& point) const;
 
+    // Grabs the child and takes it from its old parent; null is ignored.
     virtual void addChild(IGUIElement* child);
+    // Drops the child, which may destroy it; a non-child is ignored.
     virtual void removeChild(IGUIElement* child);
     virtual void remove();
+    // Both walk the visible children only; timeMs is the GUI clock in ms.
     virtual void draw();
     virtual void OnPostRender(u32 timeMs);
+    // By offset pixels, children along.
     virtual void move(const core::position2d<s32>& offset);
 
     virtual bool isVisible() const { return IsVisible; }

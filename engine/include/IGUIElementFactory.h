@@ -9,6 +9,8 @@ namespace irr::gui
 
 class IGUIElement;
 
+// Registered with the GUI environment, which grabs it; the elements it adds
+// belong to their parent.
 class IGUIElementFactory : public virtual IReferenceCounted
 {
 public:

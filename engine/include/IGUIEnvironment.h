@@ -57,13 +57,16 @@ class IGUITable;
 class IGUIToolBar;
 class IGUIWindow;
 
-// Created elements belong to their parent (the root when none is given);
-// the caller gets no reference. Widgets of kinds this engine does not make
-// are refused with null and a log line.
+// The device owns the environment. Created elements belong to their parent
+// (the root when none is given); the caller gets no reference. Of the stock
+// widgets only static text is made: every other add call refuses with null
+// and a log line.
 class IGUIEnvironment : public virtual IReferenceCounted
 {
 public:
     virtual void drawAll() = 0;
+    // The focused element is grabbed while it has the focus; false when it had
+    // it already, or when the old focus or the element absorbs the change.
     virtual bool setFocus(IGUIElement* element) = 0;
     virtual IGUIElement* getFocus() const = 0;
     virtual bool removeFocus(IGUIElement* element) = 0;
@@ -73,17 +76,21 @@ public:
     virtual io::IFileSystem* getFileSystem() const = 0;
     virtual IOSOperator* getOSOperator() const = 0;
 
+    // Drops the focus and hover and removes every element under the root.
     virtual void clear() = 0;
     virtual bool postEventFromUser(const SEvent& event) = 0;
     // Not counted.
     virtual void setUserEventReceiver(IEventReceiver* receiver) = 0;
 
     virtual IGUISkin* getSkin() const = 0;
+    // Grabs the new skin and drops the old one.
     virtual void setSkin(IGUISkin* skin) = 0;
     // The caller owns the new skin; it is not installed.
     virtual IGUISkin* createSkin(EGUI_SKIN_TYPE type) = 0;
 
     // Loads the font on its first request; names are matched without case.
+    // The environment owns it (no reference for the caller); null, with an
+    // error line, when the file is missing or unreadable.
     virtual IGUIFont* getFont(const c8* fileName) = 0;
 
     // No TrueType font is ever loaded: null, and removal always succeeds.
@@ -94,7 +101,10 @@ public:
     virtual bool removeTTFontFace(const c8* fileName) = 0;
     virtual bool removeTTFontFace(io::IReadFile* file) = 0;
 
+    // The first font loaded; null before any.
     virtual IGUIFont* getBuiltInFont() const = 0;
+    // A bank already added under the name, else null: banks are not read
+    // from files. Owned by the environment.
     virtual IGUISpriteBank* getSpriteBank(const c8* fileName) = 0;
     // Null when a bank of that name exists already.
     virtual IGUISpriteBank* addEmptySpriteBank(const c8* name) = 0;

@@ -23,6 +23,10 @@ enum EGUI_FONT_TYPE : u32
     EGFT_CUSTOM
 };
 
+// Fonts come from the GUI environment, which owns them. Sizes and positions
+// are pixels. The one font kind of this engine is the bitmap font: it draws
+// and measures wide text only, and the narrow-text calls, drawInTexture,
+// setBorder and setTracking do nothing (measures of narrow text are 0 by 0).
 class IGUIFont : public virtual IReferenceCounted
 {
 public:
@@ -48,9 +52,12 @@ public:
 
     virtual EGUI_FONT_TYPE getType() const = 0;
 
+    // Extra pixels between letters and between lines.
     virtual void setKerningWidth(s32 kerning) = 0;
     virtual void setKerningHeight(s32 kerning) = 0;
     virtual void setBorder(u32 size, video::SColor color) = 0;
+    // The extra width plus, given the letters, this one's overhang and the
+    // previous one's underhang.
     virtual s32 getKerningWidth(const wchar_t* thisLetter = nullptr,
                                 const wchar_t* previousLetter = nullptr) const = 0;
     virtual s32 getKerningHeight() const = 0;

@@ -152,6 +152,10 @@ enum EGUI_DEFAULT_FONT : u32
     EGDF_COUNT
 };
 
+// Made by the environment's createSkin (the caller owns it) and installed
+// with setSkin. Sizes are pixels; an out-of-range colour, size or icon reads
+// as 0. Fonts and the sprite bank set on it are grabbed and returned without
+// a reference.
 class IGUISkin : public virtual io::IAttributeExchangingObject
 {
 public:
@@ -168,6 +172,7 @@ public:
     virtual void setFont(IGUIFont* font, EGUI_DEFAULT_FONT which = EGDF_DEFAULT) = 0;
     virtual IGUISpriteBank* getSpriteBank() const = 0;
     virtual void setSpriteBank(IGUISpriteBank* bank) = 0;
+    // The sprite index in the sprite bank.
     virtual u32 getIcon(EGUI_DEFAULT_ICON icon) const = 0;
     virtual void setIcon(EGUI_DEFAULT_ICON icon, u32 index) = 0;
 
@@ -197,6 +202,8 @@ public:
                                const core::rect<s32>& rectangle,
                                const core::rect<s32>* clip = nullptr, s32 tabHeight = -1,
                                EGUI_ALIGNMENT alignment = EGUIA_UPPERLEFT) = 0;
+    // The icon's sprite at the time currentTime (ms) of an animation begun at
+    // startTime; nothing without a sprite bank.
     virtual void drawIcon(IGUIElement* element, EGUI_DEFAULT_ICON icon,
                           const core::position2d<s32> position, u32 startTime = 0,
                           u32 currentTime = 0, bool loop = false,

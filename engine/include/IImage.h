@@ -13,6 +13,8 @@ namespace irr::video
 // Positions and rectangles are in pixels; a rectangle's lower-right corner is
 // exclusive. Reading outside the image gives 0 and writing outside does
 // nothing.
+// Made by the driver's createImage calls, each returning one reference the
+// caller drops.
 class IImage : public virtual IReferenceCounted
 {
 public:

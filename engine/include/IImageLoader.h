@@ -14,6 +14,7 @@ namespace video
 {
 class IImage;
 
+// Registered with the video driver, which grabs it.
 class IImageLoader : public virtual IReferenceCounted
 {
 public:

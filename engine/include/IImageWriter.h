@@ -14,6 +14,7 @@ namespace video
 {
 class IImage;
 
+// Registered with the video driver, which grabs it and tries it by file name.
 class IImageWriter : public virtual IReferenceCounted
 {
 public:

@@ -18,6 +18,8 @@ namespace scene
 
 class IMeshBuffer;
 
+// Counted: a mesh holds its buffers, and an animated mesh or the mesh cache
+// holds the mesh.
 class IMesh : public virtual IReferenceCounted
 {
 public:

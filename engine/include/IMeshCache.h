@@ -10,6 +10,9 @@ namespace irr::scene
 class IAnimatedMesh;
 class IMesh;
 
+// Owned by the scene manager (shared with the managers it creates). The
+// meshes it returns carry no reference for the caller; names returned are
+// the cache's own, null for an unknown index or mesh.
 class IMeshCache : public virtual IReferenceCounted
 {
 public:

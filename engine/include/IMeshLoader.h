@@ -15,6 +15,7 @@ namespace scene
 
 class IAnimatedMesh;
 
+// Registered with the scene manager, which grabs it and asks the last added first.
 class IMeshLoader : public virtual IReferenceCounted
 {
 public:

@@ -6,6 +6,7 @@
 namespace irr::scene
 {
 
+// The union of other selectors: each one added is grabbed, each removed dropped.
 class IMetaTriangleSelector : public ITriangleSelector
 {
 public:

@@ -9,6 +9,8 @@ namespace irr
 namespace io
 {
 
+// Made by the file system or the create functions below, each holding one
+// reference for the caller. Positions and sizes are bytes.
 class IReadFile : public virtual IReferenceCounted
 {
 public:
@@ -18,6 +20,7 @@ public:
     // To `finalPos` from the start, or by `finalPos` when `relativeMovement` is set.
     virtual bool seek(s32 finalPos, bool relativeMovement = false) = 0;
 
+    // In bytes.
     virtual s32 getSize() = 0;
     virtual s32 getPos() = 0;
     virtual const c8* getFileName() = 0;

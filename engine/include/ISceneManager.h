@@ -87,13 +87,17 @@ enum EMESH_WRITER_TYPE : u32
     EMWT_STL = makeSceneNodeTypeCode('s', 't', 'l', 0)
 };
 
+// The device owns its scene manager; getSceneManager() hands it out without a
+// reference. Node kinds, animators and writers this engine does not carry are
+// declined: the call logs a warning and returns null (or false).
 class ISceneManager : public virtual IReferenceCounted
 {
 public:
     ~ISceneManager() override = default;
 
     // Meshes and scenes. Meshes belong to the mesh cache; a scene root has one
-    // reference for the caller and is not attached.
+    // reference for the caller and is not attached. Null when the file cannot
+    // be opened or no loader takes it.
     virtual IAnimatedMesh* getMesh(const c8* fileName) = 0;
     virtual IAnimatedMesh* getMesh(io::IReadFile* file) = 0;
     virtual ISceneNode* loadColladaScene(const c8* fileName) = 0;
@@ -104,7 +108,9 @@ public:
 
     // Node creation: a null parent means the root; the parent holds the only
     // reference on the returned node. Rotations given as vectors are Euler
-    // angles in radians.
+    // angles in radians. Declined (null): volume light, cube, animated mesh,
+    // mesh, water surface, octree, sky box and dome, particle system, terrain,
+    // Quake 3, text and billboard text nodes.
     virtual ISceneNode* addVolumeLightSceneNode(ISceneNode* parent = nullptr, s32 id = -1) = 0;
     virtual ISceneNode*
     addCubeSceneNode(f32 size = 10.0f, ISceneNode* parent = nullptr, s32 id = -1,
@@ -145,6 +151,8 @@ public:
     addCameraSceneNodeTargetTraker(ISceneNode* parent = nullptr,
                                    const core::vector3df& position = core::vector3df(0, 0, 0),
                                    const ISceneNode* target = nullptr, s32 id = -1) = 0;
+    // Both make a plain camera, with a warning: the stock steering animators
+    // are not carried.
     virtual ICameraSceneNode* addCameraSceneNodeMaya(ISceneNode* parent = nullptr, s32 id = -1) = 0;
     virtual ICameraSceneNode* addCameraSceneNodeFPS(ISceneNode* parent = nullptr, s32 id = -1) = 0;
     virtual ILightSceneNode*
@@ -182,7 +190,9 @@ public:
     virtual ISceneNode* addBillboardTextSceneNode(gui::IGUIFont* font, const wchar_t* text,
                                                   ISceneNode* parent = nullptr, s32 id = -1) = 0;
 
-    // Named meshes, cached under the name.
+    // Named meshes, cached under the name and owned by the cache. Only the
+    // sphere is built; the others return what is cached under the name, or
+    // null with a warning.
     virtual IAnimatedMesh* addHillPlaneMesh(const c8* name) = 0;
     virtual IAnimatedMesh* addTerrainMesh(const c8* name) = 0;
     virtual IAnimatedMesh* addArrowMesh(const c8* name) = 0;
@@ -210,12 +220,16 @@ public:
     virtual u32 registerNodeForRendering(ISceneNode* node,
                                          E_SCENE_NODE_RENDER_PASS pass = ESNRP_AUTOMATIC) = 0;
     virtual void drawAll() = 0;
-    // Advances the accumulated time; -123456.0 takes the engine clock's time.
+    // Advances the accumulated time by timeMs milliseconds (-123456.0 takes
+    // the engine clock's time instead) and passes it to every node: to its
+    // time update with updateTime, else to its animation.
     virtual void update(f32 timeMs, bool updateTime) = 0;
+    // Frustum culling of registered nodes against the active camera; on at start.
     virtual void EnableCull() = 0;
     virtual void DisableCull() = 0;
 
-    // Animators of the stock kinds; the caller owns the result.
+    // Animators of the stock kinds: none is carried, each returns null with a
+    // warning.
     virtual ISceneNodeAnimator* createRotationAnimator(const core::vector3df& rotationSpeed) = 0;
     virtual ISceneNodeAnimator* createFlyCircleAnimator(const core::vector3df& center, f32 radius,
                                                         f32 speed,
@@ -234,7 +248,9 @@ public:
     createFollowSplineAnimator(s32 startTime, const core::array<core::vector3df>& points, f32 speed,
                                f32 tightness) = 0;
 
-    // Triangle selectors; the caller owns the result.
+    // Triangle selectors; the caller owns the result. Only the mesh selector
+    // (null without a mesh or node) and the meta selector are carried; the
+    // others return null.
     virtual ITriangleSelector* createTriangleSelector(IMesh* mesh, ISceneNode* node) = 0;
     virtual ITriangleSelector* createTriangleSelectorFromBoundingBox(ISceneNode* node) = 0;
     virtual ITriangleSelector* createOctTreeTriangleSelector(IMesh* mesh, ISceneNode* node,
@@ -243,7 +259,7 @@ public:
     virtual ITriangleSelector* createTerrainTriangleSelector(ISceneNode* node, s32 LOD = 0) = 0;
 
     // Services.
-    // Asked before every loader added earlier.
+    // Asked before every loader added earlier; grabbed. Null is ignored.
     virtual void addExternalMeshLoader(IMeshLoader* loader) = 0;
     virtual ISceneCollisionManager* getSceneCollisionManager() = 0;
     virtual IMeshManipulator* getMeshManipulator() = 0;
@@ -251,13 +267,17 @@ public:
     virtual void addToDeletionQueue(ISceneNode* node) = 0;
     // True when the active camera took the event.
     virtual bool postEventFromUser(const SEvent& event) = 0;
+    // Removes every node under the root; the root stays.
     virtual void clear() = 0;
+    // The named settings above; owned by the manager.
     virtual io::IAttributes* getParameters() = 0;
     virtual E_SCENE_NODE_RENDER_PASS getSceneNodeRenderPass() const = 0;
     // Returns the previous pass.
     virtual E_SCENE_NODE_RENDER_PASS setSceneNodeRenderPass(E_SCENE_NODE_RENDER_PASS pass) = 0;
 
-    // Factories.
+    // Factories, owned by the manager; a registered factory is grabbed.
+    // addSceneNode asks the last registered first and returns null when none
+    // knows the type name.
     virtual ISceneNodeFactory* getDefaultSceneNodeFactory() = 0;
     virtual void registerSceneNodeFactory(ISceneNodeFactory* factory) = 0;
     virtual u32 getRegisteredSceneNodeFactoryCount() const = 0;
@@ -273,6 +293,7 @@ public:
     // A new manager sharing this one's driver, file system and mesh cache;
     // with cloneContent the tree is copied into it. The caller owns it.
     virtual ISceneManager* createNewSceneManager(bool cloneContent = false) = 0;
+    // XML scene files are not carried: these log a warning and return false.
     virtual bool saveScene(const c8* fileName,
                            ISceneUserDataSerializer* userDataSerializer = nullptr) = 0;
     virtual bool saveScene(io::IWriteFile* file,
@@ -281,9 +302,12 @@ public:
                            ISceneUserDataSerializer* userDataSerializer = nullptr) = 0;
     virtual bool loadScene(io::IReadFile* file,
                            ISceneUserDataSerializer* userDataSerializer = nullptr) = 0;
+    // Always null: no mesh writer is carried.
     virtual IMeshWriter* createMeshWriter(EMESH_WRITER_TYPE type) = 0;
     virtual void setAmbientLight(const video::SColorf& ambientColor) = 0;
     virtual const video::SColorf& getAmbientLight() const = 0;
+    // Whether the node's box lies outside the active camera's view by the
+    // node's own culling type; false while culling is off or without a camera.
     virtual bool isCulled(const ISceneNode* node) = 0;
     // A world-space box against the active camera's view by the given test.
     virtual bool isCulled(const core::aabbox3df& box, E_CULLING_TYPE type) = 0;

@@ -58,6 +58,9 @@ class ISceneNode;
 using ISceneNodeList = core::pointerArray<ISceneNode*>;
 using ISceneNodeAnimatorList = core::list<ISceneNodeAnimator*>;
 
+// Counted: a parent holds one reference on each child, and removing a child
+// drops it, so a node whose creator already dropped its own reference dies
+// with its removal. Times are milliseconds; positions are in the parent's space.
 class ISceneNode : public io::IAttributeExchangingObject
 {
 public:
@@ -85,8 +88,12 @@ public:
         if (IsVisible && !Children.empty())
             registerChildren();
     }
+    // Visible nodes only: runs the animators at the scene time timeMs, brings
+    // the absolute matrix up to date, then recurses into the children.
     virtual void OnAnimate(u32 timeMs);
+    // Visible nodes only: advances the animators' time without animating.
     virtual void OnUpdateTime(u32 timeMs);
+    // Draws the node alone, called by the scene manager in its pass.
     virtual void render() = 0;
 
     virtual const c8* getName() const { return Seldom ? Seldom->Name.c_str() : ""; }
@@ -110,6 +117,7 @@ public:
     {
         return AbsoluteTransformation;
     }
+    // Overwrites the world matrix until the next recomputation from the parent.
     virtual void setAbsoluteTransformation(const core::matrix4& matrix);
     virtual const core::matrix4& getRelativeTransformation() const
     {
@@ -136,15 +144,21 @@ public:
     virtual const c8* getUID() const { return ""; }
     virtual const c8* getScopeID() const { return ""; }
 
+    // Grabs the child and takes it from its old parent; null and the node
+    // itself are ignored.
     virtual void addChild(ISceneNode* child);
+    // Drops the child (which may destroy it); false when it is not a child.
     virtual bool removeChild(ISceneNode* child);
     virtual void removeAll();
+    // Takes the node from its parent: the parent's reference is dropped.
     virtual void remove();
 
+    // Grabbed and bound to the node; null is ignored. Removal unbinds and drops.
     virtual void addAnimator(ISceneNodeAnimator* animator);
     virtual void removeAnimator(ISceneNodeAnimator* animator);
     virtual void removeAnimators();
-    // Animators attached elsewhere that write into this node's members.
+    // Animators attached elsewhere that write into this node's members;
+    // grabbed once however often added.
     virtual void addBindedAnimator(ISceneNodeAnimator* animator);
     virtual void removeBindedAnimator(ISceneNodeAnimator* animator);
     virtual void removeBindedAnimators();
@@ -172,10 +186,12 @@ public:
     virtual const void* getUserProperty() const { return nullptr; }
     virtual const c8* getUserPropertyStr() const { return nullptr; }
 
+    // Not grabbed for the caller; null when none was set.
     virtual ITriangleSelector* getTriangleSelector() const
     {
         return Seldom ? Seldom->TriangleSelector : nullptr;
     }
+    // Grabs the new selector and drops the old one.
     virtual void setTriangleSelector(ITriangleSelector* selector);
 
     // In the header, like the getters it calls, so that the animation pass

@@ -11,6 +11,8 @@ namespace irr::scene
 class ISceneNode;
 class ITimelineController;
 
+// Counted: each node it is added to holds a reference, so the creator may
+// drop its own after adding it.
 class ISceneNodeAnimator : public io::IAttributeExchangingObject, public IEventReceiver
 {
 public:
@@ -23,6 +25,7 @@ public:
     // timeMs is the scene manager's accumulated time, not a step.
     virtual void animateNode(ISceneNode* node, u32 timeMs) = 0;
 
+    // Advances the animator's clock to timeMs without touching the node.
     virtual void updateTime(u32 timeMs) { (void)timeMs; }
 
     // A copy holding one reference for the caller, or null.
@@ -43,15 +46,17 @@ public:
     // After this call the animator must keep no pointer into the node.
     virtual void onUnbind(ISceneNode* node) { (void)node; }
 
-    // The clip operations need a timeline controller.
+    // The clip operations need a timeline controller (asserted, not checked).
     virtual void setAnimationClip(s32 index);
     virtual void setAnimationClip(const c8* name);
     virtual s32 getAnimationClipIndex(const c8* name);
 
+    // Grabs the new controller and drops the old one.
     virtual void setTimelineCtrl(ITimelineController* controller);
     virtual const ITimelineController* getTimelineCtrl() const { return TimelineCtrl; }
     virtual ITimelineController* getTimelineCtrl() { return TimelineCtrl; }
 
+    // The animation's length in milliseconds; 0 when it has none.
     virtual s32 getLength() { return 0; }
 
 private:

@@ -10,6 +10,7 @@ namespace irr::scene
 class ISceneNode;
 class ISceneNodeAnimator;
 
+// Registered with the scene manager, which grabs it.
 class ISceneNodeAnimatorFactory : public virtual IReferenceCounted
 {
 public:

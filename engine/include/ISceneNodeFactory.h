@@ -9,6 +9,8 @@ namespace irr::scene
 
 class ISceneNode;
 
+// Registered with the scene manager, which grabs it; the nodes it adds belong
+// to their parent, as every added node does.
 class ISceneNodeFactory : public virtual IReferenceCounted
 {
 public:

@@ -6,13 +6,18 @@
 namespace irr::scene
 {
 
+// Times are milliseconds of the animation. Counted: the animator it is set on
+// holds a reference.
 class ITimelineController : public ITimeController
 {
 public:
+    // Called each time a looping clip wraps, and once when a clip that does
+    // not loop reaches its end.
     using EndCallback = void (*)(ITimelineController* controller, void* userData);
 
     void jumpTo(s32 timeMs) override { ITimeController::jumpTo(timeMs); }
 
+    // Starts the clip from its beginning.
     virtual void setClip(s32 index) = 0;
     // The index found, or -1 (nothing changes then).
     virtual s32 setClip(const c8* name) = 0;
@@ -29,8 +34,11 @@ public:
     virtual const c8* getClipName(s32 index) const = 0;
     virtual void setLoop(bool loop) = 0;
     virtual bool getLoop() const { return false; }
+    // Animation time per unit of scene time: 2 plays twice as fast.
     virtual void setScale(f32 scale) { (void)scale; }
     virtual f32 getScale() const { return 1.0f; }
+    // The span played without a clip library; with one, only jumps to the
+    // current clip's start.
     virtual void setRange(s32 startMs, s32 endMs) = 0;
 
     void setEndCallback(EndCallback callback, void* userData)

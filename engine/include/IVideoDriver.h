@@ -49,14 +49,21 @@ class ITexture;
 class SLight;
 class SMaterial;
 
+// The device owns the driver and hands it out without a reference. The driver
+// owns every texture it caches: getTexture, findTexture and addTexture return
+// them without a reference for the caller, valid until removed. 2D positions
+// are pixels, origin top left; the ortho orientation turns them onto the screen.
 class IVideoDriver : public virtual IReferenceCounted
 {
 public:
-    // Starts a frame, clearing the buffers asked for.
+    // Starts a frame, clearing the buffers asked for; the window and the
+    // source rectangle are unused (the GL view presents).
     virtual bool beginScene(bool backBuffer = true, bool zBuffer = true,
                             SColor color = SColor(255, 0, 0, 0), void* windowId = nullptr,
                             core::rect<s32>* sourceRect = nullptr) = 0;
     virtual bool endScene() = 0;
+    // Brackets the 2D pass: identity world and texture matrices, 2D states;
+    // the end flushes the quads batched in between.
     virtual bool beginScene2D(bool flag = true) = 0;
     virtual bool endScene2D() = 0;
 
@@ -79,6 +86,7 @@ public:
     virtual ITexture* getTexture(const core::stringc& fileName) = 0;
     // The same for an open file, named as the file.
     virtual ITexture* getTexture(io::IReadFile* file, bool nativeFlag = false) = 0;
+    // Null when the index is not below the count.
     virtual ITexture* getTextureByIndex(u32 index) = 0;
     virtual u32 getTextureCount() const = 0;
     virtual void renameTexture(ITexture* texture, const c8* newName) = 0;
@@ -87,12 +95,15 @@ public:
                                  ECOLOR_FORMAT format = ECF_A8R8G8B8) = 0;
     // A cached texture made from the image; null for a null name or image.
     virtual ITexture* addTexture(const c8* name, IImage* image) = 0;
+    // Cached like the others; null for a size of 0 or beyond the driver's
+    // largest texture.
     virtual ITexture* addRenderTargetTexture(const core::dimension2d<s32>& size,
                                              const c8* name = nullptr,
                                              ECOLOR_FORMAT format = ECF_A8R8G8B8) = 0;
     // Old form of addRenderTargetTexture; the caller gets a reference of its own.
     virtual ITexture* createRenderTargetTexture(const core::dimension2d<s32>& size,
                                                 const c8* name = nullptr) = 0;
+    // Takes the texture from the cache and drops the cache's reference.
     virtual void removeTexture(ITexture* texture) = 0;
     virtual void removeAllTextures() = 0;
     virtual void removeHardwareBuffer(const scene::IMeshBuffer* meshBuffer) = 0;
@@ -110,6 +121,7 @@ public:
     virtual bool setRenderTarget(ITexture* texture, bool clearBackBuffer = true,
                                  bool clearZBuffer = true, SColor color = SColor(0)) = 0;
     virtual void setViewPort(const core::rect<s32>& area) = 0;
+    // Null on every driver of this engine: native textures come from files.
     virtual ITexture* createDeviceDependentNativeTexture(const c8* name, s32 width, s32 height,
                                                          s32 format, void* data) = 0;
     virtual const core::rect<s32>& getViewPort() const = 0;
@@ -182,6 +194,8 @@ public:
                                    SColor rightDownEdge = SColor(255, 0, 0, 0)) = 0;
     virtual void drawMeshBuffer(const scene::IMeshBuffer* meshBuffer) = 0;
 
+    // Start and end are distances from the eye in world units (linear fog);
+    // density is used by exponential fog only.
     virtual void setFog(SColor color = SColor(0, 255, 255, 255), bool linearFog = true,
                         f32 start = 50.0f, f32 end = 100.0f, f32 density = 0.01f,
                         bool pixelFog = false, bool rangeFog = false) = 0;
@@ -290,7 +304,7 @@ public:
     virtual void setDepthMask(bool enabled) = 0;
     virtual void setDepthTest(bool enabled) = 0;
     virtual void setAlphaTest(bool enabled) = 0;
-    // Fragments pass the alpha test when their alpha is greater than this.
+    // Fragments pass the alpha test when their alpha (0 to 1) is greater than this.
     virtual void setAlphaFunc(f32 greaterThan) = 0;
     virtual void setScissorTest(bool enabled) = 0;
     // In pixels of the render target as GL counts them: origin bottom left,

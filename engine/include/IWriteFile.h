@@ -9,11 +9,14 @@ namespace irr
 namespace io
 {
 
+// Made by the file system's createAndWriteFile or createWriteFile, holding
+// one reference for the caller; the file is closed on the last drop.
 class IWriteFile : public virtual IReferenceCounted
 {
 public:
     // Returns the number of bytes written.
     virtual s32 write(const void* buffer, u32 sizeToWrite) = 0;
+    // As IReadFile::seek.
     virtual bool seek(s32 finalPos, bool relativeMovement = false) = 0;
     virtual s32 getPos() = 0;
     virtual const c8* getFileName() = 0;

@@ -17,6 +17,8 @@ enum E_VERTEX_TYPE : u32
     EVT_COMPONENT_ARRAYS = 3
 };
 
+// Plain values laid out as GL reads them: position, normal, colour (ARGB
+// bytes), then texture coordinates (0 to 1 across a texture, repeating beyond).
 class S3DVertex
 {
 public:

@@ -7,6 +7,7 @@
 namespace irr::scene
 {
 
+// Frames of plain meshes; each mesh added is grabbed and dropped with it.
 class SAnimatedMesh : public IAnimatedMesh
 {
 public:

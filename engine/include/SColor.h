@@ -82,7 +82,8 @@ constexpr u16 A1R5G5B5toR5G6B5(u16 pixel)
     return static_cast<u16>((pixel & 0x001F) | ((pixel & 0x7FE0) << 1));
 }
 
-// A 32-bit colour: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
+// A 32-bit colour: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7; each
+// channel 0 to 255, alpha 255 opaque. Setters keep the low 8 bits of a value.
 class SColor
 {
 public:
@@ -117,7 +118,8 @@ public:
 };
 
 // Four floats in the order red, green, blue, alpha, so that the record can be
-// handed to the fixed-function pipeline as an array.
+// handed to the fixed-function pipeline as an array. Channels run 0 to 1;
+// toSColor rounds and clamps them into 0 to 255.
 class SColorf
 {
 public:

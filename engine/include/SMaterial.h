@@ -19,6 +19,8 @@ enum E_COMPARISON_FUNC : u8
     ECFN_EQUAL = 2
 };
 
+// A plain value, copied freely: its layers point at textures without holding
+// references, so a texture must outlive every material that names it.
 class SMaterial
 {
 public:
@@ -116,12 +118,13 @@ public:
 
     bool operator==(const SMaterial& other) const { return !(*this != other); }
 
+    // An E_MATERIAL_TYPE, or an index addMaterialRenderer returned.
     u32 Type = EMT_SOLID;
     SColor Ambient = 0xFFFFFFFF;
     SColor Diffuse = 0xFFFFFFFF;
     SColor Emissive = 0x00000000;
     SColor Specular = 0xFFFFFFFF;
-    // 0 switches specular highlights off.
+    // The specular exponent, 0 to 128; 0 switches specular highlights off.
     f32 Shininess = 0.0f;
     // Meaning depends on the material type ("Param1", "Param2").
     f32 Param1 = 0.0f;
@@ -129,7 +132,7 @@ public:
     // Carried and compared; no effect on drawing.
     f32 UserValue1 = 1.0f;
     f32 UserValue2 = 0.0f;
-    // Point size and line width.
+    // Point size and line width, in pixels.
     f32 LineWidth = 1.0f;
     SMaterialLayer Layers[MATERIAL_MAX_TEXTURES];
     bool Wireframe = false;

@@ -97,7 +97,9 @@ public:
 
     bool operator==(const SMaterialLayer& other) const { return !(*this != other); }
 
+    // Not counted: the layer only names the texture.
     ITexture* Texture = nullptr;
+    // An E_TEXTURE_CLAMP.
     u32 TextureWrap = ETC_REPEAT;
     bool BilinearFilter = true;
     bool TrilinearFilter = false;

@@ -8,6 +8,7 @@
 namespace irr::scene
 {
 
+// The plain mesh: addMeshBuffer grabs each buffer, the last drop releases them.
 class SMesh : public IMesh
 {
 public:

@@ -12,11 +12,16 @@
 namespace irr::core
 {
 
+// Owns its elements (pointers stored in it are not grabbed). Indexing is not
+// checked. Every addition clears the sorted flag; sort() and binary_search
+// set it, and set_sorted overrides it for callers that keep the order.
+// A full array doubles (plus one) as it grows.
 template <class T, typename TAlloc = irrAllocator<T>> class array
 {
 public:
     array() = default;
 
+    // Reserves startCount elements; the array stays empty.
     explicit array(u32 startCount) { reallocate(startCount); }
 
     array(const array& other) { *this = other; }
@@ -173,6 +178,7 @@ public:
 
     void set_sorted(bool isSorted) { IsSorted = isSorted; }
 
+    // The multiple that reallocate rounds to; 1 (none) by default.
     void setGrowthStep(u32 step) { GrowthStep = step; }
     u32 getGrowthStep() const { return GrowthStep; }
 
@@ -236,6 +242,7 @@ public:
         return -1;
     }
 
+    // The first (or, in reverse, the last) equal element's index, or -1.
     s32 linear_search(const T& element) const
     {
         for (u32 i = 0; i < Used; ++i)

@@ -174,6 +174,7 @@ public:
         return find(key)->Value;
     }
 
+    // Null when the key is missing; a node stays where it is until removed.
     Node* find(const KeyType& key) { return findNode(key); }
     const Node* find(const KeyType& key) const { return findNode(key); }
 

@@ -59,6 +59,7 @@ public:
     static f32 VirtualTimerSpeed;
 };
 
+// Reverses the byte order of a value (a float by its bit pattern).
 class Byteswap
 {
 public:
@@ -73,6 +74,7 @@ public:
 class Randomizer
 {
 public:
+    // 1 to 2147483398 (always 0 from a seed of 0); advances the shared seed.
     static s32 rand();
 
     static s32 seed;

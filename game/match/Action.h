@@ -16,9 +16,13 @@ struct ActionContext
     Player* player;
 };
 
+// Counted, like every command. Positions are world metres, velocities metres
+// per second.
 class Action : public Command
 {
 public:
+    // A new action holding one reference for the caller. A stroke's flag
+    // (the shot was planned to miss) goes to the ball's strokeFlag.
     static Action* createStrokeAction(const irr::core::vector3df& launchPoint,
                                       const irr::core::vector3df& launchVelocity, irr::f32 spin,
                                       bool flag);

@@ -14,6 +14,8 @@ namespace irr::scene
 class ISceneNode;
 } // namespace irr::scene
 
+// Counted; the environment's tables hold the match's actors. Positions are
+// world metres (z up, the net along y = 0), velocities metres per second.
 class Actor : public virtual irr::IReferenceCounted
 {
 public:
@@ -28,7 +30,7 @@ public:
     virtual void setPosition(const irr::core::vector3df& p);
     // A jump without motion: position and previous position both become p.
     virtual void adjustPosition(const irr::core::vector3df& p);
-    // Names the node after the actor and keeps it; the node held before is dropped.
+    // Names the node after the actor and grabs it; the node held before is dropped.
     virtual void initializeWithObject(irr::scene::ISceneNode* node);
     virtual void _m_fixOrient();
 
@@ -40,6 +42,7 @@ public:
     const irr::core::vector3df& getPrevVelocity() const { return prevVelocity; }
     void setPrevVelocity(const irr::core::vector3df& v) { prevVelocity = v; }
 
+    // Faces the direction (forward), rebuilding the local frame with z up.
     void setOrient(const irr::core::vector3df& direction);
     const irr::core::vector3df& getOrient() const { return orientation; }
     void setOrientToMotion(bool on) { orientToMotion = on; }
@@ -58,6 +61,9 @@ public:
     // The turn `_m_fixOrient` gives the node, before the base rotation.
     irr::core::quaternion computeTurn() const;
 
+    // The match camera's eye and target for this actor, given in world space
+    // and kept in the actor's frame; the target is moved along the sight line
+    // down to the ground. fov in radians.
     void setCameraTraceRelativePos(const irr::core::vector3df& eye,
                                    const irr::core::vector3df& target, irr::f32 fov,
                                    const irr::core::vector3df& mainEye);

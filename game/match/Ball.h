@@ -35,6 +35,9 @@ enum EBallDeadType : irr::s32
 
 class StrikeRule;
 
+// One per match, held by the environment. Positions are world metres,
+// velocities metres per second. The scene nodes it is given (shadow, drop
+// cross, marks) stay the scene's: the ball only points at them.
 class Ball : public PhysicActor
 {
 public:
@@ -46,11 +49,14 @@ public:
 
     Ball();
 
+    // A stroke's launch: the ball comes alive with the player as its striker
+    // (not owned) and the shot's rally bookkeeping starts.
     void strike(Player* player, STRIKE_TYPE type, const irr::core::vector3df& position,
                 const irr::core::vector3df& velocity, irr::f32 spin);
     // A launch without any rally bookkeeping (replays).
     void fakeStrike(const irr::core::vector3df& position, const irr::core::vector3df& velocity,
                     irr::f32 spin);
+    // Where a ball launched so would first touch the ground.
     irr::core::vector3df predictFirstGP(const irr::core::vector3df& position,
                                         const irr::core::vector3df& velocity, irr::f32 spin) const;
     void setSpinRate(irr::f32 s);
@@ -93,10 +99,14 @@ public:
     void setDropCross(irr::scene::ISceneNode* cross) { dropCross = cross; }
     irr::scene::ISceneNode* getShadow() const { return shadow; }
 
+    // Whether it is the player's turn to strike: the receiver after a serve
+    // that bounced, then each side in turn.
     bool canHit(Player* player);
+    // Moving toward the player and still beyond his farthest reach.
     bool isRunningTowardsAndInFrontOf(Player* player) const;
     void playBallSoundFX();
 
+    // i below BallMarkCount (asserted); a negative i is ignored.
     void setMark(irr::s32 i, irr::scene::ISceneNode* mark);
     void setMarkVisible(irr::s32 i, bool visible);
     irr::scene::ISceneNode* getMark(irr::s32 i) const;

@@ -23,6 +23,8 @@ public:
     void setMaxSpeed(irr::f32 speed) { maxSpeed = speed; }
     irr::f32 getMaxSpeed() const { return maxSpeed; }
     void clearSpare() { spare.set(0, 0, 0); }
+    // One step of dt seconds: speed is rate times the start-to-goal distance
+    // per second, capped; an axis within a step of the goal creeps 0.01.
     void interpParabola(irr::core::vector3df& point, irr::f32 rate, irr::f32 dt) const;
 
 private:
@@ -32,6 +34,9 @@ private:
     irr::f32 maxSpeed = 5.0f;
 };
 
+// One per process. The camera nodes it adds belong to the scene's root (the
+// scene's clearing removes them); deinitialize only forgets them. Fields of
+// view are radians, times seconds, positions world metres.
 class CameraManager
 {
 public:
@@ -84,13 +89,18 @@ public:
 
     static CameraManager& getInstance();
 
+    // A new camera node in the slot (replacing what it held), up along +Z;
+    // nothing without a device.
     void addCamera(CAM_TYPE type, const irr::core::vector3df& eye,
                    const irr::core::vector3df& target, bool activate, irr::f32 fov);
+    // blendTime -1: no blend (the intro camera then stays at its start).
     void setActiveCamera(CAM_TYPE type, irr::f32 blendTime);
+    // A fov of -1 keeps the camera's own.
     void setCurrentEyeAndTarget(CAM_TYPE type, const irr::core::vector3df& eye,
                                 const irr::core::vector3df& target, irr::f32 fov);
     void setFollowMethod(FollowMethod method) { followMethod = method; }
     FollowMethod getFollowMethod() const { return followMethod; }
+    // The active camera follows the actor (not owned; null stops following).
     void setFollowing(Actor* actor);
     void update(irr::f32 dt);
     void deinitialize();

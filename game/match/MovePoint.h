@@ -19,8 +19,10 @@ class MovePoint : public irr::scene::ISceneNode
 public:
     static constexpr irr::s32 kPulseMs = 600;
 
-    // Option 0 plays the flip-book, any other the pulse.
+    // Option 0 plays the flip-book, any other the pulse. The side is size
+    // metres; the texture stays the driver's.
     MovePoint(irr::video::ITexture* texture, irr::f32 size, irr::s32 option);
+    // Opaque again, the flip-book back at its first step.
 
     void reset();
     void setVisible(bool visible) override;

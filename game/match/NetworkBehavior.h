@@ -20,6 +20,8 @@ public:
     // Length and key time of a clip (a virtual clip when negative).
     void configTimeRange(int clip);
     // Takes over the caller's reference; the one held before is released.
+    // Takes over the caller's reference; a pending action it replaces is dropped.
+    // Takes over the caller's reference; a pending action it replaces is dropped.
     void setKeyFrameAction(Action* action);
     // Releases the pending action.
     void reset();

@@ -69,6 +69,9 @@ public:
     SunnyWeather() : Weather(1.0f) {}
 };
 
+// One per process, a rule of the match's rule set. Units are metres, seconds
+// and metres per second (squared for accelerations); z is up. The actors
+// added are not owned.
 class Physics : public Rule
 {
 public:
@@ -83,6 +86,7 @@ public:
     // Takes the scene's collision manager (the device's scene when none is
     // given) and makes an empty collision selector for the court's meshes.
     void initialize(irr::scene::ISceneManager* scene = nullptr);
+    // Forgets the actors and the collision manager, drops the selector.
     void deinitialize();
     irr::scene::IMetaTriangleSelector* getMetaSelector() const { return metaSelector; }
 
@@ -100,11 +104,15 @@ public:
     // Roots of a/2 t^2 + b t + c = 0, t1 <= t2; both -1000 without two roots.
     static void solveTime(irr::f32 a, irr::f32 b, irr::f32 c, irr::f32& t1, irr::f32& t2);
 
+    // Gravity plus the spin's vertical part plus drag against the horizontal
+    // motion.
     void estimateAccel(const irr::core::vector3df& v, irr::f32 spinZ,
                        irr::core::vector3df& out) const;
     void computeAccel(const PhysicActor& actor, irr::core::vector3df& out) const;
+    // The acceleration and the bounce factors (restitution plus the spin's).
     void computePhysParam(const PhysicActor& actor, irr::core::vector3df& accel,
                           irr::core::vector3df& bounce) const;
+    // One step of dt from position p and velocity v to q and w.
     void integrateNewton(const irr::core::vector3df& p, const irr::core::vector3df& v,
                          const irr::core::vector3df& a, irr::f32 dt, irr::core::vector3df& q,
                          irr::core::vector3df& w) const;
@@ -118,13 +126,18 @@ public:
                      irr::f32 bounceZ, irr::f32 bounceXY, irr::core::vector3df& gp1,
                      irr::core::vector3df& w1, irr::f32& t1, irr::core::vector3df& gp2,
                      irr::core::vector3df& w2, irr::f32& t2) const;
+    // The step that meets a surface at hit: a ground bounce, or a damped
+    // reflection off anything else.
     void reactNewton(const irr::core::vector3df& p, const irr::core::vector3df& v,
                      const irr::core::vector3df& a, const irr::core::vector3df& bounce, irr::f32 dt,
                      const irr::core::vector3df& normal, const irr::core::vector3df& hit,
                      irr::core::vector3df& q, irr::core::vector3df& w) const;
+    // One step of the actor with its contacts (the actor hears each).
     void fullBouncingIntegration(PhysicActor& actor, irr::f32 dt);
+    // Steps a prediction copy through total seconds in steps of step seconds.
     void predictTrack(FakePhysActor& fake, irr::f32 step, irr::f32 total);
 
+    // Steps every moving actor by dt times the time scale, unless frozen.
     void applyWith(irr::f32 dt) override;
 
     irr::core::vector3df dragAccel;

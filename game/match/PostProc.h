@@ -27,11 +27,13 @@ class PostProc
 public:
     // The first effect made creates the shared target with its own name and
     // size; later effects use that one whatever they ask for.
+    // Sizes in pixels; the name is not copied.
     PostProc(const char* name, int width, int height);
     virtual ~PostProc() = default;
     PostProc(const PostProc&) = delete;
     PostProc& operator=(const PostProc&) = delete;
 
+    // Draws go into the shared target until endCapture gives the screen back.
     virtual void beginCapture(irr::video::IVideoDriver* driver);
     virtual void endCapture(irr::video::IVideoDriver* driver);
     // Nothing, unless there is no target: then the scene is drawn directly.
@@ -44,11 +46,14 @@ public:
     void beginPost(irr::video::IVideoDriver* driver);
     void endPost(irr::video::IVideoDriver*) {}
 
+    // The quad with the current matrices and material; renderFrame sets the
+    // view first.
     void renderPrim(irr::video::IVideoDriver* driver);
     void renderFrame(irr::video::IVideoDriver* driver, const irr::core::matrix4& view);
     void useMaterialType(irr::video::IVideoDriver* driver, irr::video::E_MATERIAL_TYPE type);
     // Alpha 0 to 1 over the texture's colour.
     void useAlphaBlend(irr::video::IVideoDriver* driver, irr::f32 alpha);
+    // Corner alphas 0 to 255 (the low byte is kept).
     void setVertexAlpha(irr::s32 topLeft, irr::s32 topRight, irr::s32 bottomLeft,
                         irr::s32 bottomRight);
     void setVertexAlpha(irr::s32 alpha) { setVertexAlpha(alpha, alpha, alpha, alpha); }

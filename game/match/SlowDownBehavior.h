@@ -11,6 +11,7 @@ class SlowDownBehavior : public Behavior
 public:
     SlowDownBehavior(Player* owner, const char* name, BHV_CATEGORY category, float maxTime);
 
+    // The stop clips by the direction of the run, as player clip ids.
     void setClips(int right, int left, int forward, int backward);
     void configStopKeyframe();
     // The clip for the previous velocity; sets clipKey.

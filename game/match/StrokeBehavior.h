@@ -42,18 +42,26 @@ public:
     void config(Player* player, float step) override;
     void setAcceptionTime(float t) override;
     void keyFrameAction(float step) override;
+    // Whether the stroke may show the slow-motion blur: the local player's only.
     virtual bool qualificateFSPP();
+    // The blur's step, growing toward the key frame.
     virtual void bulletTimeFSPP();
 
+    // Keeps the selector's sync mark at least the gap (seconds) before the key frame.
     void ensureSyncMark();
     void setSyncMarkGap(float gap) { syncMarkGap = gap; }
+    // Metres, scaled by the player's model scale.
     void setSlideDist(float d);
     float getSlideDist() const;
 
+    // The ball has not bounced since it was struck.
     bool isVolley() const;
+    // The local player's big stroke or smash, entered with more than twice
+    // its key time to spare.
     bool isBigStroke() const;
     bool isPossibleToLobOrDrop() override;
     bool isLob() override;
+    // A normal stroke more than 5 m from the net with a drop shot asked for.
     bool isDrop();
     bool isSmash() const { return strokeKind == KIND_SMASH; }
     bool isDifficutly() const { return strokeKind == KIND_DIFFICULT; }
@@ -63,6 +71,8 @@ public:
     void setupSlideParams();
     void setupStrokeBhvParams();
     void configStrokeParams();
+    // Moves the player toward the stand point by r of the way (0 to 1, never
+    // back), eased and kept inside the player's ground.
     void doSliding(float r);
     void playStrokeSoundFX();
 

@@ -41,6 +41,9 @@ inline constexpr const char* scoreMapTie[] = {"40", "ADV", "Win"};
 // Receives a tie-break point number; every tie-break text overwrites it.
 inline char tbStringBuf[16] = {};
 
+// The working match's rule is made and deleted by mrutil (createNewMR,
+// deleteMR); it owns its statistics. The score lives in Side::HOME and
+// Side::AWAY, shared by every MatchRule.
 class MatchRule
 {
 public:
@@ -68,7 +71,8 @@ public:
     irr::s32 getRallyCount() const { return rallyCount; }
     irr::s32 getServeFaultCount() const { return serveFaultCount; }
 
-    // Listeners are not owned: no reference is taken.
+    // Listeners are not owned: no reference is taken. Adding always succeeds;
+    // removing is false for a listener not added.
     bool addMatchRuleListener(MatchRuleListener* listener);
     bool removeMatchRuleListener(MatchRuleListener* listener);
 
@@ -77,9 +81,11 @@ public:
     void startNewSet(bool reset);
     void startNewGame(bool reset);
     void startNewRally();
+    // Counts a stroke; the first of a point starts the rally.
     void addRallyCount();
     void resetRallyCount() { rallyCount = 0; }
     void addScore(Side& winner);
+    // The second fault in a row is a point for the other side.
     void addServeFault(Side& server);
     // Settles the score after a change to the winner's side: ends the game,
     // set or match when it is over and tells the listeners.
@@ -98,8 +104,12 @@ public:
     PlayerID getServeReceiverID() const;
     PlayerID getPartnerID(PlayerID id) const { return matchmodel::getPartnerID(id); }
     Side& getPlayerSide(PlayerID id) const { return *sideMapping[getPlayerIDValue(id) & 3]; }
+    // The service box: 1 after an even number of points in the game, else 0.
     irr::s32 getServeZone() const;
+    // The side whose stroke is in play: the server's once the serve is struck,
+    // then alternating with each stroke.
     Side& getSendingSide() const;
+    // Until the receiver has struck the ball.
     bool isServing() const { return rallyCount < 2; }
     bool isTieBreak() const;
     bool isDeuce() const;
@@ -112,9 +122,11 @@ public:
     bool isSetPoint(bool includeGamePoint) const;
     bool isMatchPoint() const { return isMatchPoint(true); }
     bool isMatchPoint(bool includeSetPoint) const;
+    // In a tie-break, after every six points.
     bool isCourtChange() const;
     // Null when the points are level.
     Side* getLeadingSide() const;
+    // By how many points the leader leads.
     irr::s32 getLeadingPoint() const;
     irr::s32 getGameCount() const { return Side::HOME.games + Side::AWAY.games; }
     irr::s32 getSetCount() const { return Side::HOME.sets + Side::AWAY.sets; }

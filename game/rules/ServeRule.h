@@ -29,6 +29,8 @@ private:
     ServeRule* serveRule;
 };
 
+// One per process. Positions are court metres (z up, the net at y = 0);
+// power runs 0 to 1.
 class ServeRule
 {
 public:
@@ -43,6 +45,8 @@ public:
     ServeRule(const ServeRule&) = delete;
     ServeRule& operator=(const ServeRule&) = delete;
 
+    // Takes the server's position and aim; a computer server's power and aim
+    // are the ones set by setAIServePower and setAIServePos, fixed at once.
     void startToServeBy(const Player& server);
     // The meter at t of a period: up from 0 to 1 in the first half, down to 0
     // in the second; p of period 2 is power p. Ignored once fixed.
@@ -52,6 +56,7 @@ public:
     void setAIServePos(const irr::core::vector3df& aim) { aiAim = aim; }
 
     // The serve of the current point's server: the launch velocity and point.
+    // serverType is a Player type; a weak serve spreads wider (rand()).
     void getStrokeParam(irr::core::vector3df& velocity, irr::core::vector3df& launchPoint,
                         int serverType);
     // The same for a server of the given net pass height (the player's part
@@ -65,6 +70,8 @@ public:
     // The lines that apply to the current match, in the order they go in.
     int getAppliedLineIndices(int (&indices)[6]) const;
 
+    // Registers the hook that resets the meter at each game; the hook queue
+    // owns it.
     void initMRHook();
 
     float getPower() const { return power; }

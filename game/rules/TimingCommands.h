@@ -19,6 +19,7 @@ struct Side;
 namespace seqmpip
 {
 
+// Times are milliseconds, as the sequences step them.
 class Delay : public SeqCommand
 {
 public:
@@ -32,6 +33,8 @@ protected:
     bool step(float ms) override;
 };
 
+// The umpire's courtesy line after voiceTime; done after duration, at a tap,
+// or once the network peer's intro is done, and then prompts the first serve.
 class Intro : public SeqCommand
 {
 public:
@@ -45,6 +48,8 @@ protected:
     bool step(float ms) override;
 };
 
+// Shows the centre text of a score event about the side; finishes at once.
+// The rule and side are not owned.
 class CenterInfo : public SeqCommand
 {
 public:
@@ -70,6 +75,8 @@ protected:
     void begin() override;
 };
 
+// Waits for the centre text's clip to end, or for a tap after minTime;
+// ends the clip in any case.
 class CenterInfoEndPolling : public SeqCommand
 {
 public:
@@ -102,12 +109,14 @@ protected:
     void begin() override;
 };
 
+// Waits until the HUD no longer shows the win animation.
 class WaitingForWinAnimationEnd : public SeqCommand
 {
 protected:
     bool step(float ms) override;
 };
 
+// Shows the match summary; WaitingForChoice waits for the player's choice on it.
 class ShowStatics : public SeqCommand
 {
 protected:
@@ -120,6 +129,7 @@ protected:
     bool step(float ms) override;
 };
 
+// Restarts the rule set (not owned).
 class Restart : public SeqCommand
 {
 public:

@@ -39,10 +39,17 @@ public:
     // Run once by the next restart before its match starts.
     static void setStartupFunc(void (*startup)()) { startupFunc = startup; }
 
+    // Reads "Field.json", makes the working match rule, the sequences and the
+    // hooks, and takes the default match settings.
     void initialize() override;
+    // Starts the match again: the tutorial when it is due (never in a network
+    // match), the startup function's restored score when one was set.
     void restart();
+    // Runs as many fixed steps as dt seconds (plus the leftover) hold.
     void applyWith(irr::f32 dt) override;
+    // Queues the tutorial's script once, when the tutorial is due.
     void startTutorial();
+    // Registers the presentation hook; the rule set keeps a reference.
     void initMRHook();
 
     void (*pendingStart)() = nullptr;
@@ -80,6 +87,7 @@ bool isTutorialDue();
 // Prepare the next point, or start the next game or set first.
 void makeAllGetReady();
 void playersGetReady();
+// Lets every player leave (true) or keeps him in (false) his player ground.
 void doNotConfine(bool unconfined);
 void startNextGame();
 void startNextSet();

@@ -51,6 +51,7 @@ public:
     // and clears it.
     bool createFramebuffer();
 
+    // The frame timer runs drawView every interval (seconds) while animating.
     void startAnimation();
     void stopAnimation();
     void setAnimationInterval(double seconds);
@@ -60,13 +61,18 @@ public:
     // One tick of the frame timer.
     void drawView();
 
+    // The promotion module takes touches while it shows; otherwise each is
+    // posted to the game in its slot. Cancelled is handled as ended.
     void touchesBegan(const platform::TouchEvent& touch);
     void touchesMoved(const platform::TouchEvent& touch);
     void touchesEnded(const platform::TouchEvent& touch);
     void touchesCancelled(const platform::TouchEvent& touch);
 
-    // The slot a platform touch holds while it is down: the first free one.
+    // The slot a platform touch holds while it is down: the first free one
+    // (the desktop's key and gamepad fingers, a menu key's tap apart, from
+    // slot 1). False when every slot is taken.
     bool setTouchIndex(irr::u32 touch);
+    // -1 for a touch that holds no slot.
     irr::s32 getTouchIndex(irr::u32 touch) const;
     void releaseTouchIndex(irr::u32 touch);
     void initTouchIndex();

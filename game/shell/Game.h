@@ -35,6 +35,7 @@ public:
     virtual ~noncopyable() = default;
 };
 
+// One per process (getInstance); the view starts it and runs its frames.
 class Game : public noncopyable
 {
 public:
@@ -45,16 +46,24 @@ public:
     bool initialize();
     // One frame; false when no screen was left to run (nothing is drawn).
     bool run();
+    // The frame's update: dt seconds times the scale; events, interruptions,
+    // sound, the on-screen controls and the front screen. While paused only
+    // the events run.
     bool _m_update(float dt);
+    // Draws this frame's renderables in order, in the sprites' 2D pass;
+    // nothing while the promotion module shows.
     void render2D(irr::video::IVideoDriver* driver);
     // True while a restore step after an interruption ran or is pending.
     bool HandleInterruption(float dt);
 
     PostProc* getPostProc() const { return m_postProc; }
     void setPostProc(PostProc* postProc) { m_postProc = postProc; }
+    // Draws the scene into the post-process's capture (a drawn frame only).
     void captureToPP(PostProc* postProc);
+    // Game time per real time: 1 normal speed.
     void setScale(float scale) { m_scale = scale; }
 
+    // Checks the save record and applies its settings and current profile.
     void loadProfile();
     // True until the second frame loads the skin's default font.
     bool isDefaultFontPending() const { return m_defaultFontPending; }

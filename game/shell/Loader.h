@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+// The screen that owns the loader queues its steps; the loader owns the steps
+// and deletes each once it has run. Times are seconds.
 class Loader : public Renderable
 {
 public:
@@ -16,7 +18,8 @@ public:
         explicit LoadStep(const char* name) : m_name(name != nullptr ? name : "") {}
         virtual ~LoadStep() = default;
 
-        // True when the step did its work.
+        // True when the step did its work; the loader does not look (a step
+        // that fails must say so itself).
         virtual bool doLoad() = 0;
 
         const std::string& getName() const { return m_name; }
@@ -66,6 +69,8 @@ public:
     // Prepares the loading screen; a loader given no step afterwards is done at once.
     virtual void initialize();
 
+    // Queues a step (the argument is passed through, not owned) and starts the
+    // loading screen's minimum time again.
     void append(const char* name, bool (*function)(void*), void* argument);
     template <typename Screen>
     void append(const char* name, Screen* screen, bool (Screen::*member)(void*), void* argument)
@@ -73,11 +78,14 @@ public:
         queue(new LoadStepWithObject<Screen>(name, *screen, member, argument));
     }
 
-    // Runs at most one step; true once loading is complete.
+    // Runs at most one step; true once every step has run and 5 s have passed
+    // since the last was queued (at once when initialize was given none).
     bool update(float dt);
 
     std::size_t pendingSteps() const { return m_steps.size(); }
     float getElapsedTime() const { return m_elapsedTime; }
+    // The hint shown while loading: text ids and a picture frame, each -1
+    // when there is none.
     bool hasHint() const;
     int getHintText() const { return m_hintTextId; }
     int getHintTitle() const { return m_hintTitleId; }

@@ -15,9 +15,13 @@ public:
     // The name is not copied: screens pass string literals.
     explicit State(const char* name) : m_name(name) {}
 
+    // Once a frame while the screen is the machine's front; dt in seconds.
     virtual void update(float dt);
+    // When the machine lets an exited screen go (or is destroyed), and when
+    // the screen becomes the front.
     virtual void lose_focus();
     virtual void focus();
+    // True once the screen is done: the machine then takes it off the queue.
     virtual bool cond_exit() const;
     // What the desktop's keys tap on this screen while it is shown; a screen
     // names none unless it says otherwise.

@@ -17,8 +17,12 @@ public:
     // Frees the queue only: owners call destroy first.
     ~StateMachine() = default;
 
+    // Queues the state and makes this machine its owner.
     void push(State* state, bool atFront);
-    // False when no state was left to run.
+    // Runs the front state: a new front gets the focus and the one it
+    // replaces is dropped (losing the focus only when it exited); a state
+    // whose cond_exit holds after its update leaves the queue. False when no
+    // state was left to run.
     bool update(float dt);
     // Every queued state and the current one lose the focus and are released.
     void destroy();

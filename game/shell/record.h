@@ -146,6 +146,7 @@ public:
     void setStopBeforeRename(bool stop) { stopBeforeRename = stop; }
 
     CareerState& career() { return state; }
+    // Not owned; null restores the built-in link that only keeps the config.
     void setMatchLink(RecordMatchLink* link);
     RecordMatchLink& matchLink() { return *match; }
 
@@ -167,7 +168,9 @@ public:
     // The bytes of a fresh file.
     static std::string freshImage();
 
+    // Opens the file read-only into the record's handle (closing any before).
     bool getFileHandle();
+    // Replaces the file with an empty one, through a temporary file.
     bool createFile();
     void closeFile();
 
@@ -177,13 +180,19 @@ public:
     bool load(int slot, userSetting& setting);
     bool save(const userSetting& setting);
 
+    // The profile operations take UTF-16 names cut to the 16-byte field and
+    // return the slot they acted on (0 to 3), or -1 when refused or not saved:
+    // no free slot, an unused slot, or the current profile to erase.
     int getCurProfileNums();
+    // The first profile made becomes the current one.
     int createProfile(const unsigned short* name);
     int editProfile(int slot, const unsigned short* name);
     int eraseProfile(int slot);
     int selectProfile(int slot);
 
+    // Applies the saved settings (volumes, difficulty, controls) to the game.
     void initDataByGameSetting();
+    // Copies the current profile's career into the career state; its slot, or -1.
     int initDataByUserSetting();
 
     // Fills the block with a fresh profile for the slot and saves it.
@@ -192,14 +201,22 @@ public:
     static void initTourment(tourmentSetting& setting);
     static void initShowMatch(showMatchSetting& setting);
 
+    // Mode 0 is the World Tour, 1 the Tournament; other modes do nothing.
+    // The draw of a mode, to and from the career state.
     void loadShowMatch(int mode);
     bool saveShowMatch(bool inDraw);
 
+    // A saved match's settings and score, for resuming it; both return mode.
     int loadMatchState(int mode);
     int saveMatchState(int mode);
+    // Marks the mode's match unfinished (saving its state) or finished.
     void matchQuit(bool unfinished, int mode);
 
+    // Ranks the local player (and a doubles partner) after a match, keeping
+    // the points before and after in the career state.
     void calcUserScore(bool won);
+    // Adds the rank level's points for a win (with a bonus after a win) or a
+    // loss to the player model 0 to 9; false for another model or a failed save.
     bool incPlayerRank(bool won, int model, bool isLocal);
 
 private:

@@ -34,11 +34,6 @@ irr::s32 AudioSessionSetActive(bool active)
     return 0;
 }
 
-bool AudioSessionIsActive()
-{
-    return session.active;
-}
-
 void AudioSessionDeliverInterruption(irr::u32 interruptionState)
 {
     if (session.listener != nullptr)

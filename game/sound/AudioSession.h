@@ -18,8 +18,9 @@ inline constexpr irr::u32 kAudioSessionCategory_AmbientSound = 0x616D6269u; // "
 irr::s32 AudioSessionInitialize(void* runLoop, AudioSessionInterruptionListener listener,
                                 void* userData);
 irr::s32 AudioSessionSetCategory(irr::u32 category);
+// Recorded like the category: on the desktop nothing else competes for the
+// sound, so activating the session always succeeds (returns 0).
 irr::s32 AudioSessionSetActive(bool active);
-bool AudioSessionIsActive();
 
 // The platform reports that an interruption begins (1) or ends (0); the
 // session passes it to its listener. Nothing happens without a listener.

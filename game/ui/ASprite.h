@@ -27,6 +27,8 @@ class IVideoDriver;
 } // namespace video
 } // namespace irr
 
+// Made and owned by the ASpriteManager, by asset-list index. Its texture
+// belongs to the driver's cache.
 class ASprite
 {
 public:
@@ -69,7 +71,11 @@ public:
     // The driver that the pass draws with (the one given to initStatic).
     static irr::video::IVideoDriver* passDriver();
 
-    // Painting.
+    // Painting. Positions are game points (480 by 320, origin top left),
+    // rotation degrees, colour an ARGB word multiplied into the texture (alpha
+    // 0 paints nothing), flags bit 0 mirrors in x, bit 1 in y, bit 2 turns a
+    // frame-module's offsets by a quarter. Indices out of the tables paint
+    // nothing.
     void PaintModule(int module, float x, float y, float rotation, float scaleX, float scaleY,
                      int colour, int flags);
     void PaintFModule(int frame, int index, float x, float y, float rotation, float scaleX,
@@ -90,6 +96,9 @@ public:
     void PaintLoopAFrame_UseLocalMatix(irr::core::matrix4 local, int animation, int unused, float x,
                                        float y, float rotation, float scaleX, float scaleY,
                                        int colour, bool loop, int flags);
+    // The looping paints advance the animation by the frame time, 30 ticks a
+    // second, each step lasting its stored ticks plus one.
+    // True at the last step (or for an animation that does not exist).
     bool isAFrameEnd(int animation);
     void resetAFrame(int animation);
     // Composes Global_WorldMatrix from the base matrix, the local matrix and

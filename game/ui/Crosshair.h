@@ -29,10 +29,14 @@ public:
 
     // Builds the node and its holder under the match's dynamic scene node.
     void initialize(irr::scene::ISceneManager* manager);
+    // Loads the look's texture (kept by the driver) and wears it at once; a
+    // type out of range is ignored.
     void addCrosshair(int type, const char* fileName);
+    // Wears a loaded look; a look not loaded leaves the current one.
     void changeCrosshair(int type);
     void setEnable(bool on);
     bool isEnable() const;
+    // The holder's position on the court, world metres; nothing before initialize.
     void setPosition(const irr::core::vector3df& position);
     irr::core::vector3df getPosition() const;
     // Forgets the node; the scene that owns it is torn down elsewhere.

@@ -6,6 +6,9 @@
 namespace ui
 {
 
+// A press on the widget captures the touch; moves call follow(target(event))
+// for the value under the finger, and the release sets that value, posting a
+// change when it differs from the value at the press. True when absorbed.
 template <class W, class Target, class Follow>
 bool Widget::dragTouch(W& widget, const Event& event, Target target, Follow follow)
 {

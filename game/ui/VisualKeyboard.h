@@ -30,6 +30,8 @@ struct LayoutElement
 };
 static_assert(sizeof(LayoutElement) == 56);
 
+// One per process. Touch positions are game points; touch slots are the
+// platform's (up to 100, the first 32 can be bound to an area).
 class VisualKeyboard : public irr::IEventReceiver, public Input, public Renderable
 {
 public:
@@ -69,6 +71,7 @@ public:
     void initialize();
     void deinitialize();
 
+    // A change either way drops every held touch and key.
     void setEnable(bool on);
     bool isEnable() const { return m_enabled; }
     bool isHidden() const { return m_hidden; }
@@ -80,10 +83,15 @@ public:
     void setAimTargetArea(const irr::core::rectf& area);
 
     bool isPressStrike() const { return (m_pressedKeys & STRIKE_BITS) != 0; }
+    // Forgets the bound touches, the held keys and the stroke gestures.
     void resetActionFlag();
+    // Places the pad and the stroke indicator for the hand type setting.
     void onChangeHandType();
+    // The floating pad's centre; ignored with the fixed pad or too far from home.
     void setMovePadCenterPosition(const irr::core::vector2di& p);
-    // The key bit for the motion between two touch events.
+    // The key bit for the motion between two touch events: a short swipe
+    // strikes, a long one upward lobs, a long one sideways toward the hand
+    // slices.
     irr::u32 calcStrikeType(const irr::core::vector2di& swipe) const;
     // Replaces v by its sector's grid vector and stores the sector.
     void adjustDirection(irr::core::vector2df& v);
