@@ -168,13 +168,12 @@ void ASprite::reportModuleOutsideTexture() const
         if (m_moduleX[i] + m_moduleW[i] > m_textureWidth ||
             m_moduleY[i] + m_moduleH[i] > m_textureHeight)
         {
-            const std::string what = "module " + std::to_string(i) + " (" +
-                                     std::to_string(m_moduleX[i]) + ", " +
-                                     std::to_string(m_moduleY[i]) + ", " +
-                                     std::to_string(m_moduleW[i]) + " x " +
-                                     std::to_string(m_moduleH[i]) + ") lies outside its " +
-                                     std::to_string(m_textureWidth) + " x " +
-                                     std::to_string(m_textureHeight) + " texture";
+            const std::string what =
+                "module " + std::to_string(i) + " (" + std::to_string(m_moduleX[i]) + ", " +
+                std::to_string(m_moduleY[i]) + ", " + std::to_string(m_moduleW[i]) + " x " +
+                std::to_string(m_moduleH[i]) + ") lies outside its " +
+                std::to_string(m_textureWidth) + " x " + std::to_string(m_textureHeight) +
+                " texture";
             irr::os::Printer::log(("Sprite file damaged: " + what).c_str(), m_fileName.c_str(),
                                   irr::ELL_WARNING);
             return;

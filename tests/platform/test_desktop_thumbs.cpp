@@ -452,7 +452,8 @@ TEST(UsLayout, KeysMakeTheirCharactersWithShiftAndCapsLock)
         char32_t made = 0;
         EXPECT_EQ(platform::usLayoutCharacter(c.key, c.shift, c.capsLock, made), c.character != 0)
             << platform::keyName(c.key);
-        if (c.character != 0) {
+        if (c.character != 0)
+        {
             EXPECT_EQ(made, c.character)
                 << platform::keyName(c.key) << " shift " << c.shift << " caps " << c.capsLock;
         }

@@ -266,7 +266,8 @@ TEST_F(BehaviorSet, SuccessorsFollowThePlayerTypeInOrder)
         EXPECT_EQ(successorNames(*find(*p, "ReadyServe")), (Names{"ServeWalk", "SERVE"}));
         EXPECT_EQ(successorNames(*find(*p, "ServeWalk")), (Names{"SERVE", "ReadyServe"}));
         for (Behavior* b : p->getBehaviors())
-            if (b->getName() != std::string("Still") && b->getName() != std::string("Run")) {
+            if (b->getName() != std::string("Still") && b->getName() != std::string("Run"))
+            {
                 EXPECT_TRUE(strokeSuccessors(*b).empty()) << b->getName();
             }
         for (const char* none :

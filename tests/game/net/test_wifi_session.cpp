@@ -418,7 +418,8 @@ TEST_F(WifiSession, LinksThatNeverJoinDoNotDelayARealJoiner)
         EXPECT_STREQ(host->getPlayerList()[1], "Joiner");
         EXPECT_LE(mostPending, 16);
         // Four of the squatter's, and the joiner's own.
-        if (c.addresses == 1) {
+        if (c.addresses == 1)
+        {
             EXPECT_LE(mostPending, 4 + 1);
         }
         // The joined game turns the others away.

@@ -365,7 +365,8 @@ TEST(SpriteFile, AnIndexOutsideItsTableIsSaidOnceNamingTheFileAndTheIndex)
         for (const LogCapture::Line& line : log.lines)
             lines += line.text.find("hurt.bsprite") != std::string::npos ? 1 : 0;
         EXPECT_EQ(lines, *c.said != 0 ? 1 : 0) << c.what;
-        if (*c.said != 0) {
+        if (*c.said != 0)
+        {
             EXPECT_TRUE(log.contains(c.said, irr::ELL_WARNING)) << c.what;
         }
         sprite.PaintFrame(0, 0, 0, 0, 1, 1, -1, 0);
