@@ -354,12 +354,11 @@ protected:
         for (char c : text)
         {
             const bool capital = c >= 'A' && c <= 'Z';
-            const char* keys = capital ? kKeyUpper : kKeyLower;
-            const char* key = std::strchr(keys, c);
-            ASSERT_NE(key, nullptr) << c;
+            const int key = keyOf(c, capital);
+            ASSERT_GE(key, 0) << c;
             if (capital)
                 ASSERT_TRUE(tap(59));
-            ASSERT_TRUE(tap(16 + static_cast<int>(key - keys))) << c;
+            ASSERT_TRUE(tap(16 + key)) << c;
             if (capital)
                 ASSERT_TRUE(tap(59));
             expectLineShowsTheField();
