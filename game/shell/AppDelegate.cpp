@@ -10,10 +10,10 @@
 
 #include "platform/Accelerometer.h"
 #include "platform/Event.h"
+#include "platform/FrameTick.h"
 #include "platform/Platform.h"
 
-static constexpr double kActiveInterval = 1.0 / 60.0;
-static constexpr double kInactiveInterval = 0.2;
+using platform::FrameTick;
 
 mac_newAppDelegate::mac_newAppDelegate(EAGLView& view)
     : glView(view), m_handOversSeen(linkHandOver().started())
@@ -22,7 +22,7 @@ mac_newAppDelegate::mac_newAppDelegate(EAGLView& view)
 
 void mac_newAppDelegate::applicationDidFinishLaunching()
 {
-    glView.setAnimationInterval(kActiveInterval);
+    glView.setAnimationInterval(FrameTick::ActiveInterval);
     glView.startAnimation();
     glView.phone().accelerometer().restart();
     m_readsAccelerometer = true;
@@ -32,7 +32,7 @@ void mac_newAppDelegate::applicationWillResignActive()
 {
     AppPaused = true;
     glView.clearTouchIndex();
-    glView.setAnimationInterval(kInactiveInterval);
+    glView.setAnimationInterval(FrameTick::InactiveInterval);
     if (m_zel != nullptr)
         m_zel->HideNotify();
     GamePause();
@@ -42,7 +42,7 @@ void mac_newAppDelegate::applicationDidBecomeActive()
 {
     AppPaused = false;
     glView.clearTouchIndex();
-    glView.setAnimationInterval(kActiveInterval);
+    glView.setAnimationInterval(FrameTick::ActiveInterval);
     if (m_zel != nullptr)
         m_zel->ShowNotify();
     GameResume();

@@ -13,11 +13,6 @@ irr::u64 SteadyClock::nanoseconds() const
         std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
 }
 
-void ManualClock::advanceSeconds(irr::f64 seconds)
-{
-    now_ += nanosecondsFromSeconds(seconds);
-}
-
 irr::u64 nanosecondsFromSeconds(irr::f64 seconds)
 {
     if (!std::isfinite(seconds) || seconds <= 0)

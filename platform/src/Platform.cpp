@@ -166,11 +166,6 @@ irr::f64 Platform::time() const
     return static_cast<irr::f64>(clock_->nanoseconds() - start_) * 1e-9;
 }
 
-void Platform::setActive(bool active)
-{
-    tick_->setInterval(active ? FrameTick::ActiveInterval : FrameTick::InactiveInterval);
-}
-
 void Platform::setRotation(ScreenRotation rotation)
 {
     const bool turned =

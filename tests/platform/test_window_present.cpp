@@ -22,6 +22,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -29,6 +30,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::ScreenRotation;
@@ -459,7 +461,14 @@ TEST_F(WindowPresent, LeavingFullscreenRestoresAResizedWindowsPictureAndTouches)
         std::unique_ptr<MiniWindowManager> manager;
         if (managed)
         {
-            manager = std::make_unique<MiniWindowManager>(display_->name());
+            // A loaded machine's server may turn the manager's first
+            // connection away for a moment.
+            for (int tries = 0; tries < 20 && !(manager && manager->running()); ++tries)
+            {
+                if (tries > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                manager = std::make_unique<MiniWindowManager>(display_->name());
+            }
             ASSERT_TRUE(manager->running());
         }
         MarkedWindow marked;

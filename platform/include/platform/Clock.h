@@ -33,7 +33,6 @@ public:
     irr::u64 nanoseconds() const override { return now_; }
     void set(irr::u64 nanoseconds) { now_ = nanoseconds; }
     void advance(irr::u64 nanoseconds) { now_ += nanoseconds; }
-    void advanceSeconds(irr::f64 seconds);
 
 private:
     irr::u64 now_;

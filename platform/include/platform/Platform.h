@@ -86,9 +86,6 @@ public:
     // What the keys tap on the menu screen shown, from the game once a frame.
     void setMenuKeys(const MenuKeys& keys);
 
-    // Active: frames every 1/60 s; inactive: every 0.2 s.
-    void setActive(bool active);
-
     // Follows the game's landscape rotation (90 or 270 degrees): the picture,
     // the touches and the tilt readings all turn with it.
     void setRotation(ScreenRotation rotation);

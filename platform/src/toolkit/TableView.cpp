@@ -84,13 +84,6 @@ TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame
         setBackgroundColor(Color::white());
 }
 
-void TableView::setRowHeight(float height)
-{
-    rowHeight_ = std::max(1.0f, height);
-    if (loaded_)
-        reloadData();
-}
-
 void TableView::setDelegate(TableViewDelegate* delegate)
 {
     tableDelegate_ = delegate;

@@ -39,23 +39,6 @@ void Window::setPixelSize(int width, int height)
     pixelHeight_ = std::max(1, height);
 }
 
-namespace
-{
-
-void layoutAll(View& view)
-{
-    view.layoutIfNeeded();
-    for (const ViewPtr& child : view.subviews())
-        layoutAll(*child);
-}
-
-} // namespace
-
-void Window::layoutTree()
-{
-    layoutAll(*this);
-}
-
 void Window::draw()
 {
     DrawContext context({Width, Height}, pixelWidth_, pixelHeight_, RunLoop::main().now());

@@ -109,7 +109,6 @@ public:
 
     TableViewStyle style() const { return style_; }
     float rowHeight() const { return rowHeight_; }
-    void setRowHeight(float height);
 
     // Not owned; cleared before they go away.
     TableViewDataSource* dataSource() const { return dataSource_; }

@@ -52,9 +52,6 @@ public:
     // Shown alerts, the front one last.
     const std::vector<AlertPtr>& alerts() const { return alerts_; }
 
-    // Layout of the tree: runs layoutSubviews() where needed.
-    void layoutTree();
-
 private:
     friend class Alert;
     void present(const AlertPtr& alert);
