@@ -480,7 +480,9 @@ TEST_F(WindowPresent, LeavingFullscreenRestoresAResizedWindowsPictureAndTouches)
 
         ASSERT_TRUE(marked.window->toggleFullscreen());
         if (managed)
+        {
             EXPECT_TRUE(pumpUntil(marked, {160, 80, 2}));
+        }
         marked.window->swap();
         ASSERT_TRUE(marked.window->toggleFullscreen());
         EXPECT_FALSE(marked.window->fullscreen());

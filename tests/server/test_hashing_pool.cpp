@@ -86,7 +86,9 @@ TEST(HashingPool, WorkThatCannotEndByItsDueTimeIsRefusedAtOnce)
         // Either made in time, or handed back undone when the first hash
         // showed this machine slower than the guess.
         if (!hashes[i]->empty())
+        {
             EXPECT_TRUE(server::AccountStore::verifyPassword(*hashes[i], "pw"));
+        }
     }
     EXPECT_GT(pool.hashCostMs(), 0);
 }

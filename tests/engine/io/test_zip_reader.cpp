@@ -567,7 +567,9 @@ TEST_P(DamagedArchive, FailsOnlyTheDamagedEntries)
                       [&](const auto& line) { return line.text.rfind(named, 0) == 0; });
     EXPECT_EQ(naming, damage.named ? 1 : 0) << damage.what;
     if (damage.named)
+    {
         EXPECT_EQ(log.lines.front().text.rfind(named, 0), 0u) << damage.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -357,10 +357,14 @@ protected:
             const int key = keyOf(c, capital);
             ASSERT_GE(key, 0) << c;
             if (capital)
+            {
                 ASSERT_TRUE(tap(59));
+            }
             ASSERT_TRUE(tap(16 + key)) << c;
             if (capital)
+            {
                 ASSERT_TRUE(tap(59));
+            }
             expectLineShowsTheField();
         }
         ASSERT_TRUE(tap(58));

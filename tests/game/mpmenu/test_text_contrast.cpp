@@ -68,7 +68,9 @@ TEST(TextContrast, APaleLabelWithADarkShadowOnAPaleGroundReadsAsItsGround)
         // The extremes of the box see the dark shadow against the pale
         // strokes, and take the pale ground for a readable one.
         if (c.ground.r == kPaleStands.r)
+        {
             EXPECT_GT(testsupport::textContrast(picture.rgba, kWidth, 0, 0, kWidth, kHeight), 4.5f);
+        }
     }
 }
 
