@@ -27,7 +27,7 @@ void LoadingBar::render(irr::video::IVideoDriver*)
     }
     else if (mode == kMessage)
     {
-        ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
+        ASpriteFont* font = ASpriteFontManager::getInstance()[font::kMidBlue];
         if (font == nullptr)
             return;
         font->setWrapWidth(kWrapWidth);

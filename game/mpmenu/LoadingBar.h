@@ -24,7 +24,6 @@ public:
     UTF16String message;
 
     static constexpr int kSprite = sheet::kMainMenuBg;
-    static constexpr int kFont = font::kMidBlue;
     static constexpr int kWrapWidth = 450;
     static constexpr float kCentreX = 240.0f;
     static constexpr float kCentreY = 160.0f;

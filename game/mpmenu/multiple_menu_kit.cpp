@@ -35,7 +35,6 @@ constexpr const char* kButtonClips[6] = {
     "A2D_Multiplayer_Touch.json",  "A2D_Multiplayer_TouchIn.json", "A2D_Multiplayer_TouchOut.json"};
 // The bundle's button clips draw text entry 0 with child 1.
 constexpr int kLabelChannel = 1;
-constexpr int kLabelFont = kSmallFont;
 constexpr int kNameLength = 25;
 constexpr int kWideNameLength = 50;
 
@@ -56,8 +55,8 @@ constexpr ButtonRow kChoiceButtons[] = {
     {kOnlineRoad, kButtonSprite, 123, 204, 233, 80, kRoadFace},
 };
 constexpr ButtonLabelRow kChoiceLabels[] = {
-    {kWifiRoad, kLargeFont, text::kWifiPlay, -98, 29, kLeftBottom},
-    {kOnlineRoad, kLargeFont, text::kOnlinePlay, -98, 29, kLeftBottom},
+    {kWifiRoad, font::kMenuGreenBlueBig, text::kWifiPlay, -98, 29, kLeftBottom},
+    {kOnlineRoad, font::kMenuGreenBlueBig, text::kOnlinePlay, -98, 29, kLeftBottom},
 };
 
 // The multiplayer menu: create and join for both roads; the online road
@@ -80,8 +79,8 @@ constexpr ButtonRow kRoadButtons[] = {
     {kJoinGame, kButtonSprite, 220, 168, 233, 80, {15, 21, 14, 20}},
 };
 constexpr ButtonLabelRow kRoadLabels[] = {
-    {kCreateGame, kLargeFont, text::kCreateGame, -83, 27, kLeftBottom},
-    {kJoinGame, kLargeFont, text::kJoinGame, -83, 27, kLeftBottom},
+    {kCreateGame, font::kMenuGreenBlueBig, text::kCreateGame, -83, 27, kLeftBottom},
+    {kJoinGame, font::kMenuGreenBlueBig, text::kJoinGame, -83, 27, kLeftBottom},
 };
 // The flag's frames come from the player's country.
 constexpr ButtonRow kOnlineButtons[] = {
@@ -91,8 +90,8 @@ constexpr ButtonRow kOnlineButtons[] = {
     {kLeaderboard, kButtonSprite, 45, 170, 155, 63, {19, 23, 18, 22}},
 };
 constexpr ButtonLabelRow kOnlineLabels[] = {
-    {kLogOut, kSmallFont, text::kLogOut, 0, 0, kCentred},
-    {kLeaderboard, kLargeFont, text::kLeaderboard, -69, 21, kLeftBottom},
+    {kLogOut, font::kMidBlue, text::kLogOut, 0, 0, kCentred},
+    {kLeaderboard, font::kMenuGreenBlueBig, text::kLeaderboard, -69, 21, kLeftBottom},
 };
 constexpr ButtonRow kDebugButtons[] = {
     {kFewerPoints, kMenuSprite, 240, 20, 82, 44, kBlueFace},
@@ -100,9 +99,11 @@ constexpr ButtonRow kDebugButtons[] = {
 };
 // The points are written twice, the second a shadow in grey.
 constexpr TextRow kOnlineTexts[] = {
-    {kOwnName, "Widget_Creater_Name", kOwnFlag, kLargeFont, 4, 32.0f, 8.0f, kLeftMiddle},
-    {kOwnPoints, "Widget_Creater_Score", kPointsLine, kSmallFont, 4, -67.0f, 13.0f, kLeftMiddle},
-    {kOwnPointsShadow, "Widget_Creater_Score2", kPointsLine, kSmallFont, 5, -69.0f, 11.0f,
+    {kOwnName, "Widget_Creater_Name", kOwnFlag, font::kMenuGreenBlueBig, 4, 32.0f, 8.0f,
+     kLeftMiddle},
+    {kOwnPoints, "Widget_Creater_Score", kPointsLine, font::kMidBlue, 4, -67.0f, 13.0f,
+     kLeftMiddle},
+    {kOwnPointsShadow, "Widget_Creater_Score2", kPointsLine, font::kMidBlue, 5, -69.0f, 11.0f,
      kLeftMiddle},
 };
 constexpr float kPointsShadowGrey = 0.3f;
@@ -249,12 +250,12 @@ void multiple_menu::initalizeEffect(const char*, int id, int sprite, int f0, int
                 key->AFrameIndex = touch ? 2 : 0;
         }
         if (id == kOkButton)
-            clip->m_texts.push_back({kLabelFont, text::kOk});
+            clip->m_texts.push_back({font::kMidBlue, text::kOk});
         else if (id == kBackButton)
-            clip->m_texts.push_back({kLabelFont, text::kBack});
+            clip->m_texts.push_back({font::kMidBlue, text::kBack});
         else if (id == kTitleBar)
         {
-            clip->m_texts.push_back({kLabelFont, GetTitleString()});
+            clip->m_texts.push_back({font::kMidBlue, GetTitleString()});
             Anim2DChanle& label = ensureChannel(*clip, kLabelChannel);
             placeKeys(label, -135.0f, 15.0f);
             label.AnchorFlags = 3;

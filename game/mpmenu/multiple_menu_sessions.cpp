@@ -94,8 +94,8 @@ constexpr float kBarPlaceY = -10.0f;
 
 constexpr ButtonRow kJoinButtonRow = {kJoinButton, kMenuSprite, 378, 273, 106, 44, kBlueFace};
 constexpr ButtonTextRow kJoinButtonText = {kJoinButton,
-                                           {0, 0, 2, kSmallFont, text::kOk, kWhite, kCentred},
-                                           {0, 0, 3, kSmallFont, text::kOk, kWhite, kCentred}};
+                                           {0, 0, 2, font::kMidBlue, text::kOk, kWhite, kCentred},
+                                           {0, 0, 3, font::kMidBlue, text::kOk, kWhite, kCentred}};
 
 // A row of the list: its box (the first row's; each next one a stride
 // lower) and what its clips' channels draw.
@@ -166,7 +166,7 @@ constexpr SessionButton kSessionButtons[] = {
     {{kJoinerPortrait, kPortraitSprite, 24, 170, 56, 56, {}}, Shows::JoinerPortrait, false},
     {{kCourtCard, kButtonSprite, 275, 72, 194, 160, {}, kFlagSprite}, Shows::Court, false},
 };
-constexpr ButtonLabelRow kKickLabel = {kKickButton, kSmallFont, text::kKick, 0, 0, kCentred};
+constexpr ButtonLabelRow kKickLabel = {kKickButton, font::kMidBlue, text::kKick, 0, 0, kCentred};
 
 // A player's card: the flag on channel 1, the label on channel 2, the name
 // (placed by the road) on channel 4 and the points on channel 5.
@@ -207,9 +207,9 @@ constexpr CourtCardText kCourtCardTexts[] = {
     {5, 66.0f, 57.0f, kNone},
 };
 constexpr TextRow kCourtTexts[] = {
-    {kGamesValue, "Widget_GameText", kCourtCard, kMediumFont, 4, 66.0f, 34.0f, kRightMiddle},
-    {kSetsValue, "Widget_SetText", kCourtCard, kMediumFont, 5, 66.0f, 57.0f, kRightMiddle},
-    {kWaitingText, "Widget_WaitText", kCourtCard, kSmallFont, 7, -353.0f, 107.0f, kLeftMiddle},
+    {kGamesValue, "Widget_GameText", kCourtCard, font::kSmallBlue, 4, 66.0f, 34.0f, kRightMiddle},
+    {kSetsValue, "Widget_SetText", kCourtCard, font::kSmallBlue, 5, 66.0f, 57.0f, kRightMiddle},
+    {kWaitingText, "Widget_WaitText", kCourtCard, font::kMidBlue, 7, -353.0f, 107.0f, kLeftMiddle},
 };
 constexpr int kWaitingShadowChannel = 6;
 constexpr int kWaitingChannel = 7;
@@ -433,7 +433,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                      if (wifi)
                      {
                          clip.m_frames.push_back({kNone, kNone});
-                         clip.m_texts.push_back({kSmallFont, kNone});
+                         clip.m_texts.push_back({font::kMidBlue, kNone});
                      }
                      else
                      {
@@ -447,8 +447,8 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
         {
             char textName[40];
             std::snprintf(textName, sizeof textName, "Widget_Name_%d_%d", firstText, k);
-            addText(firstText + k, textName, id, kSmallFont, kFirstColumnChannel + k, columns[k].x,
-                    0.0f, columns[k].anchor);
+            addText(firstText + k, textName, id, font::kMidBlue, kFirstColumnChannel + k,
+                    columns[k].x, 0.0f, columns[k].anchor);
         }
     }
 }
@@ -513,7 +513,7 @@ void multiple_menu::fillSessionRow(int row, int sessions, bool wifi)
                  [&](int, CAnimation2D& clip)
                  {
                      setEntry(clip.m_texts, 0,
-                              {kSmallFont, court >= 0 ? mpmenu::CourtTextID[court] : kNone});
+                              {font::kMidBlue, court >= 0 ? mpmenu::CourtTextID[court] : kNone});
                      setEntry(clip.m_frames, 2, {kNone, kNone});
                  });
         const char* const* names = net.getSessionList();
@@ -734,11 +734,11 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
     {
         char name[32];
         std::snprintf(name, sizeof name, "Widget_Name_%d", card.nameText);
-        addText(card.nameText, name, card.card, kLargeFont, kNameChannel, namePlace.x, namePlace.y,
-                namePlace.anchor);
+        addText(card.nameText, name, card.card, font::kMenuGreenBlueBig, kNameChannel, namePlace.x,
+                namePlace.y, namePlace.anchor);
         std::snprintf(name, sizeof name, "Widget_Name_%d", card.nameText + 1);
-        addText(card.nameText + 1, name, card.card, kMediumFont, kPointsChannel, kPointsPlace.x,
-                kPointsPlace.y, kPointsPlace.anchor);
+        addText(card.nameText + 1, name, card.card, font::kSmallBlue, kPointsChannel,
+                kPointsPlace.x, kPointsPlace.y, kPointsPlace.anchor);
         eachClip(GetAnimator(card.card),
                  [](int, CAnimation2D& clip)
                  {
@@ -765,7 +765,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
                  for (const CourtCardText& place : kCourtCardTexts)
                  {
                      if (place.label != kNone)
-                         clip.m_texts.push_back({kMediumFont, place.label});
+                         clip.m_texts.push_back({font::kSmallBlue, place.label});
                      Anim2DChanle& channel = menuclip::ensureChannel(clip, place.channel);
                      channel.AnchorFlags = kRightMiddle;
                      for (auto& key : channel.Keys)
