@@ -4,6 +4,7 @@
 #include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
+#include "ui/SheetIds.h"
 
 static constexpr int kOpaqueWhite = static_cast<int>(0xFFFFFFFFu);
 static constexpr int kCentred = 3;
@@ -18,7 +19,7 @@ void LoadingBar::render(irr::video::IVideoDriver*)
 {
     if (mode == kWaiting)
     {
-        ASprite* sprite = ASpriteManager::getInstance()[kSprite];
+        ASprite* sprite = ASpriteManager::getInstance()[sheet::kMainMenuBg];
         if (sprite == nullptr)
             return;
         for (int animation : {1, 2})

@@ -14,14 +14,6 @@ namespace mpmenu
 // No frame, no sprite, no wrap.
 inline constexpr int kNone = -1;
 
-// The sprites.
-inline constexpr int kMenuSprite = sheet::kMainMenuBg;      // the small buttons and the title bar
-inline constexpr int kInterfaceSprite = sheet::kInterface1; // fields, boards, the scroll bar
-inline constexpr int kButtonSprite =
-    sheet::kInterface2; // the large faces, the cards and the list's rows
-inline constexpr int kPortraitSprite = sheet::kInGameSumary;
-inline constexpr int kFlagSprite = sheet::kSelection2; // the flags and the courts' pictures
-
 // Text anchors, the sprite fonts' flags: which point of a text sits at its
 // place.
 inline constexpr int kCentred = 3;     // the middle

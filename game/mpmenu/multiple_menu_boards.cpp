@@ -40,7 +40,7 @@ struct BoardRow
     int x, y;
 };
 constexpr BoardRow kBoards[] = {{kLeftBoard, 125, 155}, {kRightBoard, 355, 155}};
-constexpr mpmenu::ButtonRow kMyRankingButton = {kMyRanking, mpmenu::kMenuSprite,  308, 271, 162,
+constexpr mpmenu::ButtonRow kMyRankingButton = {kMyRanking, sheet::kMainMenuBg,   308, 271, 162,
                                                 46,         mpmenu::kWideBlueFace};
 constexpr mpmenu::ButtonLabelRow kMyRankingLabel = {
     kMyRanking, font::kMidBlue, textids::multiplayer::kMyRanking, 0, 0, mpmenu::kCentred};

@@ -19,7 +19,7 @@ namespace text = textids::multiplayer;
 using namespace mpmenu;
 
 constexpr int kFieldChannel = 4;
-constexpr int kFieldSprite = kInterfaceSprite;
+constexpr int kFieldSprite = sheet::kInterface1;
 constexpr int kBoxOff = 71;
 constexpr int kBoxOn = 72;
 constexpr int kSignUpButton = 6;
@@ -66,16 +66,16 @@ constexpr int kIdleChannel = 2;
 constexpr int kPressedChannel = 3;
 
 constexpr FormWidget kLoginForm[] = {
-    {{kSignUpButton, kMenuSprite, 217, 273, 106, 44, kLongBlueFace},
+    {{kSignUpButton, sheet::kMainMenuBg, 217, 273, 106, 44, kLongBlueFace},
      {0, 0, kIdleChannel, font::kMidBlue, text::kSignUp, kGrey, kCentred},
      {0, 0, kPressedChannel, font::kMidBlue, text::kSignUp, kWhite, kCentred},
      false},
-    {{kLogInButton, kMenuSprite, 368, 273, 106, 44, kBlueFace},
+    {{kLogInButton, sheet::kMainMenuBg, 368, 273, 106, 44, kBlueFace},
      {0, 0, kIdleChannel, font::kMidBlue, text::kLogIn, kWhite, kCentred},
      {0, 0, kPressedChannel, font::kMidBlue, text::kLogIn, kWhite, kCentred},
      false,
      Language::English},
-    {{kLogInButton, kMenuSprite, 353, 273, 106, 44, kLongBlueFace},
+    {{kLogInButton, sheet::kMainMenuBg, 353, 273, 106, 44, kLongBlueFace},
      {0, 0, kIdleChannel, font::kMidBlue, text::kLogIn, kWhite, kCentred},
      {0, 0, kPressedChannel, font::kMidBlue, text::kLogIn, kWhite, kCentred},
      false,
@@ -103,14 +103,14 @@ constexpr FormWidget kRegisterForm[] = {
      {-186, -30, kIdleChannel, font::kMidBlue, text::kEmail, kGrey, kLeftMiddle},
      {-188, -32, kPressedChannel, font::kMidBlue, text::kEmail, kWhite, kLeftMiddle},
      true},
-    {{kSignUpButton, kMenuSprite, 353, 273, 106, 44, kLongBlueFace},
+    {{kSignUpButton, sheet::kMainMenuBg, 353, 273, 106, 44, kLongBlueFace},
      {0, 0, kIdleChannel, font::kMidBlue, text::kSignUp, kWhite, kCentred},
      {0, 0, kPressedChannel, font::kMidBlue, text::kSignUp, kWhite, kCentred},
      false},
 };
 // The opt-in box's texts: the offer beside it and, wrapped above, why the
 // form asks for an address.
-constexpr ButtonRow kCountryButtonRow = {kCountryButton, kFlagSprite, 394, 130, 58, 40, {}};
+constexpr ButtonRow kCountryButtonRow = {kCountryButton, sheet::kSelection2, 394, 130, 58, 40, {}};
 constexpr FormWidget kOptInRow = {
     {kOptInBox, kFieldSprite, 12, 238, 26, 24, {kBoxOff, kBoxOff, kBoxOn, kBoxOn}},
     {25, 0, kIdleChannel, font::kSmallBlue, text::kNewsByEmail, kBlack, kLeftMiddle, 410},

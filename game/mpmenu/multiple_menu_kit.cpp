@@ -41,8 +41,8 @@ constexpr int kWideNameLength = 50;
 // The widgets every screen of the menu has: the title bar, no higher than a
 // line so that it takes no touch, and the back button.
 constexpr ButtonRow kCommonLayout[] = {
-    {kTitleBar, kMenuSprite, 0, 0, 480, 0, {kNone, 30, kNone, 30}},
-    {kBackButton, kMenuSprite, 9, 273, 82, 44, kBlueFace},
+    {kTitleBar, sheet::kMainMenuBg, 0, 0, 480, 0, {kNone, 30, kNone, 30}},
+    {kBackButton, sheet::kMainMenuBg, 9, 273, 82, 44, kBlueFace},
 };
 
 // The choice screen: the WiFi road and, one row lower in the same look, the
@@ -51,8 +51,8 @@ constexpr int kWifiRoad = 5;
 constexpr int kOnlineRoad = 6;
 constexpr std::array<int, 4> kRoadFace = {11, 21, 10, 20};
 constexpr ButtonRow kChoiceButtons[] = {
-    {kWifiRoad, kButtonSprite, 123, 120, 233, 80, kRoadFace},
-    {kOnlineRoad, kButtonSprite, 123, 204, 233, 80, kRoadFace},
+    {kWifiRoad, sheet::kInterface2, 123, 120, 233, 80, kRoadFace},
+    {kOnlineRoad, sheet::kInterface2, 123, 204, 233, 80, kRoadFace},
 };
 constexpr ButtonLabelRow kChoiceLabels[] = {
     {kWifiRoad, font::kMenuGreenBlueBig, text::kWifiPlay, -98, 29, kLeftBottom},
@@ -75,8 +75,8 @@ constexpr int kFewerPoints = 14;
 constexpr int kMorePoints = 15;
 constexpr int kDebugPointsStep = 50;
 constexpr ButtonRow kRoadButtons[] = {
-    {kCreateGame, kButtonSprite, 35, 80, 233, 80, {17, 21, 16, 20}},
-    {kJoinGame, kButtonSprite, 220, 168, 233, 80, {15, 21, 14, 20}},
+    {kCreateGame, sheet::kInterface2, 35, 80, 233, 80, {17, 21, 16, 20}},
+    {kJoinGame, sheet::kInterface2, 220, 168, 233, 80, {15, 21, 14, 20}},
 };
 constexpr ButtonLabelRow kRoadLabels[] = {
     {kCreateGame, font::kMenuGreenBlueBig, text::kCreateGame, -83, 27, kLeftBottom},
@@ -84,18 +84,18 @@ constexpr ButtonLabelRow kRoadLabels[] = {
 };
 // The flag's frames come from the player's country.
 constexpr ButtonRow kOnlineButtons[] = {
-    {kLogOut, kMenuSprite, 308, 271, 162, 46, kWideBlueFace},
-    {kOwnFlag, kFlagSprite, 277, 90, 58, 40, {kNone, kNone, kNone, kNone}},
-    {kPointsLine, kInterfaceSprite, 270, 133, 144, 2, {82, 82, 82, 82}},
-    {kLeaderboard, kButtonSprite, 45, 170, 155, 63, {19, 23, 18, 22}},
+    {kLogOut, sheet::kMainMenuBg, 308, 271, 162, 46, kWideBlueFace},
+    {kOwnFlag, sheet::kSelection2, 277, 90, 58, 40, {kNone, kNone, kNone, kNone}},
+    {kPointsLine, sheet::kInterface1, 270, 133, 144, 2, {82, 82, 82, 82}},
+    {kLeaderboard, sheet::kInterface2, 45, 170, 155, 63, {19, 23, 18, 22}},
 };
 constexpr ButtonLabelRow kOnlineLabels[] = {
     {kLogOut, font::kMidBlue, text::kLogOut, 0, 0, kCentred},
     {kLeaderboard, font::kMenuGreenBlueBig, text::kLeaderboard, -69, 21, kLeftBottom},
 };
 constexpr ButtonRow kDebugButtons[] = {
-    {kFewerPoints, kMenuSprite, 240, 20, 82, 44, kBlueFace},
-    {kMorePoints, kMenuSprite, 340, 20, 82, 44, kBlueFace},
+    {kFewerPoints, sheet::kMainMenuBg, 240, 20, 82, 44, kBlueFace},
+    {kMorePoints, sheet::kMainMenuBg, 340, 20, 82, 44, kBlueFace},
 };
 // The points are written twice, the second a shadow in grey.
 constexpr TextRow kOnlineTexts[] = {
@@ -110,7 +110,7 @@ constexpr float kPointsShadowGrey = 0.3f;
 
 // The logout prompt: its question and the OK button.
 constexpr ButtonRow kLogoutButtons[] = {
-    {kOkButton, kMenuSprite, 387, 273, 82, 44, kBlueFace},
+    {kOkButton, sheet::kMainMenuBg, 387, 273, 82, 44, kBlueFace},
 };
 
 // Large rows and cards are not raised over their neighbours while pressed.
@@ -208,8 +208,8 @@ void multiple_menu::initalizeEffect(const char*, int id, int sprite, int f0, int
                                      : static_cast<UIWidgetAnimator*>(new UIButtonAnimator);
     slot = animator;
     animator->Bind(widget);
-    const bool steadyRow =
-        sprite == kButtonSprite && (f0 == kListRowFace || f0 == kCardFace || f0 == kCourtCardFace);
+    const bool steadyRow = sprite == sheet::kInterface2 &&
+                           (f0 == kListRowFace || f0 == kCardFace || f0 == kCourtCardFace);
     for (int state = 0; state < 6; ++state)
     {
         const char* file = steadyRow && isTouchState(state)
@@ -260,9 +260,9 @@ void multiple_menu::initalizeEffect(const char*, int id, int sprite, int f0, int
             placeKeys(label, -135.0f, 15.0f);
             label.AnchorFlags = 3;
         }
-        if (sprite == kButtonSprite && f0 == kListRowFace &&
+        if (sprite == sheet::kInterface2 && f0 == kListRowFace &&
             (state == UIWidgetAnimator::Touch || state == UIWidgetAnimator::TouchIn))
-            clip->m_frames[0] = {kButtonSprite, kListRowPressedFace};
+            clip->m_frames[0] = {sheet::kInterface2, kListRowPressedFace};
     }
     animator->ChangeState(UIWidgetAnimator::FadeIn);
     player.m_animators.push_back(animator);

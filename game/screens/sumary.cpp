@@ -333,7 +333,10 @@ void sumary::buildInfoBoard()
     {
         animator->InitStateAnimation2D(state, file);
         CAnimation2D& clip = *animator->GetStateAnimation2D(state);
-        clip.m_frames = {{kSprite, 0}, {kSprite, 1}, {kSprite, 27}, {kSprite, portraitFrame()}};
+        clip.m_frames = {{sheet::kInGameSumary, 0},
+                         {sheet::kInGameSumary, 1},
+                         {sheet::kInGameSumary, 27},
+                         {sheet::kInGameSumary, portraitFrame()}};
         clip.m_texts = {{font::kMenuGreenBlueBig, nameText()}};
         clip.SetChildChanleAnchor(kNameChannel, kCentred);
         for (int label = 0; label < 5; ++label)
@@ -407,7 +410,7 @@ void sumary::buildScoreBoard()
     {
         animator->InitStateAnimation2D(state, file);
         CAnimation2D& clip = *animator->GetStateAnimation2D(state);
-        clip.m_frames = {{kSprite, -1}, {kSprite, 39}};
+        clip.m_frames = {{sheet::kInGameSumary, -1}, {sheet::kInGameSumary, 39}};
         clip.m_texts = {{font::kSmallBlue, kScoreLabel}};
         clip.SetChildChanleAnchor(1, kCentred);
         clip.SetChildChanleAnchor(2, kLeftCentred);
@@ -591,7 +594,7 @@ bool sumary::OnBeginShow()
         for (auto& [state, clip] : board->m_clips)
         {
             if (clip->m_frames.size() > kPortraitEntry)
-                clip->m_frames[kPortraitEntry] = {kSprite, portraitFrame()};
+                clip->m_frames[kPortraitEntry] = {sheet::kInGameSumary, portraitFrame()};
             if (clip->m_texts.size() > kNameEntry)
                 clip->m_texts[kNameEntry] = {font::kMenuGreenBlueBig, nameText()};
         }
