@@ -3,7 +3,6 @@
 // two groups of five and the rank ladder of the career record.
 #pragma once
 
-#include "ui/SheetIds.h"
 #include "ui/UTF16String.h"
 
 namespace roster
@@ -31,9 +30,8 @@ inline constexpr int _playerAbility[kPlayers][kAbilities] = {
     {95, 85, 85, 70, 75}, {75, 75, 70, 75, 95}, {75, 70, 70, 95, 80}, {95, 75, 90, 60, 70},
     {85, 65, 95, 75, 75}, {70, 95, 75, 80, 85}};
 
-// The ability labels and the font of the info panel's texts.
+// The ability labels of the info panel.
 inline constexpr int kAbilityText[kAbilities] = {135, 136, 137, 138, 139};
-inline constexpr int kInfoFont = font::kSmallBlue;
 inline constexpr int kHeightLabel = 506;
 inline constexpr int kWeightLabel = 507;
 inline constexpr int kRecordLabel = 496;

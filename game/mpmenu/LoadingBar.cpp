@@ -4,6 +4,7 @@
 #include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
+#include "ui/SheetIds.h"
 
 static constexpr int kOpaqueWhite = static_cast<int>(0xFFFFFFFFu);
 static constexpr int kCentred = 3;
@@ -18,7 +19,7 @@ void LoadingBar::render(irr::video::IVideoDriver*)
 {
     if (mode == kWaiting)
     {
-        ASprite* sprite = ASpriteManager::getInstance()[kSprite];
+        ASprite* sprite = ASpriteManager::getInstance()[sheet::kMainMenuBg];
         if (sprite == nullptr)
             return;
         for (int animation : {1, 2})
@@ -27,7 +28,7 @@ void LoadingBar::render(irr::video::IVideoDriver*)
     }
     else if (mode == kMessage)
     {
-        ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
+        ASpriteFont* font = ASpriteFontManager::getInstance()[font::kMidBlue];
         if (font == nullptr)
             return;
         font->setWrapWidth(kWrapWidth);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "shell/Renderable.h"
-#include "ui/SheetIds.h"
 #include "ui/UTF16String.h"
 
 class LoadingBar : public Renderable
@@ -23,8 +22,6 @@ public:
     unsigned mode = kOff;
     UTF16String message;
 
-    static constexpr int kSprite = sheet::kMainMenuBg;
-    static constexpr int kFont = font::kMidBlue;
     static constexpr int kWrapWidth = 450;
     static constexpr float kCentreX = 240.0f;
     static constexpr float kCentreY = 160.0f;

@@ -1,4 +1,4 @@
-// The words of the multiplayer menu's layout tables: the sprites, fonts,
+// The words of the multiplayer menu's layout tables: the sprites,
 // colours and text anchors its screens draw with, and one row type per kind
 // of widget the screen kit builds. A screen lists its widgets as constexpr
 // rows, one per widget, and builds them with a loop over the rows.
@@ -13,19 +13,6 @@ namespace mpmenu
 
 // No frame, no sprite, no wrap.
 inline constexpr int kNone = -1;
-
-// The sprites.
-inline constexpr int kMenuSprite = sheet::kMainMenuBg;      // the small buttons and the title bar
-inline constexpr int kInterfaceSprite = sheet::kInterface1; // fields, boards, the scroll bar
-inline constexpr int kButtonSprite =
-    sheet::kInterface2; // the large faces, the cards and the list's rows
-inline constexpr int kPortraitSprite = sheet::kInGameSumary;
-inline constexpr int kFlagSprite = sheet::kSelection2; // the flags and the courts' pictures
-
-// The fonts.
-inline constexpr int kSmallFont = font::kMidBlue;
-inline constexpr int kMediumFont = font::kSmallBlue;
-inline constexpr int kLargeFont = font::kMenuGreenBlueBig;
 
 // Text anchors, the sprite fonts' flags: which point of a text sits at its
 // place.

@@ -40,10 +40,10 @@ struct BoardRow
     int x, y;
 };
 constexpr BoardRow kBoards[] = {{kLeftBoard, 125, 155}, {kRightBoard, 355, 155}};
-constexpr mpmenu::ButtonRow kMyRankingButton = {kMyRanking, mpmenu::kMenuSprite,  308, 271, 162,
+constexpr mpmenu::ButtonRow kMyRankingButton = {kMyRanking, sheet::kMainMenuBg,   308, 271, 162,
                                                 46,         mpmenu::kWideBlueFace};
 constexpr mpmenu::ButtonLabelRow kMyRankingLabel = {
-    kMyRanking, mpmenu::kSmallFont, textids::multiplayer::kMyRanking, 0, 0, mpmenu::kCentred};
+    kMyRanking, font::kMidBlue, textids::multiplayer::kMyRanking, 0, 0, mpmenu::kCentred};
 
 using Ink = std::array<float, 3>;
 constexpr Ink kHeaderInk = {0.654902f, 0.372549f, 0.290196f};

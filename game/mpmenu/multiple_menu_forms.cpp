@@ -18,9 +18,8 @@ namespace
 namespace text = textids::multiplayer;
 using namespace mpmenu;
 
-constexpr int kFieldFont = kMediumFont;
 constexpr int kFieldChannel = 4;
-constexpr int kFieldSprite = kInterfaceSprite;
+constexpr int kFieldSprite = sheet::kInterface1;
 constexpr int kBoxOff = 71;
 constexpr int kBoxOn = 72;
 constexpr int kSignUpButton = 6;
@@ -67,55 +66,55 @@ constexpr int kIdleChannel = 2;
 constexpr int kPressedChannel = 3;
 
 constexpr FormWidget kLoginForm[] = {
-    {{kSignUpButton, kMenuSprite, 217, 273, 106, 44, kLongBlueFace},
-     {0, 0, kIdleChannel, kSmallFont, text::kSignUp, kGrey, kCentred},
-     {0, 0, kPressedChannel, kSmallFont, text::kSignUp, kWhite, kCentred},
+    {{kSignUpButton, sheet::kMainMenuBg, 217, 273, 106, 44, kLongBlueFace},
+     {0, 0, kIdleChannel, font::kMidBlue, text::kSignUp, kGrey, kCentred},
+     {0, 0, kPressedChannel, font::kMidBlue, text::kSignUp, kWhite, kCentred},
      false},
-    {{kLogInButton, kMenuSprite, 368, 273, 106, 44, kBlueFace},
-     {0, 0, kIdleChannel, kSmallFont, text::kLogIn, kWhite, kCentred},
-     {0, 0, kPressedChannel, kSmallFont, text::kLogIn, kWhite, kCentred},
+    {{kLogInButton, sheet::kMainMenuBg, 368, 273, 106, 44, kBlueFace},
+     {0, 0, kIdleChannel, font::kMidBlue, text::kLogIn, kWhite, kCentred},
+     {0, 0, kPressedChannel, font::kMidBlue, text::kLogIn, kWhite, kCentred},
      false,
      Language::English},
-    {{kLogInButton, kMenuSprite, 353, 273, 106, 44, kLongBlueFace},
-     {0, 0, kIdleChannel, kSmallFont, text::kLogIn, kWhite, kCentred},
-     {0, 0, kPressedChannel, kSmallFont, text::kLogIn, kWhite, kCentred},
+    {{kLogInButton, sheet::kMainMenuBg, 353, 273, 106, 44, kLongBlueFace},
+     {0, 0, kIdleChannel, font::kMidBlue, text::kLogIn, kWhite, kCentred},
+     {0, 0, kPressedChannel, font::kMidBlue, text::kLogIn, kWhite, kCentred},
      false,
      Language::Others},
     {{kNameField, kFieldSprite, 187, 85, 202, 30, kNameFieldFrames},
-     {-270, 0, kIdleChannel, kSmallFont, text::kUserName, kGrey, kLeftMiddle},
-     {-272, -2, kPressedChannel, kSmallFont, text::kUserName, kWhite, kLeftMiddle},
+     {-270, 0, kIdleChannel, font::kMidBlue, text::kUserName, kGrey, kLeftMiddle},
+     {-272, -2, kPressedChannel, font::kMidBlue, text::kUserName, kWhite, kLeftMiddle},
      true},
     {{kPasswordField, kFieldSprite, 187, 144, 202, 30, kNameFieldFrames},
-     {-270, 0, kIdleChannel, kSmallFont, text::kPassword, kGrey, kLeftMiddle},
-     {-272, -2, kPressedChannel, kSmallFont, text::kPassword, kWhite, kLeftMiddle},
+     {-270, 0, kIdleChannel, font::kMidBlue, text::kPassword, kGrey, kLeftMiddle},
+     {-272, -2, kPressedChannel, font::kMidBlue, text::kPassword, kWhite, kLeftMiddle},
      true},
 };
 
 constexpr FormWidget kRegisterForm[] = {
     {{kNameField, kFieldSprite, 10, 75, 202, 30, kNameFieldFrames},
-     {-101, -30, kIdleChannel, kSmallFont, text::kUserName, kGrey, kLeftMiddle},
-     {-103, -32, kPressedChannel, kSmallFont, text::kUserName, kWhite, kLeftMiddle},
+     {-101, -30, kIdleChannel, font::kMidBlue, text::kUserName, kGrey, kLeftMiddle},
+     {-103, -32, kPressedChannel, font::kMidBlue, text::kUserName, kWhite, kLeftMiddle},
      true},
     {{kPasswordField, kFieldSprite, 252, 75, 202, 30, kNameFieldFrames},
-     {-101, -30, kIdleChannel, kSmallFont, text::kPassword, kGrey, kLeftMiddle},
-     {-103, -32, kPressedChannel, kSmallFont, text::kPassword, kWhite, kLeftMiddle},
+     {-101, -30, kIdleChannel, font::kMidBlue, text::kPassword, kGrey, kLeftMiddle},
+     {-103, -32, kPressedChannel, font::kMidBlue, text::kPassword, kWhite, kLeftMiddle},
      true},
     {{kEmailField, kFieldSprite, 10, 140, 372, 30, kEmailFieldFrames},
-     {-186, -30, kIdleChannel, kSmallFont, text::kEmail, kGrey, kLeftMiddle},
-     {-188, -32, kPressedChannel, kSmallFont, text::kEmail, kWhite, kLeftMiddle},
+     {-186, -30, kIdleChannel, font::kMidBlue, text::kEmail, kGrey, kLeftMiddle},
+     {-188, -32, kPressedChannel, font::kMidBlue, text::kEmail, kWhite, kLeftMiddle},
      true},
-    {{kSignUpButton, kMenuSprite, 353, 273, 106, 44, kLongBlueFace},
-     {0, 0, kIdleChannel, kSmallFont, text::kSignUp, kWhite, kCentred},
-     {0, 0, kPressedChannel, kSmallFont, text::kSignUp, kWhite, kCentred},
+    {{kSignUpButton, sheet::kMainMenuBg, 353, 273, 106, 44, kLongBlueFace},
+     {0, 0, kIdleChannel, font::kMidBlue, text::kSignUp, kWhite, kCentred},
+     {0, 0, kPressedChannel, font::kMidBlue, text::kSignUp, kWhite, kCentred},
      false},
 };
 // The opt-in box's texts: the offer beside it and, wrapped above, why the
 // form asks for an address.
-constexpr ButtonRow kCountryButtonRow = {kCountryButton, kFlagSprite, 394, 130, 58, 40, {}};
+constexpr ButtonRow kCountryButtonRow = {kCountryButton, sheet::kSelection2, 394, 130, 58, 40, {}};
 constexpr FormWidget kOptInRow = {
     {kOptInBox, kFieldSprite, 12, 238, 26, 24, {kBoxOff, kBoxOff, kBoxOn, kBoxOn}},
-    {25, 0, kIdleChannel, kMediumFont, text::kNewsByEmail, kBlack, kLeftMiddle, 410},
-    {-15, -71, kPressedChannel, kMediumFont, text::kWhyEmail, kBlack, kLeftTop, 360},
+    {25, 0, kIdleChannel, font::kSmallBlue, text::kNewsByEmail, kBlack, kLeftMiddle, 410},
+    {-15, -71, kPressedChannel, font::kSmallBlue, text::kWhyEmail, kBlack, kLeftTop, 360},
     true};
 
 // The texts typed into the fields, a little lower on the login form.
@@ -214,7 +213,7 @@ void multiple_menu::initialize_ONLINE_REGISTER_INPUT()
 void multiple_menu::addFieldText(int id, const char* name, int field, float y,
                                  const UTF16String& value)
 {
-    addText(id, name, field, kFieldFont, kFieldChannel, 0.0f, y, kCentred);
+    addText(id, name, field, font::kSmallBlue, kFieldChannel, 0.0f, y, kCentred);
     if (ui::Widget* text = GetWidget(id))
         text->m_pos = irr::core::position2d<irr::s32>(0, static_cast<irr::s32>(y));
     menuclip::forEachClip(GetAnimator(field),

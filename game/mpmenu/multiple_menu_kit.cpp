@@ -35,15 +35,14 @@ constexpr const char* kButtonClips[6] = {
     "A2D_Multiplayer_Touch.json",  "A2D_Multiplayer_TouchIn.json", "A2D_Multiplayer_TouchOut.json"};
 // The bundle's button clips draw text entry 0 with child 1.
 constexpr int kLabelChannel = 1;
-constexpr int kLabelFont = kSmallFont;
 constexpr int kNameLength = 25;
 constexpr int kWideNameLength = 50;
 
 // The widgets every screen of the menu has: the title bar, no higher than a
 // line so that it takes no touch, and the back button.
 constexpr ButtonRow kCommonLayout[] = {
-    {kTitleBar, kMenuSprite, 0, 0, 480, 0, {kNone, 30, kNone, 30}},
-    {kBackButton, kMenuSprite, 9, 273, 82, 44, kBlueFace},
+    {kTitleBar, sheet::kMainMenuBg, 0, 0, 480, 0, {kNone, 30, kNone, 30}},
+    {kBackButton, sheet::kMainMenuBg, 9, 273, 82, 44, kBlueFace},
 };
 
 // The choice screen: the WiFi road and, one row lower in the same look, the
@@ -52,12 +51,12 @@ constexpr int kWifiRoad = 5;
 constexpr int kOnlineRoad = 6;
 constexpr std::array<int, 4> kRoadFace = {11, 21, 10, 20};
 constexpr ButtonRow kChoiceButtons[] = {
-    {kWifiRoad, kButtonSprite, 123, 120, 233, 80, kRoadFace},
-    {kOnlineRoad, kButtonSprite, 123, 204, 233, 80, kRoadFace},
+    {kWifiRoad, sheet::kInterface2, 123, 120, 233, 80, kRoadFace},
+    {kOnlineRoad, sheet::kInterface2, 123, 204, 233, 80, kRoadFace},
 };
 constexpr ButtonLabelRow kChoiceLabels[] = {
-    {kWifiRoad, kLargeFont, text::kWifiPlay, -98, 29, kLeftBottom},
-    {kOnlineRoad, kLargeFont, text::kOnlinePlay, -98, 29, kLeftBottom},
+    {kWifiRoad, font::kMenuGreenBlueBig, text::kWifiPlay, -98, 29, kLeftBottom},
+    {kOnlineRoad, font::kMenuGreenBlueBig, text::kOnlinePlay, -98, 29, kLeftBottom},
 };
 
 // The multiplayer menu: create and join for both roads; the online road
@@ -76,40 +75,42 @@ constexpr int kFewerPoints = 14;
 constexpr int kMorePoints = 15;
 constexpr int kDebugPointsStep = 50;
 constexpr ButtonRow kRoadButtons[] = {
-    {kCreateGame, kButtonSprite, 35, 80, 233, 80, {17, 21, 16, 20}},
-    {kJoinGame, kButtonSprite, 220, 168, 233, 80, {15, 21, 14, 20}},
+    {kCreateGame, sheet::kInterface2, 35, 80, 233, 80, {17, 21, 16, 20}},
+    {kJoinGame, sheet::kInterface2, 220, 168, 233, 80, {15, 21, 14, 20}},
 };
 constexpr ButtonLabelRow kRoadLabels[] = {
-    {kCreateGame, kLargeFont, text::kCreateGame, -83, 27, kLeftBottom},
-    {kJoinGame, kLargeFont, text::kJoinGame, -83, 27, kLeftBottom},
+    {kCreateGame, font::kMenuGreenBlueBig, text::kCreateGame, -83, 27, kLeftBottom},
+    {kJoinGame, font::kMenuGreenBlueBig, text::kJoinGame, -83, 27, kLeftBottom},
 };
 // The flag's frames come from the player's country.
 constexpr ButtonRow kOnlineButtons[] = {
-    {kLogOut, kMenuSprite, 308, 271, 162, 46, kWideBlueFace},
-    {kOwnFlag, kFlagSprite, 277, 90, 58, 40, {kNone, kNone, kNone, kNone}},
-    {kPointsLine, kInterfaceSprite, 270, 133, 144, 2, {82, 82, 82, 82}},
-    {kLeaderboard, kButtonSprite, 45, 170, 155, 63, {19, 23, 18, 22}},
+    {kLogOut, sheet::kMainMenuBg, 308, 271, 162, 46, kWideBlueFace},
+    {kOwnFlag, sheet::kSelection2, 277, 90, 58, 40, {kNone, kNone, kNone, kNone}},
+    {kPointsLine, sheet::kInterface1, 270, 133, 144, 2, {82, 82, 82, 82}},
+    {kLeaderboard, sheet::kInterface2, 45, 170, 155, 63, {19, 23, 18, 22}},
 };
 constexpr ButtonLabelRow kOnlineLabels[] = {
-    {kLogOut, kSmallFont, text::kLogOut, 0, 0, kCentred},
-    {kLeaderboard, kLargeFont, text::kLeaderboard, -69, 21, kLeftBottom},
+    {kLogOut, font::kMidBlue, text::kLogOut, 0, 0, kCentred},
+    {kLeaderboard, font::kMenuGreenBlueBig, text::kLeaderboard, -69, 21, kLeftBottom},
 };
 constexpr ButtonRow kDebugButtons[] = {
-    {kFewerPoints, kMenuSprite, 240, 20, 82, 44, kBlueFace},
-    {kMorePoints, kMenuSprite, 340, 20, 82, 44, kBlueFace},
+    {kFewerPoints, sheet::kMainMenuBg, 240, 20, 82, 44, kBlueFace},
+    {kMorePoints, sheet::kMainMenuBg, 340, 20, 82, 44, kBlueFace},
 };
 // The points are written twice, the second a shadow in grey.
 constexpr TextRow kOnlineTexts[] = {
-    {kOwnName, "Widget_Creater_Name", kOwnFlag, kLargeFont, 4, 32.0f, 8.0f, kLeftMiddle},
-    {kOwnPoints, "Widget_Creater_Score", kPointsLine, kSmallFont, 4, -67.0f, 13.0f, kLeftMiddle},
-    {kOwnPointsShadow, "Widget_Creater_Score2", kPointsLine, kSmallFont, 5, -69.0f, 11.0f,
+    {kOwnName, "Widget_Creater_Name", kOwnFlag, font::kMenuGreenBlueBig, 4, 32.0f, 8.0f,
+     kLeftMiddle},
+    {kOwnPoints, "Widget_Creater_Score", kPointsLine, font::kMidBlue, 4, -67.0f, 13.0f,
+     kLeftMiddle},
+    {kOwnPointsShadow, "Widget_Creater_Score2", kPointsLine, font::kMidBlue, 5, -69.0f, 11.0f,
      kLeftMiddle},
 };
 constexpr float kPointsShadowGrey = 0.3f;
 
 // The logout prompt: its question and the OK button.
 constexpr ButtonRow kLogoutButtons[] = {
-    {kOkButton, kMenuSprite, 387, 273, 82, 44, kBlueFace},
+    {kOkButton, sheet::kMainMenuBg, 387, 273, 82, 44, kBlueFace},
 };
 
 // Large rows and cards are not raised over their neighbours while pressed.
@@ -207,8 +208,8 @@ void multiple_menu::initalizeEffect(const char*, int id, int sprite, int f0, int
                                      : static_cast<UIWidgetAnimator*>(new UIButtonAnimator);
     slot = animator;
     animator->Bind(widget);
-    const bool steadyRow =
-        sprite == kButtonSprite && (f0 == kListRowFace || f0 == kCardFace || f0 == kCourtCardFace);
+    const bool steadyRow = sprite == sheet::kInterface2 &&
+                           (f0 == kListRowFace || f0 == kCardFace || f0 == kCourtCardFace);
     for (int state = 0; state < 6; ++state)
     {
         const char* file = steadyRow && isTouchState(state)
@@ -249,19 +250,19 @@ void multiple_menu::initalizeEffect(const char*, int id, int sprite, int f0, int
                 key->AFrameIndex = touch ? 2 : 0;
         }
         if (id == kOkButton)
-            clip->m_texts.push_back({kLabelFont, text::kOk});
+            clip->m_texts.push_back({font::kMidBlue, text::kOk});
         else if (id == kBackButton)
-            clip->m_texts.push_back({kLabelFont, text::kBack});
+            clip->m_texts.push_back({font::kMidBlue, text::kBack});
         else if (id == kTitleBar)
         {
-            clip->m_texts.push_back({kLabelFont, GetTitleString()});
+            clip->m_texts.push_back({font::kMidBlue, GetTitleString()});
             Anim2DChanle& label = ensureChannel(*clip, kLabelChannel);
             placeKeys(label, -135.0f, 15.0f);
             label.AnchorFlags = 3;
         }
-        if (sprite == kButtonSprite && f0 == kListRowFace &&
+        if (sprite == sheet::kInterface2 && f0 == kListRowFace &&
             (state == UIWidgetAnimator::Touch || state == UIWidgetAnimator::TouchIn))
-            clip->m_frames[0] = {kButtonSprite, kListRowPressedFace};
+            clip->m_frames[0] = {sheet::kInterface2, kListRowPressedFace};
     }
     animator->ChangeState(UIWidgetAnimator::FadeIn);
     player.m_animators.push_back(animator);

@@ -77,7 +77,7 @@ struct BarLook
     int thumbLength, trackLength;
     int margin;
 };
-constexpr BarLook kListBarLook = {kInterfaceSprite, 10, 11, 35, 210, 1};
+constexpr BarLook kListBarLook = {sheet::kInterface1, 10, 11, 35, 210, 1};
 
 // The panel's column headers above the rows, drawn by the panel's clips.
 struct HeaderRow
@@ -92,10 +92,11 @@ constexpr HeaderRow kOnlineHeaders[] = {{0.0f, 38}, {-116.0f, kNone}, {0.0f, 36}
 constexpr float kBarPlaceX = 230.0f;
 constexpr float kBarPlaceY = -10.0f;
 
-constexpr ButtonRow kJoinButtonRow = {kJoinButton, kMenuSprite, 378, 273, 106, 44, kBlueFace};
+constexpr ButtonRow kJoinButtonRow = {kJoinButton, sheet::kMainMenuBg, 378, 273, 106,
+                                      44,          kBlueFace};
 constexpr ButtonTextRow kJoinButtonText = {kJoinButton,
-                                           {0, 0, 2, kSmallFont, text::kOk, kWhite, kCentred},
-                                           {0, 0, 3, kSmallFont, text::kOk, kWhite, kCentred}};
+                                           {0, 0, 2, font::kMidBlue, text::kOk, kWhite, kCentred},
+                                           {0, 0, 3, font::kMidBlue, text::kOk, kWhite, kCentred}};
 
 // A row of the list: its box (the first row's; each next one a stride
 // lower) and what its clips' channels draw.
@@ -158,15 +159,21 @@ struct SessionButton
     bool hostOnly;
 };
 constexpr SessionButton kSessionButtons[] = {
-    {{kStartButton, kMenuSprite, 387, 273, 82, 44, kBlueFace}, Shows::Fixed, true},
-    {{kKickButton, kMenuSprite, 270, 273, 82, 44, kOrangeFace}, Shows::Fixed, true},
-    {{kHostCard, kButtonSprite, 10, 66, 256, 84, {}, kFlagSprite}, Shows::OwnFlag, false},
-    {{kHostPortrait, kPortraitSprite, 24, 80, 56, 56, {}}, Shows::HostPortrait, false},
-    {{kJoinerCard, kButtonSprite, 10, 158, 256, 84, {}, kFlagSprite}, Shows::JoinerFlag, false},
-    {{kJoinerPortrait, kPortraitSprite, 24, 170, 56, 56, {}}, Shows::JoinerPortrait, false},
-    {{kCourtCard, kButtonSprite, 275, 72, 194, 160, {}, kFlagSprite}, Shows::Court, false},
+    {{kStartButton, sheet::kMainMenuBg, 387, 273, 82, 44, kBlueFace}, Shows::Fixed, true},
+    {{kKickButton, sheet::kMainMenuBg, 270, 273, 82, 44, kOrangeFace}, Shows::Fixed, true},
+    {{kHostCard, sheet::kInterface2, 10, 66, 256, 84, {}, sheet::kSelection2},
+     Shows::OwnFlag,
+     false},
+    {{kHostPortrait, sheet::kInGameSumary, 24, 80, 56, 56, {}}, Shows::HostPortrait, false},
+    {{kJoinerCard, sheet::kInterface2, 10, 158, 256, 84, {}, sheet::kSelection2},
+     Shows::JoinerFlag,
+     false},
+    {{kJoinerPortrait, sheet::kInGameSumary, 24, 170, 56, 56, {}}, Shows::JoinerPortrait, false},
+    {{kCourtCard, sheet::kInterface2, 275, 72, 194, 160, {}, sheet::kSelection2},
+     Shows::Court,
+     false},
 };
-constexpr ButtonLabelRow kKickLabel = {kKickButton, kSmallFont, text::kKick, 0, 0, kCentred};
+constexpr ButtonLabelRow kKickLabel = {kKickButton, font::kMidBlue, text::kKick, 0, 0, kCentred};
 
 // A player's card: the flag on channel 1, the label on channel 2, the name
 // (placed by the road) on channel 4 and the points on channel 5.
@@ -207,9 +214,9 @@ constexpr CourtCardText kCourtCardTexts[] = {
     {5, 66.0f, 57.0f, kNone},
 };
 constexpr TextRow kCourtTexts[] = {
-    {kGamesValue, "Widget_GameText", kCourtCard, kMediumFont, 4, 66.0f, 34.0f, kRightMiddle},
-    {kSetsValue, "Widget_SetText", kCourtCard, kMediumFont, 5, 66.0f, 57.0f, kRightMiddle},
-    {kWaitingText, "Widget_WaitText", kCourtCard, kSmallFont, 7, -353.0f, 107.0f, kLeftMiddle},
+    {kGamesValue, "Widget_GameText", kCourtCard, font::kSmallBlue, 4, 66.0f, 34.0f, kRightMiddle},
+    {kSetsValue, "Widget_SetText", kCourtCard, font::kSmallBlue, 5, 66.0f, 57.0f, kRightMiddle},
+    {kWaitingText, "Widget_WaitText", kCourtCard, font::kMidBlue, 7, -353.0f, 107.0f, kLeftMiddle},
 };
 constexpr int kWaitingShadowChannel = 6;
 constexpr int kWaitingChannel = 7;
@@ -233,7 +240,7 @@ template <class Change> void eachClip(UIWidgetAnimator* animator, Change change)
 // from their frame's point; a frame drawn around its point needs nothing.
 std::pair<float, float> portraitCentring(int frame)
 {
-    ASprite* sprite = ASpriteManager::getInstance()[kPortraitSprite];
+    ASprite* sprite = ASpriteManager::getInstance()[sheet::kInGameSumary];
     if (sprite == nullptr)
         return {0.0f, 0.0f};
     int left = std::numeric_limits<int>::max();
@@ -264,7 +271,7 @@ void showPortrait(UIWidgetAnimator* animator, int frame)
              [&](int, CAnimation2D& clip)
              {
                  for (std::size_t entry = 0; entry < 4; ++entry)
-                     setEntry(clip.m_frames, entry, {kPortraitSprite, frame});
+                     setEntry(clip.m_frames, entry, {sheet::kInGameSumary, frame});
                  for (int channel : {0, 2})
                      for (auto& key : menuclip::ensureChannel(clip, channel).Keys)
                      {
@@ -353,7 +360,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                 key->TextIndex = -1;
                 key->ISelfPainterIndex = -1;
             }
-            clip->m_frames.push_back({kButtonSprite, headers[h].frame});
+            clip->m_frames.push_back({sheet::kInterface2, headers[h].frame});
             clip->m_data->ChildChanles.push_back(std::move(copy));
         }
         clip->m_painters.push_back(barPainter);
@@ -386,7 +393,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
         list->addChild(row);
         AddWidget(id, row);
         row->make_event(EVENT_TOUCH_DOWN, *this, &multiple_menu::handleEvent, id);
-        initalizeEffect("", id, kButtonSprite, kListRowFace, kNone, kNone, kNone, kNone);
+        initalizeEffect("", id, sheet::kInterface2, kListRowFace, kNone, kNone, kNone, kNone);
         eachClip(GetAnimator(id),
                  [&](int state, CAnimation2D& clip)
                  {
@@ -433,11 +440,11 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
                      if (wifi)
                      {
                          clip.m_frames.push_back({kNone, kNone});
-                         clip.m_texts.push_back({kSmallFont, kNone});
+                         clip.m_texts.push_back({font::kMidBlue, kNone});
                      }
                      else
                      {
-                         clip.m_frames.push_back({kButtonSprite, kCourtPictureFrame});
+                         clip.m_frames.push_back({sheet::kInterface2, kCourtPictureFrame});
                          clip.m_texts.push_back({kNone, kNone});
                      }
                  });
@@ -447,8 +454,8 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSIONLIST_UI()
         {
             char textName[40];
             std::snprintf(textName, sizeof textName, "Widget_Name_%d_%d", firstText, k);
-            addText(firstText + k, textName, id, kSmallFont, kFirstColumnChannel + k, columns[k].x,
-                    0.0f, columns[k].anchor);
+            addText(firstText + k, textName, id, font::kMidBlue, kFirstColumnChannel + k,
+                    columns[k].x, 0.0f, columns[k].anchor);
         }
     }
 }
@@ -484,7 +491,8 @@ void multiple_menu::fillSessionRow(int row, int sessions, bool wifi)
                  [&](int, CAnimation2D& clip)
                  {
                      setEntry(clip.m_frames, 1,
-                              wifi ? std::pair{kNone, kNone} : std::pair{kFlagSprite, kNone});
+                              wifi ? std::pair{kNone, kNone}
+                                   : std::pair{sheet::kSelection2, kNone});
                      setEntry(clip.m_frames, 2, {kNone, kNone});
                      setEntry(clip.m_texts, 0, {kNone, kNone});
                  });
@@ -513,7 +521,7 @@ void multiple_menu::fillSessionRow(int row, int sessions, bool wifi)
                  [&](int, CAnimation2D& clip)
                  {
                      setEntry(clip.m_texts, 0,
-                              {kSmallFont, court >= 0 ? mpmenu::CourtTextID[court] : kNone});
+                              {font::kMidBlue, court >= 0 ? mpmenu::CourtTextID[court] : kNone});
                      setEntry(clip.m_frames, 2, {kNone, kNone});
                  });
         const char* const* names = net.getSessionList();
@@ -532,8 +540,8 @@ void multiple_menu::fillSessionRow(int row, int sessions, bool wifi)
         eachClip(animator,
                  [&](int, CAnimation2D& clip)
                  {
-                     setEntry(clip.m_frames, 1, {kFlagSprite, flag});
-                     setEntry(clip.m_frames, 2, {kButtonSprite, kCourtPictureFrame});
+                     setEntry(clip.m_frames, 1, {sheet::kSelection2, flag});
+                     setEntry(clip.m_frames, 2, {sheet::kInterface2, kCourtPictureFrame});
                      setEntry(clip.m_texts, 0, {kNone, kNone});
                  });
         mpmenu::copyWholeChars(name, kNameBuffer, room != nullptr ? room->GetName() : "");
@@ -734,11 +742,11 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
     {
         char name[32];
         std::snprintf(name, sizeof name, "Widget_Name_%d", card.nameText);
-        addText(card.nameText, name, card.card, kLargeFont, kNameChannel, namePlace.x, namePlace.y,
-                namePlace.anchor);
+        addText(card.nameText, name, card.card, font::kMenuGreenBlueBig, kNameChannel, namePlace.x,
+                namePlace.y, namePlace.anchor);
         std::snprintf(name, sizeof name, "Widget_Name_%d", card.nameText + 1);
-        addText(card.nameText + 1, name, card.card, kMediumFont, kPointsChannel, kPointsPlace.x,
-                kPointsPlace.y, kPointsPlace.anchor);
+        addText(card.nameText + 1, name, card.card, font::kSmallBlue, kPointsChannel,
+                kPointsPlace.x, kPointsPlace.y, kPointsPlace.anchor);
         eachClip(GetAnimator(card.card),
                  [](int, CAnimation2D& clip)
                  {
@@ -765,7 +773,7 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
                  for (const CourtCardText& place : kCourtCardTexts)
                  {
                      if (place.label != kNone)
-                         clip.m_texts.push_back({kMediumFont, place.label});
+                         clip.m_texts.push_back({font::kSmallBlue, place.label});
                      Anim2DChanle& channel = menuclip::ensureChannel(clip, place.channel);
                      channel.AnchorFlags = kRightMiddle;
                      for (auto& key : channel.Keys)
@@ -859,7 +867,7 @@ void multiple_menu::updateSessionCards()
             const int flag = mpmenu::getCountry(player->GetNationality());
             eachClip(GetAnimator(card),
                      [&](int, CAnimation2D& clip) {
-                         setEntry(clip.m_frames, 1, {kFlagSprite, flag});
+                         setEntry(clip.m_frames, 1, {sheet::kSelection2, flag});
                      });
             const int frame = portraitFrame(
                 m_Params[i == 0 ? mpmenu::PARAM_HOST_PLAYER : mpmenu::PARAM_JOINER_PLAYER]);
@@ -876,7 +884,7 @@ void multiple_menu::updateSessionCards()
             {
                 eachClip(GetAnimator(kJoinerCard),
                          [&](int, CAnimation2D& clip) {
-                             setEntry(clip.m_frames, 1, {kFlagSprite, mpmenu::kNoCountry});
+                             setEntry(clip.m_frames, 1, {sheet::kSelection2, mpmenu::kNoCountry});
                          });
                 setPortrait(kPlaceholderPortrait);
             }

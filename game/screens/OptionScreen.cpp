@@ -2,6 +2,7 @@
 
 #include "OptionRows.h"
 #include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "match/Environment.h"
 #include "ui/Anim2DData.h"
@@ -180,7 +181,8 @@ void OptionScreen::addValue(CAnimation2D& clip, int state, int pattern, int at, 
         optionrows::addPulse(*value);
     }
     menuclip::insertChannel(clip, at, std::move(value));
-    clip.m_texts.emplace_back(kValueFont, m_tables.choiceText[selector][m_tables.choice[selector]]);
+    clip.m_texts.emplace_back(font::kMidBlue,
+                              m_tables.choiceText[selector][m_tables.choice[selector]]);
 }
 
 void OptionScreen::addSlideBar(CAnimation2D& clip, int pattern, int at, int slider, float x,
@@ -215,7 +217,7 @@ void OptionScreen::stepSelector(int selector, int direction)
     int& value = m_tables.choice[selector];
     value = optionrows::stepped(value, m_tables.choiceCount[selector], direction);
     UIWidgetAnimator* row = GetAnimator(m_tables.choiceRow[selector]);
-    optionrows::setText(row, kValueEntry, kValueFont, m_tables.choiceText[selector][value]);
+    optionrows::setText(row, kValueEntry, font::kMidBlue, m_tables.choiceText[selector][value]);
     OnChangeSelector(selector);
     if (row != nullptr)
         row->ChangeState(UIWidgetAnimator::Change);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "MenuScreen.h"
-#include "ui/SheetIds.h"
 
 #include <utility>
 
@@ -34,9 +33,8 @@ public:
     virtual void OnChangeSelector(int selector) = 0;
     virtual void OnChangeSlider(int slider) = 0;
 
-    // The value text's entry in a selector row's clips, and its font.
+    // The value text's entry in a selector row's clips.
     static constexpr int kValueEntry = 1;
-    static constexpr int kValueFont = font::kMidBlue;
 
 protected:
     // A screen's tables: its selectors' values, counts, texts and row

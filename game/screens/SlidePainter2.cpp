@@ -3,6 +3,7 @@
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
 #include "ui/Painters.h"
+#include "ui/SheetIds.h"
 #include "ui/Slide.h"
 
 #include "vector3d.h"
@@ -31,7 +32,7 @@ void SlidePainter2::Draw(irr::core::matrix4& m, float x, float y, float rotation
 {
     if (m_slide == nullptr)
         return;
-    ASprite* sprite = ASpriteManager::getInstance()[kSprite];
+    ASprite* sprite = ASpriteManager::getInstance()[sheet::kInGameSumary];
     if (sprite == nullptr)
         return;
     const irr::core::matrix4 placed = placementMatrix(m, x, y, rotation, scaleX, scaleY);

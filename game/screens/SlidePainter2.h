@@ -3,7 +3,6 @@
 #pragma once
 
 #include "ui/ISelfPainter.h"
-#include "ui/SheetIds.h"
 
 #include "matrix4.h"
 
@@ -26,7 +25,6 @@ public:
     // the bar runs from -51 to 51 around its point.
     static int fillEdge(const irr::core::matrix4& placed, float fraction);
 
-    static constexpr int kSprite = sheet::kInGameSumary;
     static constexpr int kFrame = 2;
     static constexpr int kFilling = 3;
     static constexpr int kGlint = 0;

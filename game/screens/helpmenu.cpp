@@ -21,8 +21,6 @@
 
 #include <cstdlib>
 
-static constexpr int kInterface1 = 9;
-static constexpr int kInterface2 = 11;
 static constexpr int kLabelChannel = 1;
 static constexpr int kShareFrame = 124;
 static constexpr int kShareFrameEntry = 3;
@@ -42,7 +40,7 @@ void helpmenu::focus()
 {
     Environment::GameState = 0;
     m_loader.initialize();
-    if (ASpriteManager::getInstance()[kInterface1] == nullptr)
+    if (ASpriteManager::getInstance()[sheet::kInterface1] == nullptr)
         m_loader.append("ReLoadSprite", &helpmenu::ReLoadSprite, nullptr);
     initializeUI();
     registerListener();
@@ -52,8 +50,8 @@ bool helpmenu::ReLoadSprite(void*)
 {
     ASpriteManager& sprites = ASpriteManager::getInstance();
     sprites.UnloadASprite(sheet::kHelp);
-    sprites.LoadASprite(kInterface1);
-    sprites.LoadASprite(kInterface2);
+    sprites.LoadASprite(sheet::kInterface1);
+    sprites.LoadASprite(sheet::kInterface2);
     return true;
 }
 
@@ -84,7 +82,8 @@ void helpmenu::initializeUI()
     addBackButton(Widget_back, *this, &helpmenu::_m_quit2);
 
     for (int index = Widget_tutorial; index <= Widget_twitter; ++index)
-        initalizeMenuButton("", static_cast<helpmenuWidget>(index), kInterface1, -1, 79, 78, 0.0f);
+        initalizeMenuButton("", static_cast<helpmenuWidget>(index), sheet::kInterface1, -1, 79, 78,
+                            0.0f);
     initalizeBackButton(Widget_back);
     initalizeTitleBar(Widget_title, kTitleText);
     finishBuild();
@@ -111,7 +110,7 @@ UIWidgetAnimator* helpmenu::initalizeMenuButton(const char*, helpmenuWidget inde
                             key->AFrameIndex = kShareFrameEntry;
                             key->TextIndex = -1;
                         }
-                    clip.m_frames.emplace_back(kInterface1, kShareFrame);
+                    clip.m_frames.emplace_back(sheet::kInterface1, kShareFrame);
                 });
     return animator;
 }

@@ -39,7 +39,8 @@ using textids::kInGameTable;
 using textids::kMenuTable;
 
 // Caption sheets by language (English singles; English doubles apart).
-constexpr int kCaptionSprites[] = {29, 31, 33, 35, 37, 39};
+constexpr int kCaptionSprites[] = {sheet::kResult,   sheet::kResultFR, sheet::kResultDE,
+                                   sheet::kResultSP, sheet::kResultIT, sheet::kResultJP};
 constexpr int kWinAnimation = 0;
 constexpr int kNetworkLossAnimation = 1;
 constexpr int kLossAnimation = 2;

@@ -177,7 +177,7 @@ void igm::initTitle()
     GetWidget(Widget_BGboard)->addChild(title);
     AddWidget(Widget_BGboard_Text, title);
     auto* painter = new DynamicTextPainter;
-    painter->m_font = kFont;
+    painter->m_font = font::kMidBlue;
     painter->m_widget = title;
     setPainter(Widget_BGboard_Text, painter);
 }
@@ -224,7 +224,7 @@ void igm::initButtonText(int id, int text, bool centred)
                         channels.erase(channels.begin() + kOverlayChannel);
                         channels.insert(channels.begin() + kLabelChannel, std::move(overlay));
                     }
-                    clip.m_texts = {{kFont, text}};
+                    clip.m_texts = {{font::kMidBlue, text}};
                     Anim2DChanle* label = childChannel(&clip, kOverlayChannel);
                     if (label == nullptr)
                         return;
@@ -304,7 +304,7 @@ static UIWidgetAnimator* makePanelAnimator(ui::Widget* widget, int frame, int te
         clip.m_frames = {{sheet::kIngameInterface, frame}};
         clip.m_texts.clear();
         if (text >= 0)
-            clip.m_texts.emplace_back(igm::kFont, text);
+            clip.m_texts.emplace_back(font::kMidBlue, text);
         if (Anim2DChanle* label = childChannel(&clip, kLabelChannel))
         {
             label->AnchorFlags = 3;
@@ -400,7 +400,7 @@ void igm::openConfirm(int question, int confirmState)
     setShown(GetWidget(Widget_ConfirmBoard_FG), true);
     forEachClip(GetAnimator(Widget_ConfirmBoard),
                 [question](int, CAnimation2D& clip) {
-                    clip.m_texts = {{kFont, question}};
+                    clip.m_texts = {{font::kMidBlue, question}};
                 });
     for (const int slot : {Widget_ConfirmBoard, Widget_ConfirmBoard_FG, Widget_Yes, Widget_No})
         GetAnimator(slot)->ChangeState(UIWidgetAnimator::FadeIn);

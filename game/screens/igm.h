@@ -6,7 +6,6 @@
 #pragma once
 
 #include "MenuScreen.h"
-#include "ui/SheetIds.h"
 
 class main_game;
 
@@ -58,7 +57,6 @@ public:
     static constexpr int kQuitTournamentQuestion = 440;
     static constexpr const char* kTitleText = "PAUSE";
     static constexpr int kTitleTextX = -45, kTitleTextY = 60;
-    static constexpr int kFont = font::kMidBlue;
     // The label colour (RGB) outside the touch states.
     static constexpr float kLabelColour[3] = {0x1F / 255.0f, 0x63 / 255.0f, 0x4B / 255.0f};
 

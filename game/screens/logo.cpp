@@ -23,7 +23,8 @@
 static constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
 static constexpr const char* kMenuTable = "STR_Menu_FULL";
 // The sheets of the language choice and of the name entry.
-static constexpr int kEntrySprites[] = {13, 19, 7, 50};
+static constexpr int kEntrySprites[] = {sheet::kKeyboard, sheet::kSelection2, sheet::kMainMenuBg,
+                                        font::kMenuGreenBlueBig};
 static constexpr int kFirstStartUsage = 2;
 
 void Quillmar_logo::render(irr::video::IVideoDriver*)

@@ -48,8 +48,10 @@ static constexpr float kLabelInset = 12.0f;
 static constexpr float kTickerTextStartX = 118.0f;
 static constexpr float kTickerTextEndX = -512.0f;
 
-// Sprites and the font that the promotion module needs the memory of.
-static constexpr int kPromotionFreedSprites[] = {13, 19, 52, 54, 56, 15};
+// The sheets that the promotion module needs the memory of.
+static constexpr int kPromotionFreedSprites[] = {sheet::kKeyboard, sheet::kSelection2,
+                                                 sheet::kHelp,     sheet::kUnusedSheet,
+                                                 sheet::kTutorial, sheet::kInGameSumary};
 
 static void registerDrawable(Renderable* drawable)
 {
@@ -66,8 +68,8 @@ static void stopMusic()
 bool LoadSpriteHere(void*)
 {
     ASpriteManager& sprites = ASpriteManager::getInstance();
-    sprites.LoadASprite(19);
-    sprites.LoadASprite(23);
+    sprites.LoadASprite(sheet::kSelection2);
+    sprites.LoadASprite(sheet::kSelection4);
     return true;
 }
 

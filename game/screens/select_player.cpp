@@ -351,7 +351,7 @@ void select_player::buildInfo()
         AddWidget(textWidgets[i], text);
         info->addChild(text);
         auto* painter = new DynamicTextPainter;
-        painter->m_font = roster::kInfoFont;
+        painter->m_font = font::kSmallBlue;
         painter->m_widget = text;
         setPainter(textWidgets[i], painter);
     }
@@ -371,9 +371,9 @@ void select_player::buildInfo()
         clip->m_frames = {{sheet::kInterface1, kPanelFrame},
                           {sheet::kInterface1, kPanelFaceFrame},
                           {sheet::kSelection2, 0}};
-        clip->m_texts = {{roster::kInfoFont, 0}};
+        clip->m_texts = {{font::kSmallBlue, 0}};
         for (int label : roster::kAbilityText)
-            clip->m_texts.emplace_back(roster::kInfoFont, label);
+            clip->m_texts.emplace_back(font::kSmallBlue, label);
         auto& channels = clip->m_data->ChildChanles;
         for (std::size_t c = 0; c < channels.size() && c < std::size(kInfoChannels); ++c)
         {
@@ -567,7 +567,7 @@ bool select_player::OnBeginShow()
             if (clip->m_frames.size() > 2)
                 clip->m_frames[2] = {sheet::kSelection2, roster::kFlagFrame[slot]};
             if (!clip->m_texts.empty())
-                clip->m_texts[0] = {roster::kInfoFont, roster::kCountryText[slot]};
+                clip->m_texts[0] = {font::kSmallBlue, roster::kCountryText[slot]};
         }
     if (auto* height = static_cast<ui::DynamicText*>(GetWidget(Widget_HeightText)))
         height->m_text = PlayerHeightText[slot];

@@ -74,15 +74,15 @@ struct TextWidget
     int font;
 };
 constexpr TextWidget kCountTexts[] = {
-    {sumary::Widget_InfoText0, "Widget_InfoText0", 170, 106, sumary::kLabelFont},
-    {sumary::Widget_InfoText1, "Widget_InfoText1", 170, 134, sumary::kLabelFont},
-    {sumary::Widget_InfoText2, "Widget_InfoText2", 170, 162, sumary::kLabelFont},
-    {sumary::Widget_InfoText3, "Widget_InfoText3", 170, 190, sumary::kLabelFont},
-    {sumary::Widget_RankText, "Widget_RankText", 170, 220, sumary::kLabelFont},
-    {sumary::Widget_NameText, "Widget_NameText", 170, 190, sumary::kNameFont}};
+    {sumary::Widget_InfoText0, "Widget_InfoText0", 170, 106, font::kSmallBlue},
+    {sumary::Widget_InfoText1, "Widget_InfoText1", 170, 134, font::kSmallBlue},
+    {sumary::Widget_InfoText2, "Widget_InfoText2", 170, 162, font::kSmallBlue},
+    {sumary::Widget_InfoText3, "Widget_InfoText3", 170, 190, font::kSmallBlue},
+    {sumary::Widget_RankText, "Widget_RankText", 170, 220, font::kSmallBlue},
+    {sumary::Widget_NameText, "Widget_NameText", 170, 190, font::kMenuGreenBlueBig}};
 constexpr TextWidget kScoreTexts[] = {
-    {sumary::Widget_ScoreText, "Widget_ScoreText", 367, 70, sumary::kNameFont},
-    {sumary::Widget_TimeText, "Widget_TimeText", 379, 114, sumary::kTimeFont}};
+    {sumary::Widget_ScoreText, "Widget_ScoreText", 367, 70, font::kMenuGreenBlueBig},
+    {sumary::Widget_TimeText, "Widget_TimeText", 379, 114, font::kMidBlue}};
 
 // The board's clips by animator state.
 constexpr std::pair<int, const char*> kBoardClips[] = {
@@ -333,16 +333,19 @@ void sumary::buildInfoBoard()
     {
         animator->InitStateAnimation2D(state, file);
         CAnimation2D& clip = *animator->GetStateAnimation2D(state);
-        clip.m_frames = {{kSprite, 0}, {kSprite, 1}, {kSprite, 27}, {kSprite, portraitFrame()}};
-        clip.m_texts = {{kNameFont, nameText()}};
+        clip.m_frames = {{sheet::kInGameSumary, 0},
+                         {sheet::kInGameSumary, 1},
+                         {sheet::kInGameSumary, 27},
+                         {sheet::kInGameSumary, portraitFrame()}};
+        clip.m_texts = {{font::kMenuGreenBlueBig, nameText()}};
         clip.SetChildChanleAnchor(kNameChannel, kCentred);
         for (int label = 0; label < 5; ++label)
         {
-            clip.m_texts.emplace_back(kLabelFont, kLabelText[label]);
+            clip.m_texts.emplace_back(font::kSmallBlue, kLabelText[label]);
             clip.SetChildChanleAnchor(kFirstLabelChannel + label, kLeftCentred);
             tint(clip, kFirstLabelChannel + label, kLabelColour);
         }
-        clip.m_texts.emplace_back(kLabelFont, rankTextOfBar());
+        clip.m_texts.emplace_back(font::kSmallBlue, rankTextOfBar());
         for (int channel = kFirstValueChannel; channel <= kLastValueChannel; ++channel)
         {
             clip.SetChildChanleAnchor(channel, kCentred);
@@ -407,8 +410,8 @@ void sumary::buildScoreBoard()
     {
         animator->InitStateAnimation2D(state, file);
         CAnimation2D& clip = *animator->GetStateAnimation2D(state);
-        clip.m_frames = {{kSprite, -1}, {kSprite, 39}};
-        clip.m_texts = {{kLabelFont, kScoreLabel}};
+        clip.m_frames = {{sheet::kInGameSumary, -1}, {sheet::kInGameSumary, 39}};
+        clip.m_texts = {{font::kSmallBlue, kScoreLabel}};
         clip.SetChildChanleAnchor(1, kCentred);
         clip.SetChildChanleAnchor(2, kLeftCentred);
         clip.SetChildChanleAnchor(3, kLeftCentred);
@@ -495,7 +498,7 @@ void sumary::setRankLine(int text)
     if (UIWidgetAnimator* board = GetAnimator(Widget_InfoBoard))
         for (auto& [state, clip] : board->m_clips)
             if (clip->m_texts.size() > kRankEntry)
-                clip->m_texts[kRankEntry] = {kLabelFont, text};
+                clip->m_texts[kRankEntry] = {font::kSmallBlue, text};
 }
 
 void sumary::updateRankBar()
@@ -591,9 +594,9 @@ bool sumary::OnBeginShow()
         for (auto& [state, clip] : board->m_clips)
         {
             if (clip->m_frames.size() > kPortraitEntry)
-                clip->m_frames[kPortraitEntry] = {kSprite, portraitFrame()};
+                clip->m_frames[kPortraitEntry] = {sheet::kInGameSumary, portraitFrame()};
             if (clip->m_texts.size() > kNameEntry)
-                clip->m_texts[kNameEntry] = {kNameFont, nameText()};
+                clip->m_texts[kNameEntry] = {font::kMenuGreenBlueBig, nameText()};
         }
     setRankLine(rankTextOfBar());
     FillText();

@@ -10,7 +10,6 @@
 #pragma once
 
 #include "MenuScreen.h"
-#include "ui/SheetIds.h"
 
 #include "shell/CareerState.h"
 
@@ -107,11 +106,6 @@ public:
     static constexpr irr::s32 RankTextID[6] = {498, 499, 500, 501, 502, 503};
     static constexpr irr::s32 PlayerSpriteID[10] = {28, 29, 30, 31, 32, 33, 34, 35, 36, 37};
 
-    // The sprite of the card and its fonts.
-    static constexpr int kSprite = sheet::kInGameSumary;
-    static constexpr int kLabelFont = font::kSmallBlue;
-    static constexpr int kNameFont = font::kMenuGreenBlueBig;
-    static constexpr int kTimeFont = font::kMidBlue;
     // Online play: the bar shows the score within a level of 700 points.
     static constexpr int kOnlineLevelPoints = 700;
 

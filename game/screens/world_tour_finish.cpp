@@ -32,7 +32,8 @@ void world_tour_finish::focus()
 
 bool world_tour_finish::ReLoadSprite(void*)
 {
-    for (int sprite : {9, 11, 17, 19, sheet::kSelection4})
+    for (int sprite : {sheet::kInterface1, sheet::kInterface2, sheet::kSelection1,
+                       sheet::kSelection2, sheet::kSelection4})
         ASpriteManager::getInstance().LoadASprite(sprite);
     return true;
 }

@@ -23,7 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-static constexpr int kInterfaceSprites[] = {9, 11, 17, 19, 23};
+static constexpr int kInterfaceSprites[] = {sheet::kInterface1, sheet::kInterface2,
+                                            sheet::kSelection1, sheet::kSelection2,
+                                            sheet::kSelection4};
 static constexpr int kTitleText = 36;
 static constexpr int kBackText = 2;
 static constexpr int kMapFrame = 0;

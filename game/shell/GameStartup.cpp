@@ -16,6 +16,7 @@
 #include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
+#include "ui/SheetIds.h"
 
 #include "IAttributes.h"
 #include "IFileSystem.h"
@@ -33,7 +34,7 @@
 static constexpr const char* kDefaultFont = "bigDefFont.png";
 static constexpr irr::u32 kButtonTextColour = 0xFFFFFFFF;
 // The first sprites of the start-up screens.
-static constexpr int kStartupSprites[] = {7, 13, 19};
+static constexpr int kStartupSprites[] = {sheet::kMainMenuBg, sheet::kKeyboard, sheet::kSelection2};
 
 static void logFailure(const char* what, const char* name)
 {

@@ -20,12 +20,17 @@
 namespace
 {
 
-// The on-screen controls' sheet.
-constexpr int kMenuSpritesUnloaded[] = {9, 11, 17, 19, 21, 23};
+// The menus' sheets given back when the menus unload; the keyboard, the
+// in-game summary and the unused sheet stay.
+constexpr int kMenuSpritesUnloaded[] = {sheet::kInterface1, sheet::kInterface2, sheet::kSelection1,
+                                        sheet::kSelection2, sheet::kSelection3, sheet::kSelection4};
 // Fonts in loading order, with their extra character spacing (-1 keeps the default).
-constexpr int kFonts[][2] = {{50, 0}, {43, 2}, {47, -1}, {45, -1}};
+constexpr int kFonts[][2] = {{font::kMenuGreenBlueBig, 0},
+                             {font::kBigBlue, 2},
+                             {font::kSmallBlue, -1},
+                             {font::kMidBlue, -1}};
 // The loading screen's font stays.
-constexpr int kFontsUnloaded[] = {50, 43, 47};
+constexpr int kFontsUnloaded[] = {font::kMenuGreenBlueBig, font::kBigBlue, font::kSmallBlue};
 constexpr const char* kLayoutFile = "KeyboardLayout_Lite.json";
 
 // A sprite's texture is decoded when it is first painted; the sheets a
@@ -60,17 +65,17 @@ std::vector<int> languageSprites(int language)
     switch (language)
     {
     case Text::ENGLISH:
-        return {29, 41};
+        return {sheet::kResult, sheet::kResult2};
     case Text::FRENCH:
-        return {31};
+        return {sheet::kResultFR};
     case Text::GERMAN:
-        return {33};
+        return {sheet::kResultDE};
     case Text::SPANISH:
-        return {35};
+        return {sheet::kResultSP};
     case Text::ITALIAN:
-        return {37};
+        return {sheet::kResultIT};
     case Text::JAPANESE:
-        return {39};
+        return {sheet::kResultJP};
     default:
         return {};
     }
@@ -78,31 +83,31 @@ std::vector<int> languageSprites(int language)
 
 bool LoadSpritesInMenu1(void*)
 {
-    load({13, 19});
+    load({sheet::kKeyboard, sheet::kSelection2});
     return true;
 }
 
 bool LoadSpritesInMenu11(void*)
 {
-    load({54, 15});
+    load({sheet::kUnusedSheet, sheet::kInGameSumary});
     return true;
 }
 
 bool LoadSpritesInMenu2(void*)
 {
-    load({9});
+    load({sheet::kInterface1});
     return true;
 }
 
 bool LoadSpritesInMenu22(void*)
 {
-    load({11});
+    load({sheet::kInterface2});
     return true;
 }
 
 bool LoadSpritesInMenu3(void*)
 {
-    load({17});
+    load({sheet::kSelection1});
     return true;
 }
 

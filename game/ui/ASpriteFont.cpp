@@ -7,6 +7,7 @@
 #include "IFileSystem.h"
 #include "IReadFile.h"
 #include "IrrlichtDevice.h"
+#include "SheetIds.h"
 #include "match/Environment.h"
 #include "os.h"
 #include "shell/EAGLView.h"
@@ -138,9 +139,9 @@ int ASpriteFont::ArrangString(const UTF16String& text, int length, int flags, in
 
     ASpriteManager& sprites = ASpriteManager::getInstance();
     FontKind kind;
-    kind.font50 = sprite == sprites[50];
-    kind.font47 = sprite == sprites[47];
-    kind.font45 = sprite == sprites[45];
+    kind.font50 = sprite == sprites[font::kMenuGreenBlueBig];
+    kind.font47 = sprite == sprites[font::kSmallBlue];
+    kind.font45 = sprite == sprites[font::kMidBlue];
     kind.japanese = Environment::languageID == kJapanese;
 
     const int glyphCount = sprite->getFModules(0);

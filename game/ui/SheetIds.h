@@ -7,13 +7,13 @@
 // Sprite sheets ("NAME.bsprite", its texture at the next number).
 namespace sheet
 {
-inline constexpr int kMainMenuBg = 7; // the menus' and loading screen's background
-inline constexpr int kInterface1 = 9;
-inline constexpr int kInterface2 = 11;
+inline constexpr int kMainMenuBg = 7;  // the menus' and loading screen's background
+inline constexpr int kInterface1 = 9;  // fields, boards, the scroll bar
+inline constexpr int kInterface2 = 11; // the large faces, the cards and the list's rows
 inline constexpr int kKeyboard = 13;
 inline constexpr int kInGameSumary = 15;
 inline constexpr int kSelection1 = 17;
-inline constexpr int kSelection2 = 19;
+inline constexpr int kSelection2 = 19; // the flags and the courts' pictures
 inline constexpr int kSelection3 = 21;
 inline constexpr int kSelection4 = 23;
 inline constexpr int kVpad = 25; // the on-screen match controls

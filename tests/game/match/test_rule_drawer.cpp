@@ -18,6 +18,7 @@
 
 #include "ISceneManager.h"
 #include "ISceneNode.h"
+#include "ui/SheetIds.h"
 
 #include <gtest/gtest.h>
 
@@ -153,9 +154,9 @@ protected:
             frame.pieces.push_back({static_cast<std::uint16_t>(f), 0, 0, 0});
             pad.frames.push_back(frame);
         }
-        device.writeSprite(DATA_H_FILE_LIST[25], pad, plainTexture(4096, 2, 0xFFFFFFFF));
-        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(25), nullptr);
-        sprite = ASpriteManager::getInstance()[25];
+        device.writeSprite(DATA_H_FILE_LIST[sheet::kVpad], pad, plainTexture(4096, 2, 0xFFFFFFFF));
+        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kVpad), nullptr);
+        sprite = ASpriteManager::getInstance()[sheet::kVpad];
     }
     void TearDown() override
     {

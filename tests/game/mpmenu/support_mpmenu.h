@@ -20,6 +20,7 @@
 #include "shell/record.h"
 #include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 #include "ui/UIAnimationPlayer.h"
 
@@ -398,7 +399,7 @@ protected:
         frame.pieces = {{0, 0, 0, 0}};
         sprite.frames = {frame};
         data.writeSprite("selection_1.bsprite", sprite, plainTexture(4, 4, 0xFFFFFFFF));
-        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(17), nullptr);
+        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kSelection1), nullptr);
     }
 
     // A menu in `state`; a facade of `kind` made first unless kind is -1.

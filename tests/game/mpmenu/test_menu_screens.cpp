@@ -5,6 +5,7 @@
 
 #include "ui/CheckButton.h"
 #include "ui/DynamicText.h"
+#include "ui/SheetIds.h"
 #include "ui/UICheckButtonAnimator.h"
 #include "ui/VScrollPanel.h"
 
@@ -98,15 +99,15 @@ TEST_F(KitTest, LabelsAndTitleFollowTheButtonsId)
         CAnimation2D* title = clip(2, state);
         ASSERT_NE(title, nullptr);
         ASSERT_FALSE(title->m_texts.empty());
-        EXPECT_EQ(title->m_texts[0], (std::pair<int, int>{45, 149}));
+        EXPECT_EQ(title->m_texts[0], (std::pair<int, int>{font::kMidBlue, 149}));
         const auto& label = *title->m_data->ChildChanles[1];
         EXPECT_EQ(label.AnchorFlags, 3);
         EXPECT_EQ(label.Keys[0]->X, -135.0f);
         EXPECT_EQ(label.Keys[0]->Y, 15.0f);
-        EXPECT_EQ(clip(1, state)->m_texts[0], (std::pair<int, int>{45, 2}));
+        EXPECT_EQ(clip(1, state)->m_texts[0], (std::pair<int, int>{font::kMidBlue, 2}));
         // The create button's label: its text, its offset and its anchor.
         CAnimation2D* create = clip(6, state);
-        EXPECT_EQ(create->m_texts.back(), (std::pair<int, int>{50, 154}));
+        EXPECT_EQ(create->m_texts.back(), (std::pair<int, int>{font::kMenuGreenBlueBig, 154}));
         EXPECT_EQ(create->m_data->ChildChanles[1]->Keys[0]->X, -83.0f);
         EXPECT_EQ(create->m_data->ChildChanles[1]->AnchorFlags, 72);
     }
@@ -179,10 +180,14 @@ TEST_F(KitTest, RowsAndCardsKeepTheirLookWhenPressed)
         EXPECT_EQ(clip(8, state)->m_data->IsLoop, state == UIWidgetAnimator::Touch);
         EXPECT_FALSE(clip(kJoin, state)->m_data->IsLoop && state != UIWidgetAnimator::Touch);
     }
-    EXPECT_EQ(clip(8, UIWidgetAnimator::Default)->m_frames[0], (std::pair<int, int>{11, 40}));
-    EXPECT_EQ(clip(8, UIWidgetAnimator::Touch)->m_frames[0], (std::pair<int, int>{11, 41}));
-    EXPECT_EQ(clip(8, UIWidgetAnimator::TouchIn)->m_frames[0], (std::pair<int, int>{11, 41}));
-    EXPECT_EQ(clip(8, UIWidgetAnimator::TouchOut)->m_frames[0], (std::pair<int, int>{11, 40}));
+    EXPECT_EQ(clip(8, UIWidgetAnimator::Default)->m_frames[0],
+              (std::pair<int, int>{sheet::kInterface2, 40}));
+    EXPECT_EQ(clip(8, UIWidgetAnimator::Touch)->m_frames[0],
+              (std::pair<int, int>{sheet::kInterface2, 41}));
+    EXPECT_EQ(clip(8, UIWidgetAnimator::TouchIn)->m_frames[0],
+              (std::pair<int, int>{sheet::kInterface2, 41}));
+    EXPECT_EQ(clip(8, UIWidgetAnimator::TouchOut)->m_frames[0],
+              (std::pair<int, int>{sheet::kInterface2, 40}));
     EXPECT_NE(dynamic_cast<UICheckButtonAnimator*>(menu->GetAnimator(8)), nullptr);
     // In every look the row draws the court's name once, in its column, and
     // the check mark alone at the left.
@@ -228,12 +233,12 @@ TEST_F(SessionListTest, RowsShowTheSessionsAndADashForWhatTheyCannotShow)
     EXPECT_EQ(column(18), "Host");
     EXPECT_EQ(column(19), "");
     EXPECT_EQ(column(20), "2/1");
-    EXPECT_EQ(clip(8, 2)->m_texts[0], (std::pair<int, int>{45, 76}));
+    EXPECT_EQ(clip(8, 2)->m_texts[0], (std::pair<int, int>{font::kMidBlue, 76}));
     EXPECT_TRUE(row(1)->m_enabled);
     EXPECT_EQ(column(22), "Odd");
     EXPECT_EQ(column(23), "-");
     EXPECT_EQ(column(24), "-");
-    EXPECT_EQ(clip(9, 2)->m_texts[0], (std::pair<int, int>{45, -1}));
+    EXPECT_EQ(clip(9, 2)->m_texts[0], (std::pair<int, int>{font::kMidBlue, -1}));
     for (int i = 2; i < 10; ++i)
     {
         EXPECT_FALSE(row(i)->m_enabled);
@@ -409,7 +414,7 @@ TEST_F(SessionScreenTest, TheCourtCardShowsThePictureAndTheFormatTheChoicesStand
             }
             if (id == 16)
             {
-                EXPECT_EQ(look->m_frames.at(1), (std::pair<int, int>{19, 85}));
+                EXPECT_EQ(look->m_frames.at(1), (std::pair<int, int>{sheet::kSelection2, 85}));
                 for (int c : {2, 3})
                     for (const auto& key : channels[static_cast<std::size_t>(c)]->Keys)
                         EXPECT_EQ(key->AFrameIndex, -1) << c << " " << state;
@@ -457,7 +462,7 @@ TEST_F(SessionScreenTest, APortraitSitsInItsSquareWhereverItsFrameIsPlaced)
         sheet.frames.push_back(frame);
     }
     data.writeSprite("InGameSumary.bsprite", sheet, plainTexture(56, 56, 0xFFFFFFFF));
-    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(15), nullptr);
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kInGameSumary), nullptr);
     host(1);
     frame();
     auto placed = [&](int state)

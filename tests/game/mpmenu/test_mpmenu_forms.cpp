@@ -7,6 +7,7 @@
 #include "shell/GameClock.h"
 #include "ui/DynamicText.h"
 #include "ui/Panel.h"
+#include "ui/SheetIds.h"
 #include "ui/UIAnimator.h"
 
 #include <cstring>
@@ -208,15 +209,18 @@ TEST_F(FormTest, KeyboardIsBuiltClosedWithEveryKeyInItsPlace)
         EXPECT_EQ(space.X, -28.0f);
         EXPECT_EQ(space.Y, 104.0f);
         EXPECT_EQ(board->m_data->ChildChanles[45]->Keys.front()->Y, -98.0f);
-        EXPECT_EQ(board->m_frames, (std::vector<std::pair<int, int>>(3, {13, 0})));
+        EXPECT_EQ(board->m_frames, (std::vector<std::pair<int, int>>(3, {sheet::kKeyboard, 0})));
     }
     // Texts and pictures of a character key and of a special key.
     for (int state = 0; state < 6; ++state)
     {
         CAnimation2D* key = clip(27, state);
         ASSERT_NE(key, nullptr);
-        EXPECT_EQ(key->m_texts, (std::vector<std::pair<int, int>>{{45, 371}, {43, 371}}));
-        EXPECT_EQ(key->m_frames, (std::vector<std::pair<int, int>>{{13, -1}, {13, 10}, {13, 12}}));
+        EXPECT_EQ(key->m_texts,
+                  (std::vector<std::pair<int, int>>{{font::kMidBlue, 371}, {font::kBigBlue, 371}}));
+        EXPECT_EQ(key->m_frames,
+                  (std::vector<std::pair<int, int>>{
+                      {sheet::kKeyboard, -1}, {sheet::kKeyboard, 10}, {sheet::kKeyboard, 12}}));
         CAnimation2D* enterKey = clip(kEnter, state);
         ASSERT_NE(enterKey, nullptr);
         EXPECT_TRUE(enterKey->m_texts.empty());
@@ -559,7 +563,8 @@ TEST_F(FormTest, TheRegistrationFormShowsTheStoredValues)
     EXPECT_EQ(shown(8), "ann");
     EXPECT_EQ(shown(10), "------");
     EXPECT_EQ(shown(12), "a@b.cd");
-    EXPECT_EQ(clip(14, UIWidgetAnimator::Default)->m_frames.front(), std::make_pair(9, 72));
+    EXPECT_EQ(clip(14, UIWidgetAnimator::Default)->m_frames.front(),
+              std::make_pair(sheet::kInterface1, 72));
     EXPECT_EQ(clip(13, UIWidgetAnimator::Default)->m_frames.front(),
               std::make_pair(19, mpmenu::kNoCountry));
     EXPECT_EQ(menu->GetWidget(8)->m_parent, menu->GetWidget(7));
@@ -586,8 +591,8 @@ TEST_F(FormTest, FlagBoardPagesWrapAndThePageFourButtonsBeyondTheTableAreEmpty)
             CAnimation2D* flag = clip(65 + n, state);
             ASSERT_NE(flag, nullptr);
             const int expected = n < 5 ? 54 + n : -1;
-            EXPECT_EQ(flag->m_frames[1], std::make_pair(19, expected)) << n;
-            EXPECT_EQ(flag->m_frames[2], std::make_pair(19, expected)) << n;
+            EXPECT_EQ(flag->m_frames[1], std::make_pair(sheet::kSelection2, expected)) << n;
+            EXPECT_EQ(flag->m_frames[2], std::make_pair(sheet::kSelection2, expected)) << n;
         }
     // An empty button and the placeholder choose nothing.
     settleLooks();
@@ -599,7 +604,8 @@ TEST_F(FormTest, FlagBoardPagesWrapAndThePageFourButtonsBeyondTheTableAreEmpty)
     EXPECT_EQ(menu->flagPage(), 1);
     tap(63);
     EXPECT_EQ(menu->flagPage(), 2);
-    EXPECT_EQ(clip(65, UIWidgetAnimator::Default)->m_frames[1], std::make_pair(19, 18));
+    EXPECT_EQ(clip(65, UIWidgetAnimator::Default)->m_frames[1],
+              std::make_pair(sheet::kSelection2, 18));
     EXPECT_TRUE(sounds.empty());
 }
 
@@ -675,8 +681,9 @@ TEST_F(BoardTest, AThreeRowReplyFillsThreeRowsAndDashesTheRest)
     // channels 3-27 in the order of the columns.
     CAnimation2D* board = clip(6, UIWidgetAnimator::Default);
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->m_frames, (std::vector<std::pair<int, int>>(9, {9, 68})));
-    EXPECT_EQ(board->m_texts, (std::vector<std::pair<int, int>>{{45, 157}, {45, 158}}));
+    EXPECT_EQ(board->m_frames, (std::vector<std::pair<int, int>>(9, {sheet::kInterface1, 68})));
+    EXPECT_EQ(board->m_texts,
+              (std::vector<std::pair<int, int>>{{font::kMidBlue, 157}, {font::kMidBlue, 158}}));
     ASSERT_EQ(board->m_painters.size(), 25u);
     for (int c = 3; c <= 27; ++c)
     {

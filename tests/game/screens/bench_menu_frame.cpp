@@ -27,6 +27,7 @@
 #include "IFileSystem.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
+#include "ui/SheetIds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,14 +37,14 @@ namespace
 {
 
 constexpr int kButtons = 12;
-constexpr int kSheet = 7;
-constexpr int kFont = 45;
+constexpr int kSheet = sheet::kMainMenuBg;
+constexpr int kFont = font::kMidBlue;
 constexpr int kLabel = 457;
 constexpr int kButtonFrame = 33;
 constexpr int kPressedFrame = 34;
 constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
-constexpr int kKeyboardSheet = 13;
-constexpr int kBigFont = 43;
+constexpr int kKeyboardSheet = sheet::kKeyboard;
+constexpr int kBigFont = font::kBigBlue;
 
 int buttonX(int i)
 {

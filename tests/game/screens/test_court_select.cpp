@@ -13,6 +13,7 @@
 #include "shell/Json.h"
 #include "ui/Anim2DData.h"
 #include "ui/DynamicText.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 #include "ui/UIAnimator.h"
 #include "ui/WheelChoice.h"
@@ -236,7 +237,7 @@ TEST_F(CourtSelection, TheInformationPanelDescribesTheCourtInFront)
         {
             const CAnimation2D& clip = infoClip(*screen, state);
             using P = std::pair<int, int>;
-            EXPECT_EQ(clip.m_frames, (std::vector<P>{{9, 66},
+            EXPECT_EQ(clip.m_frames, (std::vector<P>{{sheet::kInterface1, 66},
                                                      {9, 67},
                                                      {19, c.flag},
                                                      {9, c.surfaceIcon},

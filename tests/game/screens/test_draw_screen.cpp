@@ -11,6 +11,7 @@
 #include "screens/worldtour.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 #include "ui/UIAnimator.h"
 
@@ -302,11 +303,11 @@ TEST_F(DrawScreen, TheBracketsListsHoldTheNamesPlatesAndCup)
         const CAnimation2D* clip = bracket->GetStateAnimation2D(state);
         ASSERT_NE(clip, nullptr) << state;
         ASSERT_EQ(clip->m_frames.size(), 16u);
-        EXPECT_EQ(clip->m_frames[0], (std::pair<int, int>{23, -1}));
-        EXPECT_EQ(clip->m_frames[1], (std::pair<int, int>{23, 29}));
-        EXPECT_EQ(clip->m_frames[12], (std::pair<int, int>{23, 40}));
-        EXPECT_EQ(clip->m_frames[13], (std::pair<int, int>{23, 22}));
-        EXPECT_EQ(clip->m_frames[14], (std::pair<int, int>{23, 23 + language}));
+        EXPECT_EQ(clip->m_frames[0], (std::pair<int, int>{sheet::kSelection4, -1}));
+        EXPECT_EQ(clip->m_frames[1], (std::pair<int, int>{sheet::kSelection4, 29}));
+        EXPECT_EQ(clip->m_frames[12], (std::pair<int, int>{sheet::kSelection4, 40}));
+        EXPECT_EQ(clip->m_frames[13], (std::pair<int, int>{sheet::kSelection4, 22}));
+        EXPECT_EQ(clip->m_frames[14], (std::pair<int, int>{sheet::kSelection4, 23 + language}));
         ASSERT_EQ(clip->m_texts.size(), 8u);
         for (int p = 0; p < 8; ++p)
             EXPECT_EQ(clip->m_texts[static_cast<std::size_t>(p)],
@@ -317,7 +318,8 @@ TEST_F(DrawScreen, TheBracketsListsHoldTheNamesPlatesAndCup)
     EXPECT_EQ(bracket->m_state, UIWidgetAnimator::FadeIn);
     // The title names the mode.
     UIWidgetAnimator* title = screen->GetAnimator(ShowMatch::Widget_title);
-    EXPECT_EQ(title->GetStateAnimation2D(2)->m_texts.back(), (std::pair<int, int>{45, 35}));
+    EXPECT_EQ(title->GetStateAnimation2D(2)->m_texts.back(),
+              (std::pair<int, int>{font::kMidBlue, 35}));
 }
 
 TEST_F(DrawScreen, OkStartsTheRoundsMatchAgainstItsOpponent)

@@ -15,6 +15,7 @@
 #include "ui/ASpriteManager.h"
 #include "ui/Anim2DData.h"
 #include "ui/DynamicText.h"
+#include "ui/SheetIds.h"
 #include "ui/UIAnimator.h"
 #include "ui/VisualKeyboard.h"
 
@@ -77,7 +78,7 @@ protected:
         platformState() = PlatformState();
         // The menu sheet is cached as it is when the main menu opens the help.
         writeSheet("interface_1.bsprite");
-        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(9), nullptr);
+        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kInterface1), nullptr);
         // The game object, once made, hands the frame its own list.
         setFrameRenderables(&drawn);
     }
@@ -154,14 +155,14 @@ TEST_F(HelpScreens, AfterTheTutorialTheMenuSheetsComeBackBehindTheLoadingScreen)
         writeSheet(file);
     ASpriteManager& sprites = ASpriteManager::getInstance();
     // A match unloaded the menu sheets and left the help pictures.
-    sprites.UnloadASprite(9);
-    ASSERT_NE(sprites.LoadASprite(52), nullptr);
+    sprites.UnloadASprite(sheet::kInterface1);
+    ASSERT_NE(sprites.LoadASprite(sheet::kHelp), nullptr);
     auto* menu = start(new helpmenu());
     // The first frame ran the one step, which restarted the loader's clock.
     EXPECT_LT(menu->getLoader().getElapsedTime(), 0.1f);
-    EXPECT_EQ(sprites[52], nullptr);
-    EXPECT_NE(sprites[9], nullptr);
-    EXPECT_NE(sprites[11], nullptr);
+    EXPECT_EQ(sprites[sheet::kHelp], nullptr);
+    EXPECT_NE(sprites[sheet::kInterface1], nullptr);
+    EXPECT_NE(sprites[sheet::kInterface2], nullptr);
     // Five seconds of loading screen at 30 frames a second, then the menu.
     int loadingFrames = 1;
     while (drew(&menu->getLoader()) && loadingFrames < 400)

@@ -33,6 +33,7 @@
 #include "IFileSystem.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
+#include "ui/SheetIds.h"
 
 #include <gtest/gtest.h>
 
@@ -144,8 +145,8 @@ protected:
 
         std::string error;
         const std::u16string characters = u" DeucGamHo";
-        ASSERT_TRUE(
-            writers::writeSpriteFont({}, characters, folder.file(DATA_H_FILE_LIST[47]), error))
+        ASSERT_TRUE(writers::writeSpriteFont(
+            {}, characters, folder.file(DATA_H_FILE_LIST[font::kSmallBlue]), error))
             << error;
         std::vector<std::uint8_t> bytes;
         writers::encodeCharTable(characters, bytes);
@@ -241,7 +242,7 @@ TEST_F(HudPixels, TheScoreBoardStandsAtItsOriginOnlyUnderTheMainCamera)
 
 TEST_F(HudPixels, TheCentreBoxShowsOneLineOrTwoAtTheScreensCentre)
 {
-    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(25), nullptr);
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kVpad), nullptr);
     hud->SetCenterInfo(ig_hud::toUString("Deuce"), UTF16String());
     hud->centerInfoClip->m_time = 0.0f;
     frame();
@@ -305,7 +306,7 @@ protected:
             ASSERT_TRUE(device->getFileSystem()->addZipFileArchive(
                 (testsupport::binDir() / archive).c_str(), true, true))
                 << archive;
-        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(25), nullptr);
+        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kVpad), nullptr);
     }
 };
 

@@ -26,6 +26,7 @@
 #include "shell/Game.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ CAnimation2D* centreClip(std::size_t frames)
 {
     auto* clip = new CAnimation2D;
     clip->m_data->TimeRange = 30.0f;
-    clip->m_frames.assign(frames, {25, 46});
+    clip->m_frames.assign(frames, {sheet::kVpad, 46});
     for (int c = 0; c < 3; ++c)
     {
         clip->m_data->ChildChanles.push_back(std::make_unique<Anim2DChanle>());
@@ -281,8 +282,8 @@ TEST_F(HudTest, TheCentreBoxIsLaidOutByTheInfoLinesLength)
     for (const Case& c : cases)
     {
         hud->SetCenterInfo(wide(c.title), wide(c.info));
-        EXPECT_EQ(clip.m_frames[1], std::make_pair(25, c.frame)) << c.info;
-        EXPECT_EQ(clip.m_frames[0], std::make_pair(25, 46));
+        EXPECT_EQ(clip.m_frames[1], std::make_pair(sheet::kVpad, c.frame)) << c.info;
+        EXPECT_EQ(clip.m_frames[0], std::make_pair(sheet::kVpad, 46));
         for (const auto& key : clip.m_data->ChildChanles[1]->Keys)
             EXPECT_EQ(std::make_pair(key->X, key->Y), std::make_pair(0.0f, c.titleY)) << c.info;
         for (const auto& key : clip.m_data->ChildChanles[2]->Keys)
@@ -295,7 +296,7 @@ TEST_F(HudTest, TheCentreBoxIsLaidOutByTheInfoLinesLength)
 
     replaceClip(hud->centerInfoClip, centreClip(1));
     hud->SetCenterInfo(wide("Deuce"), UTF16String());
-    EXPECT_EQ(hud->centerInfoClip->m_frames, (std::vector<std::pair<int, int>>{{25, 46}}))
+    EXPECT_EQ(hud->centerInfoClip->m_frames, (std::vector<std::pair<int, int>>{{sheet::kVpad, 46}}))
         << "a frame list of one entry is left alone";
     EXPECT_EQ(hud->centerInfoClip->m_data->ChildChanles[2]->Keys[0]->Y, -1.0f);
 }
@@ -350,7 +351,7 @@ TEST_F(HudTest, StartShowWinRewindsTheCaptionAndTheRenderPlaysItToItsLastFrame)
 {
     writeCaptionSheet(device, 39);
     Text::getInstance()->language = Text::JAPANESE;
-    ASprite* sheet = ASpriteManager::getInstance().LoadASprite(39);
+    ASprite* sheet = ASpriteManager::getInstance().LoadASprite(sheet::kResultJP);
     ASSERT_NE(sheet, nullptr);
     sheet->setAFrameStep(2, 3);
 

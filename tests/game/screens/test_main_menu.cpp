@@ -22,6 +22,7 @@
 #include "shell/record.h"
 #include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
+#include "ui/SheetIds.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
 
@@ -125,7 +126,7 @@ protected:
         frame.pieces = {{0, 0, 0, 0}};
         sprite.frames = {frame};
         data.writeSprite("selection_1.bsprite", sprite, plainTexture(4, 4, 0xFFFFFFFF));
-        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(17), nullptr);
+        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kSelection1), nullptr);
     }
     // Builds the menu at once (the third build case) and runs a frame.
     void start()
@@ -281,7 +282,8 @@ TEST_F(MainMenuTest, ModeButtonsCarryTheirPicturesLabelsAndPressedFace)
             const CAnimation2D* c = clip(m.index, state);
             ASSERT_NE(c, nullptr);
             const int first = state == 3 ? m.pressedFace : m.face;
-            EXPECT_EQ(c->m_frames[0], std::make_pair(11, first)) << m.index << " " << state;
+            EXPECT_EQ(c->m_frames[0], std::make_pair(sheet::kInterface2, first))
+                << m.index << " " << state;
             ASSERT_FALSE(c->m_texts.empty());
             EXPECT_EQ(c->m_texts[0], std::make_pair(50, m.text));
             const Anim2DChanle& label = *c->m_data->ChildChanles[1];
@@ -463,7 +465,8 @@ TEST_F(MainMenuTest, ThePromotionModuleBlocksTheMenuUntilItCloses)
     EXPECT_TRUE(Game::getInstance().m_isInputBlocked);
     for (int index = 0; index <= 7; ++index)
         EXPECT_FALSE(menu->GetWidget(index)->m_enabled) << index;
-    EXPECT_EQ(ASpriteManager::getInstance()[17], nullptr) << "the menu's sprites freed";
+    EXPECT_EQ(ASpriteManager::getInstance()[sheet::kSelection1], nullptr)
+        << "the menu's sprites freed";
 
     // Entering again while it is open changes nothing.
     menu->EnterZEL();

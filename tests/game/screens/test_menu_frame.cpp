@@ -16,6 +16,7 @@
 #include "ui/CAnimation2D.h"
 #include "ui/Frame.h"
 #include "ui/Panel.h"
+#include "ui/SheetIds.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
 
@@ -73,7 +74,7 @@ public:
         Unused,
         Count
     };
-    static constexpr int kSprite = 7;
+    static constexpr int kSprite = sheet::kMainMenuBg;
 
     TestScreen() : MenuScreen("test_screen", Count) {}
 

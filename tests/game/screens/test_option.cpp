@@ -18,6 +18,7 @@
 #include "shell/record.h"
 #include "sound/SoundManager.h"
 #include "ui/CAnimation2D.h"
+#include "ui/SheetIds.h"
 #include "ui/Slide.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
@@ -157,7 +158,9 @@ TEST_F(OptionTest, TheRowsCarryCaptionValueAndSliderChannels)
         ASSERT_EQ(row.m_texts.size(), 2u);
         EXPECT_EQ(row.m_texts[0], std::make_pair(50, 259));
         EXPECT_EQ(row.m_texts[1], std::make_pair(45, 211));
-        EXPECT_EQ(row.m_frames, (std::vector<std::pair<int, int>>{{9, 0}, {9, 1}, {9, 1}}));
+        EXPECT_EQ(row.m_frames,
+                  (std::vector<std::pair<int, int>>{
+                      {sheet::kInterface1, 0}, {sheet::kInterface1, 1}, {sheet::kInterface1, 1}}));
         const auto& channels = row.m_data->ChildChanles;
         ASSERT_EQ(channels.size(), 5u);
         EXPECT_EQ(channels[0]->Keys[0]->AFrameIndex, 0);
@@ -190,7 +193,7 @@ TEST_F(OptionTest, TheRowsCarryCaptionValueAndSliderChannels)
     const Anim2DChanle& bar = *music.m_data->ChildChanles.back();
     EXPECT_EQ(bar.Keys[0]->ISelfPainterIndex, 0);
     EXPECT_FLOAT_EQ(bar.Keys[0]->X, 80.0f);
-    EXPECT_EQ(music.m_texts, (std::vector<std::pair<int, int>>{{50, 254}}));
+    EXPECT_EQ(music.m_texts, (std::vector<std::pair<int, int>>{{font::kMenuGreenBlueBig, 254}}));
     EXPECT_FLOAT_EQ(
         static_cast<ui::AdjustableSlide*>(screen->GetWidget(option::Widget_Slide))->GetValue(),
         75.0f);
@@ -320,9 +323,11 @@ TEST_F(OptionTest, TiltControlsGreyTheHandRow)
             for (const int state : {0, 2, 3})
             {
                 const CAnimation2D& arrow = *clip(index, state);
-                EXPECT_EQ(arrow.m_frames[0], std::make_pair(9, -1));
-                EXPECT_EQ(arrow.m_frames[1], std::make_pair(9, frame + (grey ? 1 : 0)));
-                EXPECT_EQ(arrow.m_frames[2], std::make_pair(9, frame + (grey ? 1 : 0)));
+                EXPECT_EQ(arrow.m_frames[0], std::make_pair(sheet::kInterface1, -1));
+                EXPECT_EQ(arrow.m_frames[1],
+                          std::make_pair(sheet::kInterface1, frame + (grey ? 1 : 0)));
+                EXPECT_EQ(arrow.m_frames[2],
+                          std::make_pair(sheet::kInterface1, frame + (grey ? 1 : 0)));
             }
         }
         const Anim2DKey& value = *clip(11, 2)->m_data->ChildChanles[2]->Keys[0];

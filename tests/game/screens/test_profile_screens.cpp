@@ -22,6 +22,7 @@
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
@@ -284,7 +285,7 @@ TEST_F(ProfileScreens, TheKeysAreNamedAndPlacedRowByRowFromTheKeyMap)
         EXPECT_FLOAT_EQ(channel.Keys[0]->Y, s.f) << s.name;
         EXPECT_EQ(channel.Keys[0]->ISelfPainterIndex, s.channel - 1);
     }
-    EXPECT_EQ(board->m_frames, (std::vector<std::pair<int, int>>(3, {13, 0})));
+    EXPECT_EQ(board->m_frames, (std::vector<std::pair<int, int>>(3, {sheet::kKeyboard, 0})));
 }
 
 TEST_F(ProfileScreens, TypingKeepsEightCharactersAndTheTenthKeyTypesNothing)

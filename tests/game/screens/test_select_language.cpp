@@ -17,6 +17,7 @@
 #include "shell/record.h"
 #include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
@@ -158,8 +159,8 @@ TEST_F(SelectLanguage, TheHighlightShowsOnlyWhileTouchedAndTheLabelSitsRightOfTh
             screen->GetAnimator(select_language::Widget_JP)->GetStateAnimation2D(state);
         ASSERT_NE(clip, nullptr);
         const int first = state == 3 || state == 4 ? 60 : -1;
-        EXPECT_EQ(clip->m_frames[0], std::make_pair(19, first)) << state;
-        EXPECT_EQ(clip->m_frames[1], std::make_pair(19, 58));
+        EXPECT_EQ(clip->m_frames[0], std::make_pair(sheet::kSelection2, first)) << state;
+        EXPECT_EQ(clip->m_frames[1], std::make_pair(sheet::kSelection2, 58));
         EXPECT_EQ(clip->m_texts.back(), std::make_pair(50, 515));
         const Anim2DChanle& label = *clip->m_data->ChildChanles[1];
         EXPECT_FLOAT_EQ(label.Keys[0]->X, 80.0f) << "40 times the key's scale 2";
@@ -204,19 +205,19 @@ TEST_F(SelectLanguage, TheResultSheetsFollowTheLanguage)
 {
     ASpriteManager& sprites = ASpriteManager::getInstance();
     setHeader(0, 0);
-    sprites.LoadASprite(29);
-    sprites.LoadASprite(41);
+    sprites.LoadASprite(sheet::kResult);
+    sprites.LoadASprite(sheet::kResult2);
     choose(select_language::Widget_JP);
-    EXPECT_EQ(sprites[29], nullptr);
-    EXPECT_EQ(sprites[41], nullptr);
-    EXPECT_NE(sprites[39], nullptr);
+    EXPECT_EQ(sprites[sheet::kResult], nullptr);
+    EXPECT_EQ(sprites[sheet::kResult2], nullptr);
+    EXPECT_NE(sprites[sheet::kResultJP], nullptr);
     machine.destroy();
 
     Text::getInstance()->language = Text::JAPANESE;
     choose(select_language::Widget_EN);
-    EXPECT_EQ(sprites[39], nullptr);
-    EXPECT_NE(sprites[29], nullptr);
-    EXPECT_NE(sprites[41], nullptr);
+    EXPECT_EQ(sprites[sheet::kResultJP], nullptr);
+    EXPECT_NE(sprites[sheet::kResult], nullptr);
+    EXPECT_NE(sprites[sheet::kResult2], nullptr);
 }
 
 // A new player clicks the language's name as often as its flag: both choose

@@ -33,6 +33,7 @@
 #include "IFileSystem.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
+#include "ui/SheetIds.h"
 
 #include <gtest/gtest.h>
 
@@ -278,8 +279,8 @@ protected:
         SetupPixels::SetUp();
         if (device == nullptr)
             return;
-        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(13), nullptr);
-        ASSERT_NE(ASpriteFontManager::getInstance()[43], nullptr);
+        ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kKeyboard), nullptr);
+        ASSERT_NE(ASpriteFontManager::getInstance()[font::kBigBlue], nullptr);
         input_name::InputUsage = 0;
         input_name::IsUpCap = false;
         select_profile::SelectProfileUsage = 0;

@@ -8,6 +8,7 @@
 #include "screens/single_double.h"
 #include "shell/GameClock.h"
 #include "ui/Anim2DData.h"
+#include "ui/SheetIds.h"
 #include "ui/Slide.h"
 #include "ui/Text.h"
 #include "ui/UIAnimator.h"
@@ -130,9 +131,9 @@ TEST_F(SinglesOrDoubles, ButtonsCarryTheirLabelsAndTheTitleTheMatchKind)
         UIWidgetAnimator* doubles = screen->GetAnimator(single_double::Widget_double);
         const CAnimation2D* touch = doubles->GetStateAnimation2D(UIWidgetAnimator::Touch);
         ASSERT_NE(touch, nullptr);
-        EXPECT_EQ(touch->m_frames[0], std::make_pair(11, 20));
+        EXPECT_EQ(touch->m_frames[0], std::make_pair(sheet::kInterface2, 20));
         const CAnimation2D* idle = doubles->GetStateAnimation2D(UIWidgetAnimator::Default);
-        EXPECT_EQ(idle->m_frames[0], std::make_pair(11, 21));
+        EXPECT_EQ(idle->m_frames[0], std::make_pair(sheet::kInterface2, 21));
         EXPECT_EQ(idle->m_texts.back(), std::make_pair(50, 206));
         // The label is drawn last, over the button's coloured bar.
         const Anim2DChanle& label = *idle->m_data->ChildChanles.back();
@@ -483,7 +484,7 @@ TEST_F(PlayerSelection, TheInfoPanelShowsThePlayerInFront)
     EXPECT_EQ(bars(), (std::vector<float>{75, 85, 80, 95, 60}));
     const CAnimation2D* info = screen->GetAnimator(select_player::Widget_info)
                                    ->GetStateAnimation2D(UIWidgetAnimator::Default);
-    EXPECT_EQ(info->m_frames[2], std::make_pair(19, roster::kFlagFrame[1]));
+    EXPECT_EQ(info->m_frames[2], std::make_pair(sheet::kSelection2, roster::kFlagFrame[1]));
     EXPECT_EQ(info->m_texts[0], std::make_pair(47, roster::kCountryText[1]));
     EXPECT_EQ(info->m_painters.size(), 7u);
 }
@@ -528,7 +529,8 @@ TEST_F(MatchSettings, TheDefaultsGiveThreeGamesThreeSetsAndServerZero)
     EXPECT_EQ(screen->GetWidget(setting::Widget_panel + 3), nullptr);
     const CAnimation2D* games = screen->GetAnimator(setting::Widget_panel + 1)
                                     ->GetStateAnimation2D(UIWidgetAnimator::Default);
-    EXPECT_EQ(games->m_texts, (std::vector<std::pair<int, int>>{{50, 194}, {45, 238}}));
+    EXPECT_EQ(games->m_texts, (std::vector<std::pair<int, int>>{{font::kMenuGreenBlueBig, 194},
+                                                                {font::kMidBlue, 238}}));
 }
 
 TEST_F(MatchSettings, EveryPressIsKeptInTheProfileAndTheHeaderIsNotWritten)

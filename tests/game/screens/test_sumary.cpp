@@ -24,6 +24,7 @@
 #include "ui/Button.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"
+#include "ui/SheetIds.h"
 #include "ui/Slide.h"
 #include "ui/Text.h"
 #include "ui/UIAnimationPlayer.h"
@@ -585,7 +586,8 @@ TEST_F(SumaryScreen, DoublesTurnsToThePartnerWithHisOwnBar)
     for (int state : {0, 1, 2, 6, 7})
     {
         CAnimation2D& clip = boardClip(*card, state);
-        EXPECT_EQ(clip.m_frames[3], std::make_pair(15, 35)) << "player 7's portrait";
+        EXPECT_EQ(clip.m_frames[3], std::make_pair(sheet::kInGameSumary, 35))
+            << "player 7's portrait";
         EXPECT_EQ(clip.m_texts[0], std::make_pair(50, 102)) << "the partner's name";
         EXPECT_EQ(clip.m_texts[6].second, 500);
     }

@@ -30,6 +30,7 @@
 #include "IFileSystem.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
+#include "ui/SheetIds.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
         ui.begin();
         ASSERT_TRUE(ui.mount(device, kArchives)) << "the built bundle";
         driver = device->getVideoDriver();
-        for (int sprite : {7, sumary::kSprite})
+        for (int sprite : {sheet::kMainMenuBg, sheet::kInGameSumary})
             ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sprite), nullptr) << sprite;
         setFrameRenderables(&drawn);
         // A lost set-up singles match.

@@ -11,6 +11,7 @@
 #include "ui/Anim2DData.h"
 #include "ui/CheckButton.h"
 #include "ui/Painters.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 #include "ui/UIAnimator.h"
 
@@ -429,7 +430,7 @@ TEST_F(WorldTourScreens, TheEndOfTheTourShowsItsCupAndLeadsBackToTheMap)
     EXPECT_EQ(info->m_clips.size(), 3u);
     for (auto& [state, clip] : info->m_clips)
     {
-        EXPECT_EQ(clip->m_frames[0], std::make_pair(13, 1));
+        EXPECT_EQ(clip->m_frames[0], std::make_pair(sheet::kKeyboard, 1));
         EXPECT_EQ(clip->m_painters[0], cup);
         EXPECT_EQ(clip->m_texts[0], std::make_pair(45, 246));
         const auto& channels = clip->m_data->ChildChanles;

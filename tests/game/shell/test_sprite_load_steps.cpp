@@ -11,6 +11,7 @@
 #include "shell/SpriteLoadSteps.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 
 #include <filesystem>
@@ -21,8 +22,13 @@ namespace
 {
 
 // Every sprite index the steps name.
-constexpr int kSprites[] = {9,  11, 13, 15, 17, 19, 21, 23, 27, 29,
-                            31, 33, 35, 37, 39, 41, 52, 54, 56, 25};
+constexpr int kSprites[] = {sheet::kInterface1,   sheet::kInterface2, sheet::kKeyboard,
+                            sheet::kInGameSumary, sheet::kSelection1, sheet::kSelection2,
+                            sheet::kSelection3,   sheet::kSelection4, sheet::kIngameInterface,
+                            sheet::kResult,       sheet::kResultFR,   sheet::kResultDE,
+                            sheet::kResultSP,     sheet::kResultIT,   sheet::kResultJP,
+                            sheet::kResult2,      sheet::kHelp,       sheet::kUnusedSheet,
+                            sheet::kTutorial,     sheet::kVpad};
 
 class LoadSteps : public ::testing::Test
 {
@@ -77,8 +83,8 @@ TEST_F(LoadSteps, GroupsLoadAndUnloadTheirSpritesPerLanguage)
     Text::getInstance()->language = Text::ENGLISH;
     LoadSpritesInMenu();
     EXPECT_EQ(loaded(), std::set<int>({13, 19, 54, 15, 9, 11, 17}));
-    ASpriteManager::getInstance().LoadASprite(21);
-    ASpriteManager::getInstance().LoadASprite(23);
+    ASpriteManager::getInstance().LoadASprite(sheet::kSelection3);
+    ASpriteManager::getInstance().LoadASprite(sheet::kSelection4);
     EXPECT_TRUE(UnloadSpritesInMenu(nullptr));
     EXPECT_EQ(loaded(), std::set<int>({13, 15, 54}));
 
@@ -100,7 +106,7 @@ TEST_F(LoadSteps, TheMatchAfterTheMenusDecodesNoCachedSheetAgain)
     std::map<std::string, int>& loads = device.recorder()->textureLoads;
     loads.clear();
     LoadSpritesInMenu();
-    sprites.LoadASprite(52);
+    sprites.LoadASprite(sheet::kHelp);
     // The menus have painted every sheet they hold.
     for (const int index : kSprites)
         if (ASprite* sprite = sprites[index])

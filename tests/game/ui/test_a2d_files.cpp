@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 
 #include "ui/CAnimation2D.h"
+#include "ui/SheetIds.h"
 
 #include <gtest/gtest.h>
 
@@ -285,8 +286,8 @@ TEST(A2DCache, CloneCopiesTheChainAndEndEventButNotTheTables)
     source.m_endEvent.type = EVENT_VALUE_CHANGED;
     source.m_endEvent.x = 4;
     source.m_time = 12.0f;
-    source.m_frames.push_back({9, 1});
-    source.m_texts.push_back({45, 58});
+    source.m_frames.push_back({sheet::kInterface1, 1});
+    source.m_texts.push_back({font::kMidBlue, 58});
     source.m_painters.push_back(nullptr);
 
     std::unique_ptr<CAnimation2D> copy(source.Clone());

@@ -10,6 +10,7 @@
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
+#include "ui/SheetIds.h"
 #include "ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@
 namespace
 {
 
-constexpr int kSprite = 9; // "interface_1.bsprite"
+constexpr int kSprite = sheet::kInterface1; // "interface_1.bsprite"
 
 // The colour of every vertex drawn so far.
 std::vector<irr::u32> vertexColours(const SpriteTestDevice& device)
@@ -81,7 +82,7 @@ TEST(A2DSprites, KeysShowingDifferentFramesCrossFadeAtHalfAlphaHalfway)
     }
 }
 
-constexpr int kFont = 45;
+constexpr int kFont = font::kMidBlue;
 
 TEST(A2DSprites, ATextKeyDrawsItsStringInItsFontUnderTheOwnersMatrix)
 {

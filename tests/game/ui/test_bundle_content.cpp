@@ -32,6 +32,7 @@
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
 #include "SIrrCreationParameters.h"
+#include "ui/SheetIds.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,8 @@ namespace
 constexpr const char* kArchives[] = {"texture.pak", "sprites.pak", "a2d.pak", "strings.pak",
                                      "playfield.pak"};
 constexpr const char* kTables[] = {"STR_Menu_FULL", "STR_InGame_FULL"};
-constexpr int kFonts[] = {43, 45, 47, 50};
+constexpr int kFonts[] = {font::kBigBlue, font::kMidBlue, font::kSmallBlue,
+                          font::kMenuGreenBlueBig};
 
 std::vector<std::uint8_t> readAll(irr::io::IFileSystem* fileSystem, const char* name)
 {
@@ -178,19 +180,19 @@ TEST_F(BundleContent, EverySpriteOfTheAssetListLoadsWithAPowerOfTwoTexture)
         std::vector<int> animations;
     };
     const std::vector<Needs> needs = {
-        {7, {1}, {1, 2}},
-        {9, {64, 65}, {}},
-        {25,
+        {sheet::kMainMenuBg, {1}, {1, 2}},
+        {sheet::kInterface1, {64, 65}, {}},
+        {sheet::kVpad,
          {0, 17, 18, 21, 22, 32, 33},
          {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}},
-        {27, {7, 8, 20, 21, 22, 23}, {}},
-        {52, {80, 81, 82, 83, 84}, {}},
-        {58, {0, 1, 2}, {}},
-        {60, {0}, {}},
+        {sheet::kIngameInterface, {7, 8, 20, 21, 22, 23}, {}},
+        {sheet::kHelp, {80, 81, 82, 83, 84}, {}},
+        {sheet::kSplash, {0, 1, 2}, {}},
+        {sheet::kLogo, {0}, {}},
         // The court selection: the attribute icons; the courts' pictures,
         // the wheel's highlights and the courts' flags.
-        {9, {66, 67, 117, 118, 119, 120, 121, 122}, {}},
-        {19,
+        {sheet::kInterface1, {66, 67, 117, 118, 119, 120, 121, 122}, {}},
+        {sheet::kSelection2,
          {9,  11, 13, 16, 21, 29, 31, 63, 64, 65, 66, 67,
           68, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80},
          {}},
@@ -223,9 +225,9 @@ TEST_F(BundleContent, EverySpriteOfTheAssetListLoadsWithAPowerOfTwoTexture)
 
     // The painters' measures: a 110-pixel fill, a 128-pixel track and a
     // 34-pixel thumb, a slider bar longer than the knob's 104-pixel travel.
-    ASprite& bars = *ASpriteManager::getInstance()[9];
+    ASprite& bars = *ASpriteManager::getInstance()[sheet::kInterface1];
     EXPECT_EQ(frameWidth(bars, 65), 110);
-    ASprite& match = *ASpriteManager::getInstance()[27];
+    ASprite& match = *ASpriteManager::getInstance()[sheet::kIngameInterface];
     EXPECT_EQ(frameHeight(match, 7), 128);
     EXPECT_EQ(frameHeight(match, 8), 34);
     EXPECT_GE(frameWidth(match, 22), 104);
@@ -770,9 +772,9 @@ TEST_F(BundleContent, TheHelpTextsFitTheirBoxesInEveryLanguage)
         {"tutorial panel", 390, 185, 300, {450, 451, 452, 455, 459, 460, 461, 462, 463, 465, 466,
                                            473, 474, 475, 478, 482, 483, 484, 485, 486, 489}},
     };
-    ASpriteFont* font = ASpriteFontManager::getInstance().LoadASpriteFont(45, 0);
+    ASpriteFont* font = ASpriteFontManager::getInstance().LoadASpriteFont(font::kMidBlue, 0);
     ASSERT_NE(font, nullptr);
-    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(52), nullptr);
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kHelp), nullptr);
     Text& text = *Text::getInstance();
     inEveryLanguage(
         [&](int language)
@@ -957,13 +959,15 @@ TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
                         << " on the opening banner's second line";
             for (const UTF16String& title : bannerTitles())
             {
-                EXPECT_EQ(arrange(*ASpriteFontManager::getInstance()[47], title, INT_MAX), 1);
+                EXPECT_EQ(
+                    arrange(*ASpriteFontManager::getInstance()[font::kSmallBlue], title, INT_MAX),
+                    1);
                 EXPECT_LE(ASpriteFont::_text_w, 300 - 2 * margin)
                     << LANGS[language] << " banner " << std::string(title.begin(), title.end())
                     << " is " << ASpriteFont::_text_w << " wide";
             }
-            arrange(*ASpriteFontManager::getInstance()[43], inGame(textids::ingame::kMatchPoint),
-                    INT_MAX);
+            arrange(*ASpriteFontManager::getInstance()[font::kBigBlue],
+                    inGame(textids::ingame::kMatchPoint), INT_MAX);
             EXPECT_LE(ASpriteFont::_text_w, 380 - 2 * margin) << LANGS[language] << " match point";
         });
     // The tutorial's panels of text on their 418 by 264 frame centred on the
@@ -993,7 +997,8 @@ TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
             for (const Wrapped& box : wrapped)
                 for (const int index : box.texts)
                 {
-                    arrange(*ASpriteFontManager::getInstance()[45], menu(index), box.wrap);
+                    arrange(*ASpriteFontManager::getInstance()[font::kMidBlue], menu(index),
+                            box.wrap);
                     EXPECT_LE(ASpriteFont::_text_w, box.width)
                         << LANGS[language] << " text " << index << ", " << box.place;
                     EXPECT_LE(ASpriteFont::_text_h, box.height)

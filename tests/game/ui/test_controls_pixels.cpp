@@ -14,6 +14,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/TextureLoad.h"
 #include "ui/CrosshairNode.h"
+#include "ui/SheetIds.h"
 
 #include <GLES/gl.h>
 
@@ -91,7 +92,7 @@ TEST_F(ControlsPixels, PadIsDrawnAtItsHome)
         ASprite::Begin2D();
         kb.render(device->drawing);
         ASprite::End2D();
-        ASSERT_NE(ASpriteManager::getInstance()[25], nullptr);
+        ASSERT_NE(ASpriteManager::getInstance()[sheet::kVpad], nullptr);
     }
     EXPECT_EQ(gamePixel(69, 249), kRedPixel);
     EXPECT_EQ(gamePixel(64, 249), kBlackPixel);

@@ -11,6 +11,7 @@
 #include "ui/DynamicText.h"
 #include "ui/Painters.h"
 #include "ui/Panel.h"
+#include "ui/SheetIds.h"
 #include "ui/Slide.h"
 #include "ui/SlidePainters.h"
 #include "ui/UIAnimator.h"
@@ -132,7 +133,7 @@ TEST(TextPainter, DrawsTheWidgetsTextFromTheChannelsPoint)
 {
     SpriteDrawDevice device;
     device.writeStrip("bigblue.bsprite", 2, 8);
-    constexpr int kFont = 43;
+    constexpr int kFont = font::kBigBlue;
     ui::DynamicText score("score", {0, 0});
     score.m_text = {'1', '5'};
     DynamicTextPainter painter;
@@ -156,7 +157,7 @@ TEST(TextPainter, AFontThatDoesNotLoadDrawsNothingAndSaysSoOnce)
     ui::DynamicText score("score", {0, 0});
     score.m_text = {'7'};
     DynamicTextPainter painter;
-    painter.m_font = 47; // no such file in the folder
+    painter.m_font = font::kSmallBlue; // no such file in the folder
     painter.m_widget = &score;
     irr::core::matrix4 m;
     for (int frame = 0; frame < 3; ++frame)
@@ -169,7 +170,7 @@ TEST(TextPainter, AFontThatDoesNotLoadDrawsNothingAndSaysSoOnce)
     for (const LogCapture::Line& line : log.lines)
         reports += line.text.find("text painter") != std::string::npos ? 1 : 0;
     EXPECT_EQ(reports, 1u);
-    ASpriteFontManager::getInstance().UnloadASpriteFont(47);
+    ASpriteFontManager::getInstance().UnloadASpriteFont(font::kSmallBlue);
 }
 
 TEST(AnimPainterPlays, CountedPlaysStopAfterTheLastStep)
@@ -188,7 +189,7 @@ TEST(AnimPainterPlays, CountedPlaysStopAfterTheLastStep)
     }
     sprite.animations = {animation};
     device.writeSprite("vpad.bsprite", sprite, {16, 4, std::vector<std::uint32_t>(64, 0xFFFFFFFF)});
-    constexpr int kSprite = 25;
+    constexpr int kSprite = sheet::kVpad;
     AnimPainter painter;
     painter.m_sprite = kSprite;
     irr::core::matrix4 m;
@@ -224,13 +225,13 @@ struct BarSprites
     {
         device.writeStrip("interface_1.bsprite", 66, 2);
         device.writeStrip("Ingame_interface.bsprite", 24, 4);
-        EXPECT_NE(ASpriteManager::getInstance().LoadASprite(9), nullptr);
-        EXPECT_NE(ASpriteManager::getInstance().LoadASprite(27), nullptr);
+        EXPECT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kInterface1), nullptr);
+        EXPECT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kIngameInterface), nullptr);
     }
     ~BarSprites()
     {
-        ASpriteManager::getInstance().UnloadASprite(9);
-        ASpriteManager::getInstance().UnloadASprite(27);
+        ASpriteManager::getInstance().UnloadASprite(sheet::kInterface1);
+        ASpriteManager::getInstance().UnloadASprite(sheet::kIngameInterface);
     }
     TickFrames ticks;
     SpriteDrawDevice device;

@@ -8,13 +8,14 @@
 
 #include "match/Environment.h"
 #include "ui/ASpriteFont.h"
+#include "ui/SheetIds.h"
 
 #include <climits>
 
 namespace
 {
 
-constexpr int kFont = 43; // "bigblue.bsprite"
+constexpr int kFont = font::kBigBlue; // "bigblue.bsprite"
 constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
 constexpr int kLineHeight = 12;
 
@@ -348,7 +349,7 @@ TEST(CharTable, AFontHoldsMoreGlyphsThanAByteCounts)
     }
     sprite.frames = {glyphs};
     device.writeSprite("bigblue.bsprite", sprite, plainTexture(512, 8, 0xFFFFFFFF));
-    ASpriteFont* font = ASpriteFontManager::getInstance()[43];
+    ASpriteFont* font = ASpriteFontManager::getInstance()[font::kBigBlue];
     ASSERT_NE(font, nullptr);
     const std::u16string last(1, characters.back());
     int glyph[ASpriteFont::MAX_STRING], xs[ASpriteFont::MAX_STRING], ys[ASpriteFont::MAX_STRING],

@@ -12,6 +12,7 @@
 #include "shell/ScreenOrientation.h"
 #include "shell/ShellGlobals.h"
 #include "ui/ASpriteFont.h"
+#include "ui/SheetIds.h"
 
 #include <GLES/gl.h>
 
@@ -84,7 +85,7 @@ protected:
             for (int x = 16; x < 32; ++x)
                 texture.pixels[static_cast<std::size_t>(y * 32 + x)] = kGreen;
         device->writeSprite("interface_1.bsprite", sprite, texture);
-        return ASpriteManager::getInstance().LoadASprite(9);
+        return ASpriteManager::getInstance().LoadASprite(sheet::kInterface1);
     }
 
     std::unique_ptr<testsupport::HeadlessPhone> gl;
@@ -145,7 +146,7 @@ TEST_P(RenderPass, HighlightedTextIsYellowWhateverItsColour)
                                          device->folder.file("bigblue.bsprite"), error))
         << error;
     ASpriteFont::m_CharIndexTable.clear();
-    ASpriteFont* font = ASpriteFontManager::getInstance()[43];
+    ASpriteFont* font = ASpriteFontManager::getInstance()[font::kBigBlue];
     ASSERT_NE(font->getSprite(), nullptr);
 
     const auto countIn = [&](int x0, int x1, auto&& wanted)
@@ -225,8 +226,8 @@ TEST_P(RenderPass, ATextureBoundAloneSurvivesTheDriversOwnTwoDDrawing)
     square.frames = {frame};
     device->writeSprite("interface_1.bsprite", square, plainTexture(8, 8, kRed));
     device->writeSprite("interface_2.bsprite", square, plainTexture(8, 8, kGreen));
-    ASprite* red = ASpriteManager::getInstance().LoadASprite(9);
-    ASprite* green = ASpriteManager::getInstance().LoadASprite(11);
+    ASprite* red = ASpriteManager::getInstance().LoadASprite(sheet::kInterface1);
+    ASprite* green = ASpriteManager::getInstance().LoadASprite(sheet::kInterface2);
     ASSERT_TRUE(red != nullptr && green != nullptr);
 
     ASprite::Begin2D();
@@ -257,7 +258,7 @@ TEST_P(RenderPass, TheDriversOwnTwoDDrawingLandsWhereTheSpritesDo)
     frame.pieces = {{0, 0, 0, 0}};
     square.frames = {frame};
     device->writeSprite("interface_1.bsprite", square, plainTexture(8, 8, kRed));
-    ASprite* red = ASpriteManager::getInstance().LoadASprite(9);
+    ASprite* red = ASpriteManager::getInstance().LoadASprite(sheet::kInterface1);
     ASSERT_NE(red, nullptr);
 
     applyScreenOrientation(device->drawing);
