@@ -25,7 +25,6 @@
 
 static constexpr int kInterfaceSprites[] = {9, 11, 17, 19, 23};
 static constexpr int kTitleText = 36;
-static constexpr int kBackText = 2;
 static constexpr int kMapFrame = 0;
 static constexpr int kMarkerSize = 40;
 static constexpr int kScreenCentreX = 240;
@@ -94,9 +93,7 @@ void worldtour::initializeUI()
 
     buildInfoPanels();
 
-    UIWidgetAnimator* backAnimator =
-        initalizeButton("", Widget_back, sheet::kMainMenuBg, 33, 34, 34);
-    menuclip::addText(backAnimator, font::kMidBlue, kBackText);
+    initalizeBackButton(Widget_back);
 
     UIWidgetAnimator* titleAnimator =
         initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
