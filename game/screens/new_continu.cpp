@@ -84,9 +84,7 @@ void new_continu::initializeUI()
         root->addChild(resume);
         bindTap(resume, *this, &new_continu::_m_quit, Widget_continu);
     }
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
+    addTitleBar(Widget_title);
     addBackButton(Widget_back, *this, &new_continu::_m_quit2);
 
     const auto menuButton = [&](int slot, int face, int pressed, int text, float start)

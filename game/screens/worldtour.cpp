@@ -74,9 +74,7 @@ void worldtour::initializeUI()
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
 
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
+    addTitleBar(Widget_title);
     addBackButton(Widget_back, *this, &worldtour::_m_back);
     auto* map = new ui::MapPanel("Widget_map", {0, 0}, {480, 320});
     AddWidget(Widget_map, map);
