@@ -189,11 +189,11 @@ UIWidgetAnimator* MenuScreen::initalizeMenuButton(const char*, int index, int sp
     return buildAnimator(menuclips::kMenuButton, index, sprite, frame1, frame2, frame3, &startTime);
 }
 
-ui::Panel* MenuScreen::addTitleBar(int index)
+ui::Panel* MenuScreen::addTitleBar(int index, ui::Widget* parent)
 {
     auto* title = new ui::Panel("Widget_title", {0, 0}, {kScreenWidth, 35});
     AddWidget(index, title);
-    m_root->addChild(title);
+    (parent != nullptr ? parent : m_root)->addChild(title);
     return title;
 }
 

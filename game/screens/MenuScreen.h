@@ -25,6 +25,7 @@ class DefaultDrawer;
 } // namespace ui_drawer
 class CAnimation2D;
 class ISelfPainter;
+class WheelChoicePainter;
 class UIWidgetAnimator;
 
 // The clip file of each animator state a builder binds, null where it binds
@@ -79,6 +80,30 @@ inline constexpr MenuClipSet kKey = {MenuClipSet::Animator::Button,
                                       "A2D_Key_TouchIn.json", "A2D_Key_TouchOut.json"}};
 
 } // namespace menuclips
+
+// A widget's box in its parent's points.
+struct MenuBox
+{
+    int x, y, width, height;
+};
+// The back button's: at the bottom left; the wheel screens' reaches further
+// in, beside their wheel.
+inline constexpr MenuBox kBackBox = {9, 273, 82, 44};
+inline constexpr MenuBox kWheelBackBox = {-21, 243, 142, 104};
+
+// The wheel of cards a choosing screen turns (the players, the courts).
+struct MenuWheel
+{
+    // Degrees from one card to the next.
+    float step;
+    // How far a drag turns the wheel.
+    float dragScale;
+    // The angle of the card in front at first.
+    float value;
+    // The cards' sheet, and the marks' (-1: none).
+    int frameSprite;
+    int iconSprite;
+};
 
 // Menu sounds.
 inline constexpr int kSoundBack = 61;
@@ -176,14 +201,25 @@ protected:
     // animators and painters.
     void teardown();
 
-    // The title bar "Widget_title" across the top of the root frame.
-    ui::Panel* addTitleBar(int index);
-    // The back button at the bottom left of the root frame, named "Widget_back"
-    // unless the screen names it otherwise, and the screen's back widget; a
-    // tap calls handler with the button's index.
+    // The wheel "Widget_WheelChoice" across the top of parent, its painter
+    // (the screen adds the cards) and its animator; a turn or a release
+    // calls handler with the wheel's index.
+    template <class Screen>
+    WheelChoicePainter* addWheel(int index, ui::Widget* parent, const MenuWheel& look,
+                                 Screen& screen, bool (Screen::*handler)(const Event&));
+    // The same without the handler.
+    WheelChoicePainter* createWheel(int index, ui::Widget* parent, const MenuWheel& look);
+
+    // The title bar "Widget_title" across the top of parent (the root
+    // frame when null).
+    ui::Panel* addTitleBar(int index, ui::Widget* parent = nullptr);
+    // The back button at the bottom left of parent (the root frame when
+    // null), named "Widget_back" unless the screen names it otherwise, and
+    // the screen's back widget; a tap calls handler with the button's index.
     template <class Screen>
     ui::Button* addBackButton(int index, Screen& screen, bool (Screen::*handler)(const Event&),
-                              const char* name = "Widget_back");
+                              const char* name = "Widget_back", ui::Widget* parent = nullptr,
+                              const MenuBox& box = kBackBox);
     // The back button's animator (menu sheet, frames 33 and 34) with its
     // label, text 2.
     UIWidgetAnimator* initalizeBackButton(int index, const MenuClipSet& clips = menuclips::kButton);
@@ -251,14 +287,26 @@ inline void (*menuSoundObserver)(int sound) = nullptr;
 
 template <class Screen>
 ui::Button* MenuScreen::addBackButton(int index, Screen& screen,
-                                      bool (Screen::*handler)(const Event&), const char* name)
+                                      bool (Screen::*handler)(const Event&), const char* name,
+                                      ui::Widget* parent, const MenuBox& box)
 {
-    ui::Button* back = createButton(name, 9, 273, 82, 44);
+    ui::Button* back = createButton(name, box.x, box.y, box.width, box.height);
     AddWidget(index, back);
-    m_root->addChild(back);
+    (parent != nullptr ? parent : m_root)->addChild(back);
     bindTap(back, screen, handler, index);
     setBackWidget(index);
     return back;
+}
+
+template <class Screen>
+WheelChoicePainter* MenuScreen::addWheel(int index, ui::Widget* parent, const MenuWheel& look,
+                                         Screen& screen, bool (Screen::*handler)(const Event&))
+{
+    WheelChoicePainter* painter = createWheel(index, parent, look);
+    ui::Widget* wheel = GetWidget(index);
+    wheel->make_event(kEventMove, screen, handler, index);
+    wheel->make_event(kEventDragRelease, screen, handler, index);
+    return painter;
 }
 
 template <class Screen>

@@ -322,9 +322,7 @@ void ShowMatch::initializeUI()
     int layout[3] = {};
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
+    addTitleBar(Widget_title);
     addBackButton(Widget_back, *this, &ShowMatch::_m_quit);
     ui::Button* ok = createButton("Widget_ok", 387, 273, 82, 44);
     AddWidget(Widget_ok, ok);

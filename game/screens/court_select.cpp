@@ -26,7 +26,6 @@
 #include <cstdio>
 
 static constexpr int kOkText = 1;
-static constexpr int kBackText = 2;
 static constexpr int kTitleText = 58;
 // The caption green of the attribute texts.
 static constexpr float kCaptionRed = 31.0f / 255.0f;
@@ -34,7 +33,6 @@ static constexpr float kCaptionGreen = 99.0f / 255.0f;
 static constexpr float kCaptionBlue = 75.0f / 255.0f;
 // Within an eighth of a court of its target the wheel stops easing and snaps.
 static constexpr float kSnapDegrees = 360.0f / 56.0f;
-static constexpr int kTitleDrawFlags = 17;
 static constexpr int kCentred = 3;
 static constexpr int kLeftMiddle = 10;
 
@@ -88,25 +86,6 @@ void court_select::focus()
     registerListener();
 }
 
-UIWidgetAnimator* court_select::initalizeButton(const char*, int index, int sprite, int frame1,
-                                                int frame2, int frame3)
-{
-    UIWidgetAnimator* animator =
-        buildAnimator(menuclips::kButton, index, sprite, frame1, frame2, frame3);
-    menuclip::addText(animator, font::kMidBlue, index == Widget_ok ? kOkText : kBackText);
-    return animator;
-}
-
-UIWidgetAnimator* court_select::initalizePanel(const char*, int index, int sprite, int frame1,
-                                               int frame2, int frame3)
-{
-    UIWidgetAnimator* animator =
-        buildAnimator(menuclips::kPanel, index, sprite, frame1, frame2, frame3);
-    if (index == Widget_title)
-        menuclip::addTitle(animator, 135.0f, font::kMidBlue, kTitleText);
-    return animator;
-}
-
 void court_select::initializeUI()
 {
     m_loader.initialize();
@@ -119,24 +98,17 @@ void court_select::initializeUI()
     root->addChild(area);
     for (int type : {1, kEventMove, kEventTapRelease, kEventDragRelease})
         area->make_event(type, *this, &court_select::_m_autoroll, Widget_AutoRoll);
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    area->addChild(title);
+    addTitleBar(Widget_title, area);
     ui::Button* ok = createButton("Widget_ok", 360, 243, 135, 104);
     AddWidget(Widget_ok, ok);
     area->addChild(ok);
     bindTap(ok, *this, &court_select::_m_quit, Widget_ok);
-    ui::Button* back = createButton("Widget_back", -21, 243, 142, 104);
-    AddWidget(Widget_back, back);
-    area->addChild(back);
-    bindTap(back, *this, &court_select::_m_quit, Widget_back);
-    setBackWidget(Widget_back);
+    addBackButton(Widget_back, *this, &court_select::_m_quit, "Widget_back", area, kWheelBackBox);
 
-    initalizeButton("Widget_back", Widget_back, sheet::kMainMenuBg, 33, 34, 34);
-    initalizeButton("Widget_ok", Widget_ok, sheet::kMainMenuBg, 33, 34, 34);
-    UIWidgetAnimator* titleAnimator =
-        initalizePanel("Widget_title", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
-    titleAnimator->m_align = kTitleDrawFlags;
+    initalizeBackButton(Widget_back);
+    menuclip::addText(buildAnimator(menuclips::kButton, Widget_ok, sheet::kMainMenuBg, 33, 34, 34),
+                      font::kMidBlue, kOkText);
+    UIWidgetAnimator* titleAnimator = initalizeTitleBar(Widget_title, kTitleText, 135.0f, 31);
     // The title is drawn over the wheel: it goes back on the list last.
     std::vector<UIAnimator*>& list = UIAnimationPlayer::GetInstance().m_animators;
     list.pop_back();
@@ -221,25 +193,11 @@ void court_select::buildInfo()
 
 void court_select::buildWheel()
 {
-    auto* wheel = new ui::WheelChoice("Widget_WheelChoice", {0, 10}, {480, 164});
-    AddWidget(Widget_WheelChoice, wheel);
-    GetWidget(Widget_AutoRoll)->addChild(wheel);
-    wheel->make_event(kEventMove, *this, &court_select::_m_scroll, Widget_WheelChoice);
-    wheel->make_event(kEventDragRelease, *this, &court_select::_m_scroll, Widget_WheelChoice);
-    wheel->SetMin(0.0f);
-    wheel->SetMax(360.0f);
-    wheel->m_step = kDegreesPerCourt;
-    wheel->m_dragScale = 300.0f * std::sin(kDegreesPerCourt * irr::core::DEGTORAD);
-    wheel->SetValue(kDegreesPerCourt * static_cast<float>(m_currentCourt));
-
-    auto* painter = new WheelChoicePainter(wheel);
-    painter->m_iconSprite = -1;
-    painter->m_font = font::kMenuGreenBlueBig;
-    painter->m_frameSprite = sheet::kSelection2;
-    painter->m_labelOffset[0] = -110.0f;
-    painter->m_labelOffset[1] = 24.0f;
-    painter->m_iconOffset[0] = 95.0f;
-    painter->m_iconOffset[1] = -27.0f;
+    const MenuWheel look = {
+        kDegreesPerCourt, 300.0f * std::sin(kDegreesPerCourt * irr::core::DEGTORAD),
+        kDegreesPerCourt * static_cast<float>(m_currentCourt), sheet::kSelection2, -1};
+    WheelChoicePainter* painter = addWheel(Widget_WheelChoice, GetWidget(Widget_AutoRoll), look,
+                                           *this, &court_select::_m_scroll);
     for (int court = 0; court < kCourts; ++court)
     {
         painter->m_frames.push_back(Unselect_Court_FrameID[court]);
@@ -249,30 +207,6 @@ void court_select::buildWheel()
         painter->m_icons.push_back(-1);
         painter->m_labels.push_back(-1);
     }
-    setPainter(Widget_WheelChoice, painter);
-
-    UIWidgetAnimator* animator = new UIButtonAnimator;
-    m_animators[Widget_WheelChoice] = animator;
-    animator->Bind(wheel);
-    const char* files[] = {"A2D_LeftFadeIn2.json",      "A2D_FadeOut.json",
-                           "A2D_MainMenu_Default.json", "A2D_Touch.json",
-                           "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json"};
-    for (int state = 0; state < 6; ++state)
-    {
-        animator->InitStateAnimation2D(state, files[state]);
-        CAnimation2D* clip = animator->GetStateAnimation2D(state);
-        if (Anim2DChanle* first = menuclip::childChannel(clip, 0))
-            for (auto& key : first->Keys)
-            {
-                key->AFrameIndex = -1;
-                key->ISelfPainterIndex = 0;
-            }
-        clip->m_frames = {{-1, -1}, {-1, -1}, {-1, -1}};
-        clip->m_texts = {{-1, -1}};
-        clip->m_painters = {painter};
-    }
-    animator->ChangeState(UIWidgetAnimator::FadeIn);
-    UIAnimationPlayer::GetInstance().m_animators.push_back(animator);
 }
 
 bool court_select::OnBeginShow()

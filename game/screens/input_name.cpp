@@ -142,9 +142,7 @@ void input_name::initializeUI()
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
 
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
+    addTitleBar(Widget_title);
     auto* board = new ui::Panel("Widget_Board", {23, 60}, {434, 211});
     AddWidget(Widget_Board, board);
     root->addChild(board);

@@ -20,7 +20,6 @@
 
 static constexpr int kNewText = textids::menu::kNew;
 static constexpr int kContinueText = textids::menu::kContinue;
-static constexpr int kBackText = 2;
 static constexpr int kYesText = 5;
 static constexpr int kNoText = 6;
 static constexpr int kStartAnewText = textids::menu::kStartAnew;
@@ -85,9 +84,7 @@ void new_continu::initializeUI()
         root->addChild(resume);
         bindTap(resume, *this, &new_continu::_m_quit, Widget_continu);
     }
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
+    addTitleBar(Widget_title);
     addBackButton(Widget_back, *this, &new_continu::_m_quit2);
 
     const auto menuButton = [&](int slot, int face, int pressed, int text, float start)
@@ -99,9 +96,7 @@ void new_continu::initializeUI()
     menuButton(Widget_new, 25, 24, kNewText, -6.0f);
     if (canContinue)
         menuButton(Widget_continu, 27, 26, kContinueText, 0.0f);
-    menuclip::forEachClip(initalizeButton("", Widget_back, sheet::kMainMenuBg, 33, 34, 34),
-                          [](int, CAnimation2D& clip)
-                          { clip.m_texts.emplace_back(font::kMidBlue, kBackText); });
+    initalizeBackButton(Widget_back);
     UIWidgetAnimator* titleAnimator =
         initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
     const int titleText = inTournament() ? kTournamentTitle : kWorldTourTitle;

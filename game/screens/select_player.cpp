@@ -7,6 +7,7 @@
 #include "main_menu.h"
 #include "new_continu.h"
 #include "single_double.h"
+#include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
 #include "worldtour.h"
 
@@ -63,11 +64,8 @@ struct WidgetBox
 };
 constexpr WidgetBox kLayout[] = {
     {select_player::Widget_AutoRoll, 0, 0, 480, 320},
-    {select_player::Widget_title, 0, 0, 480, 35},
     {select_player::Widget_ok, 360, 243, 135, 104},
-    {select_player::Widget_back, -21, 243, 142, 104},
     {select_player::Widget_info, 0, 167, 480, 96},
-    {select_player::Widget_WheelChoice, 0, 10, 480, 164},
     {select_player::Widget_InfoPanel, 113, 279, 254, 32},
     {select_player::Widget_InfoText, 122, 279, 235, 32},
 };
@@ -80,17 +78,8 @@ constexpr const WidgetBox& boxOf(int id)
     return kLayout[0];
 }
 
-// The looks of the two buttons and the title bar: frames of the menu sprite.
-struct ButtonLook
-{
-    int id;
-    int text;
-    int frames[3];
-};
-constexpr ButtonLook kButtonLooks[] = {
-    {select_player::Widget_back, text::kBack, {33, 34, 34}},
-    {select_player::Widget_ok, text::kOk, {33, 34, 34}},
-};
+// The looks of the ok button and the title bar: frames of the menu sprite.
+constexpr int kOkFrames[3] = {33, 34, 34};
 constexpr int kTitleFrames[3] = {kNone, 32, 32};
 constexpr int kTitleAlign = 17;
 constexpr int kTitleTextChannel = 1;
@@ -145,9 +134,7 @@ constexpr InfoChannel kInfoChannels[] = {
 };
 constexpr float kGreyInk[3] = {0.3843f, 0.4706f, 0.5686f};
 
-// The wheel's painter: where a name and a status mark sit from a card.
-constexpr float kWheelLabelOffset[2] = {-110.0f, 24.0f};
-constexpr float kWheelIconOffset[2] = {95.0f, -27.0f};
+// The wheel's cards: the overlay of the one in front and of the others.
 constexpr int kSelectedOverlay = 0;
 constexpr int kUnselectedOverlay = 1;
 
@@ -277,28 +264,18 @@ void select_player::initializeUI()
     root->addChild(area);
     for (int type : {1, kEventMove, kEventTapRelease, kEventDragRelease})
         area->make_event(type, *this, &select_player::_m_autoroll, Widget_AutoRoll);
-    const WidgetBox& titleBox = boxOf(Widget_title);
-    auto* title =
-        new ui::Panel("Widget_title", {titleBox.x, titleBox.y}, {titleBox.width, titleBox.height});
-    AddWidget(Widget_title, title);
-    area->addChild(title);
-    for (const auto& [id, name] : {std::pair{Widget_ok, "Widget_ok"}, {Widget_back, "Widget_back"}})
-    {
-        const WidgetBox& box = boxOf(id);
-        ui::Button* button = createButton(name, box.x, box.y, box.width, box.height);
-        AddWidget(id, button);
-        area->addChild(button);
-        bindTap(button, *this, &select_player::_m_quit, id);
-    }
-    setBackWidget(Widget_back);
+    addTitleBar(Widget_title, area);
+    const WidgetBox& okBox = boxOf(Widget_ok);
+    ui::Button* ok = createButton("Widget_ok", okBox.x, okBox.y, okBox.width, okBox.height);
+    AddWidget(Widget_ok, ok);
+    area->addChild(ok);
+    bindTap(ok, *this, &select_player::_m_quit, Widget_ok);
+    addBackButton(Widget_back, *this, &select_player::_m_quit, "Widget_back", area, kWheelBackBox);
 
-    for (const ButtonLook& look : kButtonLooks)
-    {
-        UIWidgetAnimator* animator = initalizeButton(
-            "", look.id, sheet::kMainMenuBg, look.frames[0], look.frames[1], look.frames[2]);
-        for (auto& [state, clip] : animator->m_clips)
-            clip->m_texts = {{font::kMidBlue, look.text}};
-    }
+    initalizeBackButton(Widget_back);
+    menuclip::addText(initalizeButton("", Widget_ok, sheet::kMainMenuBg, kOkFrames[0], kOkFrames[1],
+                                      kOkFrames[2]),
+                      font::kMidBlue, text::kOk);
     UIWidgetAnimator* titleAnimator = initalizePanel(
         "", Widget_title, sheet::kMainMenuBg, kTitleFrames[0], kTitleFrames[1], kTitleFrames[2]);
     // The title is drawn above the wheel: it goes back on the list later.
@@ -403,29 +380,11 @@ void select_player::buildInfo()
 
 void select_player::buildWheel()
 {
-    ui::Widget* area = GetWidget(Widget_AutoRoll);
-    const WidgetBox& wheelBox = boxOf(Widget_WheelChoice);
-    auto* wheel = new ui::WheelChoice("Widget_WheelChoice", {wheelBox.x, wheelBox.y},
-                                      {wheelBox.width, wheelBox.height});
-    AddWidget(Widget_WheelChoice, wheel);
-    area->addChild(wheel);
-    wheel->make_event(kEventMove, *this, &select_player::_m_scroll, Widget_WheelChoice);
-    wheel->make_event(kEventDragRelease, *this, &select_player::_m_scroll, Widget_WheelChoice);
-    wheel->SetValue(0.0f);
-    wheel->SetMin(0.0f);
-    wheel->SetMax(360.0f);
-    wheel->m_step = kDegreesPerPlayer;
-    wheel->m_dragScale = kDragScale;
-    wheel->SetValue(kDegreesPerPlayer * static_cast<float>(m_currentSlot));
-
-    auto* painter = new WheelChoicePainter(wheel);
-    painter->m_iconSprite = sheet::kInterface1;
-    painter->m_frameSprite = sheet::kSelection1;
-    painter->m_font = font::kMenuGreenBlueBig;
-    painter->m_labelOffset[0] = kWheelLabelOffset[0];
-    painter->m_labelOffset[1] = kWheelLabelOffset[1];
-    painter->m_iconOffset[0] = kWheelIconOffset[0];
-    painter->m_iconOffset[1] = kWheelIconOffset[1];
+    const MenuWheel look = {kDegreesPerPlayer, kDragScale,
+                            kDegreesPerPlayer * static_cast<float>(m_currentSlot),
+                            sheet::kSelection1, sheet::kInterface1};
+    WheelChoicePainter* painter = addWheel(Widget_WheelChoice, GetWidget(Widget_AutoRoll), look,
+                                           *this, &select_player::_m_scroll);
     for (int slot = 0; slot < roster::kPlayers; ++slot)
     {
         painter->m_frames.push_back(roster::unselectedFrame(slot));
@@ -434,32 +393,7 @@ void select_player::buildWheel()
         painter->m_currentOverlayFrames.push_back(kSelectedOverlay);
         painter->m_labels.push_back(roster::kNameText[slot]);
     }
-    setPainter(Widget_WheelChoice, painter);
     refreshMarks();
-
-    UIWidgetAnimator* animator = new UIButtonAnimator;
-    m_animators[Widget_WheelChoice] = animator;
-    animator->Bind(wheel);
-    const char* files[] = {"A2D_LeftFadeIn2.json",      "A2D_FadeOut.json",
-                           "A2D_MainMenu_Default.json", "A2D_Touch.json",
-                           "A2D_MainMenu_TouchIn.json", "A2D_MainMenu_TouchOut.json"};
-    for (int state = 0; state < 6; ++state)
-    {
-        animator->InitStateAnimation2D(state, files[state]);
-        CAnimation2D* clip = animator->GetStateAnimation2D(state);
-        auto& channels = clip->m_data->ChildChanles;
-        if (!channels.empty())
-            for (auto& key : channels[0]->Keys)
-            {
-                key->AFrameIndex = -1;
-                key->ISelfPainterIndex = 0;
-            }
-        clip->m_frames = {{kNone, kNone}, {kNone, kNone}, {kNone, kNone}};
-        clip->m_texts = {{kNone, kNone}};
-        clip->m_painters = {painter};
-    }
-    animator->ChangeState(UIWidgetAnimator::FadeIn);
-    UIAnimationPlayer::GetInstance().m_animators.push_back(animator);
 }
 
 void select_player::buildStrip()

@@ -65,9 +65,7 @@ void setting::initializeUI()
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
 
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
+    addTitleBar(Widget_title);
     auto* panel = new ui::VScrollPanel("Widget_vscroll", {75, 36}, {330, 230});
     panel->setRect(75, 36, 330, 230);
     panel->m_clipRect = {0, 41, 480, 266};

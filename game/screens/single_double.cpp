@@ -22,16 +22,15 @@ static constexpr int kSinglesText = 205;
 static constexpr int kDoublesText = 206;
 static constexpr int kDirectMatchText = 34;
 static constexpr int kSetUpMatchText = 39;
-static constexpr int kBackText = 2;
 static constexpr int kLabelChannel = 1;
 static constexpr int kCourts = 7;
 
 namespace
 {
 
-// The screen's layout, one row per widget in the order they are added: the
-// two faces (their frames, when their slide starts and their label), the
-// title bar and the back button.
+// The screen's layout, one row per face in the order they are added (their
+// frames, when their slide starts and their label below); the title bar and
+// the back button are the base's.
 struct WidgetRow
 {
     const char* name;
@@ -40,8 +39,6 @@ struct WidgetRow
 constexpr WidgetRow kLayout[] = {
     {"Widget_single", 48, 75, 233, 80},
     {"Widget_double", 198, 165, 233, 80},
-    {"Widget_title", 0, 0, 480, 35},
-    {"Widget_back", 9, 273, 82, 44},
 };
 struct FaceRow
 {
@@ -54,7 +51,6 @@ constexpr FaceRow kFaces[] = {
     {single_double::Widget_single, {21, 29, 28}, -6.0f, kSinglesText},
     {single_double::Widget_double, {21, 31, 30}, 0.0f, kDoublesText},
 };
-constexpr int kBackFrames[3] = {33, 34, 34};
 constexpr int kTitleFrames[3] = {-1, 31, 31};
 constexpr float kTitleTextX = 135.0f;
 constexpr float kTitleTextY = 15.0f;
@@ -84,17 +80,13 @@ void single_double::initializeUI()
     for (int index = 0; index < static_cast<int>(std::size(kLayout)); ++index)
     {
         const WidgetRow& row = kLayout[index];
-        ui::Widget* widget = index == Widget_title
-                                 ? static_cast<ui::Widget*>(new ui::Panel(row.name, {row.x, row.y},
-                                                                          {row.width, row.height}))
-                                 : createButton(row.name, row.x, row.y, row.width, row.height);
-        AddWidget(index, widget);
-        root->addChild(widget);
+        AddWidget(index, createButton(row.name, row.x, row.y, row.width, row.height));
+        root->addChild(GetWidget(index));
     }
+    addTitleBar(Widget_title);
+    addBackButton(Widget_back, *this, &single_double::_m_quit2);
     for (int face : {Widget_single, Widget_double})
         bindTap(GetWidget(face), *this, &single_double::_m_quit, face);
-    bindTap(GetWidget(Widget_back), *this, &single_double::_m_quit2, 0);
-    setBackWidget(Widget_back);
 
     for (const FaceRow& face : kFaces)
     {
@@ -103,10 +95,7 @@ void single_double::initializeUI()
                            font::kMenuGreenBlueBig, face.text);
     }
 
-    UIWidgetAnimator* backAnimator = initalizeButton(
-        "", Widget_back, sheet::kMainMenuBg, kBackFrames[0], kBackFrames[1], kBackFrames[2]);
-    for (auto& [state, clip] : backAnimator->m_clips)
-        clip->m_texts.emplace_back(font::kMidBlue, kBackText);
+    initalizeBackButton(Widget_back);
 
     UIWidgetAnimator* titleAnimator = initalizePanel(
         "", Widget_title, sheet::kMainMenuBg, kTitleFrames[0], kTitleFrames[1], kTitleFrames[2]);

@@ -27,7 +27,6 @@ static constexpr int kInterfaceSprites[] = {sheet::kInterface1, sheet::kInterfac
                                             sheet::kSelection1, sheet::kSelection2,
                                             sheet::kSelection4};
 static constexpr int kTitleText = 36;
-static constexpr int kBackText = 2;
 static constexpr int kMapFrame = 0;
 static constexpr int kMarkerSize = 40;
 static constexpr int kScreenCentreX = 240;
@@ -77,9 +76,7 @@ void worldtour::initializeUI()
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
 
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
+    addTitleBar(Widget_title);
     addBackButton(Widget_back, *this, &worldtour::_m_back);
     auto* map = new ui::MapPanel("Widget_map", {0, 0}, {480, 320});
     AddWidget(Widget_map, map);
@@ -96,9 +93,7 @@ void worldtour::initializeUI()
 
     buildInfoPanels();
 
-    UIWidgetAnimator* backAnimator =
-        initalizeButton("", Widget_back, sheet::kMainMenuBg, 33, 34, 34);
-    menuclip::addText(backAnimator, font::kMidBlue, kBackText);
+    initalizeBackButton(Widget_back);
 
     UIWidgetAnimator* titleAnimator =
         initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
