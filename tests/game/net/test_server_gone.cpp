@@ -153,6 +153,38 @@ protected:
         }
     }
 
+    // The host's session made and listed on the joiner.
+    void createAndList()
+    {
+        host->mpSendCreateSession("ann", kHostParams, "I'm host", nullptr);
+        ASSERT_EQ(poll(*host, &MPwrapper::mpHandleCreateSession), 0);
+        joiner->mpSendListSession(10, 0);
+        ASSERT_EQ(poll(*joiner, &MPwrapper::mpHandleListSession), 0);
+    }
+
+    // The listed session joined peer to peer, and the host's room told.
+    void joinListedSession()
+    {
+        int join = 0;
+        for (int i = 0; i < 4000 && join < 2; ++i)
+        {
+            joiner->mpSendJoinSession(join == 0 ? 0 : -1, join == 0 ? kJoinParams : nullptr,
+                                      nullptr);
+            join = joiner->mpP2PGetConnectState();
+            host->mpHandleUpdates();
+            nap();
+        }
+        ASSERT_EQ(join, 2);
+        joiner->mpP2PSetConnectState(0);
+        ASSERT_EQ(poll(*joiner, &MPwrapper::mpHandleJoinSession, host.get()), 0);
+        frames(400,
+               [&](MPwrapper& f, int)
+               {
+                   if (host->getPlayerNumber() < 2)
+                       f.mpHandleUpdates();
+               });
+    }
+
     void breakNow(Gone gone)
     {
         if (gone == Gone::Server)
@@ -226,28 +258,9 @@ TEST_P(ServerGoneTest, BothDevicesGoOnWhenTheServerOrAPeerGoes)
     joiner = device("bob");
 
     // The host's session, listed and joined peer to peer.
-    host->mpSendCreateSession("ann", kHostParams, "I'm host", nullptr);
-    ASSERT_EQ(poll(*host, &MPwrapper::mpHandleCreateSession), 0);
-    joiner->mpSendListSession(10, 0);
-    ASSERT_EQ(poll(*joiner, &MPwrapper::mpHandleListSession), 0);
+    ASSERT_NO_FATAL_FAILURE(createAndList());
     ASSERT_EQ(joiner->getSessionNumber(), 1);
-    int join = 0;
-    for (int i = 0; i < 4000 && join < 2; ++i)
-    {
-        joiner->mpSendJoinSession(join == 0 ? 0 : -1, join == 0 ? kJoinParams : nullptr, nullptr);
-        join = joiner->mpP2PGetConnectState();
-        host->mpHandleUpdates();
-        nap();
-    }
-    ASSERT_EQ(join, 2);
-    joiner->mpP2PSetConnectState(0);
-    ASSERT_EQ(poll(*joiner, &MPwrapper::mpHandleJoinSession, host.get()), 0);
-    frames(400,
-           [&](MPwrapper& f, int)
-           {
-               if (host->getPlayerNumber() < 2)
-                   f.mpHandleUpdates();
-           });
+    ASSERT_NO_FATAL_FAILURE(joinListedSession());
     ASSERT_EQ(host->getPlayerNumber(), 2);
 
     if (c.step == Step::InRoom)
@@ -344,27 +357,8 @@ TEST_P(HostLeaveTest, TheJoinerHearsTheHostsLeaveAtOnce)
     ASSERT_GT(server.matchmakingPort(), 0) << server.transcript();
     host = device("ann");
     joiner = device("bob");
-    host->mpSendCreateSession("ann", kHostParams, "I'm host", nullptr);
-    ASSERT_EQ(poll(*host, &MPwrapper::mpHandleCreateSession), 0);
-    joiner->mpSendListSession(10, 0);
-    ASSERT_EQ(poll(*joiner, &MPwrapper::mpHandleListSession), 0);
-    int join = 0;
-    for (int i = 0; i < 4000 && join < 2; ++i)
-    {
-        joiner->mpSendJoinSession(join == 0 ? 0 : -1, join == 0 ? kJoinParams : nullptr, nullptr);
-        join = joiner->mpP2PGetConnectState();
-        host->mpHandleUpdates();
-        nap();
-    }
-    ASSERT_EQ(join, 2);
-    joiner->mpP2PSetConnectState(0);
-    ASSERT_EQ(poll(*joiner, &MPwrapper::mpHandleJoinSession, host.get()), 0);
-    frames(400,
-           [&](MPwrapper& f, int)
-           {
-               if (host->getPlayerNumber() < 2)
-                   f.mpHandleUpdates();
-           });
+    ASSERT_NO_FATAL_FAILURE(createAndList());
+    ASSERT_NO_FATAL_FAILURE(joinListedSession());
     ASSERT_TRUE(host->mpSendStartGame());
     ASSERT_EQ(poll(*host, &MPwrapper::mpHandleStartGame, joiner.get()), 0);
     frames(400,
