@@ -96,9 +96,11 @@ bool Delay::step(float ms)
 
 static void startOpeningSounds()
 {
+    // A rematch begins while the lost match's result music may still play.
     if (SoundManager* sound = SoundManager::getInstance())
     {
-        if (sound->isPlaying(kTitleMusic, true) || sound->isPlaying(kMenuMusic, true))
+        if (sound->isPlaying(kTitleMusic, true) || sound->isPlaying(kMenuMusic, true) ||
+            sound->isPlaying(kMusicWin, true) || sound->isPlaying(kMusicLose, true))
             sound->stopMusic(true);
     }
     g_bIsStartPlayingApplaus = true;

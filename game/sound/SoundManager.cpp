@@ -35,6 +35,14 @@ static bool isEffect(irr::s32 id)
     return id >= kFirstEffect && id < kSoundCount;
 }
 
+// Music starts only in the menus, except the match's result: its win or lose
+// music is asked for over the finished match or its summary, and the menus'
+// rule alone left every match's end without it.
+static bool musicMayStart(irr::s32 id)
+{
+    return Environment::GameState == 0 || id == kMusicWin || id == kMusicLose;
+}
+
 // At debug level, a line for every sound started: a test reads what each of
 // two networked games played at a point without listening to either.
 static void traceSound(irr::s32 id)
@@ -231,7 +239,7 @@ void SoundManager::playSound(irr::s32 id, bool loop, bool)
         m_playState[id] = kPlaying;
         return;
     }
-    if (Environment::GameState != 0)
+    if (!musicMayStart(id))
         return;
     traceSound(id);
     m_pendingMusic = id;

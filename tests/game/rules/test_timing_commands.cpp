@@ -1,11 +1,15 @@
 #include "support_commands.h"
 
+#include "TestSupport.h"
+
+#include "match/Environment.h"
 #include "rules/MatchRule.h"
 #include "rules/TimingCommands.h"
 #include "rules/mrutil.h"
 #include "screens/ScorePainter.h"
 #include "screens/ig_hud.h"
 #include "screens/sumary.h"
+#include "shell/ShellGlobals.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundQueue.h"
 #include "ui/CAnimation2D.h"
@@ -16,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
+#include <string>
 #include <vector>
 
 using namespace rulestest;
@@ -125,6 +131,29 @@ TEST_F(IntroTest, ATapEndsItAtOnceAndIsUsedUp)
     EXPECT_TRUE(stepCommand(intro, kStepMs));
     EXPECT_FALSE(tapPending());
     EXPECT_EQ(queuedVoices(), std::vector<irr::s32>{seqmpip::kFirstServeSound});
+}
+
+// A rematch begins from the summary of a lost match, where the lose music
+// may still be playing; the new match's opening must not play over it.
+TEST_F(IntroTest, TheOpeningStopsTheMatchBeforesResultMusic)
+{
+    // The built bundle's music files, as the game finds them.
+    const std::string previousPath = g_SourcePath;
+    std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s/",
+                  testsupport::binDir().string().c_str());
+    SoundManager sound;
+    Environment::GameState = 1;
+    for (const irr::s32 id : {kMusicWin, kMusicLose})
+    {
+        sound.playSound(id, false);
+        sound.update();
+        ASSERT_EQ(sound.m_currentMusic, id) << "the bundle holds the music";
+        seqmpip::Intro intro;
+        beginCommand(intro);
+        EXPECT_FALSE(sound.isPlaying(id)) << id;
+    }
+    Environment::GameState = -1;
+    std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s", previousPath.c_str());
 }
 
 class CenterInfoTest : public HudFixture

@@ -9,6 +9,7 @@
 #include "sound/SoundMRHook.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundQueue.h"
+#include "sound/StreamingSound.h"
 
 #include <gtest/gtest.h>
 
@@ -345,6 +346,46 @@ TEST_F(Queue, AnEntryWaitsForTheSoundAndTheDelayBeforeIt)
     for (int frame = 0; frame < 20; ++frame)
         queue.update(0.01f);
     EXPECT_EQ(queue.currentId(), 63);
+}
+
+// The match's last lines end with its result music, whether the queue
+// reaches it while the finished match still runs or under its summary: the
+// music once waited for the menus and was never heard.
+TEST_F(Queue, TheMatchsEndPlaysOutToItsResultMusic)
+{
+    const struct
+    {
+        const char* what;
+        Side* winner;
+        irr::s32 gameState;
+        irr::s32 music;
+    } cases[] = {
+        {"won, in the match", &Side::HOME, 1, kMusicWin},
+        {"won, under the summary", &Side::HOME, 2, kMusicWin},
+        {"lost, in the match", &Side::AWAY, 1, kMusicLose},
+        {"lost, under the summary", &Side::AWAY, 2, kMusicLose},
+    };
+    MatchRule rule;
+    SoundQueue& queue = SoundQueue::getInstance();
+    for (const auto& c : cases)
+    {
+        queue.reset();
+        sound.stopMusic();
+        Environment::GameState = c.gameState;
+        hook.matchEnded(rule, *c.winner);
+        // The effects last 0.05 s: a tenth of a second a frame plays the
+        // lines and their delays out within the bound.
+        for (int frame = 0; frame < 200 && !sound.isPlaying(c.music); ++frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            queue.update(0.1f);
+            sound.update();
+        }
+        EXPECT_TRUE(queue.entries().empty()) << c.what;
+        EXPECT_EQ(sound.m_currentMusic, c.music) << c.what;
+        EXPECT_EQ(sound.getStream()->getState(), StreamingSound::kPlaying) << c.what;
+    }
+    sound.stopMusic();
 }
 
 } // namespace

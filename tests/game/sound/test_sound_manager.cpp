@@ -80,15 +80,35 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MusicIsIgnoredInAMatchAndItsMenus",
              [](Manager&, SoundManager& s, soundtest::SoundFolder&)
              {
+                 for (const irr::s32 state : {-1, 1, 2, 3})
+                     for (const irr::s32 id : {0, kMusicMenu, kMusicTitle})
+                     {
+                         Environment::GameState = state;
+                         s.playSound(id, true);
+                         EXPECT_EQ(s.getPendingMusic(), -1) << state << ", " << id;
+                         EXPECT_EQ(s.getStream()->GetInputFile(), nullptr) << "no file opened";
+                         s.update();
+                         EXPECT_EQ(s.m_currentMusic, -1);
+                     }
+             }},
+        // The voice-line queue asks for it after the last point, while the
+        // match still runs (1) or under its summary (2).
+        Case{"TheMatchsResultMusicPlaysOverTheEndedMatchAndItsSummary",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder&)
+             {
                  for (const irr::s32 state : {1, 2})
-                 {
-                     Environment::GameState = state;
-                     s.playSound(kMusicMenu, true);
-                     EXPECT_EQ(s.getPendingMusic(), -1);
-                     EXPECT_EQ(s.getStream()->GetInputFile(), nullptr) << "no file opened";
-                     s.update();
-                     EXPECT_EQ(s.m_currentMusic, -1);
-                 }
+                     for (const irr::s32 id : {kMusicWin, kMusicLose})
+                     {
+                         Environment::GameState = state;
+                         s.playSound(id, false);
+                         EXPECT_EQ(s.getPendingMusic(), id) << state << ", " << id;
+                         s.update();
+                         EXPECT_EQ(s.m_currentMusic, id) << state;
+                         EXPECT_TRUE(s.isPlaying(id));
+                         EXPECT_EQ(s.getStream()->getState(), StreamingSound::kPlaying);
+                         EXPECT_EQ(s.getStream()->getLoopsRemaining(), 0) << "played once";
+                         s.stopMusic();
+                     }
              }},
         Case{"TheMusicPlaysFromTheRequestOnAndIsNotReopened",
              [](Manager&, SoundManager& s, soundtest::SoundFolder&)
