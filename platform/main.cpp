@@ -46,7 +46,7 @@ constexpr const char* usage =
     "usage: tennis [--headless] [--fullscreen] [--scale N] [--frames N] [--fixed-dt SECONDS]\n"
     "              [--script FILE] [--screenshot FILE] [--autoplay] [--match-settings D,G,S,F]\n"
     "              [--court N] [--doubles] [--seed N] [--match-log FILE] [--no-render]\n"
-    "              [--button-labels FILE]\n"
+    "              [--button-labels FILE] [--hear-the-end]\n"
     "  --headless          no window, even where there is a display\n"
     "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --scale N           window pixels per screen point, 1 to 8 (default: the largest\n"
@@ -64,6 +64,8 @@ constexpr const char* usage =
     "  --seed N            seed the random numbers after start-up, so that a run repeats\n"
     "  --match-log FILE    write every match's point log to FILE ('-': standard output)\n"
     "  --no-render         with --autoplay: play the match headless without drawing it\n"
+    "  --hear-the-end      with --autoplay: after the match, run on until its last voice\n"
+    "                      lines and its result music have played (at most a minute)\n"
     "  --button-labels FILE  write where the last frame's buttons are and which texts\n"
     "                      they show, one line each\n"
     "  --version           print the version and exit\n"
@@ -157,6 +159,8 @@ const OptionRule optionRules[] = {
     {"--autoplay", nullptr, [](Options& o, std::string_view) { return o.match.enabled = true; }},
     {"--doubles", nullptr, [](Options& o, std::string_view) { return o.match.doubles = true; }},
     {"--no-render", nullptr, [](Options& o, std::string_view) { return o.match.noRender = true; }},
+    {"--hear-the-end", nullptr,
+     [](Options& o, std::string_view) { return o.match.hearTheEnd = true; }},
     {"--match-settings", "four whole numbers D,G,S,F: 0-2, 0-5, 0-2, 0-2",
      [](Options& o, std::string_view value) { return matchSettings(value, o.match); }},
     {"--court", "a whole number from 0 to 6",
@@ -206,6 +210,11 @@ void badOption(const std::string& message)
 // Options that only make sense together.
 bool checkCombinations(Options& options)
 {
+    if (options.match.hearTheEnd && !options.match.enabled)
+    {
+        badOption("option '--hear-the-end' needs '--autoplay'");
+        return false;
+    }
     if (!options.match.noRender)
         return true;
     if (!options.match.enabled)

@@ -13,6 +13,8 @@
 #include "screens/main_game.h"
 #include "screens/main_menu.h"
 #include "screens/setting.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundQueue.h"
 
 #include "ITexture.h"
 #include "IVideoDriver.h"
@@ -34,6 +36,7 @@ namespace
 {
 
 constexpr float kSecondsAfterTheEnd = 3.0f;
+constexpr std::chrono::seconds kLongestEndToHear{60};
 // "STR_Menu_FULL" texts of the opening caption.
 constexpr int kQuickMatchText = 34;
 constexpr int kSinglesText = 205;
@@ -50,10 +53,12 @@ public:
     {
         ended = true;
         endTime = Environment::ExecutionTime;
+        endClock = std::chrono::steady_clock::now();
     }
 
     bool ended = false;
     float endTime = 0.0f;
+    std::chrono::steady_clock::time_point endClock;
 };
 
 EndWatch s_endWatch;
@@ -225,12 +230,25 @@ bool matchFailed()
     return s_matchFailed;
 }
 
+// The umpire's lines are still queued or playing, or the result music plays.
+static bool endStillSounds()
+{
+    const SoundQueue& voices = SoundQueue::getInstance();
+    if (!voices.entries().empty() || voices.isStarted())
+        return true;
+    const SoundManager* sound = SoundManager::getInstance();
+    return sound != nullptr && (sound->isPlaying(kMusicWin) || sound->isPlaying(kMusicLose));
+}
+
 bool finished()
 {
     if (s_matchFailed)
         return true;
-    return s_options.enabled && s_endWatch.ended &&
-           Environment::ExecutionTime - s_endWatch.endTime >= kSecondsAfterTheEnd;
+    if (!s_options.enabled || !s_endWatch.ended ||
+        Environment::ExecutionTime - s_endWatch.endTime < kSecondsAfterTheEnd)
+        return false;
+    return !s_options.hearTheEnd || !endStillSounds() ||
+           std::chrono::steady_clock::now() - s_endWatch.endClock > kLongestEndToHear;
 }
 
 void shutdown()

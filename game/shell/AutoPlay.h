@@ -25,6 +25,10 @@ struct Options
     // The match runs without a picture: no 3D or 2D pass is drawn and no GL
     // call is made per frame; the match itself plays as when drawn.
     bool noRender = false;
+    // After the match the run goes on until the umpire's last lines and the
+    // result music have played, which take the clock's time however fast
+    // the frames run (a minute at most).
+    bool hearTheEnd = false;
     // The point log of every match of the run; "-" is standard output.
     std::string matchLog;
 };
@@ -53,8 +57,9 @@ bool abandonMatch();
 // Whether the automatic match could not be loaded: the run's status is 1.
 bool matchFailed();
 
-// True three seconds of match time after the automatic match ended, or as
-// soon as the match could not be loaded.
+// True three seconds of match time after the automatic match ended (and,
+// when the run hears the end, once its sounds have played), or as soon as
+// the match could not be loaded.
 bool finished();
 
 // Flushes and closes the match log.

@@ -1,8 +1,10 @@
 // Headless runs of the built game and its sound device: what reaches OpenAL
-// Soft's wave backend, a library that cannot be loaded and a device that
-// does not open.
+// Soft's wave backend (the menus' music, a match's end), a library that
+// cannot be loaded and a device that does not open.
 #include "TestSupport.h"
+#include "support_sound.h"
 
+#include "sound/SoundFiles.h"
 #include "sound/WaveParser.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +72,68 @@ fs::path loadedLibrary(const std::string& name)
     return fs::path();
 }
 
+// The last `seconds` of a 16-bit wave file, its channels averaged; empty
+// when the file is not one.
+struct Mono
+{
+    std::vector<double> samples;
+    int rate = 0;
+};
+
+Mono lastSeconds(const std::vector<std::uint8_t>& bytes, double seconds)
+{
+    sound::WaveContents contents;
+    const char* reason = "";
+    Mono mono;
+    if (!sound::parseWave(bytes.data(), bytes.size(), contents, reason) ||
+        !sound::isNativeLinearPCM(contents.format) || contents.format.bitsPerChannel != 16 ||
+        contents.format.channelsPerFrame == 0)
+        return mono;
+    const std::size_t channels = contents.format.channelsPerFrame;
+    const std::size_t frames = contents.dataBytes / (2 * channels);
+    mono.rate = static_cast<int>(contents.format.sampleRate);
+    const auto wanted = static_cast<std::size_t>(seconds * mono.rate);
+    for (std::size_t frame = frames - std::min(frames, wanted); frame < frames; ++frame)
+    {
+        double sum = 0.0;
+        for (std::size_t channel = 0; channel < channels; ++channel)
+        {
+            std::int16_t sample = 0;
+            std::memcpy(&sample, contents.data + 2 * (frame * channels + channel), 2);
+            sum += sample;
+        }
+        mono.samples.push_back(sum / static_cast<double>(channels));
+    }
+    return mono;
+}
+
+// How far a tone stands above the semitones either side of it.
+double toneAboveNeighbours(const std::vector<double>& samples, double frequency, int rate)
+{
+    const double semitone = std::pow(2.0, 1.0 / 12.0);
+    const double neighbours =
+        std::max(soundtest::toneAmplitude(samples, frequency / semitone, rate),
+                 soundtest::toneAmplitude(samples, frequency * semitone, rate));
+    return soundtest::toneAmplitude(samples, frequency, rate) / std::max(neighbours, 1e-9);
+}
+
+// The `count` strongest notes (semitones from 110 Hz to 1.7 kHz) of a piece.
+std::vector<double> strongestNotes(const Mono& piece, std::size_t count)
+{
+    std::vector<std::pair<double, double>> notes; // amplitude, frequency
+    for (int step = 0; step < 48; ++step)
+    {
+        const double frequency = 110.0 * std::pow(2.0, step / 12.0);
+        notes.emplace_back(soundtest::toneAmplitude(piece.samples, frequency, piece.rate),
+                           frequency);
+    }
+    std::sort(notes.rbegin(), notes.rend());
+    std::vector<double> frequencies;
+    for (std::size_t k = 0; k < count && k < notes.size(); ++k)
+        frequencies.push_back(notes[k].second);
+    return frequencies;
+}
+
 // The wave backend writes what the device mixes into a file, in real time:
 // four seconds of a real run (no fixed frame time) and its title music.
 TEST(SoundDeviceRun, TheMenuMusicReachesTheDevice)
@@ -104,6 +168,56 @@ TEST(SoundDeviceRun, TheMenuMusicReachesTheDevice)
     const double rms = samples > 0 ? std::sqrt(sum / static_cast<double>(samples)) : 0.0;
     EXPECT_GT(peak, 32768 / 10) << "a tenth of full scale";
     EXPECT_GT(rms, 32768 / 100) << "a hundredth of full scale";
+}
+
+// A whole automatic match, heard to its end: the umpire's last lines, then
+// the result music under the summary, which the run waits for. The music
+// ends the recording: its last second's three strongest notes each stand
+// out of some half second of the recording's last four seconds, as no
+// voice line or crowd makes them. The music once waited for the menus, and
+// the match ended on the umpire's voice.
+TEST(SoundDeviceRun, AMatchEndsWithItsResultMusic)
+{
+    testsupport::TempDir dir;
+    const std::string wave = dir.file("output.wav");
+    const std::string config = dir.file("alsoft.conf");
+    std::ofstream(config) << "[general]\nsample-type = int16\nchannels = stereo\n"
+                          << "[wave]\nfile = " << wave << "\n";
+    const std::string log =
+        runGame(dir, "TENNIS_LOG=debug ALSOFT_DRIVERS=wave ALSOFT_CONF=" + config,
+                "--fixed-dt 0.0333333 --autoplay --match-settings 1,0,0,0 "
+                "--seed 7 --no-render --hear-the-end");
+    ASSERT_NE(log.find("Sound: started"), std::string::npos) << log;
+    const bool won =
+        log.find("Sound played: " + std::to_string(kMusicWin) + "\n") != std::string::npos;
+    const bool lost =
+        log.find("Sound played: " + std::to_string(kMusicLose) + "\n") != std::string::npos;
+    // Started once, one or the other; the recording is measured against the
+    // win music when neither started.
+    EXPECT_NE(won, lost) << "one result music";
+
+    const Mono music = lastSeconds(
+        readBytes(
+            (testsupport::binDir() / SOUNDS_FILE_LIST[lost ? kMusicLose : kMusicWin]).string()),
+        1.0);
+    ASSERT_GT(music.rate, 0) << "the bundle's music";
+    const std::vector<double> notes = strongestNotes(music, 3);
+    const Mono heard = lastSeconds(readBytes(wave), 4.0);
+    ASSERT_GT(heard.rate, 0) << "the recording";
+    const auto window = static_cast<std::size_t>(heard.rate / 2);
+    double best = 0.0;
+    for (std::size_t at = 0; at + window <= heard.samples.size();
+         at += static_cast<std::size_t>(heard.rate / 10))
+    {
+        const std::vector<double> part(heard.samples.begin() + static_cast<std::ptrdiff_t>(at),
+                                       heard.samples.begin() +
+                                           static_cast<std::ptrdiff_t>(at + window));
+        double weakest = 1e9;
+        for (const double note : notes)
+            weakest = std::min(weakest, toneAboveNeighbours(part, note, heard.rate));
+        best = std::max(best, weakest);
+    }
+    EXPECT_GT(best, 4.0) << "the music's notes in the recording's end";
 }
 
 // A library that does not load, or lacks a function the game calls, is a
