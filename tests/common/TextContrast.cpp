@@ -122,4 +122,34 @@ float labelContrast(const std::vector<irr::u8>& rgba, int width, int x0, int y0,
     return ratio(text[core], ground);
 }
 
+float labelContrastNearInk(const std::vector<irr::u8>& rgba, int width, int x0, int y0, int x1,
+                           int y1, Ink ink, int tolerance, int margin)
+{
+    const int height = static_cast<int>(rgba.size() / 4u) / std::max(width, 1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width);
+    y1 = std::min(y1, height);
+    int left = x1, top = y1, right = x0, bottom = y0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4u;
+            if (std::abs(rgba[i] - ink.r) <= tolerance &&
+                std::abs(rgba[i + 1] - ink.g) <= tolerance &&
+                std::abs(rgba[i + 2] - ink.b) <= tolerance)
+            {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    if (left >= right)
+        return 1.0f;
+    return labelContrast(rgba, width, std::max(left - margin, x0), std::max(top - margin, y0),
+                         std::min(right + margin, x1), std::min(bottom + margin, y1), ink,
+                         tolerance);
+}
+
 } // namespace testsupport

@@ -36,4 +36,11 @@ struct Ink
 float labelContrast(const std::vector<irr::u8>& rgba, int width, int x0, int y0, int x1, int y1,
                     Ink ink, int tolerance = 40, int fewest = 12);
 
+// The same measure in the box round the text's pixels inside the given
+// one, `margin` pixels wider each way: the ground under the words, not
+// what lies round a face narrower than the box (a button's rectangle
+// wider than its picture).
+float labelContrastNearInk(const std::vector<irr::u8>& rgba, int width, int x0, int y0, int x1,
+                           int y1, Ink ink, int tolerance = 40, int margin = 4);
+
 } // namespace testsupport

@@ -1,6 +1,7 @@
 // The game on the built bundle, headless, through the main menu's
 // Multiplayer button: the choice screen, the WiFi multiplayer menu and the
 // login form with its keyboard open, read back from the last frame.
+#include "ButtonLabels.h"
 #include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "ServerProcess.h"
@@ -28,6 +29,8 @@ struct Picture
     std::vector<irr::u8> rgba;
     irr::s32 width = 0;
     irr::s32 height = 0;
+    // The labelled buttons of the frame.
+    std::vector<testsupport::ShownLabel> buttons;
     // A button face: saturated blue.
     bool blue(int x, int y) const
     {
@@ -72,7 +75,9 @@ Picture run(const std::string& script, const std::string& environment = "",
     // Named after the test too: two tests may play one script at once.
     const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string png = (shots / ("mpmenu_" + script + "_" + test + ".png")).string();
+    const std::string labels = png + ".labels.txt";
     fs::remove(png);
+    fs::remove(labels);
     const fs::path source =
         testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs" / (script + ".txt");
     const std::string command =
@@ -80,7 +85,7 @@ Picture run(const std::string& script, const std::string& environment = "",
         environment + " TENNIS_DATA_HOME=" + home.path().string() + " " +
         (program.empty() ? bin / "tennis" : program).string() +
         " --headless --fixed-dt 0.0166667 --script " + source.string() + " --screenshot " + png +
-        " > " + home.file("log.txt") + " 2>&1";
+        " --button-labels " + labels + " > " + home.file("log.txt") + " 2>&1";
     EXPECT_EQ(testsupport::runCommand(command), 0)
         << command << "\n"
         << testsupport::readTextFile(home.file("log.txt"));
@@ -88,7 +93,61 @@ Picture run(const std::string& script, const std::string& environment = "",
     EXPECT_TRUE(testsupport::readRgbaPng(png, picture.rgba, picture.width, picture.height)) << png;
     EXPECT_EQ(picture.width, 480);
     EXPECT_EQ(picture.height, 320);
+    picture.buttons = testsupport::readLabels(labels);
     return picture;
+}
+
+// Buttons whose words stand beside them by design: the forms' fields carry
+// their captions to their left, the offer of news its text to the right of
+// its box (the captions are measured where they stand).
+constexpr struct
+{
+    const char* screen;
+    const char* button;
+} kWordsBeside[] = {
+    {"login_typed_enter", "Widget_7"}, {"login_typed_enter", "Widget_9"},
+    {"register_form", "Widget_7"},     {"register_form", "Widget_9"},
+    {"register_form", "Widget_11"},    {"register_form", "Widget_14"},
+};
+
+bool wordsBeside(const std::string& screen, const std::string& button)
+{
+    for (const auto& beside : kWordsBeside)
+        if (screen == beside.screen && button == beside.button)
+            return true;
+    return false;
+}
+
+// A darker copy of a text drawn under it, one or two pixels off: its shadow.
+bool isShadow(const std::vector<testsupport::ShownLabel>& buttons,
+              const testsupport::ShownLabel& label)
+{
+    const auto lightness = [](const testsupport::ShownLabel& l)
+    { return l.red + l.green + l.blue; };
+    for (const testsupport::ShownLabel& other : buttons)
+        if (other.name == label.name && other.text == label.text &&
+            lightness(other) > lightness(label))
+            return true;
+    return false;
+}
+
+// Every labelled button of the frame: its words, in their tint, against the
+// face under them, at 4.5:1 or better.
+void expectButtonWordsRead(const Picture& picture, const std::string& screen)
+{
+    EXPECT_FALSE(picture.buttons.empty()) << screen << ": no labelled button";
+    const auto channel = [](float tint) { return static_cast<irr::u8>(tint * 255.0f + 0.5f); };
+    for (const testsupport::ShownLabel& button : picture.buttons)
+    {
+        if (wordsBeside(screen, button.name) || isShadow(picture.buttons, button))
+            continue;
+        const testsupport::Ink ink = {channel(button.red), channel(button.green),
+                                      channel(button.blue)};
+        EXPECT_GE(testsupport::labelContrastNearInk(picture.rgba, 480, button.x0, button.y0,
+                                                    button.x1, button.y1, ink, 45),
+                  4.5f)
+            << screen << ": " << button.name << ", text " << button.text;
+    }
 }
 
 // The game beside a bundle of its own whose online settings point at a
@@ -251,7 +310,7 @@ TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
     EXPECT_GT(drawnIn(16, 248, 190, 272, true), 200);
     EXPECT_LT(drawnIn(16, 248, 190, 272, false), 2000);
     // Start at the lower right, kick beside it; back at the lower left.
-    auto orange = [](int r, int g, int b, int) { return r > 170 && g > 60 && g < 190 && b < 110; };
+    auto orange = [](int r, int g, int b, int) { return r > 120 && r > g + 60 && b < 110; };
     EXPECT_GT(session.blueIn(392, 278, 464, 312), 1500);
     EXPECT_GT(session.countIn(274, 278, 348, 312, orange), 1500);
     EXPECT_GT(session.blueIn(12, 276, 88, 314), 1500);
@@ -268,8 +327,9 @@ TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
 // 4.5:1 or better, in the colours the screens give them: the pale labels
 // (with their dark shadows) and the messages on the menus' backdrop, the
 // field values on their fields, the session list's and the match setup's
-// values on their rows. A pale ground under a shadowed label once measured
-// 1.06 to 2.0, a navy one under the blue values 2.2 to 2.6.
+// values on their rows, and every labelled button's words on its face. A
+// pale ground under a shadowed label once measured 1.06 to 2.0, a navy one
+// under the blue values 2.2 to 2.6.
 TEST(MultiplayerRuns, TheTextsReadAgainstTheArtBehindThem)
 {
     constexpr testsupport::Ink kWhite = {255, 255, 255};
@@ -290,6 +350,9 @@ TEST(MultiplayerRuns, TheTextsReadAgainstTheArtBehindThem)
         std::vector<Text> texts;
     };
     const Screen screens[] = {
+        {"choice_screen", false, {}},
+        {"wifi_menu", true, {}},
+        {"wifi_session", true, {}},
         {"login_typed_enter",
          false,
          {{"the user name's label", 12, 88, 100, 110, kWhite, 45},
@@ -325,6 +388,7 @@ TEST(MultiplayerRuns, TheTextsReadAgainstTheArtBehindThem)
                                                  text.y1, text.ink, text.tolerance),
                       4.5f)
                 << screen.script << ": " << text.what;
+        expectButtonWordsRead(picture, screen.script);
     }
 }
 
@@ -345,6 +409,7 @@ TEST(MultiplayerRuns, TheSessionListsRowReadsAgainstItsFace)
     const Picture list = run("wifi_list", "TENNIS_WIFI_LOOPBACK=" + std::to_string(announcePort) +
                                               "," + std::to_string(linkPort));
     ASSERT_EQ(list.rgba.size(), 480u * 320u * 4u);
+    expectButtonWordsRead(list, "wifi_list");
     constexpr testsupport::Ink kListBlue = {23, 136, 183};
     EXPECT_GE(testsupport::labelContrast(list.rgba, 480, 40, 86, 100, 110, kListBlue), 4.5f)
         << "the host's name";
@@ -372,6 +437,7 @@ TEST(MultiplayerRuns, TheOnlineScreensTextsReadAgainstTheArtBehindThem)
     constexpr testsupport::Ink kWhite = {255, 255, 255};
     const Picture menu = online("online_menu");
     ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
+    expectButtonWordsRead(menu, "online_menu");
     EXPECT_GE(testsupport::labelContrast(menu.rgba, 480, 336, 104, 395, 130, kWhite, 45), 4.5f)
         << "the player's name";
     // The label's last letters, where the icon once stood, and the icon in
@@ -380,6 +446,7 @@ TEST(MultiplayerRuns, TheOnlineScreensTextsReadAgainstTheArtBehindThem)
     EXPECT_GT(menu.blueIn(172, 176, 198, 200), 150) << "the icon in the button's corner";
     const Picture board = online("online_board");
     ASSERT_EQ(board.rgba.size(), 480u * 320u * 4u);
+    expectButtonWordsRead(board, "online_board");
     constexpr testsupport::Ink kTitleInk = {148, 89, 73};
     for (int x : {40, 150, 272, 382})
         EXPECT_GE(testsupport::labelContrast(board.rgba, 480, x, 58, x + 52, 78, kTitleInk, 30),

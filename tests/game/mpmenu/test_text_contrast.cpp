@@ -84,3 +84,22 @@ TEST(TextContrast, NoTextOfTheInkMeasuresOne)
     // A box wholly outside the picture holds nothing.
     EXPECT_EQ(testsupport::labelContrast(picture.rgba, kWidth, 100, 100, 120, 120, kWhite), 1.0f);
 }
+
+// A label on a small dark face in the middle of a wider pale box: the box's
+// median is the pale ground round the face, the words' own ground the face.
+TEST(TextContrast, NearTheInkTheGroundIsTheFaceUnderTheWords)
+{
+    Picture picture;
+    picture.fill(0, 0, kWidth, kHeight, kPaleStands);
+    picture.fill(7, 3, 33, 18, kNight);
+    picture.label(kWhite, kNight);
+    EXPECT_LT(testsupport::labelContrast(picture.rgba, kWidth, 0, 0, kWidth, kHeight, kWhite),
+              2.5f);
+    EXPECT_GT(
+        testsupport::labelContrastNearInk(picture.rgba, kWidth, 0, 0, kWidth, kHeight, kWhite, 40),
+        12.0f);
+    EXPECT_EQ(testsupport::labelContrastNearInk(picture.rgba, kWidth, 0, 0, kWidth, kHeight,
+                                                {200, 40, 40}, 40),
+              1.0f)
+        << "no text of the ink";
+}

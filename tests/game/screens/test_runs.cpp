@@ -1,6 +1,7 @@
 // The start-up screens as a player sees them: the game run headless on the
 // built bundle with the scripts of runs/, its last frame checked by a few
 // characteristic pixels. The pictures stay in the build's screenshots folder.
+#include "ButtonLabels.h"
 #include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "TestSupport.h"
@@ -865,34 +866,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuWalk, ::testing::ValuesIn(kStops),
 
 // ---- every button's words, in every language ----
 
-// A button of the last frame as the game wrote it with --button-labels: where
-// a tap presses it and one text its animator draws there.
-struct ShownLabel
-{
-    int x0, y0, x1, y1;
-    int font, text, characters;
-    float red, green, blue;
-    std::string name;
-};
-
-std::vector<ShownLabel> readLabels(const std::string& path)
-{
-    std::vector<ShownLabel> labels;
-    std::istringstream lines(testsupport::readTextFile(path));
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        ShownLabel label;
-        fields >> label.x0 >> label.y0 >> label.x1 >> label.y1 >> label.font >> label.text >>
-            label.characters >> label.red >> label.green >> label.blue >> label.name;
-        EXPECT_FALSE(fields.fail()) << path << ": " << line;
-        if (!fields.fail())
-            labels.push_back(label);
-    }
-    return labels;
-}
+using testsupport::readLabels;
+using testsupport::ShownLabel;
 
 // The sprite fonts' glyph colours, top to bottom (data/fonts.json).
 struct FontInk
