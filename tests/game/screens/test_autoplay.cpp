@@ -240,6 +240,7 @@ TEST(Autoplay, BadMatchOptionsAreRefused)
                                               "--court 7",
                                               "--seed -1",
                                               "--no-render",
+                                              "--hear-the-end",
                                               noPicture};
     for (const std::string& options : refused)
     {
