@@ -144,6 +144,8 @@ public:
     const char* getJoinerInfo();
     void mpSendLeaveSession();
     void mpHandleLeaveSession();
+    // False when the index names no joiner (0 is the host); the online start
+    // is false while the room cannot start.
     bool mpSendKickOutPlayer(int index);
     void mpHandleKickOutPlayer();
     bool mpSendStartGame();

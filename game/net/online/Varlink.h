@@ -80,11 +80,11 @@ public:
     // Abandons the web request under way.
     void cleanup();
 
-    // The board's l, p and t are the service's league (none when negative),
-    // page and table; extraCount is how many values follow each entry's score
-    // (0 to 16). A request that would not fit one record is not sent: the
-    // outcome becomes the bad-reply error at once.
-    // Web script requests.
+    // Web script requests. The record's fields: l the board (left out when
+    // negative), p the rows asked for, t the table field the service takes
+    // with every score and board; extraCount is how many values follow each
+    // entry's score (0 to 16). A request that would not fit one record is not
+    // sent: the outcome becomes the bad-reply error at once.
     void sendLogin(const char* user, const char* password);
     void sendRegister(const char* user, const char* password, const char* country,
                       const char* email, int emailFlag);
