@@ -190,8 +190,9 @@ public:
     // score by, from both players' levels (0 or less for a loss).
     int calOnlineScore(bool won, int opponentScore);
     // Online only. Before a match the loss is staked: taken off the saved
-    // score at once (never below 0). afterGame gives the stake back and adds the result when the
-    // match counted and a game was played; the score never goes below 0.
+    // score at once (never below 0). afterGame gives the stake back and adds
+    // the result when the match counted and a game was played; the score
+    // never goes below 0.
     void beforeGame(int opponentScore);
     void afterGame(bool won, bool counted);
     // The score before and after the last afterGame.

@@ -27,8 +27,8 @@ public:
     bool isConnected() const { return m_connected; }
     // Closes and drops the socket and both queues; a later connect fails.
     void disconnect();
-    // Takes the packet to the end of the queue (deleted at once when the link is down) and tries to
-    // send the queue.
+    // Takes the packet to the end of the queue (deleted at once when the link
+    // is down) and tries to send the queue.
     void addOutgoingPacket(DataPacket* packet);
     // Sends queued packets while the socket is writable; a body longer than one
     // length byte frames is dropped with a log line.

@@ -96,8 +96,9 @@ public:
     // Back to idle: every link, the announcement and the game data gone.
     void leaveSession();
 
-    // Packs the packet and sends its body as game data; a body of 100 to 103 bytes (it would read
-    // as a control message) or too long for one message is not sent, with a log line.
+    // Packs the packet and sends its body as game data; a body of 100 to 103
+    // bytes (it would read as a control message) or too long for one message
+    // is not sent, with a log line.
     void sendGameData(DataPacket* packet);
     // The oldest received game packet (its body: the body length, then the
     // body), or null.
