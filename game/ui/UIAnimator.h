@@ -66,9 +66,9 @@ public:
     // Takes a requested change once the current clip has ended (at once on a
     // looping or missing clip); subclasses add their own transitions.
     void Update() override;
-    // The current state's clip at each visible bound widget, in the widget's
-    // alpha and clipped to its parent; a check button with repeat spacing gets
-    // a copy on either side.
+    // The current state's clip once per visible bound widget, clipped to the
+    // widget's parent: at the widget in its alpha (a check button with repeat
+    // spacing gets a copy either side), or as m_useLocalMatrix says.
     void Draw(irr::video::IVideoDriver* driver) override;
     // Rewinds the clip being left; locks the bound widgets in states 0 and 1.
     virtual void ChangeState(int state);
