@@ -158,9 +158,9 @@ private:
     void receiveStep();
 };
 
-// Makes the socket of the platform the game runs on.
+// Makes the socket of the platform the game runs on: a new socket, the
+// caller's to delete.
 namespace XSocketFactory
 {
-// A new socket, the caller's to delete.
 XSocket* GetXSocket(char* host, int port, XSocketObserver* observer);
-} // namespace XSocketFactory
+}
