@@ -22,7 +22,7 @@ public:
     // At the first stroke of a point.
     virtual void rallyStarted(MatchRule&) {}
     // A point that leaves the game open; then at most one of deuce or a game,
-    // set or match point follows. changeEnds: a tie-break's six points are up.
+    // set or match point follows. changeEnds: after every six tie-break points.
     virtual void scoreChanged(MatchRule&, Side& /*winner*/, PlayerID /*nextServer*/,
                               bool /*changeEnds*/)
     {
