@@ -80,6 +80,10 @@ public:
     static CRootSceneNode* constructScene(io::IReadFile* file, bool withAnimator,
                                           CColladaFactory* factory = &DefaultFactory);
     CRootSceneNode* constructScene() const;
+    // Each construct call makes a new object through the factory, holding one
+    // reference for the caller, or gives null when the record is missing or
+    // refused. A geometry named in another file loads that file, relative to
+    // this one.
     scene::ISceneNode* constructVisualScene(const SVisualScene& scene, CRootSceneNode* root) const;
     scene::ISceneNode* constructNode(const SNode& node, CRootSceneNode* root) const;
 
@@ -100,6 +104,8 @@ public:
     CParticleSystemSceneNode* constructEmitter(const SInstanceEmitter& instance,
                                                IRootSceneNode* root) const;
     CAnimationTrack* constructAnimation(const SAnimation& animation) const;
+    // The animator of every animation, sequence and event of the file; null
+    // when it has none.
     scene::ISceneNodeAnimator* constructAnimator() const;
 
     static CColladaFactory DefaultFactory;

@@ -59,6 +59,7 @@ public:
                                               scene::IColladaMesh* mesh, IRootSceneNode* root,
                                               const void* userProperty);
     virtual CRootSceneNode* createScene(const CColladaDatabase& database);
+    // The joint names are not used: the skin reads them from its controller.
     virtual scene::IColladaMesh* createSkin(const CColladaDatabase& database,
                                             const SController& controller, const SStringList* names,
                                             IRootSceneNode* root);

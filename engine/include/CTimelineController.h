@@ -12,6 +12,9 @@ namespace irr::collada
 class CTimelineController : public ITimelineController
 {
 public:
+    // Takes the scene clock (milliseconds): the time since the last update,
+    // times the scale, advances the playing time; past the clip's end it wraps
+    // or holds and the end callback is called.
     void update(s32 timeMs) override;
     void jumpTo(s32 timeMs) override;
     void setClip(s32 index) override;
@@ -36,6 +39,7 @@ public:
     // detaches it.
     void setClipLibrary(const SLibraryAnimationClips& library) { Library = library; }
     const SLibraryAnimationClips& getClipLibrary() const { return Library; }
+    // Seconds of the animation.
     f32 getPlayingTime() const { return PlayingTime; }
 
 private:

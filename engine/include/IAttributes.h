@@ -34,6 +34,9 @@ class IXMLWriter;
 // unique, and every operation by name acts on the first entry of that name.
 // A value of another type given to an entry is converted by the entry. Reads
 // of a missing name or an out-of-range position give a fixed default.
+// Each type below has the same five calls: add appends an entry even when the
+// name is taken; set by name writes the first entry of the name, or adds one;
+// set by position writes only an entry that exists.
 class IAttributes : public virtual IReferenceCounted
 {
 public:
@@ -92,6 +95,8 @@ public:
     virtual core::stringw getAttributeAsStringW(s32 index) = 0;
     virtual void setAttribute(s32 index, const wchar_t* value) = 0;
 
+    // Binary data is kept as hexadecimal text (the data is copied); a read
+    // fills maxSizeInBytes, zeros past the stored bytes.
     virtual void addBinary(const c8* attributeName, void* data, s32 dataSizeInBytes) = 0;
     virtual void setAttribute(const c8* attributeName, void* data, s32 dataSizeInBytes) = 0;
     virtual void getAttributeAsBinaryData(const c8* attributeName, void* outData,
@@ -208,6 +213,7 @@ public:
     virtual core::line3df getAttributeAsLine3d(s32 index) = 0;
     virtual void setAttribute(s32 index, core::line3df value) = 0;
 
+    // The entry holds a reference on the texture.
     virtual void addTexture(const c8* attributeName, video::ITexture* texture) = 0;
     virtual void setAttribute(const c8* attributeName, video::ITexture* texture) = 0;
     virtual video::ITexture* getAttributeAsTexture(const c8* attributeName) = 0;

@@ -29,6 +29,9 @@ public:
     // Passes the event up to the parent; false at the top.
     bool OnEvent(const SEvent& event) override;
 
+    // Moves the edges by their alignment after the parent's size changed,
+    // applies the size limits, then the absolute and clipping rectangles; the
+    // children follow.
     virtual void updateAbsolutePosition();
     // Both corners of the clipping rectangle count as inside.
     virtual bool isPointInside(const core::position2d<s32>& point) const;
@@ -81,6 +84,7 @@ public:
     bool getNextElement(s32 startOrder, bool reverse, bool group, IGUIElement*& first,
                         IGUIElement*& closest, bool includeInvisible = false) const;
 
+    // The desired rectangle inside the parent; the shown one obeys the limits.
     void setRelativePosition(const core::rect<s32>& rectangle);
 
     IGUIElement* getParent() const { return Parent; }
@@ -91,8 +95,10 @@ public:
 
     void setAlignment(EGUI_ALIGNMENT left, EGUI_ALIGNMENT right, EGUI_ALIGNMENT top,
                       EGUI_ALIGNMENT bottom);
+    // At least 1 by 1; a maximum of 0 on an axis sets no limit there.
     void setMinSize(core::dimension2d<s32> size);
     void setMaxSize(core::dimension2d<s32> size);
+    // Clipped by the root rather than the parent; the second turns clipping off.
     void setNotClipped(bool noClip) { NoClip = noClip; }
     void setIgnoreAllClipping(bool ignore) { IgnoreAllClipping = ignore; }
     void setTabStop(bool enable) { IsTabStop = enable; }

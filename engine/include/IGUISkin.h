@@ -156,6 +156,8 @@ enum EGUI_DEFAULT_FONT : u32
 // with setSkin. Sizes are pixels; an out-of-range colour, size or icon reads
 // as 0. Fonts and the sprite bank set on it are grabbed and returned without
 // a reference.
+// A colour or size out of its enumeration's range reads as 0, a text as the
+// message box's OK text, and none of them is written. Sizes are pixels.
 class IGUISkin : public virtual io::IAttributeExchangingObject
 {
 public:
@@ -165,10 +167,12 @@ public:
     virtual void setColor(EGUI_DEFAULT_COLOR which, video::SColor newColor) = 0;
     virtual s32 getSize(EGUI_DEFAULT_SIZE size) const = 0;
     virtual const wchar_t* getDefaultText(EGUI_DEFAULT_TEXT text) const = 0;
+    // The text is copied.
     virtual void setDefaultText(EGUI_DEFAULT_TEXT which, const wchar_t* newText) = 0;
     virtual void setSize(EGUI_DEFAULT_SIZE which, s32 size) = 0;
     // An empty slot answers the default font.
     virtual IGUIFont* getFont(EGUI_DEFAULT_FONT which = EGDF_DEFAULT) const = 0;
+    // The skin holds a reference on its fonts and sprite bank.
     virtual void setFont(IGUIFont* font, EGUI_DEFAULT_FONT which = EGDF_DEFAULT) = 0;
     virtual IGUISpriteBank* getSpriteBank() const = 0;
     virtual void setSpriteBank(IGUISpriteBank* bank) = 0;

@@ -24,6 +24,8 @@ public:
     // The first clip with that name, letter case ignored, or -1.
     virtual s32 getClipIndex(const c8* name) const = 0;
     virtual s32 getClipCount() const = 0;
+    // A clip's start, end and length; 0 (and a null name) for an index without a
+    // clip. The current clip's span is the range set when there is no library.
     virtual s32 getClipStart(s32 index) const = 0;
     virtual s32 getClipEnd(s32 index) const = 0;
     virtual s32 getClipLength(s32 index) const = 0;

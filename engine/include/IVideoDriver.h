@@ -61,14 +61,19 @@ public:
     virtual bool beginScene(bool backBuffer = true, bool zBuffer = true,
                             SColor color = SColor(255, 0, 0, 0), void* windowId = nullptr,
                             core::rect<s32>* sourceRect = nullptr) = 0;
+    // Ends the frame: counts it and updates the hardware buffers; the GL
+    // driver also waits for its drawing to finish. Always true.
     virtual bool endScene() = 0;
     // Brackets the 2D pass: identity world and texture matrices, 2D states;
     // the end flushes the quads batched in between.
     virtual bool beginScene2D(bool flag = true) = 0;
     virtual bool endScene2D() = 0;
 
+    // Whether the GL driver has the feature (the null driver has none).
+    // disableFeature only records the wish: no query reads it.
     virtual bool queryFeature(E_VIDEO_DRIVER_FEATURE feature) const = 0;
     virtual void disableFeature(E_VIDEO_DRIVER_FEATURE feature, bool flag = true) = 0;
+    // Always false: no driver of this engine loses its device.
     virtual bool checkDriverReset() = 0;
     // Other code drew with GL behind the driver: its copies of GL state are
     // made true to GL again before its next draw. Nothing for a driver that
@@ -234,6 +239,7 @@ public:
     // New images; the caller owns the reference. Null when none can be made.
     virtual IImage* createImageFromFile(const c8* fileName) = 0;
     virtual IImage* createImageFromFile(io::IReadFile* file) = 0;
+    // By the first writer for the name's extension; false when none writes it.
     virtual bool writeImageToFile(IImage* image, const c8* fileName, u32 parameter = 0) = 0;
     // With ownForeignMemory the image works on `data` itself, otherwise on a
     // copy; deleteMemory makes the image release its buffer.
@@ -274,6 +280,8 @@ public:
     // The cached texture of that name, never loading.
     virtual ITexture* findTexture(const c8* name) = 0;
 
+    // False for an index beyond the GL's user clip planes (always on the null
+    // driver).
     virtual bool setClipPlane(u32 index, const core::plane3df& plane, bool enable = false) = 0;
     virtual void enableClipPlane(u32 index, bool enable) = 0;
 

@@ -12,6 +12,8 @@ namespace core
 template <class T> class aabbox3d
 {
 public:
+    // The box from (-1, -1, -1) to (1, 1, 1), not an empty one: a box grown
+    // from points starts with reset(first point).
     constexpr aabbox3d() : MinEdge(-1, -1, -1), MaxEdge(1, 1, 1) {}
     constexpr aabbox3d(const vector3d<T>& minimum, const vector3d<T>& maximum)
         : MinEdge(minimum), MaxEdge(maximum)
@@ -76,6 +78,7 @@ public:
         const vector3d<T> extent = getExtent();
         return extent.X * extent.Y * extent.Z;
     }
+    // The surface: the six faces' areas together.
     constexpr T getArea() const
     {
         const vector3d<T> extent = getExtent();

@@ -14,6 +14,9 @@
 namespace irr::collada
 {
 
+// A record of `size` bytes at an offset of the image. The file is not owned
+// and must outlive every view of it; an invalid view (the record not inside
+// the image) reads as zeros and nulls.
 class SRecord
 {
 public:
@@ -31,6 +34,7 @@ public:
         return File == other.File && Offset == other.Offset;
     }
 
+    // Fields `at` bytes into the record, read through the file's checks.
     s32 int32(u32 at) const { return File ? File->int32(Offset + at) : 0; }
     u32 word(u32 at) const { return File ? File->word(Offset + at) : 0; }
     f32 float32(u32 at) const { return File ? File->float32(Offset + at) : 0.0f; }
@@ -43,22 +47,27 @@ public:
         const c8* value = text(at);
         return value ? value : "";
     }
+    // The count at `at` and the elements the pointer at `at + 4` holds.
     res::Span array(u32 at, u32 elementSize) const
     {
         return File ? File->array(Offset + at, elementSize) : res::Span{};
     }
+    // The image offset that the pointer field at `at` holds; false for null.
     bool pointer(u32 at, u32& target) const { return File && File->pointer(Offset + at, target); }
+    // The record the pointer field points to; an invalid view when null.
     template <class R> R ref(u32 at) const
     {
         u32 target;
         return pointer(at, target) ? R(File, target) : R();
     }
     template <class R> u32 count(u32 at) const { return array(at, R::Size).Count; }
+    // Element `index` of the array at `at`; an invalid view out of range.
     template <class R> R element(u32 at, u32 index) const
     {
         const res::Span span = array(at, R::Size);
         return index < span.Count ? R(File, span.element(index, R::Size)) : R();
     }
+    // Three floats in a row.
     core::vector3df vector(u32 at) const
     {
         return core::vector3df(float32(at), float32(at + 4), float32(at + 8));
@@ -69,6 +78,7 @@ protected:
     u32 Offset = 0;
 };
 
+// A record kind of a fixed size: the accessors below name its fields.
 template <u32 RecordSize> class SRecordOf : public SRecord
 {
 public:
@@ -106,6 +116,8 @@ struct SSampler : SRecordOf<20>
 
 struct SAnimation : SRecordOf<32>
 {
+    // Offset, in the root record, of the array of every record of the kind
+    // (likewise for the kinds below).
     static constexpr u32 RootArray = 0x10;
     using SRecordOf::SRecordOf;
     u32 getSourceCount() const { return count<SSource>(4); }
@@ -121,6 +133,7 @@ struct SCamera : SRecordOf<28>
     using SRecordOf::SRecordOf;
     const c8* getId() const { return id(0); }
     bool isOrthographic() const { return int32(4) != 0; }
+    // Degrees; an orthographic camera keeps its magnification in that field.
     f32 getFieldOfView() const { return float32(8); }
     f32 getMagnification() const { return float32(8); }
     f32 getAspectRatio() const { return float32(12); }
@@ -132,7 +145,10 @@ struct SLight : SRecordOf<24>
     static constexpr u32 RootArray = 0x2c;
     using SRecordOf::SRecordOf;
     const c8* getId() const { return id(0); }
+    // 0 ambient, 1 point, 2 spot, 3 directional. Parameters 0 to 2 are the
+    // attenuation; a spot adds its outer cone (3) and falloff (4).
     s32 getKind() const { return int32(8); }
+    // Red, green, blue, alpha for channels 0 to 3, scaled by the intensity.
     u8 getColor(u32 channel) const { return byte(12 + channel); }
     f32 getIntensity() const { return float32(16); }
     // Parameter i of the block, 0 when the block or the parameter is missing.
@@ -390,6 +406,7 @@ struct SSkin : SRecordOf<116>
 {
     using SRecordOf::SRecordOf;
     const c8* getSource() const { return id(0); }
+    // Element i (0 to 15) of the bind-shape matrix.
     f32 getBindShape(u32 i) const { return float32(4 + 4 * i); }
     SStringList getJoints() const { return SStringList(File, Offset + 68); }
     bool getInverseBinds(u32& at) const { return pointer(80, at); }

@@ -161,6 +161,7 @@ public:
         FreeWhenDestroyed = freeWhenDestroyed;
     }
 
+    // False: the array neither destroys its elements nor frees its storage.
     void set_free_when_destroyed(bool freeWhenDestroyed) { FreeWhenDestroyed = freeWhenDestroyed; }
 
     // Grows the storage when needed. New elements are default-initialised
@@ -185,6 +186,7 @@ public:
     T& operator[](u32 index) { return Data[index]; }
     const T& operator[](u32 index) const { return Data[index]; }
 
+    // The array must not be empty.
     T& getLast() { return Data[Used - 1]; }
     const T& getLast() const { return Data[Used - 1]; }
 
@@ -201,6 +203,7 @@ public:
     const T* begin() const { return Data; }
     const T* end() const { return Data + Used; }
 
+    // Heap sort by operator<: equal elements may change places.
     void sort()
     {
         if (IsSorted)
@@ -274,6 +277,7 @@ public:
         Used -= count;
     }
 
+    // Swaps the storage, flags and growth steps; no element is copied.
     void swap(array& other) noexcept
     {
         std::swap(Data, other.Data);

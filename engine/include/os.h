@@ -39,10 +39,13 @@ public:
 class Timer
 {
 public:
+    // Wall-clock milliseconds, wrapping in 32 bits: take differences unsigned.
     static u32 getRealTime();
     static void initTimer();
+    // Samples the real time that getTime reads; called once a frame.
     static void tick();
     static u32 getTime();
+    // The virtual time becomes `time` now and runs on from there.
     static void setTime(u32 time);
     // Stops nest: n stops need n starts before the time runs again.
     static void stopTimer();

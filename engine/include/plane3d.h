@@ -18,6 +18,7 @@ enum EIntersectionRelation3D
     ISREL3D_CLIPPED
 };
 
+// The points p with Normal . p + D = 0; the normal's side is the front.
 template <class T> class plane3d
 {
 public:
@@ -74,6 +75,7 @@ public:
         return point.dotProduct(Normal) + D;
     }
 
+    // Front or back beyond the rounding tolerance, else planar.
     EIntersectionRelation3D classifyPointRelation(const vector3d<T>& point) const
     {
         const T distance = getDistanceTo(point);
@@ -153,6 +155,7 @@ public:
                second.getIntersectionWithLine(linePoint, lineVector, outPoint);
     }
 
+    // False for parallel planes (the normals' cross product about 0).
     bool existsIntersection(const plane3d& other) const
     {
         return Normal.crossProduct(other.Normal).getLength() > roundingError<T>();

@@ -19,19 +19,24 @@ class ISceneNode;
 class Actor : public virtual irr::IReferenceCounted
 {
 public:
+    // Facing +y, without a node; the destructor drops the node it holds.
     explicit Actor(const char* name);
     ~Actor() override;
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
 
+    // Where the actor really stands; a player's follows its skeleton root.
     virtual irr::core::vector3df getRealPosition() const { return getPosition(); }
     virtual irr::core::vector3df getPrevRealPosition() const { return prevPosition; }
     virtual irr::core::vector3df getPosition() const { return position; }
+    // The old position becomes the previous one; the node moves along.
     virtual void setPosition(const irr::core::vector3df& p);
     // A jump without motion: position and previous position both become p.
     virtual void adjustPosition(const irr::core::vector3df& p);
     // Names the node after the actor and grabs it; the node held before is dropped.
     virtual void initializeWithObject(irr::scene::ISceneNode* node);
+    // Turns the node by the base rotation and computeTurn, unless the
+    // orientation is fixed.
     virtual void _m_fixOrient();
 
     const irr::core::stringc& getName() const { return name; }
@@ -45,12 +50,16 @@ public:
     // Faces the direction (forward), rebuilding the local frame with z up.
     void setOrient(const irr::core::vector3df& direction);
     const irr::core::vector3df& getOrient() const { return orientation; }
+    // With orientToMotion the node turns toward the velocity; a fixed
+    // orientation leaves the node's rotation alone.
     void setOrientToMotion(bool on) { orientToMotion = on; }
     void setOrientationFixed(bool on) { orientationFixed = on; }
     void setBaseRotation(const irr::core::quaternion& rotation) { baseRotation = rotation; }
     const irr::core::vector3df& getRightAxis() const { return rightAxis; }
     const irr::core::vector3df& getForwardAxis() const { return forwardAxis; }
     const irr::core::vector3df& getUpAxis() const { return upAxis; }
+    // Its first three rows hold the right, forward and up axes, no
+    // translation; buildTranslateMatrix rebuilds it from them.
     const irr::core::matrix4& getLocalTransform() const { return localTransform; }
     void buildTranslateMatrix();
 

@@ -59,13 +59,18 @@ public:
     // Where a ball launched so would first touch the ground.
     irr::core::vector3df predictFirstGP(const irr::core::vector3df& position,
                                         const irr::core::vector3df& velocity, irr::f32 spin) const;
+    // Also sets the flight's spin terms: a positive rate pulls the ball down
+    // harder and makes it bounce lower and shorter; a negative one the reverse.
     void setSpinRate(irr::f32 s);
     irr::f32 getSpinRate() const { return spinRate; }
 
     void onCollision(const CollisionEvent& event) override;
     // Ends the shot when the ball has left the reach-out rectangle.
     void invalidate();
+    // Moves the node, the trail and the shadow; the shadow grows with the
+    // height and hides when the ball is above the light.
     void setPosition(const irr::core::vector3df& p) override;
+    // The shadow is the node's sibling named "BallShadow", if any.
     void initializeWithObject(irr::scene::ISceneNode* newNode) override;
     // At rest at the origin, hidden and alive.
     void reset();
@@ -73,9 +78,11 @@ public:
     EBallDeadType getDeadType() const { return deadType; }
     void setBallDeadType(EBallDeadType type) { deadType = type; }
     bool isDead() const { return deadType != EBDT_ALIVE; }
+    // Lost by the striker: out or the net.
     bool isLostDead() const { return deadType == EBDT_OUT || deadType == EBDT_NET; }
 
     bool isVisible() const;
+    // The ball, its shadow and its trail together.
     void setVisible(bool visible);
 
     // The trail is drawn only while it is switched on and holds two points.
@@ -92,9 +99,11 @@ public:
     const irr::core::vector3df& getFirstGP() const { return trajectory.firstGP; }
     BallTraj& getTrajectory() { return trajectory; }
 
+    // The strokes of the rally, kept by the working match rule; 0 without one.
     void addHitCount();
     irr::s32 getHitCount() const;
 
+    // Where the drop cross stands; the origin without one.
     irr::core::vector3df getDropPosition() const;
     void setDropCross(irr::scene::ISceneNode* cross) { dropCross = cross; }
     irr::scene::ISceneNode* getShadow() const { return shadow; }
@@ -104,13 +113,17 @@ public:
     bool canHit(Player* player);
     // Moving toward the player and still beyond his farthest reach.
     bool isRunningTowardsAndInFrontOf(Player* player) const;
+    // The bounce or net sound for how the shot stands, with the umpire's call
+    // (fault while serving, else out or net) when it was lost.
     void playBallSoundFX();
 
     // i below BallMarkCount (asserted); a negative i is ignored.
     void setMark(irr::s32 i, irr::scene::ISceneNode* mark);
     void setMarkVisible(irr::s32 i, bool visible);
+    // Null for a negative i.
     irr::scene::ISceneNode* getMark(irr::s32 i) const;
 
+    // The current shot's ground contacts, and the last eight of all shots.
     const std::vector<irr::core::vector3df>& getBouncePoints() const { return bouncePoints; }
     const std::deque<irr::core::vector3df>& getBounceHistory() const { return bounceHistory; }
     Player* getLastStriker() const { return lastStriker; }

@@ -44,6 +44,9 @@ public:
     virtual bool checkGoal();
     // Speed stored; the length of the clip (a virtual clip when negative).
     virtual void configTimeRange(int clip, irr::f32 speed);
+    // Due: the behaviour has run its course and the graph moves on this step.
+    // Not interruptable: before it is due no successor is tried. Adjusting:
+    // the player's position follows the skeleton root when the clip changes.
     virtual bool shouldTransit() { return transitDue; }
     virtual bool isInterruptable() { return interruptable; }
     virtual bool shouldAdjustPosition() { return adjustPosition; }
@@ -63,6 +66,7 @@ public:
     virtual void postCondition();
     // The per-step work, with the speed-scaled step.
     virtual void config(Player* owner, irr::f32 step);
+    // The owner's timeline at this behaviour's clock, the clip begun at begin.
     virtual void writeTimelineStick(int clip, irr::f32 begin);
     virtual void writeTimelineLoop(int clip, irr::f32 begin);
     virtual void writeTimelineStick(const BlendedAnim& anim, irr::f32 begin);
@@ -70,10 +74,15 @@ public:
     virtual ActionTrigger* getActionTrigger() { return &actionTrigger; }
     // The position turned to the owner's court side and scaled by its node.
     virtual void setActionTrigger(const ActionTrigger& trigger);
+    // Where a due behaviour goes when no successor takes over; else it
+    // restarts itself if it may, or goes to the fallback.
     virtual Behavior* getAlternativeTransitionTarget() { return nullptr; }
+    // The fallback; without one the graph's default at the goal, else the
+    // behaviour stays.
     virtual Behavior* getDefBehavior() { return defBehavior; }
     virtual PerfectMatchingStrategy* getMatchingStrategy();
     virtual void* getMatchingParam() { return nullptr; }
+    // Hooks of the blending behaviours: the base forces nothing, blends nothing.
     virtual bool getForceTransit(Behavior* from);
     virtual void configInternalBlend(BhvBlend* blend);
     // A step spent while the time is still negative (an entry delay).

@@ -76,14 +76,17 @@ public:
         bool moving = false;
         bool followReady = false;
 
+        // Also moves and turns the node, if any.
         void setEyeAndTarget(const irr::core::vector3df& newEye,
                              const irr::core::vector3df& newTarget, irr::f32 newFov);
+        // Back to the base view, following nobody; follow(null) does the same.
         void reset();
         void follow(Actor* actor);
         // The pending positions of the two ways of following.
         void computePending();
         void computeLockedPending();
         void updateMain(irr::f32 dt, FollowMethod method);
+        // The intro's pan at t, 0 to 1 over the blend.
         void updateIntro(irr::f32 t);
     };
 
@@ -102,13 +105,18 @@ public:
     FollowMethod getFollowMethod() const { return followMethod; }
     // The active camera follows the actor (not owned; null stops following).
     void setFollowing(Actor* actor);
+    // Runs the active camera for dt seconds: the main one follows, the zoom
+    // narrows its view by 0.005 rad a frame to about 0.2, the look-at one aims
+    // 1.2 m above the followed actor; the outer ground shows but for the main.
     void update(irr::f32 dt);
+    // Every slot empty and no camera active.
     void deinitialize();
 
     // Turns the node's projection for the landscape screen.
     static void rotCamera(irr::scene::ICameraSceneNode* node);
 
     irr::s32 getActiveType() const { return activeType; }
+    // Seconds into the current blend, at most its length.
     irr::f32 getBlendElapsed() const { return blendElapsed; }
     Camera& getCamera(CAM_TYPE type) { return cameras[type]; }
 

@@ -36,6 +36,7 @@ public:
 class CourtSurface : public PhysParamSet
 {
 public:
+    // The share of the speed a bounce keeps, along the ground and upward.
     CourtSurface(irr::f32 horizontalBounce, irr::f32 verticalBounce)
         : horizontal(horizontalBounce), vertical(verticalBounce)
     {
@@ -56,6 +57,8 @@ public:
 class Weather : public PhysParamSet
 {
 public:
+    // Drag against horizontal motion: 3.7 plus the adjustment, in metres per
+    // second squared.
     explicit Weather(irr::f32 adjustment) : dragAdjustment(adjustment) {}
     void setup(Physics& physics) const override;
 
@@ -96,6 +99,7 @@ public:
     // The net is 0.7 high when on; off, the ball passes the plane y = 0.
     void checkNet(bool on) { netHeight = on ? 0.7f : 0.0f; }
     irr::f32 getNetHeight() const { return netHeight; }
+    // Multiplies every step's dt: slow motion below 1.
     void setTimeScale(irr::f32 scale) { timeScale = scale; }
     irr::f32 getTimeScale() const { return timeScale; }
 

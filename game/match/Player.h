@@ -71,6 +71,7 @@ public:
 
     irr::core::vector3df getRealPosition() const override { return realPosition; }
     irr::core::vector3df getPrevRealPosition() const override { return prevRealPosition; }
+    // The real position then follows the skeleton root at height 0.
     void setPosition(const irr::core::vector3df& p) override;
     // A jump without motion; the real positions follow at height 0.
     void adjustPosition(const irr::core::vector3df& p) override;
@@ -82,6 +83,7 @@ public:
     // Reads "ShadowIFL.bin" once per run (an empty table when it cannot be
     // read); the device's file system when none is given.
     static void initializeShadow(irr::io::IFileSystem* fileSystem = nullptr);
+    // Empties the table; the next initializeShadow reads the file again.
     static void deinitializeShadow();
     // The table's entries (null while empty) and their count.
     static inline irr::u16* shadowIFL = nullptr;
@@ -101,7 +103,9 @@ public:
 
     // ---- Identity
     int getIndex() const { return index; }
+    // One of the PT_ values.
     int getType() const { return type; }
+    // The court half: 0 home, 1 away; partners share one.
     int getSide() const { return side; }
     void setSide(int courtSide) { side = courtSide; }
     int getModelId() const { return modelId; }
@@ -116,11 +120,15 @@ public:
     static int getPlayerMapsLevel(int value);
     // Raises the character's abilities by its stored experience points.
     void initIncreaseAttribute();
+    // Each copies its real ability (strike 0, speed 1, serve 2, precision 4);
+    // the argument is ignored.
     void setServePowerByIndex(int unused);
     void setStrikePowerByIndex(int unused);
     void setStrikePrecisionByIndex(int unused);
     void setBaseSpeedByIndex(int unused);
+    // Run speed and base run speed from the speed's level: 3.3 to 6 m/s.
     void setRuningSpeedByAbility();
+    // i 0 to 4, in the roster's order; 0 to 95 after initIncreaseAttribute.
     int getRealAbility(int i) const { return realAbility[i]; }
     int getServePower() const { return servePower; }
     int getStrikePower() const { return strikePower; }
@@ -136,8 +144,10 @@ public:
     void setGoal(BHV_CATEGORY category, bool force = false);
     // Goal categories the player may not choose; -1 rejects them all.
     void rejectGoal(int goals);
+    // Both the graph's rejected goals and those kept while there is none.
     void clearRejectedGoals();
     int getRejectedGoals() const;
+    // BHV_NONE, and not reached, without a graph.
     BHV_CATEGORY getGoal() const;
     bool isGoalReached() const;
     // Solves the graph for dt ms; the player must have a graph.
@@ -145,10 +155,17 @@ public:
     // The old behaviour's postCondition, the new one's preCondition, then
     // the new one processed for 0 ms.
     void setCurBehavior(Behavior* behavior);
+    // Null without a graph.
     Behavior* getCurBehavior() const;
+    // The waiting, serve-waiting and serve-ready behaviours. The two serve
+    // forms also place the player at its start, clear its rejected goals, aim
+    // at standing still and lock the camera; in a network match the local
+    // player's turn ends with the first and begins with the second.
     void wait();
     void waitForServing();
     void prepareServing();
+    // Whether the current behaviour is a slice (by its name), a lob stroke, or
+    // a stroke that may still become a lob or drop.
     bool isInSlice() const;
     bool isInLob() const;
     bool isPossibleToLobOrDrop() const;
@@ -169,11 +186,17 @@ public:
     // Turns the input record into wants, move wish and stroke direction;
     // dt in seconds. A null record changes nothing.
     void reactToInput(const Input* input, irr::f32 dt);
+    // Also the move wish.
     void clearWants();
     bool hasWant(irr::u32 want) const { return (wants & want) != 0; }
     // The move wish as a unit direction in the court frame.
     irr::core::vector3df wantsToMove() const;
+    // Queues a stroke request and notes slice, lob or drop wanted (in a network
+    // match a drop counts as a slice); during a point nothing when the ball is
+    // dead or this player struck it last.
     void produceStrokeAction();
+    // Turns the requests into the stroke goal; during a point only while the
+    // ball comes at the player, alive and within 10 m.
     void consumeStrokeAction();
     void clearStrokeAction() { strokeRequests = 0; }
     int getStrokeRequests() const { return strokeRequests; }
@@ -195,7 +218,10 @@ public:
     // ---- Movement
     // With extend (never for a network player) the target lies 1 m further on.
     void runTo(const irr::core::vector3df& point, bool extend);
+    // The move target becomes the current position.
     void stopAutoRun();
+    // Within about 0.32 m; a network player's run speed falls back to its base
+    // on arrival.
     bool hasReachedMoveTarget();
     irr::core::vector3df getRunningDirection() const { return moveTarget - runStart; }
     const irr::core::vector3df& getMoveTarget() const { return moveTarget; }
@@ -217,6 +243,8 @@ public:
     // The player's character animator (its node's first animator), or null.
     CCharacterAnimator* getCharacterAnimator() const;
     irr::scene::ISceneNode* getRootNode() const { return rootNode; }
+    // Records the requested clip; on a change, with sync, the player's
+    // position moves onto the skeleton root.
     void setCurrentClip(int clip, bool sync);
     void clipChanged(bool sync);
     void resetClip() { setCurrentClip(NO_CLIP, true); }

@@ -34,9 +34,15 @@ public:
 
     using KeyedBehavior::acceptTransition;
     void configTimeRange(int clip, float speed) override;
+    // Only toward the stroke goal, when the prediction says the ball can be met
+    // on the trigger's side, within reach, at an accepted depth and height, in
+    // time for the key frame, and the selector has a clip for it.
     bool acceptTransition(Behavior* from) override;
+    // Wait while the stand point lies farther than the slide distance.
     bool acceptWait(Behavior* from) override;
     bool acceptSelf() override { return false; }
+    // Entered: the ball's stroke pending, the player's goals all rejected, the
+    // clip chosen, the slide set up, the blur started where it may show.
     void preCondition(Behavior* from) override;
     void postCondition() override;
     void config(Player* player, float step) override;
@@ -59,6 +65,7 @@ public:
     // The local player's big stroke or smash, entered with more than twice
     // its key time to spare.
     bool isBigStroke() const;
+    // A normal stroke more than 5 m from the net; a lob when one is wanted.
     bool isPossibleToLobOrDrop() override;
     bool isLob() override;
     // A normal stroke more than 5 m from the net with a drop shot asked for.
@@ -68,12 +75,16 @@ public:
     bool isDiving() const { return strokeKind == KIND_DIVING; }
     bool isSlice() const { return strokeKind == KIND_SLICE; }
 
+    // The slide from here to the predicted stand point; setupStrokeBhvParams
+    // also picks the clip and notes the time to the ball (ms); then
+    // configStrokeParams works out the shot's power, aim, net height and spin.
     void setupSlideParams();
     void setupStrokeBhvParams();
     void configStrokeParams();
     // Moves the player toward the stand point by r of the way (0 to 1, never
     // back), eased and kept inside the player's ground.
     void doSliding(float r);
+    // The stroke's swing sound, with the model's grunt on a big shot.
     void playStrokeSoundFX();
 
     StrokeAnimSelector* getSelector() const { return selector; }

@@ -54,6 +54,8 @@ public:
     virtual void handleRegister() = 0;
     virtual void sendHighscore(int score, int board, int kind) = 0;
     virtual void handleHighscore() = 0;
+    // board, count, first and kind go to the web record's l (the board), p (the
+    // rows asked for), t (its table field) and the extra values per row.
     virtual void sendRankGet(int board, int count, int first, int kind) = 0;
     virtual void handleRankGet() = 0;
     virtual void sendRankGetAroundPlayer(int board, int count, int first, int kind) = 0;
@@ -67,6 +69,7 @@ public:
     virtual void handleGetCountry() = 0;
 
     // The matchmaking link (online only).
+    // Called until the connect state reads 2 (linked) or 3 (failed).
     virtual void mpSendEstablishConnection() = 0;
     virtual void mpHandleEstablishConnection() = 0;
     virtual int mpP2PGetConnectState() = 0;
@@ -101,12 +104,14 @@ public:
     virtual const char* getJoinerInfo() = 0;
     virtual void mpSendLeaveSession() = 0;
     virtual void mpHandleLeaveSession() = 0;
+    // False when the index names no joiner (0 is the host): nothing to poll.
     virtual bool mpSendKickOutPlayer(int index) = 0;
     virtual void mpHandleKickOutPlayer() = 0;
     virtual bool mpSendStartGame() = 0;
     virtual void mpHandleStartGame() = 0;
     virtual void mpSendFinishGame() = 0;
     virtual void mpHandleFinishGame() = 0;
+    // The players in the session, this device included.
     virtual int getPlayerNumber() = 0;
     virtual bool mpIsInSession() = 0;
     virtual bool mpIsInGame() = 0;

@@ -85,6 +85,7 @@ public:
         // Answers the state's buttons; null for none.
         bool (multiple_menu::*handler)(int id);
     };
+    // Outside the states: a bare screen with no step and no handler.
     static const StateInfo& stateInfo(int state);
 
     static constexpr int kSlots = 255;
@@ -103,8 +104,14 @@ public:
     explicit multiple_menu(int initialState = ONLINE_MENU_UI, int initialError = -1);
     ~multiple_menu() override;
 
+    // While the sprites load, only the loading steps run; then the nested
+    // machine, the page's drawing, a pending state change or the current
+    // state's step; without WiFi the menu goes to the error state.
     void update(float dt) override;
+    // Ends the nested machine and takes the page down.
     void lose_focus() override;
+    // Starts afresh in the initial state: account and parameters cleared, the
+    // initial error kept only for the error state, sprites reloaded if missing.
     void focus() override;
     bool cond_exit() const override { return m_ExitReady; }
     // Escape taps the back button, the keys the keyboard's while it is open;
@@ -112,10 +119,13 @@ public:
     void listDesktopKeys(platform::MenuKeys& keys) const override;
     bool CheckQuitCond() const { return true; }
 
+    // The change takes effect at the next frame; line is unused. Back at the
+    // first menu the network facade and the account are dropped.
     void SetOnlineState(int state, int line = 0);
     void SetOnlineSubstate(int subState) { m_OnlineSubState = subState; }
     int GetOnlineState() const { return m_OnlineState; }
     int GetOnlineSubState() const { return m_OnlineSubState; }
+    // dispatch with the event's handler id.
     bool handleEvent(const Event& event);
     // The handler of the current state with a button id; false without one.
     bool dispatch(int id);
@@ -129,12 +139,18 @@ public:
 
     // Match parameters.
     int GetParam(int index) const;
+    // Ignored outside the PARAM_ indices (GetParam gives -1 there).
     void SetParam(int index, int value);
     const char* GenParam() const { return mpmenu::GenParam(m_Params); }
     static const int* parseParam(const char* text) { return mpmenu::parseParam(text); }
+    // The parameters become the match's court, players, games and sets; an
+    // online match also sets the opponent's score at stake.
     void SetGameSetting();
 
+    // The loading bar's message for the menu's error code, or the facade's
+    // last error when the code is -1.
     void SetErrorString();
+    // The title's text id for the current state and transport.
     int GetTitleString() const;
 
     // The screen kit.
@@ -151,6 +167,8 @@ public:
     void initButtons(std::span<const mpmenu::ButtonRow> rows);
     void setButtonLabels(std::span<const mpmenu::ButtonLabelRow> rows);
     void initButtonTexts(std::span<const mpmenu::ButtonTextRow> rows);
+    // The root frame, the shared buttons and the title bar (which takes no
+    // touch); Unload_UI takes the page down and turns the loading bar off.
     void Init_UI();
     void Unload_UI();
     void initialize_ONLINE_WAITING_UI();
@@ -203,11 +221,14 @@ public:
     void Update_MP_UPnPTest();
     void Update_MP_Sessionlist();
     void Update_MP_Update_Session();
+    // The step of screens that send no request of their own: keeps the game
+    // server's data flowing.
     void Update_Pump();
 
     // The on-screen keyboard of the sign-in forms and their flag board.
     void initKeyboard();
     bool _m_keypress(const Event& event);
+    // Stores the keyboard's text into the edited field and closes the keyboard.
     void Str_InputHandle(const UTF16String& text);
     void initFlagboard();
     bool _m_flagpress(const Event& event);
@@ -224,6 +245,8 @@ public:
     static const irr::u8* const m_KeyMap;
 
     // Texts.
+    // UTF-8 into a zero-filled buffer of length bytes, always zero-ended;
+    // char2ustring takes a null text as empty.
     static void ustring2char(const UTF16String& text, char* buffer, int length);
     static void char2ustring(const char* text, UTF16String& out);
 
@@ -244,6 +267,7 @@ public:
     bool capsOn() const { return m_CapsOn; }
     bool emailOptIn() const { return m_EmailOptIn; }
     int flagPage() const { return m_FlagPage; }
+    // Null when the slot holds no dynamic text.
     ui::DynamicText* dynamicText(int id) const;
 
     // Where the menu asks whether WiFi is there; null: the platform's answer.

@@ -82,6 +82,7 @@ public:
     const char* GetCountry();
     void SaveProfile();
     void EraseProfile();
+    // Online only; a WiFi facade has no score (0).
     int GetScore();
     void SetScore(int score);
 
@@ -117,6 +118,7 @@ public:
     COnlineGameRoom* mpP2PGetCurrentGameRoom();
     COnlineGameRoomList* mpP2PGetGameRoomList();
     bool mpIsConnected();
+    // Keeps the matchmaking link alive (WiFi: pumps the transport).
     void mpUpdateGameServerData();
     int mpP2PGetConnectState();
     void mpP2PSetConnectState(int state);
@@ -129,6 +131,8 @@ public:
     // WiFi only: the ten discovered session names, the two player names.
     const Name* getSessionList();
     const Name* getPlayerList();
+    // Online, asks the server for count rooms from first; WiFi starts listening
+    // for announcements, and the list fills as they come.
     void mpSendListSession(unsigned char count, unsigned char first);
     void mpHandleListSession();
     void leaveFromSessionList();
@@ -144,6 +148,8 @@ public:
     const char* getJoinerInfo();
     void mpSendLeaveSession();
     void mpHandleLeaveSession();
+    // False when the index names no joiner (0 is the host); the online start
+    // is false while the room cannot start.
     bool mpSendKickOutPlayer(int index);
     void mpHandleKickOutPlayer();
     bool mpSendStartGame();
@@ -180,9 +186,16 @@ public:
     static int idleFrameCount();
 
     // ---- Online score
+    // The points a match won or lost against that score moves the player's
+    // score by, from both players' levels (0 or less for a loss).
     int calOnlineScore(bool won, int opponentScore);
+    // Online only. Before a match the loss is staked: taken off the saved
+    // score at once (never below 0). afterGame gives the stake back and adds
+    // the result when the match counted and a game was played; the score
+    // never goes below 0.
     void beforeGame(int opponentScore);
     void afterGame(bool won, bool counted);
+    // The score before and after the last afterGame.
     static void getScoreChange(int& oldScore, int& newScore);
     static int getLevel(int score) { return (score + 700) / 700; }
 

@@ -62,6 +62,8 @@ public:
     void setGame(ZELGame* game) override;
     void killTimer() override;
     void show() override;
+    // Makes the title, the buy and video buttons, the buy label and the
+    // screenshot frame transparent.
     void hide();
     void enableBackButton() override;
     void openGameInformation() override;
@@ -71,12 +73,17 @@ public:
     bool isChangingView() const { return m_isChangingView; }
 
     // ---- the buttons' actions
+    // Open the game's buy or video link, tagged with where it was followed;
+    // nothing while the page loads or has no game.
     void openBuyLink();
     void openVideoLink();
+    // Starts the module's closing and empties its tab bar; nothing while a link
+    // is being opened or the page is changing.
     void quitZEL();
 
     // One tick of the slideshow (the timer's call).
     void changeScreen();
+    // 0 to 1 over the first second, 1 up to the third, back to 0 by the fourth.
     static float screenshotAlpha(double secondsShown);
 
     // The cover-flow page whose controller the module saw at its last

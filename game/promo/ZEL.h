@@ -97,7 +97,11 @@ public:
     int PaintZEL();
     // Whether the module's GL drawing runs this frame.
     bool MustRender() const;
+    // A touch in view points: counts towards the corner code, then moves the
+    // covers while a cover-flow page browses.
     void handleTouch(const zel::Touch& touch);
+    // The module's window stops taking touches while it is hidden; it takes
+    // them again when shown, unless a link has gone to the browser.
     void HideNotify();
     void ShowNotify();
 
@@ -116,6 +120,8 @@ public:
     int GetGameIndex();
     // 1 on the featured page, else 0: the entry of `m_selected` it uses.
     int GetCoverIndex();
+    // Whether the game is the selection of a cover-flow page; FreeScreenshots
+    // frees every other game's.
     bool NeedsScreenshotsForGame(int gameIndex);
     void FreeScreenshots();
     // On the screenshot thread.
@@ -127,10 +133,18 @@ public:
     // "zeldata" and the locale's country; false when the file is missing or
     // malformed (the identity is then empty).
     bool InitZELData();
+    // The games of the downloaded configuration, or of the bundled one when
+    // none was downloaded; none when it is missing or of another version.
     void ReadConfig();
+    // Marks the games whose price differs from the previous configuration's
+    // (kept in the saved states while no new one was downloaded); the next two
+    // save and read those marks.
     void setPriceUpdatedValues();
     void savePricesStates();
     bool getSavePriceStateForGame(const char* code);
+    // The games with a priority (1 to the last one) at that index, best (the
+    // lowest number) first, or from the middle outwards when centred; the
+    // selection slot 0 or 1 then points at the middle.
     void MakeListOfGamesAccordingToPrio(ZELGame* const* source, int sourceCount,
                                         ZELGame** destination, int& destinationCount,
                                         int priorityIndex, bool centred, int selectionSlot);

@@ -51,6 +51,8 @@ std::string newPackMarkerName(const ZELGame& game);
 // A badge: the price changed or a new pack came.
 bool isMarked(const ZELGame& game);
 
+// The grid of icons; it reads the module's catalogue list, which it does not
+// own.
 class CatalogIconsViewController : public toolkit::ViewController,
                                    public toolkit::ScrollViewDelegate
 {
@@ -60,10 +62,15 @@ public:
 
     void setParent(CatalogViewController* parent) { _parent = parent; }
     void setGameList();
+    // Builds the grid afresh from the module's catalogue (setGameList does the
+    // same).
     void loadIconList();
+    // The icon's tag is its catalogue index.
     void iconPressed(const toolkit::Button& sender);
+    // Scrolls to the page the dots show.
     void changePage();
     void unhighlightIcons();
+    // Closes the module, unless a link is being opened.
     void quitZEL();
     void removeViews();
     void showTitle();

@@ -16,6 +16,8 @@ struct ZELPackRecord
     std::int32_t offset;
 };
 
+// Owned by the module's game list. A pack is either the game's own
+// downloaded file or an entry of the bundle's "textures" file.
 class ZELGame
 {
 public:
@@ -35,6 +37,8 @@ public:
     std::string GetURL() const { return m_url; }
     const char* GetCode() const { return m_code; }
     const char* GetMD5() const { return m_md5; }
+    // Screenshots and priorities have indices 0 to 2; others give null or 0 and
+    // are ignored when set.
     zel::ImagePtr GetScreenshot(int index) const;
     void SetScreenshot(zel::ImagePtr image, int index);
     bool IsLandscape(int index) const;
@@ -48,10 +52,15 @@ public:
     void SetHasNewPrice(bool value) { m_hasNewPrice = value; }
     void SetPrice(std::optional<std::string> price) { m_price = std::move(price); }
 
+    // Finds the pack: the own file when its MD5 matches the configuration,
+    // else the bundle's entry of that name; a code or file name that is not a
+    // plain name leaves the game unavailable.
     void CheckForStatus();
     void ReleaseScreenshots();
     // Cover, icon and texts; false when the pack does not read.
+    // Loads once; later calls answer what the first found.
     bool LoadRes();
+    // Loads all three once; false when the pack is unavailable or unreadable.
     bool LoadScreenshots();
     // This program's own short title from its pack in "textures".
     static std::u16string getMainShortTitle();
@@ -61,8 +70,11 @@ public:
     void OpenBuyLink(const std::string& category);
     void OpenVideoLink(const std::string& category);
 
+    // Reads the index of "textures"; false, with no index, when it is missing
+    // or names entries outside the file.
     static bool ReadPackIndex();
     static void FreePackIndex();
+    // -1 when no entry has that name.
     static int PackIndexForFile(const char* name);
     static std::unique_ptr<ZELPackRecord[]> s_packs;
     static int s_packCount;

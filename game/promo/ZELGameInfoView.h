@@ -47,6 +47,8 @@ public:
     void setFrom(const std::string& tag) override;
     void setGame(ZELGame* game, toolkit::NavigationController* from, bool isNewPrice) override;
     void stopLoadingAnimation() override;
+    // Open the game's link through the module, with a spinner until
+    // stopLoadingAnimation (none in the module's cheat state).
     void openBuyLink();
     void openVideoLink();
     void popToPreviousView();

@@ -61,7 +61,10 @@ public:
     virtual toolkit::ViewController* controller() = 0;
     // The origin tag of its links: "", "BS&ctg=INFO" or "WN&ctg=INFO".
     virtual void setFrom(const std::string& tag) = 0;
+    // The game to show (not owned; null shows nothing new) and the controller
+    // that pushed the page, which its back button pops.
     virtual void setGame(ZELGame* game, toolkit::NavigationController* from, bool isNewPrice) = 0;
+    // The link the page opened has been resolved or failed.
     virtual void stopLoadingAnimation() = 0;
 };
 

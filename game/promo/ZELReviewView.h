@@ -43,6 +43,9 @@ std::string
 shortenedGameName(const std::string& name, float limit,
                   const std::function<float(const std::string&, float boxHeight)>& width);
 
+// The table of games the review may be about, pushed over the form: all
+// games, this game, then the catalogue's; a row picked sets the form's game
+// and pops the table.
 class GameTableViewController : public toolkit::ViewController,
                                 public toolkit::TableViewDataSource,
                                 public toolkit::TableViewDelegate
@@ -77,6 +80,8 @@ private:
     std::optional<toolkit::IndexPath> m_lastIndexPath;
 };
 
+// The review form and its post. The game list is not owned and must outlive
+// the form.
 class ReviewWriteViewController : public toolkit::NavigationController,
                                   public toolkit::TextFieldDelegate,
                                   public toolkit::TextViewDelegate
@@ -87,16 +92,30 @@ public:
     ~ReviewWriteViewController() override;
 
     void setGameList(ZELGame* const* games, int count);
+    // The game the review is about: its name on the choice button, its code sent
+    // with the review; null (or a nameless game) is the review of all games
+    // ("ALLG").
     void setCurrentGame(ZELGame* game);
     void setCurrentGamewithName(const std::string* name);
+    // The choice button asks to choose a game; no review is sent until one is.
     void setCurrentGameDefault();
     void showGameList();
+    // Checks the review, the nickname and the chosen game (an alert names what
+    // is missing), then posts without blocking: the form takes no touches until
+    // the post ends in its alert.
     void postReview();
+    // Closes the keyboard of whichever field has it.
     void cancelQWERTY();
+    // Closes the module, unless a review is being posted.
     void quitZEL();
+    // While the review is edited, the nickname and e-mail fields hide and the
+    // review box moves up above the keyboard; the second puts them back.
     void raiseReviewTextForEdit();
     void getDownReviewTextForEdit();
+    // Moves the form's controls to offset points below their place.
     void moveControlsVertically(int offset);
+    // Takes the form's views down and drops its delegates, before the module
+    // closes.
     void removeViews();
     void showTitle();
 
@@ -106,6 +125,7 @@ public:
     void textFieldDidBeginEditing(toolkit::TextField& field) override;
     bool textFieldShouldReturn(toolkit::TextField& field) override;
     void textFieldDidEndEditing(toolkit::TextField& field) override;
+    // Typing stops once the text is as wide as its field.
     bool textFieldShouldChangeCharacters(toolkit::TextField& field, toolkit::TextRange range,
                                          std::string_view replacement) override;
     bool textViewShouldBeginEditing(toolkit::TextView& view) override;

@@ -47,6 +47,8 @@ inline char tbStringBuf[16] = {};
 class MatchRule
 {
 public:
+    // Singles, three games a set, three sets, player 0 serving first; the
+    // statistics listen from the start.
     MatchRule();
     ~MatchRule();
     MatchRule(const MatchRule&) = delete;
@@ -55,8 +57,11 @@ public:
     // Configuration.
     void setGamesPerSet(irr::s32 games) { gamesPerSet = games; }
     void setSetsPerMatch(irr::s32 sets) { setsPerMatch = sets; }
+    // Also picks the serve orders: two players in turn, or four.
     void setDoublePlay(bool doubles);
+    // The first server of the match; the turn then follows the games played.
     void setMatchInitServerID(PlayerID id);
+    // All four settings at once.
     void parseConfig(const MatchRuleConfig& config);
     // Player 1 serves every point into zone 1 while set.
     void overloadServe(bool overload) { serveOverloaded = overload; }
@@ -65,10 +70,13 @@ public:
     bool isDoublePlay() const { return doublePlay; }
     PlayerID getMatchInitServerID() const { return matchInitServerID; }
     MatchStat& getStatistics() { return *statistics; }
+    // Always HOME.
     Side& getUserSide() { return userSide; }
     bool isUserSide(const Side& side) const { return &side == &userSide; }
+    // The serving side, set as each game starts and after each point.
     Side& getCurInitServerSide() { return *curInitServerSide; }
     irr::s32 getRallyCount() const { return rallyCount; }
+    // Faults of the current point, 0 or 1 between serves.
     irr::s32 getServeFaultCount() const { return serveFaultCount; }
 
     // Listeners are not owned: no reference is taken. Adding always succeeds;
@@ -78,12 +86,15 @@ public:
 
     // Flow. A true reset clears the score; false keeps a restored one.
     void startNewMatch(bool reset);
+    // Each start tells the listeners, then starts the next level down; a new
+    // game also clears the rally and the faults.
     void startNewSet(bool reset);
     void startNewGame(bool reset);
     void startNewRally();
     // Counts a stroke; the first of a point starts the rally.
     void addRallyCount();
     void resetRallyCount() { rallyCount = 0; }
+    // A point for the side, then syncState.
     void addScore(Side& winner);
     // The second fault in a row is a point for the other side.
     void addServeFault(Side& server);
@@ -95,14 +106,20 @@ public:
     void setScore(Side& side, irr::s32 points) { side.points = points; }
     void setGamePoint(Side& side, irr::s32 games) { side.games = games; }
     void setSetPoint(Side& side, irr::s32 sets) { side.sets = sets; }
+    // Zero the points; a set also the games, a match also the sets.
     void endGame();
     void endSet();
     void endMatch();
 
     // Queries.
+    // By the games played, the first server and the serve order; in a
+    // tie-break, by its points too. Player 1 while the serve is overloaded.
     PlayerID getServerID() const;
+    // The server's opponent; in doubles the two opponents receive in turn,
+    // point by point.
     PlayerID getServeReceiverID() const;
     PlayerID getPartnerID(PlayerID id) const { return matchmodel::getPartnerID(id); }
+    // HOME for players 0 and 2, AWAY for 1 and 3.
     Side& getPlayerSide(PlayerID id) const { return *sideMapping[getPlayerIDValue(id) & 3]; }
     // The service box: 1 after an even number of points in the game, else 0.
     irr::s32 getServeZone() const;
@@ -111,11 +128,20 @@ public:
     Side& getSendingSide() const;
     // Until the receiver has struck the ball.
     bool isServing() const { return rallyCount < 2; }
+    // Both sides have gamesPerSet games.
     bool isTieBreak() const;
+    // Level at 40 or beyond, outside a tie-break.
     bool isDeuce() const;
+    // Four points (seven in a tie-break) and two ahead.
     bool isGameEnded() const;
+    // gamesPerSet games and two ahead, or the tie-break won.
     bool isSetEnded() const;
+    // A side has won most of setsPerMatch.
     bool isMatchEnded() const;
+    // Whether the leader's next point ends the game, set or match; the
+    // break point when the leader is not serving (never in a tie-break).
+    // Without includeGamePoint (includeSetPoint) the game (set) is taken as
+    // already won by the points' leader.
     bool isGamePoint() const;
     bool isBreakPoint() const;
     bool isSetPoint() const { return isSetPoint(true); }

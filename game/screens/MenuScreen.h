@@ -133,6 +133,9 @@ public:
     // screen has none.
     virtual const ui::Widget* backButton() const;
 
+    // The screen's tables by widget index: the widget (its frame tree owns it),
+    // and the animator and painter the screen owns; null for an index out of
+    // range or not filled. AddWidget ignores an index out of range.
     void AddWidget(int index, ui::Widget* widget);
     ui::Widget* GetWidget(int index) const;
     UIWidgetAnimator* GetAnimator(int index) const;

@@ -33,6 +33,7 @@ public:
     static inline bool (&PlayerHasExit_OLD)[kDrawPlayers] = gameCareer().PlayerHasExit_OLD;
     // Per position the name's text; entries 8 and 9 are kept, never shown.
     static inline irr::s32 (&PlayerNameID)[10] = gameCareer().PlayerNameID;
+    // The event's name, description and cup clip.
     static inline irr::s32& MatchNameTextID = gameCareer().MatchNameTextID;
     static inline irr::s32& MatchDescTextID = gameCareer().MatchDescTextID;
     static inline irr::s32& CupAnimID = gameCareer().CupAnimID;
@@ -68,6 +69,7 @@ public:
     ShowMatch();
     ~ShowMatch() override;
 
+    // Saves the draw as in progress (logging a failure), then shows it.
     void focus() override;
     void update(float dt) override;
     void lose_focus() override;

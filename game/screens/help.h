@@ -42,10 +42,12 @@ public:
 
     void initializeUI();
 
+    // Shows the page (from 0) at once and writes "page/pages" on the counter.
     void SetCurPage(int page);
     int getCurPage() const { return m_curPage; }
     // 10 with tilt control, whose page of on-screen buttons is left out.
     static int pageCount();
+    // The screen's painter of a page; null out of range.
     ISelfPainter* pagePainter(int page) const;
     main_game* matchScreen() const { return m_match; }
 

@@ -51,6 +51,8 @@ public:
     void Release();
     void render(irr::video::IVideoDriver* driver) override;
 
+    // The score rows (home on the left) from the working scoring model, in the
+    // current language; nothing before Init or without a model.
     void updateScores();
     void updateLeftScore();
     void updateRightScore();

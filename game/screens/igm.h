@@ -80,6 +80,8 @@ public:
     // The ids of the menu buttons shown, top to bottom.
     std::vector<int> shownButtons() const;
 
+    // The action the last question asked about (kNoConfirm before any), and the
+    // action that runs once the menu has faded out.
     int getConfirmState() const { return m_confirmState; }
     int getPendingAction() const { return m_pendingAction; }
     bool isOpenedByPeer() const { return m_openedByPeer; }

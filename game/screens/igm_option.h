@@ -65,8 +65,11 @@ public:
     void lose_focus() override;
 
     void initializeUI();
+    // The animator of a row (or of the back button) at the widget index.
     void InitChildEffect(int index);
+    // A row's caption and value in grey (kGrey), or in their own colours.
     void SetItemGray(int index, bool grey);
+    // An arrow of a row: enabled with its own frame, or disabled and grey.
     void SetButtonEnable(int index, bool enabled, bool left);
     void OnChangeSelector(int selector) override;
     void OnChangeSlider(int slider) override;

@@ -33,6 +33,9 @@ public:
     // an Escape kept while the pause button rests between points.
     void listDesktopKeys(platform::MenuKeys& keys) const override;
 
+    // Loading steps, true when done: the pause menu's and the commands' are
+    // empty; "misc" takes the match settings (server, games, sets), the rule
+    // set step makes the match's rules.
     bool LoadIGM(void*);
     bool LoadCommand(void*);
     bool LoadMisc(void*);
@@ -40,7 +43,10 @@ public:
 
     // True while an overlay other than the summary freezes the match.
     bool updateIGM(float dt);
+    // Pumps a network match; when the peer is gone mid-match, leaves for the
+    // multiplayer menu's error screen.
     void updateMP(float dt);
+    // Acts on the stored quit code.
     void updateQuit();
 
     // Each only stores its code; the next update acts on it.

@@ -54,19 +54,28 @@ public:
     void lose_focus() override;
     void initializeUI();
 
-    // Load steps.
+    // Load steps, true when done: the widgets, the clips of the mode buttons
+    // and the ticker, the listener, the menu's sprites; the input steps
+    // enable or disable the eight buttons.
     bool LoadWidget(void* argument);
     bool LoadA2DScript(void* argument);
     bool LoadMisc(void* argument);
     bool LoadMisc2(void* argument);
     bool EnableInput(void* argument);
     bool DisableInput(void* argument);
+    // Makes the promotion module; its exit loads the menu's sheets and fonts
+    // back.
     bool LoadZEL(void* argument);
     bool OnExitZEL(void* argument);
 
+    // A mode button (or help) leaves for its next screen; the second takes
+    // the options and the promotion module; a drag shows the touched
+    // button's help on the ticker.
     bool _m_quit(const Event& event);
     bool _m_quit2(const Event& event);
     bool _m_drag(const Event& event);
+    // Frees the menu's sheets and fonts and opens the promotion module over
+    // the menu, which takes no input until it closes.
     void EnterZEL();
 
     UIWidgetAnimator* initalizeEffect(const char* name, int index, int sprite, int frame1,

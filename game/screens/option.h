@@ -75,7 +75,10 @@ public:
 
     void OnChangeSelector(int selector) override;
     void OnChangeSlider(int slider) override;
+    // A row's value in grey (kGrey) or in kValueBlue.
     void SetItemGray(int index, bool grey);
+    // An arrow's frames: its own, or the grey ones when disabled; unlike the
+    // pause menu's options, the widget itself stays enabled.
     void SetButtonEnable(int index, bool enabled, bool left);
 
     // The value of a selector after a step of -1 (left) or +1 (right),

@@ -71,6 +71,8 @@ public:
                                              int frame2);
     bool Handle_Selection(const Event& event);
     bool _m_quit(const Event& event);
+    // Writes the shown player's four counts, the sets and the match time
+    // (hours, minutes, seconds) from the statics below.
     void FillText();
     bool OnBeginShow();
     static bool s_call_back_beginshow();
@@ -88,9 +90,12 @@ public:
 
     static inline sumary* sInstance = nullptr;
     static inline irr::s32 choice = 0;
+    // 1 while the board shows the second player of a doubles side.
     static inline irr::s32 CurStep = 0;
     static inline irr::s32 ShowSumaryPlayerCount = 2;
     static inline irr::s32 CurPlayer[2] = {0, 1};
+    // Counts of the side's two players (smashes, errors, aces, points won and
+    // lost), then the sets and the match's length.
     static inline irr::s32 SmashPoint[2] = {};
     static inline irr::s32 ErrorsCount[2] = {};
     static inline irr::f32 ACES[2] = {};

@@ -53,6 +53,8 @@ public:
 
     // Per event: 0 locked, 1 open, 2 entered, 3 won.
     static inline irr::s32 (&MatchStatus)[kEvents] = gameCareer().MatchStatus;
+    // The stage being played (an event's order), from 1; the event last
+    // selected on the map; the career's player (a roster slot).
     static inline irr::s32& CurOrder = gameCareer().CurOrder;
     static inline irr::s32& LastActiveID = gameCareer().LastActiveID;
     // The map's scroll offset (x, y).
@@ -85,14 +87,22 @@ public:
 
     worldtour();
 
+    // Builds the map at its last scroll offset; lose_focus keeps the offset and
+    // takes the page down.
     void focus() override;
     void update(float dt) override;
     void lose_focus() override;
 
     void initializeUI();
+    // A loading step: the interface sprites; always done.
     bool ReLoadSprite(void*);
+    // Back to the new-or-continue screen.
     bool _m_back(const Event& event);
+    // A marker tapped: the first tap selects it and scrolls it to the middle,
+    // the second enters its event (open becomes entered) and shows the draw.
     bool _m_quit(const Event& event);
+    // A swipe of more than 100 points over the map selects the next event of
+    // the stage not yet won.
     bool _m_nextmatch(const Event& event);
 
 private:

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+// Thrown inside the parse for a value where a key belongs; the parse
+// catches it and fails.
 class not_well_formed_json : public std::exception
 {
 };
@@ -28,8 +30,11 @@ public:
     DynamicJson& deserializeFrom(JReader& reader);
 
     bool failed() const { return !error_.empty(); }
+    // Why the last parse failed; empty after a success.
     const std::string& error() const { return error_; }
 
+    // The parser's callback, context the DynamicJson; false (the parse stops)
+    // for an event the tree cannot take, exceptions included.
     static bool _s_parser_callback(void* context, int type, const JSON_value_struct* value);
 
 private:

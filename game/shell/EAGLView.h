@@ -54,6 +54,7 @@ public:
     // The frame timer runs drawView every interval (seconds) while animating.
     void startAnimation();
     void stopAnimation();
+    // A running timer restarts at the new interval.
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return animationInterval; }
     bool isAnimating() const { return m_animating; }
@@ -74,6 +75,7 @@ public:
     bool setTouchIndex(irr::u32 touch);
     // -1 for a touch that holds no slot.
     irr::s32 getTouchIndex(irr::u32 touch) const;
+    // Frees the touch's slot, if it holds one; the other two free every slot.
     void releaseTouchIndex(irr::u32 touch);
     void initTouchIndex();
     void clearTouchIndex();

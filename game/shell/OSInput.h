@@ -12,6 +12,9 @@ class OSInput : public irr::IEventReceiver
 public:
     OSInput();
 
+    // The debug overlay and the on-screen controls see each event first; a
+    // touch neither takes becomes game events. False for a non-touch event or
+    // while blocked.
     bool OnEvent(const irr::SEvent& event) override;
     // Forces a release of every slot.
     void resetOSInput();
@@ -20,6 +23,7 @@ public:
     // Not owned; null means never blocked.
     void setInputBlockedFlag(const bool* blocked) { m_inputBlocked = blocked; }
 
+    // False for a slot out of range.
     bool isTouchDown(irr::s32 slot) const;
 
 private:

@@ -36,6 +36,8 @@ public:
     // A POST of the body as an HTML form's ("application/x-www-form-urlencoded");
     // no redirection is followed.
     bool startPost(const std::string& url, const std::string& body, long timeoutMs);
+    // Advances a running request without waiting; it succeeds on a 2xx reply
+    // within kMaxReply bytes and fails otherwise.
     Status poll();
     Status getStatus() const { return m_status; }
 

@@ -28,6 +28,8 @@ public:
     void destroy();
 
     bool isIdle() const { return m_states.empty() && m_currentState == nullptr; }
+    // The state the next update runs, and the one that has the focus now: they
+    // differ between a push at the front (or an exit) and that update.
     State* front() const { return m_states.empty() ? nullptr : m_states.front(); }
     State* getCurrentState() const { return m_currentState; }
     std::size_t size() const { return m_states.size(); }

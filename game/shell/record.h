@@ -67,15 +67,21 @@ public:
     struct gameSetting
     {
         irr::c8 version = 0;
+        // The current profile's slot; -1 none.
         irr::s32 curUserId = 0;
+        // As the game's language id; -1 not chosen yet.
         irr::s32 languageID = 0;
+        // The volumes, 0 to 100.
         irr::s32 musicVolume = 0;
         irr::s32 soundVolume = 0;
+        // 0 to 2.
         irr::s32 difficulty = 0;
         irr::s32 servUnitType = 0;
+        // 0 fixed pad, 1 floating pad, 2 tilt.
         irr::s32 controlType = 0;
         irr::s32 handType = 0;
         irr::s32 reorientationType = 0;
+        // Per slot, 1 for a profile in use.
         irr::u8 used[MAX_USER_NUM] = {};
     };
 
@@ -139,6 +145,7 @@ public:
         unreadable = false;
         unwritable = false;
     }
+    // Empty when the writable folder cannot be found.
     std::string filePath() const;
     // Whether the file is brought to disk before it replaces the old one.
     void setSyncToDisk(bool sync) { syncToDisk = sync; }
@@ -174,15 +181,19 @@ public:
     bool createFile();
     void closeFile();
 
+    // False when the block cannot be read or written; a load resets values out
+    // of range (logging it), a save also applies the settings to the game.
     bool load(gameSetting& setting);
     bool save(const gameSetting& setting);
     // Slot -1 is the current profile.
     bool load(int slot, userSetting& setting);
+    // Into the block's own slot; false for a slot outside 0 to 3.
     bool save(const userSetting& setting);
 
-    // The profile operations take UTF-16 names cut to the 16-byte field and
-    // return the slot they acted on (0 to 3), or -1 when refused or not saved:
-    // no free slot, an unused slot, or the current profile to erase.
+    // getCurProfileNums counts the profiles in use (0 to 4). The others take
+    // UTF-16 names cut to the 16-byte field and return the slot they acted on
+    // (0 to 3), or -1 when refused or not saved: no free slot, an unused slot,
+    // or the current profile to erase.
     int getCurProfileNums();
     // The first profile made becomes the current one.
     int createProfile(const unsigned short* name);
@@ -204,6 +215,8 @@ public:
     // Mode 0 is the World Tour, 1 the Tournament; other modes do nothing.
     // The draw of a mode, to and from the career state.
     void loadShowMatch(int mode);
+    // Into the current profile: the career and the draw of the career state's
+    // mode, with whether a draw is in progress; false when not saved.
     bool saveShowMatch(bool inDraw);
 
     // A saved match's settings and score, for resuming it; both return mode.

@@ -17,6 +17,7 @@ public:
     // sample; a failed load leaves the slot empty.
     void SampleLoad(irr::s32 slot, const void* data, irr::u32 size);
     void SampleFree(irr::s32 slot);
+    // Start and stop do nothing for a slot without a sample.
     void SampleStart(irr::s32 slot, bool loop, bool unused = false);
     void SampleStop(irr::s32 slot);
     bool SamplePlaying(irr::s32 slot) const;
@@ -30,6 +31,7 @@ public:
     // Teardown deleted every sample: the slots forget theirs.
     void ForgetAllSamples();
 
+    // 0 to 100.
     void SetMasterVolume(irr::s32 volume);
     void SetSfxVolume(irr::s32 volume);
 

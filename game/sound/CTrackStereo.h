@@ -19,13 +19,18 @@ public:
     CTrackStereo(const CTrackStereo&) = delete;
     CTrackStereo& operator=(const CTrackStereo&) = delete;
 
+    // 16-bit samples, mono or stereo; blockSize is the bytes of one buffer.
+    // Before OpenAL is loaded the track stays silent and every call does nothing.
     void Init(irr::s32 channels, irr::s32 sampleRate, irr::s32 blockSize, bool looping);
     // Index -1 takes the oldest processed buffer off the queue, otherwise
     // that buffer; length -1 is the block size and 0 fills nothing.
     void Update(const irr::u8* data, irr::s32 bufferIndex, irr::s32 length);
     void Play();
     void Stop();
+    // 0 to 100, as the source's gain.
     void SetVolume(irr::s32 volume);
+    // OpenAL's source state (AL_PLAYING, AL_STOPPED...); the two counts below are
+    // the buffers played and still queued.
     irr::s32 GetSourceState();
     irr::s32 GetProcessedBuffer();
     irr::s32 GetQueuedBuffer();

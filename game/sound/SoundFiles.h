@@ -16,11 +16,13 @@ inline constexpr irr::s32 kMusicWin = 4;
 inline constexpr irr::s32 kApplauseLoop = 30;
 
 inline constexpr const char* SOUNDS_FILE_LIST[kSoundCount] = {
+    // 0 to 4: music.
     "m_gamebegins.mis",
     "m_lose.mis",
     "m_menu.mis",
     "m_title.mis",
     "m_win.mis",
+    // 5 to 19: the ball, the racket and the net.
     "sfx_bounce.wav",
     "sfx_bounce2.wav",
     "sfx_hit_1.wav",
@@ -36,6 +38,7 @@ inline constexpr const char* SOUNDS_FILE_LIST[kSoundCount] = {
     "sfx_serve_hard.wav",
     "sfx_serve_max.wav",
     "sfx_serve_med.wav",
+    // 20 to 29: the players' voices.
     "vfx_female_angry1.wav",
     "vfx_female_angry2.wav",
     "vfx_female_grunt1.wav",
@@ -46,6 +49,7 @@ inline constexpr const char* SOUNDS_FILE_LIST[kSoundCount] = {
     "vfx_male_grunt1.wav",
     "vfx_male_grunt2.wav",
     "vfx_male_grunt3.wav",
+    // 30 to 40: the crowd.
     "sfx_applause_loop.wav",
     "sfx_applause_normal.wav",
     "sfx_applause_normal_2.wav",
@@ -57,6 +61,7 @@ inline constexpr const char* SOUNDS_FILE_LIST[kSoundCount] = {
     "sfx_crowd_excited.wav",
     "sfx_crowd_wooh_1.wav",
     "sfx_we_will_clap.wav",
+    // 41 to 60: the umpire's calls and requests.
     "vfx_first_serve.wav",
     "vfx_foot_fault.wav",
     "vfx_long.wav",
@@ -77,9 +82,11 @@ inline constexpr const char* SOUNDS_FILE_LIST[kSoundCount] = {
     "vfx_tie_break.wav",
     "vfx_timeout.wav",
     "vfx_wide.wav",
+    // 61 to 63: the menus.
     "sfx_menu_back.wav",
     "sfx_menu_confirm.wav",
     "sfx_menu_select.wav",
+    // 64 to 81: the words of the umpire's score calls.
     "vfx_advantage.wav",
     "vfx_all.wav",
     "vfx_com.wav",

@@ -61,7 +61,11 @@ public:
     // The sound manager that the game created, null before.
     static SoundManager* getInstance() { return s_instance; }
 
+    // full opens the device (the game runs silent when it will not open);
+    // otherwise it resumes the context paused by destroy(false).
     void initialize(bool full);
+    // Stops every sound; full also closes the device and forgets the samples,
+    // otherwise the context is only paused (an interruption).
     void destroy(bool full);
     bool isInitialized() const;
     // Opens the device of a manager made to start later, once, whether or
@@ -73,27 +77,40 @@ public:
     // to retry.
     bool retryRefusedDevice();
 
+    // Once a frame: starts requested music, refills the stream, keeps the menu
+    // music going, stops what was asked to stop and frees played effects that
+    // are not preloaded.
     void update();
+    // An effect loads on demand and starts at once; music is requested for the
+    // next update, and only while the menus run (game state 0).
     void playSound(irr::s32 id, bool loop, bool unused = false);
     void playSound(irr::s32 id, irr::s32 /*unused*/, bool loop) { playSound(id, loop, false); }
+    // A playing effect stops at the next update; doStopSound stops music at
+    // once, and an effect only when its stop was asked.
     void stopSound(irr::s32 id, bool unused = false);
     void doStopSound(irr::s32 id, bool unused = false);
     void stopMusic(bool unused = false);
     void stopAllSounds(bool unused = false);
+    // For music: whether it is the one requested or streaming.
     bool isPlaying(irr::s32 id, bool unused = false) const;
 
+    // 0 to 100, clamped.
     void SetMasterVolume(irr::s32 volume);
     void SetSfxVolume(irr::s32 volume);
     void SetMusicVolume(irr::s32 volume);
 
     // 0 when the music's file is open for the stream (or already current).
     irr::s32 LoadAmbianceMusic(bool unused, irr::s32 id);
+    // Starts the opened music file from its start unless it already plays.
     void PlayAmbianceMusic(irr::s32 id, irr::s32 loopCount);
     void markMusicEnded() { m_currentMusic = -1; }
 
     // Loading steps: "LoadSoundBuffer" and "UnloadSoundBuffer".
+    // False when an effect file is missing or unreadable; what was read stays.
     bool loadAllBufferSfx(void* unused = nullptr);
     bool unLoadAllBufferSfx(void* unused = nullptr);
+    // The preloaded effects' samples out of and back into the sample engine,
+    // their data kept (an interruption closes the device and opens it again).
     void freeBufferSfxSameple();
     void loadBufferSfxSameple();
 

@@ -12,6 +12,7 @@ class SoundQueue
 public:
     struct soundList
     {
+        // Seconds after the entry starts before the next may start.
         float delay;
         // Negative: a silent entry that keeps its place.
         irr::s32 id;
@@ -19,11 +20,15 @@ public:
         irr::s32 flag;
     };
 
+    // One per process.
     static SoundQueue& getInstance();
 
     // An entry pushed to an empty queue waits for nothing.
     void push(float delay, irr::s32 id, irr::s32 flag);
+    // dt in seconds: starts the next entry when the current one has ended and
+    // its delay has passed.
     void update(float dt);
+    // Empties the queue and lifts the hold.
     void reset();
 
     // While set, the queue starts nothing (the pause menu is open).

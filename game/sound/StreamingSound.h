@@ -30,10 +30,17 @@ public:
     // The file the next track reads; it stays the caller's.
     void SetInputFile(std::FILE* file) { m_inputFile = file; }
     std::FILE* GetInputFile() const { return m_inputFile; }
+    // Reads the header at startOffset (bytes into the file) and fills the four
+    // buffers: state kPrepared, or kStopped with no track for a refused header.
     void InitializeTrack(irr::s32 startOffset, irr::s32 = 0);
+    // loopCount plays in all; 0 loops for ever.
     void Play(irr::s32 loopCount);
+    // Refills the processed buffers; at the end of the last loop the stream
+    // stops and rewinds.
     void Update();
+    // takeLock false only from inside a call that holds the stream's lock.
     void Stop(bool takeLock);
+    // 0 to 100.
     void SetVolume(irr::s32 volume);
     void CleanUp();
 

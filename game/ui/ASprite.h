@@ -60,12 +60,21 @@ public:
 
     // The 2D pass.
     static void initStatic(irr::video::IVideoDriver* driver);
+    // Opens a pass (2D mode on, the batch emptied); End2D draws what was
+    // batched and leaves 2D mode.
     static void Begin2D();
     static void End2D();
+    // Nestable: the outermost push sets the screen's projection and view; each
+    // push turns the depth and alpha tests off, each pop turns them back on.
     static void Push2DMode();
     static void Pop2DMode();
+    // Quads batched from now on are clipped to r, clamped to the screen; off
+    // clips to the whole screen.
     static void SetClip(const irr::core::rect<irr::s32>& r, bool on);
+    // Does nothing: the clip applies as it is set.
     static void UseClip();
+    // Unlit and without depth; blend mixes by vertex alpha, else the texture's
+    // alpha channel cuts out. colour is ignored.
     static irr::video::SMaterial CreateMaterial(irr::video::ITexture* texture, int colour,
                                                 bool blend);
     // The driver that the pass draws with (the one given to initStatic).
@@ -78,19 +87,28 @@ public:
     // nothing.
     void PaintModule(int module, float x, float y, float rotation, float scaleX, float scaleY,
                      int colour, int flags);
+    // Entry `index` of the frame, moved by its offsets, its flags toggling
+    // those of `flags`; an entry naming a frame paints that frame there.
     void PaintFModule(int frame, int index, float x, float y, float rotation, float scaleX,
                       float scaleY, int colour, int flags);
+    // The whole frame, turned and scaled about its origin at x, y.
     void PaintFrame(int frame, float x, float y, float rotation, float scaleX, float scaleY,
                     int colour, int flags);
+    // At x, y, neither turned nor scaled.
     void PaintFrame_ScreenSpace(int frame, float x, float y, int colour, int flags);
+    // Keeps `local` as the local matrix and places the frame through it.
     void PaintFrame_UseLocalMatix(irr::core::matrix4 local, int frame, float x, float y,
                                   float rotation, float scaleX, float scaleY, int colour,
                                   int flags);
+    // The step's frame, moved by the step's offsets, its flags toggling those
+    // of `flags`.
     void PaintAFrame(int animation, int step, float x, float y, float rotation, float scaleX,
                      float scaleY, int colour, int flags);
     void PaintAFrame_UseLocalMatix(irr::core::matrix4 local, int animation, int step, float x,
                                    float y, float rotation, float scaleX, float scaleY, int colour,
                                    int flags);
+    // The animation's own current step; with loop the first step follows the
+    // last, without it the last stays.
     void PaintLoopAFrame(int animation, int unused, float x, float y, float rotation, float scaleX,
                          float scaleY, int colour, bool loop, int flags);
     void PaintLoopAFrame_UseLocalMatix(irr::core::matrix4 local, int animation, int unused, float x,
@@ -100,6 +118,7 @@ public:
     // second, each step lasting its stored ticks plus one.
     // True at the last step (or for an animation that does not exist).
     bool isAFrameEnd(int animation);
+    // Back to the first step.
     void resetAFrame(int animation);
     // Composes Global_WorldMatrix from the base matrix, the local matrix and
     // the given placement.
@@ -120,6 +139,7 @@ public:
     // holds one per character); 0 outside the table.
     int getFModules(int frame) const;
     int getFrameFirstFModule(int frame) const;
+    // The module's rectangle in the image, in pixels; 0 outside the table.
     int getModuleX(int module) const;
     int getModuleY(int module) const;
     int getModuleWidth(int module) const;
@@ -131,6 +151,7 @@ public:
     // outside the tables.
     bool getAFrame(int animation, int step, int& frame, int& ticks, int& dx, int& dy,
                    int& flags) const;
+    // Null outside the table.
     const strAnimFrame* getAnimRecord(int animation) const;
 
     // The texture and its size; the first of these, or the first paint,

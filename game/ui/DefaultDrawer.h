@@ -56,6 +56,7 @@ public:
     void draw(irr::video::IVideoDriver* driver, ui::Button& button) override;
 };
 
+// Draws nothing: a static text needs a drawer of its own.
 class DefaultStaticTextDrawer : public StaticTextDrawer
 {
 public:
@@ -89,10 +90,13 @@ public:
     DefaultDrawer(const DefaultDrawer&) = delete;
     DefaultDrawer& operator=(const DefaultDrawer&) = delete;
 
+    // The hook of the widget's state runs, then the kind's drawer draws it if
+    // it is visible.
     void visit(ui::Frame& frame) override;
     void visit(ui::Button& button) override;
     void visit(ui::StaticText& text) override;
     using ui::WidgetVisitor::visit;
+    // Visits the whole tree from the root.
     void render(irr::video::IVideoDriver* driver) override;
 
     // The drawer owns the hook; one per state, a second replaces the first.

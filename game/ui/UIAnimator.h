@@ -66,15 +66,21 @@ public:
     // Takes a requested change once the current clip has ended (at once on a
     // looping or missing clip); subclasses add their own transitions.
     void Update() override;
+    // The current state's clip once per visible bound widget, clipped to the
+    // widget's parent: at the widget in its alpha (a check button with repeat
+    // spacing gets a copy either side), or as m_useLocalMatrix says.
     void Draw(irr::video::IVideoDriver* driver) override;
     // Rewinds the clip being left; locks the bound widgets in states 0 and 1.
     virtual void ChangeState(int state);
+    // Replaces any change already requested.
     virtual void RequestChangeStateOnAnimationEnd(int state);
     virtual void SetLocalMatrix(irr::core::CMatrix4<float> matrix);
+    // Each channel of the word as 0 to 1.
     virtual void SetLocalColor(int argb);
 
     // Gives the state its own copy of the file's clip, unless it has one.
     void InitStateAnimation2D(int state, const char* file);
+    // Null for a state without a clip.
     CAnimation2D* GetStateAnimation2D(int state) const;
 
     // Where the clip sits on the widget: 0x1 horizontal centre, else 0x4
@@ -113,6 +119,7 @@ class UIShowHideAnimator : public UIWidgetAnimator
 public:
     void Update() override;
 
+    // Called just after Hide has given way to Show; may be null.
     void (*m_onBeginShow)() = nullptr;
 };
 

@@ -63,12 +63,19 @@ public:
 
     static VisualKeyboard& getInstance();
 
+    // The pad, the stroke indicator and the pause button; nothing while
+    // disabled or hidden.
     virtual void render(irr::video::IVideoDriver* driver) override;
+    // Turns the frame's touches into the input flags and the move and stroke
+    // directions (dt in seconds), then applies and forgets the frame's releases.
     virtual void _m_interpret(float dt) override;
+    // Reads touch events only; it leaves other events, and touches while
+    // disabled, hidden or on a slot out of range, unhandled (false).
     bool OnEvent(const irr::SEvent& event) override;
 
     // Builds the crosshair and the geometry once the layout is filled.
     void initialize();
+    // Disabled, hidden, every touch and key dropped, the crosshair gone.
     void deinitialize();
 
     // A change either way drops every held touch and key.
@@ -95,6 +102,7 @@ public:
     irr::u32 calcStrikeType(const irr::core::vector2di& swipe) const;
     // Replaces v by its sector's grid vector and stores the sector.
     void adjustDirection(irr::core::vector2df& v);
+    // Snaps components under 0.001 to 0.
     static void adjustForTouchControl(irr::core::vector2df& v);
     // 2 right, 1 left, 0 neither.
     int getPressedMoveLeftRight() const;
@@ -116,9 +124,11 @@ public:
     const irr::core::rectf& getAimArea() const { return m_aimArea; }
     // The four touch areas as the layout gave them.
     const LayoutElement (&getLayout() const)[4] { return m_layout; }
+    // Keys held, pressed and released since the last interpretation.
     irr::u32 getPressedKeys() const { return m_pressedKeys; }
     irr::u32 getNewKeys() const { return m_newKeys; }
     irr::u32 getReleasedKeys() const { return m_releasedKeys; }
+    // Positions in game points.
     const irr::core::vector2di& getLastTouch() const { return m_lastTouch; }
     const irr::core::vector2di& getPadCenter() const { return m_padCenter; }
     const irr::core::vector2di& getPadHome() const { return m_padHome; }
@@ -126,6 +136,7 @@ public:
     const irr::core::vector2di& getStrokeIndicatorPos() const { return m_strokeIndicatorPos; }
     const irr::core::vector2di& getButtonPos() const { return m_buttonPos; }
     int getPadWidth() const { return m_padWidth; }
+    // Whether the touch slot is tied to an area; false beyond slot 31.
     bool isBound(int slot) const;
 
     VisualKeyboard(const VisualKeyboard&) = delete;

@@ -33,6 +33,7 @@ public:
         }
         virtual ~EventProcess() = default;
 
+        // True when the handler took the event.
         virtual bool process(const Event& event) = 0;
 
         std::string m_widgetName;
@@ -64,22 +65,31 @@ public:
         Handler m_handler;
     };
 
+    // The name is copied; position and size in game pixels, the position on
+    // screen before the ancestors' scroll offsets.
     Widget(const char* name, const irr::core::position2d<irr::s32>& pos,
            const irr::core::dimension2d<irr::s32>& size);
+    // Drops the children and deletes the bindings; no longer the focus widget.
     ~Widget() override;
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;
 
+    // Each child, emptied first, is unlinked and loses this tree's reference.
     virtual void removeAllChildren();
     // Offers each kind to the visitor interface of that kind, then walks the
     // children; the base widget only walks them.
     virtual void accept(WidgetVisitor& visitor);
     // Every widget of the tree, this one first, through visit(Widget&).
     virtual void acceptWidgetVisitor(WidgetVisitor& visitor);
+    // True when the widget or a descendant answered; a release clears the
+    // focus widget.
     bool onEvent(const Event& event) override;
+    // Makes this the focus widget.
     virtual void SetFocus();
     virtual void SetAlpha(float alpha);
     virtual float GetAlpha();
+    // The handler bound to the event's type, if any; true when it took the
+    // event.
     virtual bool _m_process_event_map(const Event& event);
 
     // Takes over the child's reference; gives back the widget that held the
@@ -101,6 +111,7 @@ public:
     irr::core::rect<irr::s32> GetGlobalClipRect() const;
     // The screen rectangle that touches are tested against.
     irr::core::rect<irr::s32> GetHitRect() const;
+    // Edges included.
     bool IsHit(irr::s32 x, irr::s32 y) const;
     // Drawn: this widget's flag and its parent's (not further ancestors).
     bool IsVisible() const;

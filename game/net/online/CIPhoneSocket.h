@@ -6,12 +6,16 @@
 
 #include <sys/select.h>
 
+// Plain IPv4 over BSD sockets; descriptors at or above FD_SETSIZE never
+// select ready.
 class CIPhoneSocket : public XSocket
 {
 public:
     CIPhoneSocket(char* host, int port, XSocketObserver* observer);
     ~CIPhoneSocket() override;
 
+    // Both empty the shared host cache (freeing its names); call before and
+    // after the layer's use.
     static void Startup();
     static void Clearup();
 

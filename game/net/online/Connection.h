@@ -21,17 +21,29 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void setName(const char* name);
+    // One connect step per call: true once linked (the greeting is then sent);
+    // the connect step reads 1 while under way and 3 when it failed.
     bool connect();
     bool isConnected() const { return m_connected; }
+    // Closes and drops the socket and both queues; a later connect fails.
     void disconnect();
-    // Takes the packet.
+    // Takes the packet to the end of the queue (deleted at once when the link
+    // is down) and tries to send the queue.
     void addOutgoingPacket(DataPacket* packet);
+    // Sends queued packets while the socket is writable; a body longer than one
+    // length byte frames is dropped with a log line.
     void sendData();
+    // One poll of the link: the next frame's length byte, or more of the body
+    // it announced; a whole frame joins the incoming queue.
     void receiveDataLen();
     void receiveData(int length);
+    // The oldest received packet, the caller's to delete; null when none.
     DataPacket* getNextIncomingPacket();
+    // Sends the keep-alive after kKeepAliveMs without a send.
     void keepConnectionAlive();
 
+    // Each send below packs one matchmaking message and queues it; nothing goes
+    // out while the link is down.
     void sendEstablishConnectionPackage();
     void sendFinishConnectionPackage();
     void sendLoginPackage(const char* login);

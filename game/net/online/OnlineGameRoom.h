@@ -10,6 +10,8 @@ class DataPacket;
 class XIPAddress;
 class XSocket;
 
+// Owns its member list, name, password and room data; the host and "myself"
+// point into the list. Times are milliseconds of VL_API_GET_TIME.
 class COnlineGameRoom
 {
 public:
@@ -31,43 +33,69 @@ public:
     COnlineGameRoom(const COnlineGameRoom&) = delete;
     COnlineGameRoom& operator=(const COnlineGameRoom&) = delete;
 
+    // The members joined and alive; for a listed room not entered, the count
+    // the server gave.
     int GetPlayerCount() const;
     COnlinePlayer* GetPlayer(int n) const;
     void SetPlayerCount(int count) { m_listedPlayerCount = count; }
     bool AmITheHost() const;
     bool CanJoin() const;
     bool CanStart() const;
+    // The member's list index, -1 when absent.
     int IsPlayerExisted(const char* name) const;
+    // The round trip of the last ping in milliseconds: 0 before an answer, -1
+    // when the ping could not be sent.
     int GetPingTime() const;
 
+    // An empty or null password keeps the one there is.
     void SetPassword(const char* password);
     void SetName(const char* name);
     const char* GetName() const { return m_name; }
     // Takes the packet.
     void SetData(DataPacket* data);
     DataPacket* GetData() const { return m_data; }
+    // A member with its addresses (the data copied); false when the room is full.
     bool AddPlayer(const char* name, const char* country, DataPacket* data, const char* externalIP,
                    const char* internalIP, int tcpPort, int udpPort, int pingPort);
+    // By list index; an index out of range changes nothing. SetMyself also
+    // makes this device's sockets (the host's TCP one bound for listening).
     void SetHost(int index);
     void SetMyself(int index);
+    // The host opens its room: in it, listening for up to m_maxMembers joiners.
     void StartRoom();
 
+    // One step of joining as the list's last member: true once the join request
+    // went to the host (the answer comes through UpdateData, m_resultCode -1
+    // until then); m_connectState 3 marks a failed connection.
     bool JoinRoom(const char* name, const char* country, DataPacket* data, const char* externalIP,
                   const char* internalIP, int tcpPort, int udpPort, int pingPort);
+    // A joiner's leave request (m_resultCode -1 until answered); false on the
+    // host.
     bool LeaveRoom();
+    // A joiner asks the host; the host ends the game for all at once.
     bool FinishGame();
+    // Sends a copy now, by the packet's protocol; 1 when sent, else 0.
     int SendToHost(DataPacket* packet);
 
+    // Host only: the game starts and every joiner is told.
     bool StartGame();
+    // Tells everyone and drops the member; false for a name not in the room.
     bool KickoutPlayer(const char* name);
+    // The host tells every joiner the room is closed and drops them.
     void HostLeave();
 
+    // The packet stays the caller's; the host sends reliable data to every
+    // joiner, a joiner sends to the host, who relays it.
     bool SendGameData(DataPacket* packet, bool reliable);
     // The next game data packet; the caller deletes both (the sender's name
     // with delete[]).
     bool CheckGameData(char*& sender, DataPacket*& packet);
 
+    // One frame of the room: accept, receive, handle, send, keep alive, drop
+    // the silent.
     void UpdateData();
+    // A ping to the listed room's host: the send time, -1 when the send failed,
+    // 0 when the socket was not ready.
     int SendPing(XSocket* pingSocket, XIPAddress* myExternal);
 
     // The steps of UpdateData, for the tests and the fuzz target.
@@ -114,6 +142,7 @@ private:
     char* m_password = nullptr;
 };
 
+// The rooms of one session-list reply, owned; at most kMostRooms kept.
 class COnlineGameRoomList
 {
 public:
@@ -125,6 +154,7 @@ public:
     COnlineGameRoomList(const COnlineGameRoomList&) = delete;
     COnlineGameRoomList& operator=(const COnlineGameRoomList&) = delete;
 
+    // Null out of range.
     COnlineGameRoom* Get(int index) const;
     int GetCount() const { return m_count; }
 

@@ -14,6 +14,8 @@ enum OnlineProtocol
     ONLINE_UDP = 2,
 };
 
+// Owns its addresses, sockets, queued packets and join data. Times are
+// milliseconds of VL_API_GET_TIME.
 class COnlinePlayer
 {
 public:
@@ -55,33 +57,54 @@ public:
     // devices are behind one router).
     bool MatchesUdpSender(const char* ip, int port) const;
 
+    // Make the member's sockets once (binding to its internal address and
+    // ports); they always return true, a failed socket shows at its first use.
     bool InitTcpSocket(bool bind);
     bool InitUdpSocket();
     bool InitSocket(bool bindTcp);
+    // Takes the socket, deleting the one it had.
     void SetTcpSocket(XSocket* socket);
     XSocket* GetTcpSocket() const { return m_tcpSocket; }
     XSocket* GetUdpSocket() const { return m_udpSocket; }
     void StartListen(int backlog);
+    // A peer's connection waiting on the listening socket, new and the caller's;
+    // null when none waits.
     XSocket* Accept();
+    // One step of the connection to the host (inside the router both share);
+    // true once connected.
     bool Connect(COnlinePlayer* host);
 
+    // Queues a copy: the packet stays the caller's.
     bool AddOutputData(DataPacket* packet);
+    // The bytes sent, 0 when nothing could go, -1 on a socket error (a TCP
+    // error also marks the member dead).
     int SendTCPDataPacket(DataPacket* packet);
     int SendUDPDataPacket(COnlinePlayer* peer, DataPacket* packet);
     bool SendAllTCPData();
     bool SendAllUDPData(COnlinePlayer* peer);
+    // Empties the outgoing queue, each packet by its own protocol; false when
+    // it was empty.
     bool SendAllData(COnlinePlayer* peer);
 
+    // False when nothing came; a closed link or an oversized frame marks the
+    // member dead.
     bool ReceiveTCPData();
     // One datagram from whoever sent it, with its true sender kept.
     bool ReceiveUDPData();
     bool ReceiveUDPData(COnlinePlayer* peer);
     bool ReceiveData();
+    // The bytes that one frame took from the buffer, a negative count when the
+    // frame is not whole yet, FRAME_REFUSED when it can never fit a packet.
     int AddIncomingDataPacket(const char* bytes, int count, OnlineProtocol protocol, const char* ip,
                               int port);
+    // Every whole frame of the buffer: the bytes taken, or FRAME_REFUSED.
     int AddIncomingData(const char* bytes, int count, OnlineProtocol protocol, const char* ip,
                         int port);
+    // Deletes the whole incoming queue.
     void RemoveIncomingPacket();
+    // Takes the oldest incoming packet as a game message: the sender's name
+    // (delete[]) and the in-match packet, both the caller's; false, the packet
+    // dropped, when none waits or it is cut short.
     bool CheckGameData(char*& sender, DataPacket*& packet);
 
     // The queues, first to last; the room walks and unlinks them.
@@ -92,7 +115,10 @@ public:
     // Takes the packet to the end of the incoming queue.
     void AppendIncoming(DataPacket* packet) { append(m_incoming, packet); }
 
+    // Sends a keep-alive after kKeepAliveMs of silence; false for a member not
+    // joined, linked and alive.
     bool KeepAlive();
+    // False once a joined, linked member has been silent for kSilenceMs.
     bool CheckAlive() const;
 
     int m_index = 0;
@@ -127,6 +153,7 @@ private:
     char m_udpBuffer[kBufferSize] = {};
 };
 
+// At most kMostMembers members, owned, in the order they were added.
 class COnlinePlayerList
 {
 public:
@@ -137,13 +164,19 @@ public:
     COnlinePlayerList(const COnlinePlayerList&) = delete;
     COnlinePlayerList& operator=(const COnlinePlayerList&) = delete;
 
+    // A new member with its three addresses on each IP (the join data copied);
+    // null when the list is full.
     COnlinePlayer* AddPlayer(const char* name, const char* country, DataPacket* data,
                              const char* externalIP, const char* internalIP, int tcpPort,
                              int udpPort, int pingPort);
+    // By list index, whatever its state; null out of range.
     COnlinePlayer* Get(int index) const;
+    // The n-th member that has joined and is alive; GetPlayerCount counts them.
     COnlinePlayer* GetPlayer(int n) const;
     int GetPlayerCount() const;
+    // The list index of the name, -1 when absent.
     int GetPlayerIndex(const char* name) const;
+    // Deletes the member; the later ones move up one index.
     bool RemovePlayer(int index);
     bool RemovePlayer(const char* name);
     COnlinePlayer* GetLastPlayer() const;

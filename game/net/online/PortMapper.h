@@ -6,6 +6,8 @@
 
 class XSocket;
 
+// One per process, made at the first GetInstance and deleted by
+// ForceDestroy.
 class PortMapper
 {
 public:
@@ -16,11 +18,17 @@ public:
     // that description is read instead (a device that knows its gateway,
     // and the tests' responder on loopback).
     void SetDescriptionURL(const char* url);
+    // Opens the UPnP library and finds the gateway (blocking up to
+    // kDiscoveryWaitMs); the game id and name label this device's mappings, and
+    // `attempts` bounds the refused adds of each mapping.
     void Init(long gameId, const char* userName, int attempts);
+    // The device's own address (see XSocket::GetLocalIP).
     bool GetLocalIP(char* output);
     // Into a buffer of 128 bytes.
     bool GetExternIP(char* output);
     // The port mapped (external and internal the same), or 0.
+    // Protocol 0 is TCP, 1 UDP. A port that another device holds moves the
+    // mapping up to the next free one.
     int AddPortMapping(int protocol, const char* internalIP, int port);
     bool RemovePortMapping(int protocol, int port);
 

@@ -4,6 +4,8 @@
 
 #include "XSocket.h"
 
+// The host, version and path texts are the caller's and must outlive the
+// channel.
 class XHttp : public XSocketObserver
 {
 public:
@@ -19,10 +21,13 @@ public:
     // Starts the request for the URL and query; false when it was not sent
     // (a missing argument or a request longer than its buffer).
     bool sendByGet(const char* url, const char* query);
+    // One step of the request; call each frame while IsInProgress.
     void UpdateRequest();
     bool IsInProgress();
     bool IsErrorOccurred();
     void Cancel();
+    // The reply's last line once it came (the channel's copy, at most
+    // kBufferSize - 1 bytes); null before, and after a failed or non-2xx reply.
     const char* GetResponse() const { return m_response; }
 
     const char* GetRequestData() override { return m_request; }

@@ -6,6 +6,7 @@ struct sockaddr;
 namespace wifi
 {
 
+// Owns its descriptor and closes it when destroyed.
 class Socket
 {
 public:
@@ -24,6 +25,8 @@ public:
     void start_up(int type);
 
     int Handle() const { return m_fd; }
+    // The calls below pass straight to the system's: their results, with the
+    // cause in ErrNo.
     long Send(const void* data, long count, int flags);
     long Recv(void* data, long count, int flags);
     long SendTo(const void* data, long count, int flags, const sockaddr* address);

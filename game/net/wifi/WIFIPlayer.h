@@ -20,6 +20,8 @@ class CommonSocket;
 class Message;
 } // namespace wifi
 
+// One per WiFi facade; it owns its sockets and the received game data.
+// Times are milliseconds of VL_API_GET_TIME.
 class WIFIPlayer
 {
 public:
@@ -57,6 +59,9 @@ public:
     // Hosts: announces the session (the session name is not used: joiners
     // choose a session by the host's user name) and listens for a joiner.
     void createSession(const char* sessionName, const char* sessionData);
+    // The steps of createSession, also called alone: the announcing socket,
+    // the listening socket, and the accept of waiting links (at most one
+    // joiner; others are closed).
     void startBroadcast();
     void stopBroadcast();
     void startListen();
@@ -68,7 +73,11 @@ public:
     void stopListSession();
     void clearSessionList();
 
+    // A host announces once a second; a lister reads announcements and forgets
+    // a session not heard for about 3 s.
     void updateListSession();
+    // Accepts and reads the link, sends the keep-alive each second, and drops
+    // the link after 20 s of silence from the peer.
     void updateGameData();
     // updateListSession, then updateGameData.
     void handleUpdates();
@@ -76,13 +85,20 @@ public:
     // Connects to the listed session of that host name (up to 5 s) and starts
     // the join; the last error then tells how it goes.
     void joinSession(const char* sessionName, const char* joinData);
+    // One step of the join: last error 0 once accepted, ERROR_JOIN_DROPPED when
+    // the host closed the link after the request, ERROR_JOIN_FAILED otherwise.
     void handleJoinSession();
 
+    // Host: the joiner is told, announcing stops and old game data goes.
     void sendStartGame();
+    // Host, before the game: drops the joiner (who must be the one named).
     void kickOutPlayer(const char* playerName);
+    // Back to idle: every link, the announcement and the game data gone.
     void leaveSession();
 
-    // Packs the packet and sends its body as game data.
+    // Packs the packet and sends its body as game data; a body of 100 to 103
+    // bytes (it would read as a control message) or too long for one message
+    // is not sent, with a log line.
     void sendGameData(DataPacket* packet);
     // The oldest received game packet (its body: the body length, then the
     // body), or null.
@@ -100,6 +116,7 @@ public:
     const Name* getPlayerList() const { return m_lPlayerList; }
     unsigned char getSessionCount() const { return m_sessionCount; }
     const Name* getSessionList() const { return m_sessionNames; }
+    // The listed session's data text; "" for a slot out of range.
     const char* getSessionData(int slot) const;
     // When a listed session was last heard (VL_API_GET_TIME).
     int getSessionSeen(int slot) const;

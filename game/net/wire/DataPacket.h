@@ -28,6 +28,8 @@ public:
     // Reads at the position and advances it; false and 0 when the message has
     // too few bytes left.
     virtual bool getByte(unsigned char& value) = 0;
+    // Ints and shorts travel big-endian, floats as their bit pattern with the
+    // low byte first.
     virtual bool addInt(int value) = 0;
     virtual bool getInt(int& value) = 0;
     virtual bool addFloat(float value) = 0;
@@ -53,15 +55,20 @@ public:
     // the packet unchanged, for a count outside 0 to 1024.
     virtual bool setMessageBody(const unsigned char* body, int count) = 0;
 
+    // The queue link; the packet does not own the next one.
     virtual DataPacket* getNextPacket() const = 0;
     virtual void setNextPacket(DataPacket* next) = 0;
+    // One of the DATA_TYPE_ values.
     virtual int getDataType() const = 0;
     virtual void setDataType(int type) = 0;
+    // The sender's port of a received datagram; 0 when none.
     virtual int getPort() const = 0;
     virtual void setPort(int port) = 0;
     // The sender's address text of a received datagram; null when none.
     virtual const char* getIP() const = 0;
+    // Keeps a copy of the text; null clears it.
     virtual void setIP(const char* ip) = 0;
+    // TCP for control and TCP game data, UDP for UDP game data.
     virtual bool IsSendByTcp() const = 0;
     virtual bool IsSendByUdp() const = 0;
 
