@@ -3,7 +3,7 @@
 #pragma once
 
 #include "IWriteFile.h"
-#include "IoSupport.h"
+#include "IoFixtures.h"
 #include "TestSupport.h"
 #include "irrMemory.h"
 

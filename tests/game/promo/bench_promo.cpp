@@ -5,8 +5,8 @@
 // GL ES 1.1 loop that draws the same quads and as many text quads (the
 // floor). A frame after the first rasterises no glyph: the run stops with an
 // error if one does.
-#include "support_pages.h"
-#include "support_screens.h"
+#include "PageModule.h"
+#include "ScreenModule.h"
 
 #include "TestSupport.h"
 

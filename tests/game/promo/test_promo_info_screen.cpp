@@ -1,6 +1,6 @@
 // The game information page: the description's box and the screenshot below
 // it, the icon's reflection, the spinner and the links' origin tags.
-#include "support_screens.h"
+#include "ScreenModule.h"
 
 #include "promo/ZELCatalogView.h"
 #include "promo/ZELGame.h"

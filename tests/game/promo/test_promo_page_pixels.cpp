@@ -2,8 +2,8 @@
 // back as the portrait screen: its title's glyphs in the title colour at the
 // right of their box, the price on the buy button, the framed screenshot.
 // The picture stays in the build's screenshots folder.
-#include "support_pages.h"
-#include "support_screens.h"
+#include "PageModule.h"
+#include "ScreenModule.h"
 
 #include "TestSupport.h"
 

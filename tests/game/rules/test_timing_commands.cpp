@@ -1,4 +1,4 @@
-#include "support_commands.h"
+#include "BetweenPointCommands.h"
 
 #include "rules/MatchRule.h"
 #include "rules/TimingCommands.h"
