@@ -64,7 +64,7 @@ TEST(CoverFlowPagePixels, TheFeaturedPageShowsItsTitleFramedScreenshotAndPrice)
     WhatsNewViewController& featured = pages.featured();
     featured.show();
     featured.enableBackButton();
-    pages.game(0).SetScreenshot(promotest::solidImage(119, 179, 40, 200, 0), 0);
+    pages.game(0).SetScreenshot(promotest::solidImage(119, 179, {40, 200, 0, 255}), 0);
     featured.setGame(&pages.game(0));
     pages.stepTo(2);
     pages.window().setClearColor(toolkit::Color::black());

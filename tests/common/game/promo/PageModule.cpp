@@ -21,46 +21,21 @@ RecordingCatalogPage::RecordingCatalogPage(const zel::ImagePtr& background)
 {
 }
 
-zel::ImagePtr solidImage(int width, int height, std::uint8_t red, std::uint8_t green,
-                         std::uint8_t blue)
+// The stand-in catalogue page, with or without its information page.
+static zel::PageMakers coverFlowMakers(bool withInformationPage)
 {
-    auto image = std::make_shared<zel::Image>();
-    image->width = width;
-    image->height = height;
-    image->rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    for (std::size_t i = 0; i < image->rgba.size(); i += 4)
-    {
-        image->rgba[i] = red;
-        image->rgba[i + 1] = green;
-        image->rgba[i + 2] = blue;
-        image->rgba[i + 3] = 255;
-    }
-    return image;
+    zel::PageMakers makers = ZEL::s_pageMakers;
+    if (withInformationPage)
+        makers.catalog = [](const zel::ImagePtr& background)
+        { return std::make_unique<RecordingCatalogPage>(background); };
+    else
+        makers.catalog = [](const zel::ImagePtr&) { return std::make_unique<PlainCatalogPage>(); };
+    return makers;
 }
 
 PageModule::PageModule(int games, bool withInformationPage)
+    : IdleModule(coverFlowMakers(withInformationPage))
 {
-    for (const char* name : {"window", "strings.bar", "zeldata"})
-        folders_.writeResource(name, bundleFile(name));
-    toolkit::RunLoop::main().reset(0);
-    window_ = std::make_shared<toolkit::Window>();
-    window_->makeKey();
-    glView_ = std::make_shared<toolkit::GLView>(toolkit::Rect{0, 0, 320, 480});
-    window_->addSubview(glView_);
-
-    previousMakers_ = ZEL::s_pageMakers;
-    if (withInformationPage)
-        ZEL::s_pageMakers.catalog = [](const zel::ImagePtr& background)
-        { return std::make_unique<RecordingCatalogPage>(background); };
-    else
-        ZEL::s_pageMakers.catalog = [](const zel::ImagePtr&)
-        { return std::make_unique<PlainCatalogPage>(); };
-    // No install date: the module runs no state by itself.
-    module_ = std::make_unique<ZEL>(nullptr, window_.get(), glView_.get(), 0);
-    module_->loadWindow();
-    ZELcStr::AllocStringBuffers();
-    EXPECT_TRUE(ZELcStr::LoadTexts(0));
-
     module_->m_gameCount = games;
     for (int i = 0; i < games; ++i)
     {
@@ -72,9 +47,9 @@ PageModule::PageModule(int games, bool withInformationPage)
         if (i != 2)
             record.SetPrice(std::to_string(i) + ",99 EUR");
         const auto shade = static_cast<std::uint8_t>(40 + 60 * i);
-        record.SetScreenshot(solidImage(20, 30, shade, 200, 0), 0);
-        record.SetScreenshot(solidImage(30, 20, shade, 0, 200), 1);
-        record.SetScreenshot(solidImage(20, 30, 200, shade, 0), 2);
+        record.SetScreenshot(solidImage(20, 30, {shade, 200, 0, 255}), 0);
+        record.SetScreenshot(solidImage(30, 20, {shade, 0, 200, 255}), 1);
+        record.SetScreenshot(solidImage(20, 30, {200, shade, 0, 255}), 2);
         module_->m_featuredList[i] = &record;
         module_->m_whatsNewList[i] = &record;
         module_->m_catalogList[i] = &record;
@@ -84,13 +59,6 @@ PageModule::PageModule(int games, bool withInformationPage)
         module_->m_nameCount = games;
     module_->InitTabs(glView_.get());
     selectTab(0);
-}
-
-PageModule::~PageModule()
-{
-    module_.reset();
-    ZEL::s_pageMakers = previousMakers_;
-    toolkit::RunLoop::main().reset(0);
 }
 
 WhatsNewViewController& PageModule::featured()

@@ -1,18 +1,14 @@
-// The module's cover-flow pages as the tests drive them: an idle module (no
-// install date, so no state runs by itself) with the bundle's window file and
-// texts, its four pages made by `InitTabs` in a toolkit window, a catalogue
-// holding the stand-in information page, and games given by hand.
+// The module's cover-flow pages as the tests drive them: the idle module, its
+// four pages made by `InitTabs`, a catalogue holding the stand-in information
+// page, and games given by hand.
 #pragma once
 
-#include "PromoFixtures.h"
+#include "IdleModule.h"
 
 #include "promo/StandInGameInformation.h"
 #include "promo/WhatsNewViewController.h"
-#include "promo/ZEL.h"
 
-#include "platform/toolkit/GLView.h"
 #include "platform/toolkit/ViewController.h"
-#include "platform/toolkit/Window.h"
 
 #include <memory>
 #include <string>
@@ -51,11 +47,7 @@ public:
     std::shared_ptr<toolkit::ViewController> page = std::make_shared<toolkit::ViewController>();
 };
 
-// A screenshot of one colour; landscape ones are wider than high.
-zel::ImagePtr solidImage(int width, int height, std::uint8_t red, std::uint8_t green,
-                         std::uint8_t blue);
-
-class PageModule
+class PageModule : public IdleModule
 {
 public:
     // `games` records in every cover-flow list; game i has the code "G00i",
@@ -63,19 +55,11 @@ public:
     // screenshots: portrait, landscape, portrait. Without
     // `withInformationPage` the catalogue has no information page.
     explicit PageModule(int games = 3, bool withInformationPage = true);
-    ~PageModule();
-    PageModule(const PageModule&) = delete;
-    PageModule& operator=(const PageModule&) = delete;
 
-    ZEL& module() { return *module_; }
     WhatsNewViewController& featured();
     WhatsNewViewController& whatsNew();
     RecordingCatalogPage& catalog();
     StandInGameInformation& info() { return catalog().info; }
-    toolkit::Window& window() { return *window_; }
-    toolkit::GLView& glView() { return *glView_; }
-    ZELGame& game(int index) { return *module_->m_games[static_cast<std::size_t>(index)]; }
-    const PromoFolders& folders() const { return folders_; }
 
     // The run loop's time, stepped in slideshow ticks up to the time.
     void stepTo(double seconds);
@@ -84,13 +68,6 @@ public:
     void selectTab(int index);
     // A tap (began, then ended) at a window point.
     void tap(float x, float y);
-
-private:
-    PromoFolders folders_;
-    zel::PageMakers previousMakers_;
-    std::shared_ptr<toolkit::Window> window_;
-    std::shared_ptr<toolkit::GLView> glView_;
-    std::unique_ptr<ZEL> module_;
 };
 
 } // namespace promotest

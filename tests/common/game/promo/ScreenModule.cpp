@@ -39,37 +39,19 @@ bool screenGL()
     return toolkit::TextEngine::shared().ready();
 }
 
-zel::ImagePtr solidZelImage(int width, int height, Rgba colour)
-{
-    auto image = std::make_shared<zel::Image>();
-    image->width = width;
-    image->height = height;
-    image->rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    for (std::size_t i = 0; i < image->rgba.size(); i += 4)
-        std::copy(colour.begin(), colour.end(),
-                  image->rgba.begin() + static_cast<std::ptrdiff_t>(i));
-    return image;
-}
-
-ScreenModule::ScreenModule(int games)
+// The module's own catalogue and review pages, drawn on the headless screen
+// (bound before the window and its GL view are made).
+static zel::PageMakers screenMakers()
 {
     EXPECT_TRUE(screenGL()) << "no headless GL or no fonts in the bundle";
-    for (const char* name : {"window", "strings.bar", "zeldata"})
-        folders_.writeResource(name, bundleFile(name));
-    toolkit::RunLoop::main().reset(0);
-    window_ = std::make_shared<toolkit::Window>();
-    window_->makeKey();
-    glView_ = std::make_shared<toolkit::GLView>(toolkit::Rect{0, 0, 320, 480});
-    window_->addSubview(glView_);
-    previousMakers_ = ZEL::s_pageMakers;
-    ZEL::s_pageMakers.catalog = zel::makeCatalogPage;
-    ZEL::s_pageMakers.review = zel::makeReviewPage;
+    zel::PageMakers makers = ZEL::s_pageMakers;
+    makers.catalog = zel::makeCatalogPage;
+    makers.review = zel::makeReviewPage;
+    return makers;
+}
 
-    // No install date: the module runs no state by itself.
-    module_ = std::make_unique<ZEL>(nullptr, window_.get(), glView_.get(), 0);
-    module_->loadWindow();
-    ZELcStr::AllocStringBuffers();
-    EXPECT_TRUE(ZELcStr::LoadTexts(0));
+ScreenModule::ScreenModule(int games) : IdleModule(screenMakers())
+{
     ZEL::s_mainGameShortTitle = u"Tennis";
 
     module_->m_gameCount = games;
@@ -83,9 +65,9 @@ ScreenModule::ScreenModule(int games)
         record.m_name = std::u16string(name.begin(), name.end());
         record.m_shortName = record.m_name;
         record.m_description = u"A game of the catalogue.";
-        record.m_icon = solidZelImage(57, 57,
-                                      {static_cast<std::uint8_t>(40 + i * 3), 200,
-                                       static_cast<std::uint8_t>(255 - i * 3), 255});
+        record.m_icon = solidImage(57, 57,
+                                   {static_cast<std::uint8_t>(40 + i * 3), 200,
+                                    static_cast<std::uint8_t>(255 - i * 3), 255});
         module_->m_catalogList[i] = &record;
         module_->m_nameList[i] = &record;
     }
@@ -93,14 +75,6 @@ ScreenModule::ScreenModule(int games)
     module_->m_nameCount = games;
     module_->InitTabs(glView_.get());
     rebuildCatalogue();
-}
-
-ScreenModule::~ScreenModule()
-{
-    module_.reset();
-    window_.reset();
-    ZEL::s_pageMakers = previousMakers_;
-    toolkit::RunLoop::main().reset(0);
 }
 
 zel::CatalogViewController& ScreenModule::catalog()

@@ -1,25 +1,14 @@
-// The catalogue, information and review screens as the tests drive them: an
-// idle module (no install date, so no state runs by itself) with the
-// bundle's window file and texts, its four pages made by `InitTabs` in a
-// toolkit window on the headless context, and catalogue games given by hand.
+// The catalogue, information and review screens as the tests drive them: the
+// idle module on the headless context, its four pages made by `InitTabs`,
+// and catalogue games given by hand.
 #pragma once
 
-#include "PromoFixtures.h"
+#include "IdleModule.h"
 
-#include "promo/ZEL.h"
-
-#include "platform/toolkit/Window.h"
-
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace toolkit
-{
-class GLView;
-}
 
 namespace zel
 {
@@ -30,27 +19,16 @@ class ReviewWriteViewController;
 namespace promotest
 {
 
-using Rgba = std::array<std::uint8_t, 4>;
-
-zel::ImagePtr solidZelImage(int width, int height, Rgba colour);
-
-class ScreenModule
+class ScreenModule : public IdleModule
 {
 public:
     // `games` records in the catalogue and name lists; game i has the code
     // "G%03d" of i, the name and short name "Game i", a 57-point icon of its
     // own colour and no price mark.
     explicit ScreenModule(int games);
-    ~ScreenModule();
-    ScreenModule(const ScreenModule&) = delete;
-    ScreenModule& operator=(const ScreenModule&) = delete;
 
-    ZEL& module() { return *module_; }
-    ZELGame& game(int index) { return *module_->m_games[static_cast<std::size_t>(index)]; }
     zel::CatalogViewController& catalog();
     zel::ReviewWriteViewController& review();
-    toolkit::Window& window() { return *window_; }
-    const PromoFolders& folders() const { return folders_; }
 
     // Rebuilds the grid as the core does after the lists changed.
     void rebuildCatalogue();
@@ -78,11 +56,6 @@ public:
     int litPixels(const toolkit::Rect& rect, int level = 96) const;
 
 private:
-    PromoFolders folders_;
-    zel::PageMakers previousMakers_;
-    std::shared_ptr<toolkit::Window> window_;
-    std::shared_ptr<toolkit::GLView> glView_;
-    std::unique_ptr<ZEL> module_;
     double now_ = 0;
 };
 
