@@ -48,9 +48,10 @@ void InterfaceWorld::end()
         unmount();
 }
 
-bool InterfaceWorld::mount(irr::IrrlichtDevice* device, std::span<const char* const> archives,
-                           bool fonts)
+bool InterfaceWorld::mountArchives(irr::IrrlichtDevice* device,
+                                   std::span<const char* const> archives)
 {
+    m_mounted = true;
     for (const char* archive : archives)
     {
         const std::filesystem::path path = binDir() / archive;
@@ -58,6 +59,14 @@ bool InterfaceWorld::mount(irr::IrrlichtDevice* device, std::span<const char* co
             !device->getFileSystem()->addZipFileArchive(path.c_str(), true, true))
             return false;
     }
+    return true;
+}
+
+bool InterfaceWorld::mount(irr::IrrlichtDevice* device, std::span<const char* const> archives,
+                           bool fonts)
+{
+    if (!mountArchives(device, archives))
+        return false;
     irr::video::IVideoDriver* driver = device->getVideoDriver();
     driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
     ASprite::initStatic(driver);

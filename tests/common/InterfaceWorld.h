@@ -32,9 +32,15 @@ public:
 
     // The built bundle's archives mounted on the device, the 2D pass turned
     // to landscape and drawing through its driver, and the sprite fonts
-    // loaded when `fonts` is set. False when an archive is missing.
+    // loaded when `fonts` is set. False when an archive is missing. Without
+    // archives the sprites come from wherever the device's files already are
+    // (a test's scratch folder).
     bool mount(irr::IrrlichtDevice* device, std::span<const char* const> archives,
                bool fonts = true);
+    // Only the built bundle's archives mounted, for tests that read its files
+    // without drawing; unmount() empties the caches they filled. False when
+    // an archive is missing.
+    bool mountArchives(irr::IrrlichtDevice* device, std::span<const char* const> archives);
     // The sprite and font caches emptied, the texts forgotten, English
     // again, and the 2D pass without a driver.
     void unmount();

@@ -2,7 +2,7 @@
 // labels, buttons and the tab bar) against a hand-written GL ES 1.1 loop that
 // draws the same quads from the same textures with arrays built once: the
 // floor. The glyph counter shows that a steady frame rasterises nothing.
-#include "HeadlessGL.h"
+#include "FramebufferMarkers.h"
 #include "TestSupport.h"
 
 #include "platform/toolkit/Button.h"

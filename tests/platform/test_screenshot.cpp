@@ -1,4 +1,4 @@
-#include "HeadlessGL.h"
+#include "FramebufferMarkers.h"
 #include "PngFile.h"
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "HeadlessGL.h"
+#include "FramebufferMarkers.h"
 #include "MiniWindowManager.h"
 #include "TestSupport.h"
 #include "TypingRecorder.h"

@@ -1,6 +1,6 @@
+#include "AnimationTest.h"
 #include "CAnimationSet.h"
 #include "ITimelineController.h"
-#include "support_animation.h"
 
 using namespace irr;
 using namespace irr::collada;

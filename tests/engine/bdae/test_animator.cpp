@@ -2,13 +2,13 @@
 #include "../../../engine/src/bdae/CColladaMorphingMesh.h"
 #include "../../../engine/src/bdae/CLightSceneNode.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
+#include "AnimationTest.h"
 #include "CAnimationTrack.h"
 #include "CMaterial.h"
 #include "CSceneNodeAnimator.h"
 #include "CTimelineController.h"
 #include "IMeshBuffer.h"
 #include "SLight.h"
-#include "support_animation.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "../../../engine/src/bdae/CRootSceneNode.h"
+#include "BdaeFixtures.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
 #include "ITexture.h"
 #include "IVideoDriver.h"
-#include "support_bdae.h"
 
 #include <cstdio>
 #include <filesystem>

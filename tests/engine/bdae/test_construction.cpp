@@ -3,9 +3,9 @@
 #include "../../../engine/src/bdae/CParticleSystemSceneNode.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
 #include "../../../engine/src/io/CAttributes.h"
+#include "AnimationTest.h"
+#include "BdaeFixtures.h"
 #include "CColladaFactory.h"
-#include "support_animation.h"
-#include "support_bdae.h"
 
 #include <cmath>
 

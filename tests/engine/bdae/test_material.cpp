@@ -1,8 +1,8 @@
 #include "../../../engine/src/bdae/CColladaImage.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
+#include "BdaeFixtures.h"
 #include "CMaterial.h"
 #include "ITexture.h"
-#include "support_bdae.h"
 
 using namespace irr;
 using writers::BdaeEffect;

@@ -2,9 +2,9 @@
 #include "../../../engine/src/bdae/CColladaMeshBufferRef.h"
 #include "../../../engine/src/bdae/CMeshBufferProxy.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
-#include "../scene/support_component_buffer.h"
+#include "BdaeFixtures.h"
 #include "CColladaFactory.h"
-#include "support_bdae.h"
+#include "ComponentArrayBuffer.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 #include "../../../engine/src/bdae/CColladaMeshSceneNode.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
-#include "../scene/support_component_buffer.h"
-#include "../scene/support_drawing.h"
+#include "BdaeFixtures.h"
 #include "CMaterial.h"
+#include "ComponentArrayBuffer.h"
+#include "DrawingDriver.h"
 #include "ICameraSceneNode.h"
-#include "support_bdae.h"
 
 using namespace irr;
 

@@ -1,8 +1,8 @@
+#include "BdaeFixtures.h"
 #include "ICameraSceneNode.h"
 #include "ISceneManager.h"
 #include "IVideoDriver.h"
 #include "PngWriter.h"
-#include "support_bdae.h"
 
 #include <GLES/gl.h>
 

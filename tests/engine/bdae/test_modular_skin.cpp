@@ -1,9 +1,9 @@
 #include "../../../engine/src/bdae/CColladaModularSkinnedMesh.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
-#include "../scene/support_drawing.h"
+#include "BdaeFixtures.h"
+#include "DrawingDriver.h"
 #include "IMeshBuffer.h"
 #include "IMeshSceneNode.h"
-#include "support_bdae.h"
 
 #include <cstring>
 

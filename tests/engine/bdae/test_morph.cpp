@@ -1,7 +1,7 @@
 #include "../../../engine/src/bdae/CColladaMorphingMesh.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
+#include "BdaeFixtures.h"
 #include "IMeshBuffer.h"
-#include "support_bdae.h"
 
 using namespace irr;
 

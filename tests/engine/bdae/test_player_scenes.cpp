@@ -2,6 +2,7 @@
 // generator and loaded through the engine as the match loads them.
 #include "../../../engine/src/bdae/CColladaSkinnedMesh.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
+#include "BdaeFixtures.h"
 #include "CAnimationTrack.h"
 #include "CSceneNodeAnimator.h"
 #include "CTimelineController.h"
@@ -14,7 +15,6 @@
 #include "ShadowFrames.h"
 #include "ZipWriter.h"
 #include "platform/Screenshot.h"
-#include "support_bdae.h"
 
 #include <GLES/gl.h>
 

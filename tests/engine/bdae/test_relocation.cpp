@@ -1,4 +1,4 @@
-#include "support_bdae.h"
+#include "BdaeFixtures.h"
 
 #include <cstdio>
 #include <fstream>

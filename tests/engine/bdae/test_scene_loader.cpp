@@ -1,8 +1,8 @@
 #include "../../../engine/src/scene/CColladaBinaryFileLoader.h"
+#include "BdaeFixtures.h"
 #include "IMeshCache.h"
 #include "ISceneManager.h"
 #include "ISceneNode.h"
-#include "support_bdae.h"
 
 #include <memory>
 

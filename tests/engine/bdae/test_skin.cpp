@@ -1,8 +1,8 @@
 #include "../../../engine/src/bdae/CColladaSkinnedMesh.h"
 #include "../../../engine/src/bdae/CRootSceneNode.h"
-#include "../scene/support_drawing.h"
+#include "BdaeFixtures.h"
+#include "DrawingDriver.h"
 #include "IMeshBuffer.h"
-#include "support_bdae.h"
 
 #include <cmath>
 

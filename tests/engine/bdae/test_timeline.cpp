@@ -1,5 +1,5 @@
+#include "AnimationTest.h"
 #include "CTimelineController.h"
-#include "support_animation.h"
 
 using namespace irr;
 using namespace irr::collada;

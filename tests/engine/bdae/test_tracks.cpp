@@ -1,7 +1,7 @@
 #include "../../../engine/src/bdae/animationTracks.h"
+#include "AnimationTest.h"
 #include "CAnimationTrack.h"
 #include "SLight.h"
-#include "support_animation.h"
 
 #include <cmath>
 #include <random>

@@ -1,7 +1,7 @@
+#include "CountingAllocator.h"
 #include "heapsort.h"
 #include "irrArray.h"
 #include "irrString.h"
-#include "support_counting_allocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "MathReference.h"
 #include "quaternion.h"
-#include "support_math_reference.h"
 
 #include <gtest/gtest.h>
 

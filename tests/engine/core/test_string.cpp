@@ -1,5 +1,5 @@
+#include "CountingAllocator.h"
 #include "irrString.h"
-#include "support_counting_allocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "../../../engine/src/gui/BuiltInFont.h"
 #include "../../../engine/src/gui/CGUIEnvironment.h"
 #include "FontWriter.h"
+#include "GuiFixtures.h"
 #include "TestSupport.h"
 #include "ZipWriter.h"
-#include "support_GuiFixtures.h"
 
 #include "IGUIFontBitmap.h"
 #include "IGUISpriteBank.h"

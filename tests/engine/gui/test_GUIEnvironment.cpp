@@ -1,5 +1,5 @@
 #include "../../../engine/src/gui/CGUIEnvironment.h"
-#include "support_GuiFixtures.h"
+#include "GuiFixtures.h"
 
 #include "IGUIElementFactory.h"
 #include "IGUIFont.h"

@@ -1,6 +1,6 @@
 #include "../../../engine/src/gui/CGUIEnvironment.h"
+#include "GuiFixtures.h"
 #include "TestSupport.h"
-#include "support_GuiFixtures.h"
 
 #include "IAttributes.h"
 #include "IGUIStaticText.h"

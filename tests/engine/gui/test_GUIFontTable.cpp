@@ -1,7 +1,7 @@
 // The environment's font table over real files: which loader a font file
 // reaches, and what stays behind when a load fails.
 #include "../../../engine/src/gui/CGUIEnvironment.h"
-#include "support_GuiFixtures.h"
+#include "GuiFixtures.h"
 
 #include "IGUIFontBitmap.h"
 #include "IGUISpriteBank.h"

@@ -1,6 +1,6 @@
 #include "../../../engine/src/gui/CGUIEnvironment.h"
 #include "../../../engine/src/gui/CGUISkin.h"
-#include "support_GuiFixtures.h"
+#include "GuiFixtures.h"
 
 #include "IGUIFont.h"
 #include "IGUISpriteBank.h"

@@ -1,6 +1,6 @@
 #include "../../../engine/src/gui/CGUIEnvironment.h"
 #include "../../../engine/src/gui/CGUISpriteBank.h"
-#include "support_GuiFixtures.h"
+#include "GuiFixtures.h"
 
 #include "IGUISpriteBank.h"
 #include "ITexture.h"

@@ -1,6 +1,6 @@
 // Reading every entry of a large deflated archive through the engine, next to
 // Info-ZIP's unzip doing the same, in one run.
-#include "IoSupport.h"
+#include "IoFixtures.h"
 #include "TestSupport.h"
 
 #include "IFileSystem.h"

@@ -1,7 +1,7 @@
 // The attribute set in XML: one element per entry inside "attributes",
 // written well-formed and read back with the entries the form keeps.
 #include "../../../engine/src/io/CAttributes.h"
-#include "AttributeXmlSupport.h"
+#include "AttributeXmlFixtures.h"
 
 #include "IReadFile.h"
 #include "IXMLWriter.h"

@@ -1,5 +1,5 @@
 // The file system's search order, plain-path rules and name splitting.
-#include "IoSupport.h"
+#include "IoFixtures.h"
 #include "TestSupport.h"
 
 #include "IAttributes.h"

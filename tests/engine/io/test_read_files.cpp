@@ -1,5 +1,5 @@
 // Plain, memory and window read files: positions, limits and buffers.
-#include "IoSupport.h"
+#include "IoFixtures.h"
 #include "TestSupport.h"
 
 #include "IReadFile.h"

@@ -1,5 +1,5 @@
 // The XML pull reader: nodes, attributes, entities, encodings and cut-off text.
-#include "IoSupport.h"
+#include "IoFixtures.h"
 
 #include "IReadFile.h"
 #include "IXMLReader.h"

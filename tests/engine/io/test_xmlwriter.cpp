@@ -1,7 +1,7 @@
 // The XML writer: UTF-16 with a byte-order mark, escaped texts and valid
 // names, so that whatever it is given comes out well-formed.
 #include "../../../engine/src/io/CXMLWriter.h"
-#include "AttributeXmlSupport.h"
+#include "AttributeXmlFixtures.h"
 
 #include "IReadFile.h"
 #include "IXMLWriter.h"

@@ -1,5 +1,5 @@
 // ZIP archives mounted as the game mounts its bundle: names, methods, damage.
-#include "IoSupport.h"
+#include "IoFixtures.h"
 #include "TestSupport.h"
 
 #include "IFileArchive.h"

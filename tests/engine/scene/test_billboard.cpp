@@ -1,7 +1,7 @@
 #include "../../../engine/src/scene/CBillboardSceneNode.h"
+#include "DrawingDriver.h"
 #include "EDebugSceneTypes.h"
 #include "ICameraSceneNode.h"
-#include "support_drawing.h"
 
 #include <gtest/gtest.h>
 

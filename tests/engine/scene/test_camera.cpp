@@ -1,7 +1,7 @@
 #include "../../../engine/src/scene/CCameraSceneNode.h"
 #include "../../../engine/src/scene/CCameraTargetTrackerSceneNode.h"
 #include "../../../engine/src/scene/CSceneManager.h"
-#include "support_scene.h"
+#include "SceneRecorders.h"
 
 #include <gtest/gtest.h>
 

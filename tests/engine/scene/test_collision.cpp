@@ -2,10 +2,10 @@
 #include "../../../engine/src/scene/CSceneCollisionManager.h"
 #include "../../../engine/src/scene/CTriangleSelector.h"
 #include "CMeshBuffer.h"
+#include "DrawingDriver.h"
 #include "ICameraSceneNode.h"
 #include "ISceneCollisionManager.h"
 #include "SMesh.h"
-#include "support_drawing.h"
 
 #include <gtest/gtest.h>
 

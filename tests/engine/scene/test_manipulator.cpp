@@ -1,10 +1,10 @@
 #include "../../../engine/src/scene/CGeometryCreator.h"
 #include "../../../engine/src/scene/CMeshManipulator.h"
 #include "CMeshBuffer.h"
+#include "ComponentArrayBuffer.h"
+#include "DrawingDriver.h"
 #include "SAnimatedMesh.h"
 #include "SMesh.h"
-#include "support_component_buffer.h"
-#include "support_drawing.h"
 
 #include <gtest/gtest.h>
 

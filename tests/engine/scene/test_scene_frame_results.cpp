@@ -3,7 +3,7 @@
 // CMatrix4::transformBoxEx, and the solid pass in the order of the engine
 // array's heap sort, ties included.
 #include "../../../engine/src/scene/CSceneManager.h"
-#include "support_scene.h"
+#include "SceneRecorders.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "IMeshLoader.h"
 #include "IReadFile.h"
 #include "ISceneNodeFactory.h"
-#include "support_scene.h"
+#include "SceneRecorders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "../../../engine/src/scene/CEmptySceneNode.h"
 #include "../../../engine/src/scene/CSceneManager.h"
 #include "SAttributeReadWriteOptions.h"
-#include "support_scene.h"
+#include "SceneRecorders.h"
 
 #include <gtest/gtest.h>
 

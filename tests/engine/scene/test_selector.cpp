@@ -1,9 +1,9 @@
 #include "../../../engine/src/scene/CMetaTriangleSelector.h"
 #include "../../../engine/src/scene/CTriangleSelector.h"
 #include "CMeshBuffer.h"
+#include "ComponentArrayBuffer.h"
+#include "DrawingDriver.h"
 #include "SMesh.h"
-#include "support_component_buffer.h"
-#include "support_drawing.h"
 
 #include <gtest/gtest.h>
 

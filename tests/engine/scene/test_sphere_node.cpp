@@ -1,9 +1,9 @@
 #include "../../../engine/src/scene/CSphereSceneNode.h"
 #include "CMeshBuffer.h"
+#include "DrawingDriver.h"
 #include "EDebugSceneTypes.h"
 #include "IMesh.h"
 #include "SMesh.h"
-#include "support_drawing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // submit the same work: 10,000 textured 2D quads a frame through the quad
 // batch, and a static mesh of 50,000 triangles through drawMeshBuffer.
 #include "CMeshBuffer.h"
+#include "GLDriverTest.h"
 #include "HeadlessPhone.h"
-#include "support_gl_driver.h"
 
 #include "../../../engine/src/video/CImage.h"
 

@@ -1,10 +1,10 @@
 // The OpenGL ES driver's state cache: what reaches GL when materials,
 // textures and transforms change, and that its copies stay true to GL.
 #include "FakeTexture.h"
+#include "GLDriverTest.h"
+#include "GLRecorder.h"
 #include "IMaterialRenderer.h"
 #include "LogCapture.h"
-#include "support_gl_driver.h"
-#include "support_gl_recorder.h"
 
 #include <GLES/glext.h>
 

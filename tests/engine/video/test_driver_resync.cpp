@@ -1,7 +1,7 @@
 // Drawing by other code behind the driver (the promotion module, the view
 // toolkit): after a resync the driver's copies hold again and its next draw
 // comes out as if nobody else had drawn.
-#include "support_gl_driver.h"
+#include "GLDriverTest.h"
 
 using namespace irr;
 using namespace irr::video;

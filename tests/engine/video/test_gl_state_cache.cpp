@@ -1,8 +1,8 @@
 // The GL driver's state copies as code outside the engine reaches them: what
 // a caller reads back is what GL holds on the unit it chose, so that saving
 // and restoring a value through them puts back GL's own.
+#include "GLDriverTest.h"
 #include "IGLStateCache.h"
-#include "support_gl_driver.h"
 #include "videoFactories.h"
 
 #include <GLES/glext.h>

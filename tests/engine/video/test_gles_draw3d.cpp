@@ -1,10 +1,10 @@
 // 3D drawing of the OpenGL ES driver: the GL calls each primitive type
 // becomes, vertex colours, component arrays and generated sphere-map
 // coordinates.
+#include "GLDriverTest.h"
+#include "GLRecorder.h"
 #include "LogCapture.h"
 #include "S3DVertexComponentArrays.h"
-#include "support_gl_driver.h"
-#include "support_gl_recorder.h"
 
 using namespace irr;
 using namespace irr::video;

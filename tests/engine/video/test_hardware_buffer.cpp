@@ -1,8 +1,8 @@
 // Hardware buffers: which mesh buffers get buffer objects, what is uploaded
 // when, and that drawing from them gives the picture of client arrays.
 #include "CMeshBuffer.h"
-#include "support_gl_driver.h"
-#include "support_gl_recorder.h"
+#include "GLDriverTest.h"
+#include "GLRecorder.h"
 
 using namespace irr;
 using namespace irr::video;

@@ -2,7 +2,7 @@
 #include "../../../engine/src/video/CImageLoaderPNG.h"
 #include "../../../engine/src/video/CImageLoaderTGA.h"
 #include "BmpWriter.h"
-#include "LoaderSupport.h"
+#include "ImageLoaderFixtures.h"
 #include "TestSupport.h"
 #include "TgaWriter.h"
 

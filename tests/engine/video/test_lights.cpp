@@ -1,9 +1,9 @@
 // Lights, fog, viewport, scissor, clip planes, screenshots and stencil
 // shadows of the OpenGL ES driver.
+#include "GLDriverTest.h"
+#include "GLRecorder.h"
 #include "IImage.h"
 #include "SLight.h"
-#include "support_gl_driver.h"
-#include "support_gl_recorder.h"
 
 using namespace irr;
 using namespace irr::video;

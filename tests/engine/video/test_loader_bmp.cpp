@@ -2,7 +2,7 @@
 #include "../../../engine/src/video/CImageLoaderBMP.h"
 #include "BmpWriter.h"
 #include "IReadFile.h"
-#include "LoaderSupport.h"
+#include "ImageLoaderFixtures.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 

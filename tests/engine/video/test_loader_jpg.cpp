@@ -1,6 +1,6 @@
 // The JPEG loader against libjpeg's own decode, and its handling of damage.
 #include "../../../engine/src/video/CImageLoaderJPG.h"
-#include "LoaderSupport.h"
+#include "ImageLoaderFixtures.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>

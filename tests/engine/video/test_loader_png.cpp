@@ -1,6 +1,6 @@
 // The PNG loader against libpng's own decode of the same files.
 #include "../../../engine/src/video/CImageLoaderPNG.h"
-#include "LoaderSupport.h"
+#include "ImageLoaderFixtures.h"
 #include "LogCapture.h"
 #include "PngWriter.h"
 #include "TestSupport.h"

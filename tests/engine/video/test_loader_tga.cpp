@@ -1,6 +1,6 @@
 // The TGA loader: depths, run-length packets, orientation and damaged files.
 #include "../../../engine/src/video/CImageLoaderTGA.h"
-#include "LoaderSupport.h"
+#include "ImageLoaderFixtures.h"
 #include "LogCapture.h"
 #include "TgaWriter.h"
 

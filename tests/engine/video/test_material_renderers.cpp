@@ -1,8 +1,8 @@
 // The material renderers: the combiner, blend and alpha-test state of each
 // built-in type, what switching types undoes, and the pictures they give.
+#include "GLDriverTest.h"
+#include "GLRecorder.h"
 #include "LogCapture.h"
-#include "support_gl_driver.h"
-#include "support_gl_recorder.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 // The 2D quad batch: one draw call per batch of up to 64 quads that share a
 // texture and a key, pixels in both orientations, clipping and corner
 // colours.
-#include "support_gl_driver.h"
-#include "support_gl_recorder.h"
+#include "GLDriverTest.h"
+#include "GLRecorder.h"
 
 #include <GLES/glext.h>
 

@@ -1,8 +1,8 @@
 // Render targets on framebuffer objects: drawing into them, reading them
 // back, sampling them the right way up and going back to the screen.
+#include "GLDriverTest.h"
+#include "GLRecorder.h"
 #include "LogCapture.h"
-#include "support_gl_driver.h"
-#include "support_gl_recorder.h"
 
 #include <GLES/glext.h>
 

@@ -4,7 +4,7 @@
 #include "../../../engine/src/video/CNullDriver.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
-#include "LoaderSupport.h"
+#include "ImageLoaderFixtures.h"
 #include "LogCapture.h"
 #include "PngWriter.h"
 #include "TestSupport.h"

@@ -4,9 +4,9 @@
 #include "../../../engine/src/video/CImage.h"
 #include "../../../engine/src/video/COGLESTexture.h"
 #include "BtexWriter.h"
+#include "GLDriverTest.h"
+#include "GLRecorder.h"
 #include "LogCapture.h"
-#include "support_gl_driver.h"
-#include "support_gl_recorder.h"
 
 #include <GLES/glext.h>
 

@@ -1,7 +1,7 @@
 // The ball physics near a court's collision meshes: one stroke's prediction
 // and one physics step through the meta selector, against a brute-force
 // segment test over the same triangles.
-#include "support_match.h"
+#include "MatchWorld.h"
 
 #include "match/FakePhysActor.h"
 #include "match/Physics.h"

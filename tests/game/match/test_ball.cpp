@@ -1,4 +1,4 @@
-#include "support_match.h"
+#include "MatchWorld.h"
 
 #include "FakeGameLink.h"
 #include "match/BallArea.h"

@@ -1,7 +1,7 @@
 // The behaviour framework: a behaviour's clock, blends, key frames, and the
 // graph's solver with its tie-breaks, on small behaviours that write down
 // what happens to them.
-#include "support_player.h"
+#include "PlayerFixtures.h"
 
 #include "match/BehaviorGraph.h"
 #include "match/BlendableBehavior.h"

@@ -3,7 +3,7 @@
 // the outer ground, and the projection turned for the landscape screen.
 #include "match/CameraManager.h"
 
-#include "support_match.h"
+#include "MatchWorld.h"
 
 #include "match/Environment.h"
 #include "rules/MatchRule.h"

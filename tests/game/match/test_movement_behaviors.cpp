@@ -1,5 +1,5 @@
-#include "support_behaviors.h"
-#include "support_match.h"
+#include "BehaviorFixtures.h"
+#include "MatchWorld.h"
 
 #include "match/BehaviorGraph.h"
 #include "match/DisappointedChasingBehavior.h"

@@ -2,10 +2,10 @@
 // measures it from its ping echoes: the stroke behaviour takes the latency
 // off the time it has to meet the ball, and the serve holds its swing until
 // the latency has run out after the power is fixed.
+#include "BehaviorFixtures.h"
 #include "FakeGameLink.h"
 #include "FakeMatchWorld.h"
-#include "support_behaviors.h"
-#include "support_match.h"
+#include "MatchWorld.h"
 
 #include "match/Environment.h"
 #include "match/Physics.h"

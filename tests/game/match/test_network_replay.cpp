@@ -1,8 +1,8 @@
 // The replay of a network peer's player: each action record restarts the
 // clip it names, loops or holds it, and performs the strike that came with
 // it at the key time or when the next record overtakes it.
-#include "support_match.h"
-#include "support_player.h"
+#include "MatchWorld.h"
+#include "PlayerFixtures.h"
 
 #include "match/Environment.h"
 #include "match/NetworkBehavior.h"

@@ -1,8 +1,8 @@
 // The match player: its abilities, goals and stroke requests, its run
 // target and confinement, its clips and skeleton root, and the action
 // records it writes and receives.
-#include "support_match.h"
-#include "support_player.h"
+#include "MatchWorld.h"
+#include "PlayerFixtures.h"
 
 #include "match/Action.h"
 #include "match/BehaviorGraph.h"

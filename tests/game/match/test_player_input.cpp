@@ -1,9 +1,9 @@
 // How a player reads its input record: wants in and outside play, the
 // enable flags, the tilt direction, and the local player's press-time
 // counters driven by the on-screen controls.
-#include "support_match.h"
+#include "MatchWorld.h"
 
-#include "../ui/ControlsFixture.h"
+#include "ControlsFixture.h"
 
 #include "match/Environment.h"
 #include "match/Input.h"

@@ -1,7 +1,7 @@
 // The roster's derived texts through string tables written for the test:
 // units and separators by language, numbers cut rather than rounded, the
 // rank ladder and the record line.
-#include "../ui/DataFolderDevice.h"
+#include "DataFolderDevice.h"
 
 #include "StringTableWriter.h"
 #include "match/PlayerRoster.h"

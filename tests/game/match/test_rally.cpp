@@ -1,4 +1,4 @@
-#include "support_rally.h"
+#include "ComputerRally.h"
 
 #include "match/Ball.h"
 #include "match/Environment.h"

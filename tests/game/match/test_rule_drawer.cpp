@@ -1,9 +1,9 @@
 // The in-match marks: which power bar frames a meter shows, where a court
 // point lands on the turned screen, and the ball's marks on the court after
 // its bounces.
-#include "../ui/SpriteFixture.h"
-#include "../ui/VpadSprite.h"
-#include "support_match.h"
+#include "MatchWorld.h"
+#include "SpriteFixture.h"
+#include "VpadSprite.h"
 
 #include "match/Environment.h"
 #include "match/Physics.h"

@@ -1,4 +1,4 @@
-#include "support_match.h"
+#include "MatchWorld.h"
 
 #include "match/Environment.h"
 #include "rules/StrikeRule.h"

@@ -2,7 +2,7 @@
 // pad and tilt aims of the local player, the computer's scatter, the
 // planned misses and the network jitter, each draw checked against rand()
 // replayed from the same seed.
-#include "support_match.h"
+#include "MatchWorld.h"
 
 #include "match/Environment.h"
 #include "match/Player.h"

@@ -1,7 +1,7 @@
 // The screen kit and the session screens over a scripted facade: slots and
 // animators, the button looks, the labels, the session list's rows and
 // selection, the scroll pair, and the session screen's cards and start.
-#include "support_mpmenu.h"
+#include "ScriptedMenu.h"
 
 #include "ui/CheckButton.h"
 #include "ui/DynamicText.h"

@@ -2,7 +2,7 @@
 // frame: the keyboard's keys, limits, case and password mask (on a driven
 // real-time clock), the text checks, the registration checks, the flag
 // board's pages and choice, and the ranking boards.
-#include "support_mpmenu.h"
+#include "ScriptedMenu.h"
 
 #include "shell/GameClock.h"
 #include "ui/DynamicText.h"

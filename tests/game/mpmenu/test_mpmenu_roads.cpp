@@ -3,8 +3,10 @@
 // online road against tennis-server with a stored profile. The buttons are
 // tapped through their own touch bindings; the menu's state is read after
 // every frame.
-#include "support_mpmenu.h"
+#include "ScriptedMenu.h"
 
+#include "NetFixtures.h"
+#include "OnlineFixtures.h"
 #include "match/Environment.h"
 #include "mpmenu/MPwrapperFacade.h"
 #include "net/MPwrapper.h"
@@ -12,8 +14,6 @@
 #include "net/wire/OnlineErrors.h"
 #include "screens/select_player.h"
 #include "screens/setting.h"
-#include "support_net.h"
-#include "support_online.h"
 #include "ui/DynamicText.h"
 #include "ui/TextIds.h"
 #include "ui/Widget.h"

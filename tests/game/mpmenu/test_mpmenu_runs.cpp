@@ -8,8 +8,8 @@
 #include "TestSupport.h"
 #include "TextContrast.h"
 
+#include "NetFixtures.h"
 #include "shell/PlatformServices.h"
-#include "support_net.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The online machine of the multiplayer menu over a scripted facade: the
 // request steps and their next states, the sub-state timing, the WiFi rule,
 // the loader, the nested machine, the error screen and the handlers.
-#include "support_mpmenu.h"
+#include "ScriptedMenu.h"
 
 #include "match/Environment.h"
 #include "screens/select_player.h"

@@ -1,5 +1,5 @@
 // Whole messages over streams and datagrams.
-#include "support_net.h"
+#include "NetFixtures.h"
 
 #include "net/wifi/CommonSocket.h"
 

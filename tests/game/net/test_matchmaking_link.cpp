@@ -1,12 +1,12 @@
 // The client's link to the matchmaking server against a raw loopback peer:
 // the bytes on the wire, the keep-alive, bodies that come in pieces, and the
 // reader's sorting of responses, notices and messages to drop.
+#include "NetFixtures.h"
+#include "OnlineFixtures.h"
 #include "net/online/Connection.h"
 #include "net/online/Varlink.h"
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
-#include "support_net.h"
-#include "support_online.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // link, sessions created, listed and pinged, a peer-to-peer join, the host's
 // start sequence, game data, the finish, and sessions that go with their
 // host's link.
+#include "NetFixtures.h"
+#include "OnlineFixtures.h"
+#include "TextPackets.h"
 #include "net/online/Connection.h"
 #include "net/online/OnlineGameRoom.h"
 #include "net/online/Varlink.h"
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
-#include "support_net.h"
-#include "support_online.h"
-#include "support_packets.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // peer, and the operations that one transport does not have.
 #include "FakeGameLink.h"
 #include "FakeMatchWorld.h"
-#include "support_net.h"
-#include "support_online.h"
+#include "NetFixtures.h"
+#include "OnlineFixtures.h"
 
 #include "net/MPwrapper.h"
 #include "net/wifi/WIFIPlayer.h"

@@ -3,7 +3,7 @@
 // estimate and the handshakes.
 #include "FakeGameLink.h"
 #include "FakeMatchWorld.h"
-#include "support_net.h"
+#include "NetFixtures.h"
 
 #include "TestSupport.h"
 #include "net/MPwrapper.h"

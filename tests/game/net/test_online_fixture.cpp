@@ -1,7 +1,7 @@
 // Profile fixtures written by the data tool, read by the online client, and
 // the tool's dump of them.
+#include "OnlineFixtures.h"
 #include "net/online/Varlink.h"
-#include "support_online.h"
 
 #include <gtest/gtest.h>
 

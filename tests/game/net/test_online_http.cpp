@@ -1,12 +1,12 @@
 // The polled socket and the web channel against scripted peers on loopback:
 // the request bytes, the reply cut, replies in several segments, peers that
 // never answer, error pages, and the address rules.
+#include "NetFixtures.h"
+#include "OnlineFixtures.h"
 #include "net/online/CIPhoneSocket.h"
 #include "net/online/XHttp.h"
 #include "net/online/XIPAddress.h"
 #include "net/wire/VLApi.h"
-#include "support_net.h"
-#include "support_online.h"
 
 #include <gtest/gtest.h>
 

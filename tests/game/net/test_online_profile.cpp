@@ -1,8 +1,8 @@
 // The online client's configuration file, profile file and credential file.
+#include "NetFixtures.h"
+#include "OnlineFixtures.h"
 #include "net/online/ProfileFiles.h"
 #include "net/online/Varlink.h"
-#include "support_net.h"
-#include "support_online.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // network clock driven by the tests: joins and refusals, notices, leaving,
 // the game's start and end, game data by TCP and UDP, framing of the receive
 // buffers and the liveness rules.
+#include "NetFixtures.h"
+#include "TextPackets.h"
 #include "net/online/OnlineGameRoom.h"
 #include "net/online/OnlinePlayer.h"
 #include "net/online/XSocket.h"
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
-#include "support_net.h"
-#include "support_packets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The game's rooms and matchmaking link against an independent peer: a
 // Python script of the standard library plays a room host, a joiner and a
 // matchmaking server on the loopback network and checks every byte.
+#include "NetFixtures.h"
+#include "TextPackets.h"
 #include "net/online/Connection.h"
 #include "net/online/OnlineGameRoom.h"
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
-#include "support_net.h"
-#include "support_packets.h"
 
 #include "TestSupport.h"
 

@@ -8,9 +8,9 @@
 // or a callback after its deletion ends the run; the frames nap for a
 // varied time so that the links break at different points of their
 // traffic.
+#include "NetFixtures.h"
+#include "OnlineFixtures.h"
 #include "net/MPwrapper.h"
-#include "support_net.h"
-#include "support_online.h"
 
 #include <gtest/gtest.h>
 

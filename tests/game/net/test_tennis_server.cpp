@@ -1,8 +1,8 @@
 // The online client against the reference server, started on a free
 // loopback port: accounts, login, country, scores and both boards.
+#include "NetFixtures.h"
+#include "OnlineFixtures.h"
 #include "net/online/Varlink.h"
-#include "support_net.h"
-#include "support_online.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The portability layer of the network services.
-#include "support_net.h"
+#include "NetFixtures.h"
 
 #include "net/wire/VLApi.h"
 

@@ -1,11 +1,11 @@
 // The six web script functions: the records they send (taken by a loopback
 // peer and decoded with the shared table), the blob packing, what the log
 // shows, and how each handle operation reads the replies.
+#include "NetFixtures.h"
+#include "OnlineFixtures.h"
 #include "net/online/Varlink.h"
 #include "net/online/XHttp.h"
 #include "net/wire/BlobCodec.h"
-#include "support_net.h"
-#include "support_online.h"
 
 #include <gtest/gtest.h>
 

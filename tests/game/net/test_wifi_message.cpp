@@ -1,5 +1,5 @@
 // WiFi messages, endpoints and the layer's log lines.
-#include "support_net.h"
+#include "NetFixtures.h"
 
 #include "net/wifi/Announcement.h"
 #include "net/wifi/EndPoint.h"

@@ -1,7 +1,7 @@
 // The game's WiFi transport against an independent peer: a Python script of
 // the standard library plays the other device on the loopback network, once
 // as host and once as joiner, and checks what the game sends and when.
-#include "support_net.h"
+#include "NetFixtures.h"
 
 #include "net/wifi/WIFIPlayer.h"
 #include "net/wire/DefaultDataPacket.h"

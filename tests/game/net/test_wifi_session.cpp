@@ -1,6 +1,6 @@
 // Two (or more) WiFi transports in one process on the loopback network, on a
 // clock the test drives.
-#include "support_net.h"
+#include "NetFixtures.h"
 
 #include "net/wifi/Announcement.h"
 #include "net/wifi/CommonSocket.h"

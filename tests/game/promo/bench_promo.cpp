@@ -5,8 +5,8 @@
 // GL ES 1.1 loop that draws the same quads and as many text quads (the
 // floor). A frame after the first rasterises no glyph: the run stops with an
 // error if one does.
-#include "support_pages.h"
-#include "support_screens.h"
+#include "PageModule.h"
+#include "ScreenModule.h"
 
 #include "TestSupport.h"
 
@@ -52,7 +52,7 @@ struct FeaturedFrame
             ZELGame& game = pages.game(i);
             const auto hue = static_cast<std::uint8_t>(10 * i);
             game.m_splash = std::make_unique<ZELTexture>(
-                promotest::solidImage(161, 255, hue, 120, 200), false, 0);
+                promotest::solidImage(161, 255, {hue, 120, 200, 255}), false, 0);
             game.m_hasNewPrice = true;
         }
         module.setState(STATE_BROWSE);
@@ -68,7 +68,8 @@ struct FeaturedFrame
         module.InitCoverStartPositions();
         pages.featured().show();
         pages.featured().enableBackButton();
-        pages.game(kCovers / 2).SetScreenshot(promotest::solidImage(119, 179, 40, 200, 0), 0);
+        pages.game(kCovers / 2)
+            .SetScreenshot(promotest::solidImage(119, 179, {40, 200, 0, 255}), 0);
         pages.featured().setGame(&pages.game(kCovers / 2));
         pages.stepTo(2);
     }

@@ -5,7 +5,7 @@
 // quads from as many textures and as many glyph quads from one atlas (the
 // floor). A frame after the first must rasterise no glyph: the run stops
 // with an error if one does.
-#include "support_screens.h"
+#include "ScreenModule.h"
 
 #include "TestSupport.h"
 

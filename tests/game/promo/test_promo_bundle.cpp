@@ -1,6 +1,6 @@
 // The promotion files `tennis-data promo` makes, read by the module and
 // served by tennis-server.
-#include "support_promo.h"
+#include "PromoFixtures.h"
 
 #include "promo/ZEL.h"
 #include "promo/ZELFiles.h"

@@ -1,6 +1,6 @@
 // The identity file, the configuration, prices and their marks, the pack
 // status of each game and the display lists.
-#include "support_promo.h"
+#include "PromoFixtures.h"
 
 #include "promo/ZEL.h"
 #include "promo/ZELConfig.h"

@@ -1,7 +1,7 @@
 // The catalogue tab with fixture catalogues: the paged grid, the badges and
 // the tab's count, opening a game, touches that slide off an icon, the page
 // dots and the back button.
-#include "support_screens.h"
+#include "ScreenModule.h"
 
 #include "promo/UIIconButton.h"
 #include "promo/ZELCatalogView.h"

@@ -1,7 +1,7 @@
 // The module's state machine with the network and the pages stood in for and
 // a driven clock: initialisation, the waits, reading, browsing, links, the
 // corner code, the notifications and closing.
-#include "support_promo_module.h"
+#include "RunningModule.h"
 
 #include "promo/ZELGame.h"
 #include "promo/ZELcStr.h"

@@ -1,7 +1,7 @@
 // The cover-flow: texture sizes, rest poses and easing, the touch rules of
 // the row, the collision boxes against a projection worked out here, and the
 // drawing read back from GL.
-#include "support_promo_module.h"
+#include "RunningModule.h"
 
 #include "promo/ZELCoverFlow.h"
 #include "promo/ZELGame.h"

@@ -1,6 +1,6 @@
 // Downloads, links and the first-run report against tennis-server and raw
 // listeners on loopback.
-#include "support_promo.h"
+#include "PromoFixtures.h"
 
 #include "promo/ZEL.h"
 #include "promo/ZELFiles.h"

@@ -1,6 +1,6 @@
 // The game information page: the description's box and the screenshot below
 // it, the icon's reflection, the spinner and the links' origin tags.
-#include "support_screens.h"
+#include "ScreenModule.h"
 
 #include "promo/ZELCatalogView.h"
 #include "promo/ZELGame.h"
@@ -36,8 +36,8 @@ protected:
 
 TEST_F(InformationPage, ALongDescriptionPushesTheScreenshotDown)
 {
-    screens.game(0).m_screenshots[0] = solidZelImage(100, 150, {200, 0, 0, 255});
-    screens.game(1).m_screenshots[0] = solidZelImage(240, 160, {0, 200, 0, 255});
+    screens.game(0).m_screenshots[0] = solidImage(100, 150, {200, 0, 0, 255});
+    screens.game(1).m_screenshots[0] = solidImage(240, 160, {0, 200, 0, 255});
     std::u16string longText;
     for (int i = 0; i < 60; ++i)
         longText += u"A long description of a game that goes on. ";

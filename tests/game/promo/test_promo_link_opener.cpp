@@ -3,7 +3,7 @@
 // arguments it got and waits at a FIFO for the exit status the test gives
 // it. The application stays inactive while it runs; once it has returned
 // the module browses again, or shows the link's failure text.
-#include "support_promo_module.h"
+#include "RunningModule.h"
 
 #include "promo/ZELcStr.h"
 #include "shell/AppDelegate.h"

@@ -1,6 +1,6 @@
 // File lookup, packs, the pack index, MD5 checks and the window file, read
 // back from files our writers made.
-#include "support_promo.h"
+#include "PromoFixtures.h"
 
 #include "promo/ZEL.h"
 #include "promo/ZELFiles.h"

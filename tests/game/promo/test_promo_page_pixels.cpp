@@ -2,8 +2,8 @@
 // back as the portrait screen: its title's glyphs in the title colour at the
 // right of their box, the price on the buy button, the framed screenshot.
 // The picture stays in the build's screenshots folder.
-#include "support_pages.h"
-#include "support_screens.h"
+#include "PageModule.h"
+#include "ScreenModule.h"
 
 #include "TestSupport.h"
 
@@ -64,7 +64,7 @@ TEST(CoverFlowPagePixels, TheFeaturedPageShowsItsTitleFramedScreenshotAndPrice)
     WhatsNewViewController& featured = pages.featured();
     featured.show();
     featured.enableBackButton();
-    pages.game(0).SetScreenshot(promotest::solidImage(119, 179, 40, 200, 0), 0);
+    pages.game(0).SetScreenshot(promotest::solidImage(119, 179, {40, 200, 0, 255}), 0);
     featured.setGame(&pages.game(0));
     pages.stepTo(2);
     pages.window().setClearColor(toolkit::Color::black());

@@ -2,7 +2,7 @@
 // and its fade, the loading look, the price on the buy button, the
 // information page with its origin and the new-price mark it clears, the buy
 // and video links with their origins, the back button and the module's close.
-#include "support_pages.h"
+#include "PageModule.h"
 
 #include "promo/ScreenshotView.h"
 #include "promo/ZELFiles.h"

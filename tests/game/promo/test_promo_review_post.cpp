@@ -1,8 +1,8 @@
 // The review's post against tennis-server on loopback: the pairs as an
 // independent form decoder reads them, and the failures a player must be
 // told about (a server error, a server that never answers).
-#include "support_promo.h"
-#include "support_review.h"
+#include "PromoFixtures.h"
+#include "ReviewServer.h"
 
 #include "promo/ZEL.h"
 #include "promo/ZELReviewPost.h"

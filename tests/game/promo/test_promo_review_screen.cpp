@@ -2,8 +2,8 @@
 // checks refuse what may not go, and what goes reaches tennis-server as an
 // independent form decoder reads it; a server error and a server that never
 // answers end in the failure alert with the form kept.
-#include "support_review.h"
-#include "support_screens.h"
+#include "ReviewServer.h"
+#include "ScreenModule.h"
 
 #include "promo/ZELGame.h"
 #include "promo/ZELReviewView.h"

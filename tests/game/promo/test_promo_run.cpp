@@ -3,7 +3,7 @@
 // covers dragged and a side cover tapped to the middle, its tabs switched,
 // closed by its back button, the game's own frame back after the module's
 // delay. The pictures stay in the build's screenshots folder.
-#include "support_promo_module.h"
+#include "RunningModule.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 // The two views that change how touches behave: the catalogue's icon, which
 // loses its highlight for good once a touch leaves it, and the featured
 // page's screenshot, which opens the game's information page.
-#include "support_pages.h"
+#include "PageModule.h"
 
 #include "promo/ScreenshotView.h"
 #include "promo/UIIconButton.h"

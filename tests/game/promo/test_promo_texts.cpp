@@ -1,5 +1,5 @@
 // The text table "strings.bar" and the resource library under it.
-#include "support_promo.h"
+#include "PromoFixtures.h"
 
 #include "promo/ZELResLib.h"
 #include "promo/ZELcStr.h"

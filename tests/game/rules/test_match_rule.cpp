@@ -1,4 +1,4 @@
-#include "support_match.h"
+#include "PointByPointMatch.h"
 
 #include <gtest/gtest.h>
 

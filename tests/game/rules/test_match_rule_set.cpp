@@ -1,4 +1,4 @@
-#include "support_commands.h"
+#include "BetweenPointCommands.h"
 
 #include "rules/CutSceneCommands.h"
 #include "rules/IGGlobalMRHook.h"

@@ -1,7 +1,7 @@
 // The tutorial as the player meets it: its panels, taps, page dots, skip
 // button and question, and its pages driven through the match rule set with
 // served and returned balls.
-#include "support_commands.h"
+#include "BetweenPointCommands.h"
 
 #include "rules/MatchRule.h"
 #include "rules/SeqMPIProcessing.h"

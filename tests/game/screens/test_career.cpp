@@ -1,7 +1,7 @@
 // The World Tour career and the tournament bracket: the career's moves after
 // each won event, the career points, the seeding of a draw, who meets whom
 // and how a result moves the draw on and is saved.
-#include "support_save.h"
+#include "SaveFileTest.h"
 
 #include "match/Environment.h"
 #include "screens/ShowMatch.h"

@@ -1,7 +1,7 @@
 // The court selection: the wheel's taps and holds, the information panel of
 // the court in front, the court handed on to the match, the two ways out in
 // both flows, and the screens that lead to it.
-#include "support_setup_screens.h"
+#include "SetupScreensTest.h"
 
 #include "../../common/LogCapture.h"
 

@@ -1,7 +1,7 @@
 // The draw screen: the bracket's clips built in code for each round (the
 // keys' times, images, places and alphas), the match settings it fixes,
 // the draw flag it saves, and what back and OK start.
-#include "support_setup_screens.h"
+#include "SetupScreensTest.h"
 
 #include "match/Environment.h"
 #include "screens/ShowMatch.h"

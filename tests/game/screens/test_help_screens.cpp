@@ -1,6 +1,6 @@
 // The help menu, the help pages and the credits: what each choice sets and
 // pushes, the page arithmetic of the arrows, and the roll of the credits.
-#include "support_setup_screens.h"
+#include "SetupScreensTest.h"
 
 #include "ScreenStandIn.h"
 #include "match/Environment.h"

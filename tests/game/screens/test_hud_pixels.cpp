@@ -19,7 +19,6 @@
 #include "shell/DataFileList.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
-#include "shell/ScreenOrientation.h"
 #include "shell/ShellGlobals.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"
@@ -87,9 +86,8 @@ protected:
         device = landscape.device();
         ASSERT_NE(device, nullptr);
         driver = device->getVideoDriver();
-        applyScreenOrientation(driver);
-        ASprite::initStatic(driver);
-        ASpriteManager::getInstance().SetWorldMatrix();
+        // The scratch folder's sprites, or the built bundle's on HudOnBundle.
+        ASSERT_TRUE(ui.mount(device, {}, false));
         // Each test brings its own character list.
         ASpriteFont::m_CharIndexTable.clear();
         provideData();
@@ -302,10 +300,8 @@ class HudOnBundle : public HudPixels
 protected:
     void provideData() override
     {
-        for (const char* archive : {"texture.pak", "sprites.pak", "a2d.pak", "strings.pak"})
-            ASSERT_TRUE(device->getFileSystem()->addZipFileArchive(
-                (testsupport::binDir() / archive).c_str(), true, true))
-                << archive;
+        constexpr const char* archives[] = {"texture.pak", "sprites.pak", "a2d.pak", "strings.pak"};
+        ASSERT_TRUE(ui.mountArchives(device, archives)) << "the built bundle";
         ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kVpad), nullptr);
     }
 };

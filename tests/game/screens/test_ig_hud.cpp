@@ -2,9 +2,9 @@
 // rows after the hook's events, the serve-speed readout, the centre box's
 // layout, the caption's sheet and animation, and what it does when pieces
 // of its data are missing.
-#include "../ui/SpriteFixture.h"
 #include "FakeGameLink.h"
 #include "LogCapture.h"
+#include "SpriteFixture.h"
 #include "SpriteFontWriter.h"
 #include "StringTableWriter.h"
 

@@ -2,8 +2,8 @@
 // channel layout: the buttons by mode and by who paused, the confirmation,
 // the actions that run once the menu has faded out, the peer's pause, the
 // options' sliders and hand selector with what they store, and the way back.
-#include "../ui/DataFolderDevice.h"
-#include "../ui/WidgetEvents.h"
+#include "DataFolderDevice.h"
+#include "WidgetEvents.h"
 
 #include "A2DWriter.h"
 #include "FakeGameLink.h"

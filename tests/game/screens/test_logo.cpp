@@ -1,5 +1,5 @@
-#include "../shell/FakeGameClock.h"
-#include "../shell/support_save.h"
+#include "FakeGameClock.h"
+#include "SaveFileTest.h"
 
 #include "match/Environment.h"
 #include "screens/input_name.h"

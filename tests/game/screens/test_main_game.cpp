@@ -2,8 +2,8 @@
 // settings it turns into the match's configuration, where it leaves for
 // after every game type and result, the quit codes, the overlays that do
 // or do not freeze the match, and a court that cannot be loaded.
-#include "support_match_load.h"
-#include "support_save.h"
+#include "BundleDevice.h"
+#include "SaveFileTest.h"
 
 #include "ScreenStandIn.h"
 #include "match/Ball.h"

@@ -1,8 +1,8 @@
 // The main menu over clips written with the menu clips' channel layout:
 // its build cases, its animators, its buttons, the help ticker and the
 // promotion module's entry and exit.
-#include "../ui/DataFolderDevice.h"
-#include "../ui/WidgetEvents.h"
+#include "DataFolderDevice.h"
+#include "WidgetEvents.h"
 
 #include "A2DWriter.h"
 #include "InterfaceWorld.h"

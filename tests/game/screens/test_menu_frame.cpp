@@ -1,8 +1,8 @@
 // The shared frame of the menu screens through a small screen built with
 // the real builders over clips written by the A2D writer.
-#include "../ui/DataFolderDevice.h"
-#include "../ui/WidgetEvents.h"
+#include "DataFolderDevice.h"
 #include "InterfaceWorld.h"
+#include "WidgetEvents.h"
 
 #include "A2DWriter.h"
 #include "screens/MenuBg_Render.h"

@@ -1,7 +1,7 @@
 // New or continue: which buttons show, the confirmation before a career in
 // progress is started anew, what each choice resets and saves, and where
 // it leads in the World Tour and the Tournament.
-#include "support_setup_screens.h"
+#include "SetupScreensTest.h"
 
 #include "match/Environment.h"
 #include "screens/ShowMatch.h"

@@ -1,8 +1,8 @@
 // The options screen over clips written with the menu clips' channel
 // layout: its rows, the selectors and sliders with what they store, the
 // hand row's grey-out, the scroll sync, the leave and the save mends.
-#include "../ui/DataFolderDevice.h"
-#include "../ui/WidgetEvents.h"
+#include "DataFolderDevice.h"
+#include "WidgetEvents.h"
 
 #include "A2DWriter.h"
 #include "InterfaceWorld.h"

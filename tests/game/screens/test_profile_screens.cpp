@@ -1,9 +1,9 @@
 // The profile screens: the name entry's keyboard, typing and confirming, the
 // profile menu and its full-house message, and the profile list's rows,
 // erase question and refusal, read back from the save file.
-#include "../shell/FakeGameClock.h"
-#include "../shell/support_save.h"
-#include "../ui/DataFolderDevice.h"
+#include "DataFolderDevice.h"
+#include "FakeGameClock.h"
+#include "SaveFileTest.h"
 
 #include "A2DWriter.h"
 #include "InterfaceWorld.h"

@@ -1,7 +1,7 @@
 // The language choice: its table, where it leads, what it stores and which
 // result sheets it swaps.
-#include "../ui/DataFolderDevice.h"
-#include "../ui/WidgetEvents.h"
+#include "DataFolderDevice.h"
+#include "WidgetEvents.h"
 
 #include "A2DWriter.h"
 #include "InterfaceWorld.h"

@@ -2,7 +2,7 @@
 // headless context: the pictures a player sees, checked by a few
 // characteristic pixels and kept in the build's screenshots folder.
 #include "MenuBackdrop.h"
-#include "support_setup_screens.h"
+#include "SetupScreensTest.h"
 
 #include "InterfaceWorld.h"
 #include "LandscapeDevice.h"

@@ -1,7 +1,7 @@
 // The singles-or-doubles choice, the player selection and the match
 // settings: what each choice writes into the shared statics and the save
 // file, and which screen follows.
-#include "support_setup_screens.h"
+#include "SetupScreensTest.h"
 
 #include "match/Environment.h"
 #include "match/PlayerRoster.h"

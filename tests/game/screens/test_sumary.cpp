@@ -3,7 +3,7 @@
 // range and growth, the online level, the doubles card turning to the
 // partner, and the bar painter's fill edge. Its clips are written by the
 // A2D writer with the channel counts of the bundle's.
-#include "../ui/DataFolderDevice.h"
+#include "DataFolderDevice.h"
 #include "InterfaceWorld.h"
 
 #include "A2DWriter.h"

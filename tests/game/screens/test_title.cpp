@@ -1,5 +1,5 @@
-#include "../shell/support_save.h"
-#include "../ui/WidgetEvents.h"
+#include "SaveFileTest.h"
+#include "WidgetEvents.h"
 
 #include "match/Environment.h"
 #include "screens/main_menu.h"

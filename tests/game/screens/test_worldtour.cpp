@@ -1,7 +1,7 @@
 // The World Tour map and the end-of-tour screen: the markers each stage
 // shows, the centring move, the swipe, confirming an event, leaving and
 // coming back, and the congratulation's button.
-#include "support_setup_screens.h"
+#include "SetupScreensTest.h"
 
 #include "match/Environment.h"
 #include "screens/MapPanel.h"

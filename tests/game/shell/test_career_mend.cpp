@@ -3,7 +3,7 @@
 // with its player kept, a broken draw is drawn anew for the mode's player,
 // and each repair is logged.
 #include "LogCapture.h"
-#include "support_save.h"
+#include "SaveFileTest.h"
 
 #include "shell/CareerRules.h"
 #include "shell/record.h"

@@ -3,7 +3,7 @@
 // celebration) sees the court's world and nothing past it: drawn on the
 // headless context over a clear colour the venue never uses, no pixel of
 // that colour is left, on every court, before and after a change of ends.
-#include "support_match_load.h"
+#include "BundleDevice.h"
 
 #include "match/Ball.h"
 #include "match/CameraManager.h"

@@ -2,7 +2,7 @@
 // the scene groups, every court with its grounds, flashes, seat, featured
 // cameras and collision world, the refusals of a bad court, and the ball
 // with its marks and the tutorial's markers.
-#include "support_match_load.h"
+#include "BundleDevice.h"
 
 #include "TestSupport.h"
 

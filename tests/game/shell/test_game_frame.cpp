@@ -1,5 +1,5 @@
 #include "FakeGameClock.h"
-#include "test_game_device.h"
+#include "RecordingGameDevice.h"
 
 #include "match/PostProc.h"
 #include "screens/ZEL_Render.h"

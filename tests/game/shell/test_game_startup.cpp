@@ -1,5 +1,5 @@
+#include "RecordingGameDevice.h"
 #include "TestSupport.h"
-#include "test_game_device.h"
 
 #include "FontWriter.h"
 #include "ZipWriter.h"

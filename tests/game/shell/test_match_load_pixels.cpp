@@ -1,7 +1,7 @@
 // A singles match loaded by its steps on the headless context and drawn
 // from the match camera: the court's surface where the camera looks, and
 // the near player where he stands.
-#include "support_match_load.h"
+#include "BundleDevice.h"
 
 #include "TestSupport.h"
 

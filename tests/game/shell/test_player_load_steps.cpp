@@ -2,7 +2,7 @@
 // facing, side, kind, reach and input, in singles, in doubles and on both
 // devices of a network match; the player's scene with its trail, shadow
 // and featured camera points; and a player scene that cannot be built.
-#include "support_match_load.h"
+#include "BundleDevice.h"
 
 #include "FakeGameLink.h"
 #include "match/BladeNode.h"

@@ -1,8 +1,8 @@
 // The save file's layout and the start-up check that keeps, upgrades or
 // recreates it.
 #include "LogCapture.h"
+#include "SaveFileTest.h"
 #include "SaveFileWriter.h"
-#include "support_save.h"
 
 #include <cstdio>
 #include <filesystem>

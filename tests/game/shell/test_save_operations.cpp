@@ -1,6 +1,6 @@
 // The save record's operations: profiles, career state, a saved match and
 // the rank points after a match.
-#include "support_save.h"
+#include "SaveFileTest.h"
 
 #include "shell/CareerRules.h"
 

@@ -2,7 +2,7 @@
 // tool's writer sets the match world's settings and the sound manager's
 // volumes at start-up, the tilt code obeys the saved re-orientation type,
 // and a screen that saves a changed option changes the game at once.
-#include "support_save.h"
+#include "SaveFileTest.h"
 
 #include "FakeGameClock.h"
 #include "SaveFileWriter.h"

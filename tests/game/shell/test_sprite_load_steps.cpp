@@ -1,8 +1,8 @@
 // The 2D asset load steps: which sprites each group loads and unloads per
 // language, the fonts and their spacing, the menu steps' order, and the
 // controls' layout step with a good, a short and a missing file.
-#include "../ui/ControlsFixture.h"
-#include "../ui/DataFolderDevice.h"
+#include "ControlsFixture.h"
+#include "DataFolderDevice.h"
 #include "LogCapture.h"
 
 #include "shell/DataFileList.h"

@@ -1,6 +1,6 @@
 #include "FakeGameClock.h"
+#include "RecordingGameDevice.h"
 #include "TestSupport.h"
-#include "test_game_device.h"
 
 #include "promo/ZEL.h"
 #include "shell/EAGLView.h"

@@ -1,4 +1,4 @@
-#include "test_game_device.h"
+#include "RecordingGameDevice.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/EAGLView.h"

@@ -1,4 +1,4 @@
-#include "support_sound.h"
+#include "SoundFixtures.h"
 
 #include "FakeGameLink.h"
 #include "match/Ball.h"

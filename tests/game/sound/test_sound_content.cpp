@@ -1,7 +1,7 @@
 // The game's sounds as the bundle lays them out: every name is found, every
 // effect loads, every music header passes its checks, and the generator
 // gives the same bytes again.
-#include "support_sound.h"
+#include "SoundFixtures.h"
 
 #include "sound/MusicHeader.h"
 #include "sound/SoundEngine.h"

@@ -1,4 +1,4 @@
-#include "support_sound.h"
+#include "SoundFixtures.h"
 
 #include "match/Environment.h"
 #include "sound/CSoundWrap.h"

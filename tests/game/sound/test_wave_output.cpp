@@ -1,7 +1,7 @@
 // Real output: the engine mixes on OpenAL Soft's loopback device, a fixed
 // number of frames per step, and the test measures what it mixed. Nothing
 // depends on how the machine schedules the test.
-#include "support_sound.h"
+#include "SoundFixtures.h"
 
 #include "WaveWriter.h"
 

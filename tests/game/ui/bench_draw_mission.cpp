@@ -1,7 +1,7 @@
 // The 2D pass's quad batch against a minimal hand-written GL ES 1.1 loop that
 // submits the same batches: 10,000 module quads a frame from four sprites.
-#include "../shell/test_game_device.h"
 #include "HeadlessPhone.h"
+#include "RecordingGameDevice.h"
 
 #include "SpriteWriter.h"
 #include "TestSupport.h"

@@ -2,6 +2,7 @@
 // font of the asset list, the character list, the string tables in six
 // languages, the clips and their list; glyphs and the loading screen drawn
 // on real GL; and the bundle built again to the same bytes.
+#include "InterfaceWorld.h"
 #include "LandscapeDevice.h"
 #include "SpriteWriter.h"
 #include "TennisVersion.h"
@@ -82,15 +83,6 @@ bool isPowerOfTwo(int value)
     return value > 0 && (value & (value - 1)) == 0;
 }
 
-// Mounts the bundle the build laid out beside the executables.
-void mountBundle(irr::io::IFileSystem* fileSystem)
-{
-    for (const char* archive : kArchives)
-        ASSERT_TRUE(
-            fileSystem->addZipFileArchive((testsupport::binDir() / archive).c_str(), true, true))
-            << archive;
-}
-
 // A device over the bundle with the null driver, installed as the global
 // device; the caches and the string tables are emptied afterwards.
 class BundleContent : public testing::Test
@@ -107,16 +99,11 @@ protected:
         previous = global_device;
         global_device = device;
         fileSystem = device->getFileSystem();
-        mountBundle(fileSystem);
+        ASSERT_TRUE(ui.mountArchives(device, kArchives)) << "the built bundle";
     }
     void TearDown() override
     {
-        ASpriteFontManager::getInstance().UnloadAll();
-        ASpriteManager::getInstance().UnloadAll();
-        ASpriteFont::m_CharIndexTable.clear();
-        Text::getInstance()->clearAllTextRes();
-        Text::getInstance()->language = Text::ENGLISH;
-        Environment::languageID = 0;
+        ui.unmount();
         global_device = previous;
         if (device != nullptr)
             device->drop();
@@ -131,6 +118,7 @@ protected:
         return strings;
     }
 
+    testsupport::InterfaceWorld ui;
     irr::IrrlichtDevice* device = nullptr;
     irr::IrrlichtDevice* previous = nullptr;
     irr::io::IFileSystem* fileSystem = nullptr;
@@ -533,23 +521,14 @@ protected:
             GTEST_SKIP() << "no headless OpenGL ES";
         device = landscape.device();
         ASSERT_NE(device, nullptr);
-        mountBundle(device->getFileSystem());
         driver = device->getVideoDriver();
-        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
-        ASprite::initStatic(driver);
-        ASpriteManager::getInstance().SetWorldMatrix();
+        ASSERT_TRUE(ui.mount(device, kArchives, false)) << "the built bundle";
     }
     void TearDown() override
     {
         if (device == nullptr)
             return;
-        ASpriteFontManager::getInstance().UnloadAll();
-        ASpriteManager::getInstance().UnloadAll();
-        ASpriteFont::m_CharIndexTable.clear();
-        Text::getInstance()->clearAllTextRes();
-        Text::getInstance()->language = Text::ENGLISH;
-        Environment::languageID = 0;
-        ASprite::initStatic(nullptr);
+        ui.unmount();
         landscape.close();
     }
 
@@ -571,6 +550,7 @@ protected:
 
     platform::Platform phone;
     testsupport::LandscapeDevice landscape;
+    testsupport::InterfaceWorld ui;
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
     std::vector<irr::u8> pixels;

@@ -1,8 +1,8 @@
 // The desktop's keys on the match controls, the whole way: the platform's
 // thumbs make touches, the view gives them slots, and the controls read them
 // as they read a phone's fingers.
-#include "../shell/test_game_device.h"
 #include "ControlsFixture.h"
+#include "RecordingGameDevice.h"
 
 #include "shell/AppDelegate.h"
 #include "shell/EAGLView.h"

@@ -2,6 +2,7 @@
 // sprite: a scripted headless run holds Up and Right on the keys while the
 // mouse holds the stroke area, and the picture shows both.
 #include "ControlsFixture.h"
+#include "InterfaceWorld.h"
 #include "LandscapeDevice.h"
 #include "TestSupport.h"
 
@@ -28,6 +29,9 @@
 namespace
 {
 
+// The controls' sprites come from the built bundle.
+constexpr const char* kArchives[] = {"texture.pak", "sprites.pak"};
+
 class DesktopControlsPixels : public controlstest::Controls
 {
 protected:
@@ -47,14 +51,8 @@ protected:
         Environment::GameState = 1;
         device = landscape.device();
         ASSERT_NE(device, nullptr);
-        for (const char* archive : {"texture.pak", "sprites.pak"})
-            ASSERT_TRUE(device->getFileSystem()->addZipFileArchive(
-                (testsupport::binDir() / archive).c_str(), true, true))
-                << archive;
         driver = device->getVideoDriver();
-        driver->setOrthoOrientation(irr::video::EOO_MINUS_90);
-        ASprite::initStatic(driver);
-        ASpriteManager::getInstance().SetWorldMatrix();
+        ASSERT_TRUE(ui.mount(device, kArchives, false)) << "the built bundle";
         Controls::SetUp();
         // The touches the view posts reach the controls, as the game's receiver passes them.
         device->setEventReceiver(&kb);
@@ -65,8 +63,7 @@ protected:
             return;
         Controls::TearDown();
         device->setEventReceiver(nullptr);
-        ASpriteManager::getInstance().UnloadAll();
-        ASprite::initStatic(nullptr);
+        ui.unmount();
         landscape.close();
         Environment::GameState = savedState;
     }
@@ -101,6 +98,7 @@ protected:
     EAGLView view{phone};
     mac_newAppDelegate delegate{view};
     testsupport::LandscapeDevice landscape;
+    testsupport::InterfaceWorld ui;
     irr::IrrlichtDevice* device = nullptr;
     irr::video::IVideoDriver* driver = nullptr;
     int savedState = 0;

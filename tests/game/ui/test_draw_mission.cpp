@@ -1,6 +1,6 @@
 // The quad batch of the 2D pass over a driver that records what reaches it:
 // when it flushes, what a flush sets, and the clip's scissor box.
-#include "../../engine/video/FakeTexture.h"
+#include "FakeTexture.h"
 
 #include "match/Environment.h"
 #include "shell/DebugInfo.h"

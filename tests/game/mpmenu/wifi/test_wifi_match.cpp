@@ -6,7 +6,7 @@
 #include "PngFile.h"
 #include "TestSupport.h"
 
-#include "support_net.h"
+#include "NetFixtures.h"
 
 #include <gtest/gtest.h>
 

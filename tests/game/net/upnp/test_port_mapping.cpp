@@ -3,9 +3,9 @@
 // requests answered from a script (the external address, mappings that
 // exist, refused adds). Discovery itself sends SSDP to a multicast group,
 // which no test does: the client is given the description URL instead.
+#include "NetFixtures.h"
+#include "OnlineFixtures.h"
 #include "net/online/Varlink.h"
-#include "support_net.h"
-#include "support_online.h"
 
 #include <gtest/gtest.h>
 
