@@ -2,7 +2,7 @@
 // Soft's wave backend (the menus' music, a match's end), a library that
 // cannot be loaded and a device that does not open.
 #include "TestSupport.h"
-#include "support_sound.h"
+#include "SoundFixtures.h"
 
 #include "sound/SoundFiles.h"
 #include "sound/WaveParser.h"
