@@ -5,7 +5,7 @@
 #include "EAGLView.h"
 #include "Loader.h"
 #include "SpriteLoadSteps.h"
-#include "TextureLoad.h"
+#include "base/TextureLoad.h"
 
 #include "match/CameraManager.h"
 #include "match/Environment.h"

@@ -1,9 +1,9 @@
 #include "support_online.h"
 
+#include "base/ShellGlobals.h"
 #include "net/online/Varlink.h"
 #include "net/online/XHttp.h"
 #include "net/wire/BlobCodec.h"
-#include "shell/ShellGlobals.h"
 #include "support_net.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "TextContrast.h"
 
-#include "shell/PlatformServices.h"
+#include "base/PlatformServices.h"
 #include "support_net.h"
 
 #include <gtest/gtest.h>

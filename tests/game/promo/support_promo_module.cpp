@@ -1,7 +1,7 @@
 #include "support_promo_module.h"
 
+#include "base/ShellGlobals.h"
 #include "promo/ZELGame.h"
-#include "shell/ShellGlobals.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "shell/GameLink.h"
+#include "base/GameLink.h"
 #include "shell/Loader.h"
 #include "sound/SoundManager.h"
 

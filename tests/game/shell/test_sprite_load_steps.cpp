@@ -5,8 +5,8 @@
 #include "../ui/DataFolderDevice.h"
 #include "LogCapture.h"
 
-#include "shell/DataFileList.h"
-#include "shell/Json.h"
+#include "base/DataFileList.h"
+#include "base/Json.h"
 #include "shell/Loader.h"
 #include "shell/SpriteLoadSteps.h"
 #include "ui/ASprite.h"

@@ -4,10 +4,10 @@
 #include "../shell/test_game_device.h"
 #include "ControlsFixture.h"
 
+#include "base/ShellGlobals.h"
 #include "shell/AppDelegate.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
-#include "shell/ShellGlobals.h"
 #include "ui/DesktopControls.h"
 
 #include "platform/Accelerometer.h"
