@@ -1,4 +1,4 @@
-// links: game_shell engine_core engine_io
+// links: game_base engine_core engine_io
 // The JSON text reader over arbitrary text: the tree builder and the bare
 // parser with every option.
 #include "base/DynamicJson.h"

@@ -1,4 +1,4 @@
-// links: game_shell engine_core engine_io
+// links: game_base engine_core engine_io
 // The binary record reader and the fixed-buffer text conversions over arbitrary bytes.
 #include "IReadFile.h"
 #include "base/Json.h"

@@ -5,6 +5,7 @@ usage: check_layering_test.py REPOSITORY
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -161,6 +162,25 @@ class LayeringCheck(unittest.TestCase):
                 else:
                     self.assertEqual(result.returncode, 1, result.stderr)
                     self.assertIn(fault, result.stderr)
+
+    def test_the_repository_map_refuses_a_new_upward_include(self):
+        # Two probes on a copy of the tree: a folder pair with no exception,
+        # and a header that the match's exception to the rules leaves out.
+        probes = {
+            "game/ui/LayeringProbe.cpp": '#include "screens/main_menu.h"\n',
+            "game/match/LayeringProbe.cpp": '\n#include "rules/RuleSet.h"\n',
+        }
+        with tempfile.TemporaryDirectory() as root:
+            for folder in ("docs", "engine", "game", "platform", "server", "tests", "tools"):
+                shutil.copytree(os.path.join(REPOSITORY, folder), os.path.join(root, folder))
+            write_tree(root, probes)
+            result = run_check(root)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("game/ui/LayeringProbe.cpp:1: includes game/screens/main_menu.h: "
+                      "game/ui ranks below game/screens", result.stderr)
+        self.assertIn("game/match/LayeringProbe.cpp:2: includes game/rules/RuleSet.h: "
+                      "game/match ranks below game/rules", result.stderr)
+        self.assertIn("check-layering: 2 include(s) break the layering", result.stderr)
 
     def test_upward_edges_are_listed_with_their_headers(self):
         with tempfile.TemporaryDirectory() as root:
