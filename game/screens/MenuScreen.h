@@ -6,7 +6,7 @@
 
 #include "base/Event.h"
 #include "base/State.h"
-#include "shell/Loader.h"
+#include "screens/Loader.h"
 
 #include "ui/Button.h"
 #include "ui/Frame.h"

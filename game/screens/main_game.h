@@ -6,8 +6,8 @@
 
 #include "base/State.h"
 #include "match/RuleDrawer.h"
-#include "shell/Engine.h"
-#include "shell/Loader.h"
+#include "rules/Engine.h"
+#include "screens/Loader.h"
 
 class StateMachine;
 class XRuleSetForPlayer;

@@ -5,6 +5,7 @@
 #include "InterruptionCount.h"
 #include "OSInput.h"
 #include "base/FrameTime.h"
+#include "base/Noncopyable.h"
 #include "base/StateMachine.h"
 
 #include "irrTypes.h"
@@ -26,15 +27,6 @@ class IVideoDriver;
 class PostProc;
 class Renderable;
 class SoundManager;
-
-class noncopyable
-{
-public:
-    noncopyable() = default;
-    noncopyable(const noncopyable&) = delete;
-    noncopyable& operator=(const noncopyable&) = delete;
-    virtual ~noncopyable() = default;
-};
 
 // One per process (getInstance); the view starts it and runs its frames.
 class Game : public noncopyable

@@ -7,7 +7,7 @@
 
 #include "base/DataFileList.h"
 #include "base/Json.h"
-#include "shell/Loader.h"
+#include "screens/Loader.h"
 #include "shell/SpriteLoadSteps.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"

@@ -1,5 +1,5 @@
 #include "base/GameLink.h"
-#include "shell/Loader.h"
+#include "screens/Loader.h"
 #include "sound/SoundManager.h"
 
 #include <gtest/gtest.h>
