@@ -1,11 +1,11 @@
 // The tennis program: opens the phone's screen (a window, or headless where
 // there is no display) and runs the game on it.
+#include "base/ShellGlobals.h"
 #include "shell/AppDelegate.h"
 #include "shell/AutoPlay.h"
 #include "shell/ButtonLabels.h"
 #include "shell/DataArchives.h"
 #include "shell/EAGLView.h"
-#include "shell/ShellGlobals.h"
 
 #include "platform/Platform.h"
 #include "platform/toolkit/TextEngine.h"

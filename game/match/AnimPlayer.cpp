@@ -3,7 +3,7 @@
 #include "Environment.h"
 #include "Player.h"
 
-#include "shell/MyCLibraryAnimationClips.h"
+#include "base/MyCLibraryAnimationClips.h"
 
 #include "os.h"
 

@@ -3,7 +3,7 @@
 #include "Environment.h"
 #include "Player.h"
 
-#include "shell/JsonRecords.h"
+#include "base/JsonRecords.h"
 
 BallArea& BallArea::getInstance()
 {

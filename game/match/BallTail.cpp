@@ -2,7 +2,7 @@
 
 #include "Ball.h"
 #include "Environment.h"
-#include "shell/EAGLView.h"
+#include "base/Device.h"
 
 #include "ICameraSceneNode.h"
 #include "ISceneManager.h"

@@ -5,7 +5,7 @@
 #include "Player.h"
 #include "VirtualTimeline.h"
 
-#include "shell/MyCLibraryAnimationClips.h"
+#include "base/MyCLibraryAnimationClips.h"
 
 #include "ISceneNode.h"
 

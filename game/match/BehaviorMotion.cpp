@@ -4,8 +4,8 @@
 #include "Environment.h"
 #include "Player.h"
 
+#include "base/MyCLibraryAnimationClips.h"
 #include "net/MPwrapper.h"
-#include "shell/MyCLibraryAnimationClips.h"
 #include "sound/SoundManager.h"
 
 namespace bhv

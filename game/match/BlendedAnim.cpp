@@ -5,7 +5,7 @@
 #include "ITimelineController.h"
 #include "VirtualTimeline.h"
 
-#include "shell/MyCLibraryAnimationClips.h"
+#include "base/MyCLibraryAnimationClips.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include "Ball.h"
 #include "Environment.h"
 #include "Player.h"
+#include "base/Device.h"
+#include "base/ShellGlobals.h"
 #include "rules/MatchRule.h"
-#include "shell/EAGLView.h"
-#include "shell/ShellGlobals.h"
 
 #include "ICameraSceneNode.h"
 #include "ISceneManager.h"

@@ -1,6 +1,6 @@
 #include "CourtRecord.h"
 
-#include "shell/Json.h"
+#include "base/Json.h"
 
 #include "os.h"
 

@@ -1,7 +1,7 @@
 // The court's dimensions for a match, from "Field.json".
 #pragma once
 
-#include "shell/JsonRecords.h"
+#include "base/JsonRecords.h"
 
 namespace court
 {

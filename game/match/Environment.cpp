@@ -5,11 +5,11 @@
 #include "Physics.h"
 #include "Player.h"
 
+#include "base/Device.h"
+#include "base/JsonRecords.h"
+#include "base/MyCLibraryAnimationClips.h"
 #include "net/MPwrapper.h"
 #include "rules/MatchRule.h"
-#include "shell/EAGLView.h"
-#include "shell/JsonRecords.h"
-#include "shell/MyCLibraryAnimationClips.h"
 #include "ui/VisualKeyboard.h"
 
 #include "ISceneManager.h"

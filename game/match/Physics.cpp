@@ -3,8 +3,8 @@
 #include "FakePhysActor.h"
 #include "PhysicActor.h"
 
-#include "shell/EAGLView.h"
-#include "shell/FastMath.h"
+#include "base/Device.h"
+#include "base/FastMath.h"
 
 #include "IMetaTriangleSelector.h"
 #include "ISceneCollisionManager.h"

@@ -13,11 +13,11 @@
 #include "PlayerRoster.h"
 #include "ShadowNode.h"
 
+#include "base/DataFileList.h"
+#include "base/Device.h"
+#include "base/MyCLibraryAnimationClips.h"
 #include "rules/mrutil.h"
-#include "shell/DataFileList.h"
-#include "shell/EAGLView.h"
 #include "shell/Game.h"
-#include "shell/MyCLibraryAnimationClips.h"
 #include "ui/VisualKeyboard.h"
 
 #include "ISceneNode.h"

@@ -19,7 +19,7 @@
 #include "StillBehavior.h"
 #include "StrokeBehavior.h"
 
-#include "shell/MyCLibraryAnimationClips.h"
+#include "base/MyCLibraryAnimationClips.h"
 
 #include "os.h"
 

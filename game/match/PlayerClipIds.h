@@ -2,7 +2,7 @@
 // clip table's order.
 #pragma once
 
-#include "shell/AnimClipNames.h"
+#include "base/AnimClipNames.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // the side edges and the net, and the barriers the serve rule adds.
 #pragma once
 
-#include "shell/AALine.h"
+#include "base/AALine.h"
 
 #include "position2d.h"
 #include "rect.h"

@@ -2,7 +2,7 @@
 
 #include "Environment.h"
 #include "GLStateCache.h"
-#include "shell/EAGLView.h"
+#include "base/Device.h"
 
 #include "ICameraSceneNode.h"
 #include "ISceneManager.h"

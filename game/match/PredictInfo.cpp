@@ -7,7 +7,7 @@
 #include "Physics.h"
 #include "Player.h"
 
-#include "shell/utils.h"
+#include "base/utils.h"
 
 #include <cmath>
 

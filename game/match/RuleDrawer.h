@@ -4,7 +4,7 @@
 // in-match HUD.
 #pragma once
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 
 #include "IReferenceCounted.h"
 #include "position2d.h"

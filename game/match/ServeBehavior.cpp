@@ -8,9 +8,9 @@
 #include "Player.h"
 #include "PlayerClipIds.h"
 
+#include "base/MyCLibraryAnimationClips.h"
 #include "rules/ServeRule.h"
 #include "rules/mrutil.h"
-#include "shell/MyCLibraryAnimationClips.h"
 #include "ui/VisualKeyboard.h"
 
 #include "os.h"

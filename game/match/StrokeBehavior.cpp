@@ -13,11 +13,11 @@
 #include "StrokeAim.h"
 #include "VirtualTimeline.h"
 
+#include "base/MyCLibraryAnimationClips.h"
+#include "base/utils.h"
 #include "rules/MatchRule.h"
 #include "rules/StrikeRule.h"
 #include "shell/Game.h"
-#include "shell/MyCLibraryAnimationClips.h"
-#include "shell/utils.h"
 
 #include "ISceneNode.h"
 #include "os.h"

@@ -1,6 +1,6 @@
 #include "VirtualTimeline.h"
 
-#include "shell/MyCLibraryAnimationClips.h"
+#include "base/MyCLibraryAnimationClips.h"
 
 #include <cmath>
 

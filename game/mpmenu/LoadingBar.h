@@ -2,7 +2,7 @@
 // waiting animation, or one centred message.
 #pragma once
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 #include "ui/UTF16String.h"
 
 class LoadingBar : public Renderable

@@ -1,7 +1,7 @@
 #include "MenuTables.h"
 
+#include "base/ConvertUTF.h"
 #include "match/PlayerRoster.h"
-#include "shell/ConvertUTF.h"
 #include "ui/TextIds.h"
 
 #include <cctype>

@@ -4,10 +4,10 @@
 #include "multiple_menu.h"
 #include "ui/SheetIds.h"
 
+#include "base/GameClock.h"
+#include "base/StateMachine.h"
 #include "screens/DesktopKeys.h"
 #include "screens/input_name.h"
-#include "shell/GameClock.h"
-#include "shell/StateMachine.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"
 #include "ui/MenuClipEdit.h"

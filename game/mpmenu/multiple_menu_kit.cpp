@@ -6,10 +6,10 @@
 #include "LoadingBar.h"
 #include "MenuFacade.h"
 
+#include "base/utils.h"
 #include "net/wire/OnlineErrors.h"
+#include "save/record.h"
 #include "shell/DebugInfo.h"
-#include "shell/record.h"
-#include "shell/utils.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DefaultDrawer.h"
 #include "ui/DynamicText.h"

@@ -3,10 +3,10 @@
 
 #include "MenuFacade.h"
 
+#include "base/utils.h"
 #include "match/PlayerRoster.h"
 #include "net/online/OnlineGameRoom.h"
 #include "net/online/OnlinePlayer.h"
-#include "shell/utils.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"

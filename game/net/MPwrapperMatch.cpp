@@ -4,9 +4,9 @@
 
 #include "MPGameLink.h"
 #include "MPMatchWorld.h"
+#include "NetworkInterruption.h"
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
-#include "shell/Game.h"
 
 #include <cmath>
 

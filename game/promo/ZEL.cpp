@@ -10,8 +10,8 @@
 #include "ZELUpdater.h"
 #include "ZELcStr.h"
 
-#include "shell/PlatformServices.h"
-#include "shell/PlatformState.h"
+#include "base/PlatformServices.h"
+#include "base/PlatformState.h"
 
 #include "platform/Log.h"
 

@@ -7,7 +7,7 @@
 #include "ZELGame.h"
 #include "ZELTrace.h"
 
-#include "shell/PlatformServices.h"
+#include "base/PlatformServices.h"
 
 #include "os.h"
 

@@ -1,7 +1,7 @@
 #include "ZELFiles.h"
 
-#include "shell/PlatformServices.h"
-#include "shell/RegularFile.h"
+#include "base/PlatformServices.h"
+#include "base/RegularFile.h"
 
 #include "os.h"
 

@@ -3,7 +3,7 @@
 #include "ZELSettings.h"
 #include "ZELTrace.h"
 
-#include "shell/LinkHandOver.h"
+#include "base/LinkHandOver.h"
 
 #include <cstring>
 

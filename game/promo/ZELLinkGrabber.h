@@ -2,7 +2,7 @@
 // the redirect server: requests polled from the main thread, never waiting.
 #pragma once
 
-#include "shell/SocialLink.h"
+#include "base/SocialLink.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "ZEL.h"
 #include "ZELSettings.h"
 
-#include "shell/ConvertUTF.h"
+#include "base/ConvertUTF.h"
 
 #include <algorithm>
 

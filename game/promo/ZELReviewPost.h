@@ -3,7 +3,7 @@
 // main thread, so the form never waits on the network.
 #pragma once
 
-#include "shell/SocialLink.h"
+#include "base/SocialLink.h"
 
 #include <string>
 #include <utility>

@@ -5,8 +5,8 @@
 #include "ZELSettings.h"
 #include "ZELTrace.h"
 
-#include "shell/PlatformServices.h"
-#include "shell/SocialLink.h"
+#include "base/PlatformServices.h"
+#include "base/SocialLink.h"
 
 #include "platform/CurlLibrary.h"
 

@@ -2,8 +2,8 @@
 
 #include "ZELFiles.h"
 
-#include "shell/PlatformServices.h"
-#include "shell/SocialLink.h"
+#include "base/PlatformServices.h"
+#include "base/SocialLink.h"
 
 #include "platform/CurlLibrary.h"
 

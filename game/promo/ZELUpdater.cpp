@@ -7,8 +7,8 @@
 #include "ZELSettings.h"
 #include "ZELTrace.h"
 
-#include "shell/RegularFile.h"
-#include "shell/SocialLink.h"
+#include "base/RegularFile.h"
+#include "base/SocialLink.h"
 
 #include "platform/CurlLibrary.h"
 

@@ -4,7 +4,7 @@
 
 #include "ZELcStr.h"
 
-#include "shell/PlatformState.h"
+#include "base/PlatformState.h"
 
 #include "platform/toolkit/ActivityIndicator.h"
 #include "platform/toolkit/Alert.h"

@@ -2,10 +2,10 @@
 
 #include "MatchRule.h"
 
+#include "base/FastMath.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "match/Player.h"
-#include "shell/FastMath.h"
 
 using irr::f32;
 using irr::core::vector3df;

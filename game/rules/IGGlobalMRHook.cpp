@@ -19,7 +19,7 @@
 #include "match/FlashLight.h"
 #include "match/Player.h"
 #include "net/MPwrapper.h"
-#include "shell/record.h"
+#include "save/record.h"
 #include "sound/SoundManager.h"
 #include "ui/VisualKeyboard.h"
 

@@ -2,7 +2,7 @@
 // the working score, which a career match saves and resumes.
 #pragma once
 
-#include "shell/record.h"
+#include "save/record.h"
 
 class MatchRecordLink : public RecordMatchLink
 {

@@ -6,7 +6,7 @@
 
 #include "MatchRuleListener.h"
 
-#include "shell/AALine.h"
+#include "base/AALine.h"
 
 #include "vector3d.h"
 

@@ -2,11 +2,11 @@
 
 #include "mrutil.h"
 
+#include "base/FastMath.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "match/Player.h"
-#include "shell/FastMath.h"
 
 #include <cmath>
 

@@ -8,10 +8,10 @@
 
 #include "match/Environment.h"
 #include "match/Player.h"
+#include "save/record.h"
 #include "screens/InGameHelpPainter.h"
 #include "screens/ig_hud.h"
 #include "screens/main_game.h"
-#include "shell/record.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
 #include "ui/VisualKeyboard.h"

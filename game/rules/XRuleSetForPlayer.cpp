@@ -28,9 +28,9 @@
 #include "match/Physics.h"
 #include "match/Player.h"
 #include "net/MPwrapper.h"
+#include "save/record.h"
 #include "screens/InGameHelpPainter.h"
 #include "screens/ig_hud.h"
-#include "shell/record.h"
 #include "ui/VisualKeyboard.h"
 
 #include "ISceneNode.h"

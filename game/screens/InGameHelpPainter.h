@@ -3,7 +3,7 @@
 // to show, fade and animate it.
 #pragma once
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 
 class InGameHelpPainter : public Renderable
 {

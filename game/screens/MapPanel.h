@@ -3,7 +3,7 @@
 // eases the map to a chosen marker and draws it.
 #pragma once
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 #include "ui/ISelfPainter.h"
 #include "ui/Widget.h"
 #include "ui/WidgetVisitor.h"

@@ -2,7 +2,7 @@
 // background sheet over the whole screen.
 #pragma once
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 
 class MenuBg_Render : public Renderable
 {

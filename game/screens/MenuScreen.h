@@ -4,9 +4,9 @@
 // leave protocol (push the next screen, fade out, then exit) and the teardown.
 #pragma once
 
-#include "shell/Event.h"
-#include "shell/Loader.h"
-#include "shell/State.h"
+#include "base/Event.h"
+#include "base/State.h"
+#include "screens/Loader.h"
 
 #include "ui/Button.h"
 #include "ui/Frame.h"

@@ -3,8 +3,8 @@
 #include "ui/MenuClipEdit.h"
 
 #include "match/Environment.h"
+#include "save/record.h"
 #include "shell/Game.h"
-#include "shell/record.h"
 #include "sound/SoundManager.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"

@@ -7,9 +7,9 @@
 #include "MenuScreen.h"
 #include "ui/MenuClipEdit.h"
 
-#include "shell/GameLink.h"
-#include "shell/State.h"
-#include "shell/StateMachine.h"
+#include "base/GameLink.h"
+#include "base/State.h"
+#include "base/StateMachine.h"
 #include "ui/CAnimation2D.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"

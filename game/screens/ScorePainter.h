@@ -3,7 +3,7 @@
 // points, fading in and out.
 #pragma once
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 
 namespace ui
 {

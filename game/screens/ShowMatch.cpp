@@ -12,7 +12,7 @@
 #include "ui/SheetIds.h"
 
 #include "match/Environment.h"
-#include "shell/record.h"
+#include "save/record.h"
 #include "ui/ASpriteManager.h"
 #include "ui/Anim2DData.h"
 #include "ui/Panel.h"

@@ -6,8 +6,8 @@
 
 #include "MenuScreen.h"
 
-#include "shell/CareerRules.h"
-#include "shell/CareerState.h"
+#include "save/CareerRules.h"
+#include "save/CareerState.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Painters.h"
 

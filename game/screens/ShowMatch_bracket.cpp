@@ -6,7 +6,7 @@
 #include "worldtour.h"
 
 #include "match/Environment.h"
-#include "shell/record.h"
+#include "save/record.h"
 
 #include "os.h"
 

@@ -2,8 +2,8 @@
 
 #include "MenuScreen.h"
 
-#include "shell/Event.h"
-#include "shell/GameClock.h"
+#include "base/Event.h"
+#include "base/GameClock.h"
 #include "ui/WheelChoice.h"
 
 #include <cmath>

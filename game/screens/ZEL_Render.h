@@ -2,7 +2,7 @@
 // is open and hands the screen back to the menu once it has closed.
 #pragma once
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 
 class main_menu;
 

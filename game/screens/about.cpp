@@ -5,10 +5,10 @@
 #include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
 
+#include "base/ShellGlobals.h"
+#include "base/StateMachine.h"
+#include "base/utils.h"
 #include "match/Environment.h"
-#include "shell/ShellGlobals.h"
-#include "shell/StateMachine.h"
-#include "shell/utils.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"

@@ -6,9 +6,9 @@
 #include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
 
+#include "base/FrameTime.h"
+#include "base/StateMachine.h"
 #include "match/Environment.h"
-#include "shell/Game.h"
-#include "shell/StateMachine.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"

@@ -6,9 +6,9 @@
 #include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
 
+#include "base/utils.h"
 #include "match/Environment.h"
 #include "shell/Game.h"
-#include "shell/utils.h"
 #include "ui/ASpriteManager.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"

@@ -9,10 +9,10 @@
 #include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
 
+#include "base/PlatformServices.h"
 #include "match/Environment.h"
 #include "match/PlayerRoster.h"
 #include "rules/MRConfigManager.h"
-#include "shell/PlatformServices.h"
 #include "ui/ASpriteManager.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"

@@ -4,7 +4,7 @@
 // it by writing its members, so its members are its interface.
 #pragma once
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 #include "ui/UTF16String.h"
 
 class CAnimation2D;

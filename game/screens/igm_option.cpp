@@ -5,9 +5,9 @@
 #include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
 
+#include "base/GameLink.h"
+#include "base/StateMachine.h"
 #include "match/Environment.h"
-#include "shell/GameLink.h"
-#include "shell/StateMachine.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DefaultDrawer.h"

@@ -8,8 +8,8 @@
 #include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
 
-#include "shell/GameClock.h"
-#include "shell/record.h"
+#include "base/GameClock.h"
+#include "save/record.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"

@@ -4,7 +4,7 @@
 
 #include "MenuScreen.h"
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 
 #include "irrTypes.h"
 

@@ -4,10 +4,10 @@
 // and leaves for the next screen when an overlay or the tutorial asks it to.
 #pragma once
 
+#include "base/State.h"
 #include "match/RuleDrawer.h"
-#include "shell/Engine.h"
-#include "shell/Loader.h"
-#include "shell/State.h"
+#include "rules/Engine.h"
+#include "screens/Loader.h"
 
 class StateMachine;
 class XRuleSetForPlayer;

@@ -10,7 +10,7 @@
 #include "worldtour.h"
 
 #include "match/Environment.h"
-#include "shell/record.h"
+#include "save/record.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Panel.h"
 #include "ui/TextIds.h"

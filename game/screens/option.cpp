@@ -7,8 +7,8 @@
 #include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
 
+#include "base/StateMachine.h"
 #include "match/Environment.h"
-#include "shell/StateMachine.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Panel.h"

@@ -6,7 +6,7 @@
 #include "select_profile.h"
 #include "ui/SheetIds.h"
 
-#include "shell/record.h"
+#include "save/record.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Panel.h"
 #include "ui/UIAnimator.h"

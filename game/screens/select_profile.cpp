@@ -5,8 +5,8 @@
 #include "profile.h"
 #include "ui/SheetIds.h"
 
-#include "shell/record.h"
-#include "shell/utils.h"
+#include "base/utils.h"
+#include "save/record.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"
 #include "ui/Painters.h"

@@ -8,10 +8,10 @@
 #include "select_player.h"
 #include "ui/SheetIds.h"
 
+#include "base/StateMachine.h"
 #include "match/Environment.h"
 #include "rules/MRConfigManager.h"
-#include "shell/StateMachine.h"
-#include "shell/record.h"
+#include "save/record.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Panel.h"

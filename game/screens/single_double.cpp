@@ -7,10 +7,10 @@
 #include "setting.h"
 #include "ui/SheetIds.h"
 
+#include "base/GameLink.h"
+#include "base/Renderable.h"
 #include "match/Environment.h"
 #include "rules/MRConfigManager.h"
-#include "shell/GameLink.h"
-#include "shell/Renderable.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/Panel.h"

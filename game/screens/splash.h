@@ -5,7 +5,7 @@
 
 #include "MenuScreen.h"
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 
 // The title picture and the prompt once loading is done; the corner text always.
 class PressAnyKeyRender : public Renderable

@@ -5,12 +5,12 @@
 #include "main_menu.h"
 #include "ui/SheetIds.h"
 
+#include "base/utils.h"
 #include "match/Environment.h"
 #include "match/PlayerRoster.h"
 #include "net/MPwrapper.h"
 #include "rules/MatchRule.h"
 #include "rules/mrutil.h"
-#include "shell/utils.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"

@@ -11,7 +11,7 @@
 
 #include "MenuScreen.h"
 
-#include "shell/CareerState.h"
+#include "save/CareerState.h"
 
 #include "irrTypes.h"
 

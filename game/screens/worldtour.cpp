@@ -6,9 +6,9 @@
 #include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
 
+#include "base/GameLink.h"
 #include "match/Environment.h"
-#include "shell/GameLink.h"
-#include "shell/record.h"
+#include "save/record.h"
 #include "ui/ASpriteManager.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"

@@ -5,8 +5,8 @@
 
 #include "MenuScreen.h"
 
-#include "shell/CareerRules.h"
-#include "shell/CareerState.h"
+#include "save/CareerRules.h"
+#include "save/CareerState.h"
 
 #include "irrTypes.h"
 #include "position2d.h"

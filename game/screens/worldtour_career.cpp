@@ -4,7 +4,7 @@
 
 #include "main_menu.h"
 
-#include "shell/record.h"
+#include "save/record.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "AccelerationManager.h"
 
 #include "EAGLView.h"
-#include "GameClock.h"
-#include "PlatformServices.h"
 #include "ScreenOrientation.h"
-#include "ShellGlobals.h"
+#include "base/GameClock.h"
+#include "base/PlatformServices.h"
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
 #include "screens/MatchScreenFlags.h"
 #include "ui/ASpriteManager.h"

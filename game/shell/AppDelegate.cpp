@@ -4,7 +4,7 @@
 #include "AccelerationManager.h"
 #include "EAGLView.h"
 #include "Game.h"
-#include "LinkHandOver.h"
+#include "base/LinkHandOver.h"
 #include "promo/ZEL.h"
 #include "sound/AudioSession.h"
 

@@ -2,7 +2,7 @@
 
 #include "CharacterLoadSteps.h"
 #include "EAGLView.h"
-#include "FrameDrawing.h"
+#include "base/FrameDrawing.h"
 
 #include "match/Environment.h"
 #include "rules/MRConfigManager.h"

@@ -1,7 +1,7 @@
 #include "BallLoadStep.h"
 
 #include "EAGLView.h"
-#include "TextureLoad.h"
+#include "base/TextureLoad.h"
 #include "nodeTreeUtils.h"
 
 #include "match/Ball.h"

@@ -1,8 +1,8 @@
 #include "CharacterLoadSteps.h"
 
-#include "DataFileList.h"
 #include "EAGLView.h"
-#include "MyCLibraryAnimationClips.h"
+#include "base/DataFileList.h"
+#include "base/MyCLibraryAnimationClips.h"
 
 #include "CAnimationSet.h"
 #include "CColladaDatabase.h"
@@ -14,7 +14,7 @@
 #include "sceneRootNode.h"
 
 #include "SceneLoadSteps.h"
-#include "TextureLoad.h"
+#include "base/TextureLoad.h"
 #include "nodeTreeUtils.h"
 
 #include "match/BladeNode.h"

@@ -1,9 +1,9 @@
 #include "CourtLoadSteps.h"
 
-#include "DataFileList.h"
 #include "EAGLView.h"
 #include "SceneLoadSteps.h"
-#include "TextureLoad.h"
+#include "base/DataFileList.h"
+#include "base/TextureLoad.h"
 #include "nodeTreeUtils.h"
 
 #include "match/Environment.h"

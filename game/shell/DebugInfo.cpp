@@ -1,6 +1,6 @@
 #include "DebugInfo.h"
 
-#include "TouchInput.h"
+#include "base/TouchInput.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
 

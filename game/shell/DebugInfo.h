@@ -2,7 +2,7 @@
 // shortcuts that the next match frame carries out.
 #pragma once
 
-#include "Renderable.h"
+#include "base/Renderable.h"
 #include "match/Input.h"
 #include "rules/MatchRule.h"
 

@@ -1,17 +1,17 @@
 #include "EAGLView.h"
 
-#include "Json.h"
+#include "base/Json.h"
 
-#include "FrameDrawing.h"
 #include "Game.h"
-#include "GameClock.h"
-#include "PlatformServices.h"
-#include "PlatformState.h"
-#include "ShellGlobals.h"
-#include "SocialLink.h"
-#include "State.h"
 #include "TennisVersion.h"
-#include "TouchInput.h"
+#include "base/FrameDrawing.h"
+#include "base/GameClock.h"
+#include "base/PlatformServices.h"
+#include "base/PlatformState.h"
+#include "base/ShellGlobals.h"
+#include "base/SocialLink.h"
+#include "base/State.h"
+#include "base/TouchInput.h"
 #include "promo/ZEL.h"
 #include "promo/ZELScreenKit.h"
 #include "ui/ASprite.h"
@@ -42,8 +42,6 @@
 #include <cstring>
 
 EAGLView* g_view = nullptr;
-irr::IrrlichtDevice* global_device = nullptr;
-irr::video::IVideoDriver* oglDrv = nullptr;
 bool AppPaused = false;
 ZEL* m_zel = nullptr;
 bool sLAST_ZEL_PAINT_RET = false;

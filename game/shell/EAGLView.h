@@ -4,7 +4,8 @@
 // view over.
 #pragma once
 
-#include "UserEventData.h"
+#include "base/Device.h"
+#include "base/UserEventData.h"
 
 #include "SIrrCreationParameters.h"
 #include "irrTypes.h"
@@ -106,8 +107,6 @@ float screenRotationForModel(const char* model);
 irr::SIrrlichtCreationParameters launchParameters(float screenRotation);
 
 extern EAGLView* g_view;
-extern irr::IrrlichtDevice* global_device;
-extern irr::video::IVideoDriver* oglDrv;
 // True while the application is inactive.
 extern bool AppPaused;
 

@@ -2,14 +2,15 @@
 
 #include "DebugInfo.h"
 #include "EAGLView.h"
-#include "EventManager.h"
-#include "FrameDrawing.h"
-#include "GameClock.h"
-#include "GameLink.h"
-#include "Renderable.h"
+#include "base/EventManager.h"
+#include "base/FrameDrawing.h"
+#include "base/GameClock.h"
+#include "base/GameLink.h"
+#include "base/Renderable.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
 #include "match/PostProc.h"
+#include "net/NetworkInterruption.h"
 #include "screens/ZEL_Render.h"
 #include "sound/SoundManager.h"
 #include "ui/ASprite.h"
@@ -22,12 +23,10 @@
 #include <mutex>
 
 Game* g_pGame = nullptr;
-float g_frame_dt = 1.0f;
 bool IsNotUpdateFSM = false;
 bool ENABLE_PP = true;
 bool hasEnterMainMenu = false;
 bool writeActionOncePerFrame = false;
-bool MPInter = false;
 InterruptionCount noInterrupts;
 
 static bool s_bRecreateSoundEngineAfterInterrupt = false;

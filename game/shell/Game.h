@@ -4,7 +4,9 @@
 
 #include "InterruptionCount.h"
 #include "OSInput.h"
-#include "StateMachine.h"
+#include "base/FrameTime.h"
+#include "base/Noncopyable.h"
+#include "base/StateMachine.h"
 
 #include "irrTypes.h"
 
@@ -25,15 +27,6 @@ class IVideoDriver;
 class PostProc;
 class Renderable;
 class SoundManager;
-
-class noncopyable
-{
-public:
-    noncopyable() = default;
-    noncopyable(const noncopyable&) = delete;
-    noncopyable& operator=(const noncopyable&) = delete;
-    virtual ~noncopyable() = default;
-};
 
 // One per process (getInstance); the view starts it and runs its frames.
 class Game : public noncopyable
@@ -99,14 +92,11 @@ private:
 
 // The game once it exists; set by the view and by initialize.
 extern Game* g_pGame;
-// Duration of the last frame on the real clock, in milliseconds.
-extern float g_frame_dt;
 // Set when the frame's update was skipped because the game is paused.
 extern bool IsNotUpdateFSM;
 extern bool ENABLE_PP;
 extern bool hasEnterMainMenu;
 extern bool writeActionOncePerFrame;
-extern bool MPInter;
 // The interruptions not yet ended.
 extern InterruptionCount noInterrupts;
 

@@ -1,10 +1,10 @@
 #include "OSInput.h"
 
 #include "DebugInfo.h"
-#include "Event.h"
-#include "EventManager.h"
-#include "GameClock.h"
-#include "TouchInput.h"
+#include "base/Event.h"
+#include "base/EventManager.h"
+#include "base/GameClock.h"
+#include "base/TouchInput.h"
 #include "ui/VisualKeyboard.h"
 
 #include "os.h"

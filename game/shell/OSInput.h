@@ -1,7 +1,7 @@
 // The game's engine event receiver: turns raw touches into queued game events.
 #pragma once
 
-#include "UserEventData.h"
+#include "base/UserEventData.h"
 
 #include "IEventReceiver.h"
 

@@ -3,9 +3,9 @@
 #include "CharacterLoadSteps.h"
 #include "CourtLoadSteps.h"
 #include "EAGLView.h"
-#include "Loader.h"
 #include "SpriteLoadSteps.h"
-#include "TextureLoad.h"
+#include "base/TextureLoad.h"
+#include "screens/Loader.h"
 
 #include "match/CameraManager.h"
 #include "match/Environment.h"

@@ -1,6 +1,6 @@
 #include "ScreenOrientation.h"
 
-#include "ShellGlobals.h"
+#include "base/ShellGlobals.h"
 
 #include "IVideoDriver.h"
 

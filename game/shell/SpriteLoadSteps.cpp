@@ -1,8 +1,8 @@
 #include "SpriteLoadSteps.h"
 
-#include "Json.h"
-#include "JsonRecords.h"
-#include "Loader.h"
+#include "base/Json.h"
+#include "base/JsonRecords.h"
+#include "screens/Loader.h"
 #include "ui/SheetIds.h"
 
 #include "ui/ASprite.h"

@@ -6,11 +6,11 @@
 #include "SoundMRHook.h"
 #include "StreamingSound.h"
 
+#include "base/Device.h"
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
 #include "rules/mrutil.h"
-#include "shell/EAGLView.h"
 #include "shell/Game.h"
-#include "shell/ShellGlobals.h"
 
 #include "IFileSystem.h"
 #include "IReadFile.h"

@@ -6,8 +6,8 @@
 #include "ITexture.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
+#include "base/Device.h"
 #include "os.h"
-#include "shell/EAGLView.h"
 
 #include <iterator>
 #include <string>

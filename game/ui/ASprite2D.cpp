@@ -5,10 +5,10 @@
 #include "ITexture.h"
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"
+#include "base/Device.h"
+#include "base/FrameDrawing.h"
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
-#include "shell/EAGLView.h"
-#include "shell/FrameDrawing.h"
-#include "shell/ShellGlobals.h"
 
 irr::core::matrix4 ASprite::projMx;
 irr::core::matrix4 ASprite::proj90Mx;

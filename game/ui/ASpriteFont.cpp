@@ -8,9 +8,9 @@
 #include "IReadFile.h"
 #include "IrrlichtDevice.h"
 #include "SheetIds.h"
+#include "base/Device.h"
 #include "match/Environment.h"
 #include "os.h"
-#include "shell/EAGLView.h"
 
 #include <algorithm>
 #include <vector>

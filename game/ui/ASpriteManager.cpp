@@ -2,10 +2,10 @@
 
 #include "ASprite.h"
 #include "IrrlichtDevice.h"
+#include "base/DataFileList.h"
+#include "base/Device.h"
+#include "base/ShellGlobals.h"
 #include "matrix4.h"
-#include "shell/DataFileList.h"
-#include "shell/EAGLView.h"
-#include "shell/ShellGlobals.h"
 
 ASpriteManager& ASpriteManager::getInstance()
 {

@@ -2,7 +2,7 @@
 // and the playback of animations.
 #include "ASprite.h"
 
-#include "shell/Game.h"
+#include "base/FrameTime.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #include "Anim2DData.h"
 
-#include "shell/DynamicJson.h"
-#include "shell/JsonReader.h"
+#include "base/DynamicJson.h"
+#include "base/JsonReader.h"
 
 #include "os.h"
 

@@ -8,8 +8,8 @@
 #include "ISelfPainter.h"
 #include "Text.h"
 
-#include "shell/EventManager.h"
-#include "shell/Game.h"
+#include "base/EventManager.h"
+#include "base/FrameTime.h"
 
 #include "os.h"
 

@@ -5,7 +5,7 @@
 
 #include "Anim2DData.h"
 
-#include "shell/Event.h"
+#include "base/Event.h"
 
 #include "matrix4.h"
 #include "position2d.h"

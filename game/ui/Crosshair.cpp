@@ -2,8 +2,8 @@
 
 #include "CrosshairNode.h"
 
+#include "base/TextureLoad.h"
 #include "match/Environment.h"
-#include "shell/TextureLoad.h"
 
 #include "ISceneManager.h"
 

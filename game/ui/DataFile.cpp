@@ -1,6 +1,6 @@
 #include "DataFile.h"
 
-#include "shell/EAGLView.h"
+#include "base/Device.h"
 
 #include "IFileSystem.h"
 #include "IReadFile.h"

@@ -7,8 +7,8 @@
 #include "StaticText.h"
 #include "ui/SheetIds.h"
 
+#include "base/DataFileList.h"
 #include "match/Environment.h"
-#include "shell/DataFileList.h"
 
 #include "IVideoDriver.h"
 

@@ -5,7 +5,7 @@
 
 #include "WidgetVisitor.h"
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 
 #include "IReferenceCounted.h"
 

@@ -2,8 +2,8 @@
 
 #include "ASprite.h"
 #include "IVideoDriver.h"
+#include "base/ShellGlobals.h"
 #include "shell/DebugInfo.h"
-#include "shell/ShellGlobals.h"
 
 #include <algorithm>
 #include <cstring>

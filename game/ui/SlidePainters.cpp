@@ -7,7 +7,7 @@
 #include "VScroll.h"
 #include "ui/SheetIds.h"
 
-#include "shell/Game.h"
+#include "base/FrameTime.h"
 
 #include "IVideoDriver.h"
 

@@ -3,7 +3,7 @@
 #include "DataFile.h"
 #include "TextIds.h"
 
-#include "shell/PlatformServices.h"
+#include "base/PlatformServices.h"
 
 #include "os.h"
 

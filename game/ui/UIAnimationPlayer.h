@@ -2,7 +2,7 @@
 // the screens, drawn in list order in the 2D pass.
 #pragma once
 
-#include "shell/Renderable.h"
+#include "base/Renderable.h"
 
 #include <vector>
 

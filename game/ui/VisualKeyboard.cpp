@@ -4,12 +4,12 @@
 #include "ASpriteManager.h"
 #include "ui/SheetIds.h"
 
+#include "base/DataFileList.h"
+#include "base/Device.h"
+#include "base/TouchInput.h"
 #include "match/Environment.h"
 #include "match/Player.h"
 #include "shell/AccelerationManager.h"
-#include "shell/DataFileList.h"
-#include "shell/EAGLView.h"
-#include "shell/TouchInput.h"
 
 #include "IrrlichtDevice.h"
 #include "os.h"

@@ -5,8 +5,8 @@
 
 #include "Crosshair.h"
 
+#include "base/Renderable.h"
 #include "match/Input.h"
-#include "shell/Renderable.h"
 
 #include "IEventReceiver.h"
 #include "irrTypes.h"

@@ -8,7 +8,7 @@
 #include "Text.h"
 #include "WheelChoice.h"
 
-#include "shell/Game.h"
+#include "base/FrameTime.h"
 
 #include "irrMath.h"
 

@@ -2,7 +2,7 @@
 
 #include "WidgetVisitor.h"
 
-#include "shell/EventManager.h"
+#include "base/EventManager.h"
 
 #include <algorithm>
 #include <cstdint>

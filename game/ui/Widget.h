@@ -1,8 +1,8 @@
 // The widget base: a named node of a page's tree that receives touches.
 #pragma once
 
-#include "shell/Event.h"
-#include "shell/EventListener.h"
+#include "base/Event.h"
+#include "base/EventListener.h"
 
 #include "IReferenceCounted.h"
 #include "dimension2d.h"

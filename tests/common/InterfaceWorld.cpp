@@ -2,10 +2,10 @@
 
 #include "TestSupport.h"
 
+#include "base/EventManager.h"
+#include "base/GameLink.h"
 #include "match/Environment.h"
-#include "shell/EventManager.h"
 #include "shell/Game.h"
-#include "shell/GameLink.h"
 #include "shell/SpriteLoadSteps.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"

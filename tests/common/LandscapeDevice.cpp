@@ -1,8 +1,8 @@
 #include "LandscapeDevice.h"
 
+#include "base/ShellGlobals.h"
 #include "platform/ScreenRotation.h"
 #include "shell/EAGLView.h"
-#include "shell/ShellGlobals.h"
 
 namespace testsupport
 {

@@ -2,7 +2,7 @@
 // screens a factory would build, so a test sees which one was asked for.
 #pragma once
 
-#include "shell/State.h"
+#include "base/State.h"
 
 class ScreenStandIn : public State
 {

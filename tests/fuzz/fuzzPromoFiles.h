@@ -2,8 +2,8 @@
 // writable folder, and the bytes put there under a file name.
 #pragma once
 
+#include "base/ShellGlobals.h"
 #include "promo/ZEL.h"
-#include "shell/ShellGlobals.h"
 
 #include <cstdint>
 #include <cstdio>

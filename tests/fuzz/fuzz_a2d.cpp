@@ -5,7 +5,7 @@
 #include "ui/CAnimation2D.h"
 #include "ui/ISelfPainter.h"
 
-#include "shell/EventManager.h"
+#include "base/EventManager.h"
 #include "shell/Game.h"
 
 #include <cstddef>

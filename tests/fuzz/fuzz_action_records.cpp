@@ -3,6 +3,8 @@
 // position and spin) of arbitrary bytes, each followed by a replay step of
 // an arbitrary length, handed to a network player of a match world with a
 // small clip library and two virtual clips.
+#include "base/JsonRecords.h"
+#include "base/MyCLibraryAnimationClips.h"
 #include "match/ActionInfo.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
@@ -11,8 +13,6 @@
 #include "match/Player.h"
 #include "match/VirtualTimeline.h"
 #include "rules/AllTraversalRule.h"
-#include "shell/JsonRecords.h"
-#include "shell/MyCLibraryAnimationClips.h"
 
 #include "fuzzQuietOutput.h"
 

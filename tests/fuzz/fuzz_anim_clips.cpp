@@ -2,9 +2,9 @@
 // A clip table of arbitrary bytes through the reader; every clip it keeps
 // must make a valid timeline span and give in-span stick times, and a whole
 // table must build the stroke clips.
+#include "base/AnimClipNames.h"
+#include "base/MyCLibraryAnimationClips.h"
 #include "match/VirtualTimeline.h"
-#include "shell/AnimClipNames.h"
-#include "shell/MyCLibraryAnimationClips.h"
 
 #include "fuzzQuietOutput.h"
 

@@ -3,8 +3,8 @@
 // the layout record, the rest a run of touches (phase, slot, x, y) on the
 // screen, each followed by a frame of input under every control scheme and
 // hand type.
+#include "base/TouchInput.h"
 #include "match/Environment.h"
-#include "shell/TouchInput.h"
 #include "ui/VisualKeyboard.h"
 
 #include <cstddef>

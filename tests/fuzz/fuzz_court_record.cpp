@@ -1,11 +1,11 @@
 // links: game_match game_rules game_shell engine platform
 // A court record of arbitrary bytes through the ball areas, the reach-out
 // rectangle and the player ground, and arbitrary strokes through the launch.
+#include "base/JsonRecords.h"
 #include "match/BallArea.h"
 #include "match/Environment.h"
 #include "match/PlayerGround.h"
 #include "rules/StrikeRule.h"
-#include "shell/JsonRecords.h"
 
 #include <cstddef>
 #include <cstdint>

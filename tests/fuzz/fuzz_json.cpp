@@ -1,9 +1,9 @@
-// links: game_shell engine_core engine_io
+// links: game_base engine_core engine_io
 // The JSON text reader over arbitrary text: the tree builder and the bare
 // parser with every option.
-#include "shell/DynamicJson.h"
-#include "shell/JSON_parser.h"
-#include "shell/JsonReader.h"
+#include "base/DynamicJson.h"
+#include "base/JSON_parser.h"
+#include "base/JsonReader.h"
 
 #include <cstddef>
 #include <cstdint>

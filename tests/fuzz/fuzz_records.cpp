@@ -1,9 +1,9 @@
-// links: game_shell engine_core engine_io
+// links: game_base engine_core engine_io
 // The binary record reader and the fixed-buffer text conversions over arbitrary bytes.
 #include "IReadFile.h"
-#include "shell/Json.h"
-#include "shell/JsonRecords.h"
-#include "shell/utils.h"
+#include "base/Json.h"
+#include "base/JsonRecords.h"
+#include "base/utils.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // links: game_screens game_ui game_shell engine_core engine_io
 // The save record's start-up check and loads over arbitrary file contents.
+#include "save/CareerRules.h"
+#include "save/record.h"
 #include "screens/ShowMatch.h"
-#include "shell/CareerRules.h"
-#include "shell/record.h"
 
 #include "fuzzMemoryFolder.h"
 

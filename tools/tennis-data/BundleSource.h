@@ -2,7 +2,7 @@
 // a folder's files, and the objects of a JSON list with their fields.
 #pragma once
 
-#include "shell/DynamicJson.h"
+#include "base/DynamicJson.h"
 
 #include <filesystem>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "SpriteSheet.h"
 #include "Utf8Text.h"
 
-#include "shell/DynamicJson.h"
+#include "base/DynamicJson.h"
 
 #include <algorithm>
 #include <cmath>

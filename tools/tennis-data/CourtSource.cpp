@@ -2,9 +2,9 @@
 
 #include "OutputFile.h"
 
-#include "shell/DataFileList.h"
-#include "shell/DynamicJson.h"
-#include "shell/JsonReader.h"
+#include "base/DataFileList.h"
+#include "base/DynamicJson.h"
+#include "base/JsonReader.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "JsonText.h"
 
-#include "shell/JsonReader.h"
+#include "base/JsonReader.h"
 
 #include <climits>
 

@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include "shell/DynamicJson.h"
+#include "base/DynamicJson.h"
 
 #include <string>
 #include <string_view>

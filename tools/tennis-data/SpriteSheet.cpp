@@ -6,8 +6,8 @@
 #include "Utf8Text.h"
 #include "WorldMap.h"
 
-#include "shell/DynamicJson.h"
-#include "shell/JsonReader.h"
+#include "base/DynamicJson.h"
+#include "base/JsonReader.h"
 
 #include <algorithm>
 #include <climits>

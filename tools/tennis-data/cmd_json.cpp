@@ -3,9 +3,9 @@
 #include "Command.h"
 
 #include "OutputFile.h"
+#include "base/DynamicJson.h"
+#include "base/JsonReader.h"
 #include "printableText.h"
-#include "shell/DynamicJson.h"
-#include "shell/JsonReader.h"
 
 #include <cstdio>
 #include <string>

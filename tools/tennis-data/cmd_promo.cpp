@@ -10,12 +10,12 @@
 #include "StringTableWriter.h"
 #include "Utf8Text.h"
 
+#include "base/ShellGlobals.h"
 #include "promo/ZEL.h"
 #include "promo/ZELConfig.h"
 #include "promo/ZELFiles.h"
 #include "promo/ZELGame.h"
 #include "promo/ZELcStr.h"
-#include "shell/ShellGlobals.h"
 
 #include <cstdio>
 #include <filesystem>

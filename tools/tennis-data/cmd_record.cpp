@@ -8,10 +8,10 @@
 #include "RecordSource.h"
 #include "RecordWriter.h"
 
-#include "shell/DynamicJson.h"
-#include "shell/Json.h"
-#include "shell/JsonReader.h"
-#include "shell/JsonRecords.h"
+#include "base/DynamicJson.h"
+#include "base/Json.h"
+#include "base/JsonReader.h"
+#include "base/JsonRecords.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,9 +5,9 @@
 #include "Command.h"
 
 #include "OutputFile.h"
+#include "base/ConvertUTF.h"
 #include "printableText.h"
-#include "shell/ConvertUTF.h"
-#include "shell/record.h"
+#include "save/record.h"
 
 #include <algorithm>
 #include <cerrno>

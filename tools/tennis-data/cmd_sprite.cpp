@@ -12,8 +12,8 @@
 #include "IFileSystem.h"
 #include "IrrlichtDevice.h"
 #include "SIrrCreationParameters.h"
-#include "shell/DynamicJson.h"
-#include "shell/EAGLView.h"
+#include "base/Device.h"
+#include "base/DynamicJson.h"
 #include "ui/ASprite.h"
 
 #include <cmath>

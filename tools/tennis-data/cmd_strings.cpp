@@ -4,7 +4,7 @@
 #include "InputFile.h"
 #include "StringTableWriter.h"
 
-#include "shell/ConvertUTF.h"
+#include "base/ConvertUTF.h"
 #include "ui/Text.h"
 
 #include <cstdio>

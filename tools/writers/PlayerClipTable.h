@@ -3,7 +3,7 @@
 // game reads.
 #pragma once
 
-#include "shell/AnimClipNames.h"
+#include "base/AnimClipNames.h"
 
 #include <cstdint>
 #include <string>

@@ -8,9 +8,9 @@
 #include "ProfileRecord.h"
 #include "TextField.h"
 #include "XHttp.h"
+#include "base/PlatformServices.h"
 #include "net/wire/DataPacket.h"
 #include "net/wire/VLApi.h"
-#include "shell/PlatformServices.h"
 
 #include <cstdint>
 #include <cstring>

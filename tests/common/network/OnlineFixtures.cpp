@@ -1,10 +1,10 @@
 #include "OnlineFixtures.h"
 
 #include "NetFixtures.h"
+#include "base/ShellGlobals.h"
 #include "net/online/Varlink.h"
 #include "net/online/XHttp.h"
 #include "net/wire/BlobCodec.h"
-#include "shell/ShellGlobals.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

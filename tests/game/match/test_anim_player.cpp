@@ -1,8 +1,8 @@
+#include "base/MyCLibraryAnimationClips.h"
 #include "match/AnimPlayer.h"
 #include "match/Environment.h"
 #include "match/Player.h"
 #include "rules/MPI.h"
-#include "shell/MyCLibraryAnimationClips.h"
 
 #include <gtest/gtest.h>
 

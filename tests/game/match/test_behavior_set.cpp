@@ -1,6 +1,7 @@
 #include "BehaviorFixtures.h"
 #include "MatchWorld.h"
 
+#include "base/MyCLibraryAnimationClips.h"
 #include "match/BehaviorGraph.h"
 #include "match/DisappointedChasingBehavior.h"
 #include "match/Player.h"
@@ -14,7 +15,6 @@
 #include "match/StillBehavior.h"
 #include "match/StrokeBehavior.h"
 #include "match/VirtualTimeline.h"
-#include "shell/MyCLibraryAnimationClips.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include "MatchWorld.h"
 
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
 #include "rules/MatchRule.h"
 #include "shell/EAGLView.h"
-#include "shell/ShellGlobals.h"
 
 #include "ICameraSceneNode.h"
 #include "ISceneManager.h"

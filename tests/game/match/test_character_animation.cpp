@@ -6,8 +6,8 @@
 #include "match/TrivialTimelineCtrl.h"
 #include "match/VirtualTimeline.h"
 
+#include "base/MyCLibraryAnimationClips.h"
 #include "shell/CharacterLoadSteps.h"
-#include "shell/MyCLibraryAnimationClips.h"
 
 #include "../../../engine/src/bdae/CRootSceneNode.h"
 #include "BdaeWriter.h"

@@ -4,7 +4,7 @@
 #include "match/TrivialTimelineCtrl.h"
 #include "match/VirtualTimeline.h"
 
-#include "shell/MyCLibraryAnimationClips.h"
+#include "base/MyCLibraryAnimationClips.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "MatchWorld.h"
 
+#include "base/Json.h"
 #include "match/BallArea.h"
 #include "match/CourtRecord.h"
 #include "match/Environment.h"
 #include "match/Player.h"
 #include "match/PlayerGround.h"
 #include "net/MPwrapper.h"
-#include "shell/Json.h"
 
 #include "IFileSystem.h"
 #include "LogCapture.h"

@@ -22,11 +22,11 @@
 #include "SIrrCreationParameters.h"
 #include "SMaterial.h"
 
+#include "base/DataFileList.h"
+#include "base/JsonRecords.h"
 #include "platform/HeadlessContext.h"
 #include "platform/ScreenFramebuffer.h"
 #include "platform/Screenshot.h"
-#include "shell/DataFileList.h"
-#include "shell/JsonRecords.h"
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>

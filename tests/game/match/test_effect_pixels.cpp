@@ -24,7 +24,7 @@
 #include "IrrlichtDevice.h"
 #include "SIrrCreationParameters.h"
 #include "TestSupport.h"
-#include "shell/DataFileList.h"
+#include "base/DataFileList.h"
 
 #include "HeadlessPhone.h"
 #include "platform/Screenshot.h"

@@ -1,13 +1,13 @@
 #include "MatchWorld.h"
 
 #include "FakeGameLink.h"
+#include "base/MyCLibraryAnimationClips.h"
 #include "match/Environment.h"
 #include "match/Player.h"
 #include "net/MPwrapper.h"
 #include "rules/MatchRule.h"
 #include "rules/MatchSide.h"
 #include "rules/mrutil.h"
-#include "shell/MyCLibraryAnimationClips.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "SpriteFixture.h"
 #include "VpadSprite.h"
 
+#include "base/DataFileList.h"
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "match/RuleDrawer.h"
@@ -12,8 +14,6 @@
 #include "rules/ServeRule.h"
 #include "rules/StrikeRule.h"
 #include "rules/mrutil.h"
-#include "shell/DataFileList.h"
-#include "shell/ShellGlobals.h"
 #include "ui/Text.h"
 
 #include "ISceneManager.h"

@@ -4,7 +4,7 @@
 // board's pages and choice, and the ranking boards.
 #include "ScriptedMenu.h"
 
-#include "shell/GameClock.h"
+#include "base/GameClock.h"
 #include "ui/DynamicText.h"
 #include "ui/Panel.h"
 #include "ui/SheetIds.h"

@@ -9,7 +9,7 @@
 #include "TextContrast.h"
 
 #include "NetFixtures.h"
-#include "shell/PlatformServices.h"
+#include "base/PlatformServices.h"
 
 #include <gtest/gtest.h>
 

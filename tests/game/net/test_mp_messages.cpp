@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "net/MPwrapper.h"
-#include "shell/Game.h"
+#include "net/NetworkInterruption.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // served by tennis-server.
 #include "PromoFixtures.h"
 
+#include "base/ShellGlobals.h"
 #include "promo/ZEL.h"
 #include "promo/ZELFiles.h"
 #include "promo/ZELGame.h"
 #include "promo/ZELSettings.h"
 #include "promo/ZELUpdater.h"
 #include "promo/ZELcStr.h"
-#include "shell/ShellGlobals.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // corner code, the notifications and closing.
 #include "RunningModule.h"
 
+#include "base/PlatformState.h"
 #include "promo/ZELGame.h"
 #include "promo/ZELcStr.h"
-#include "shell/PlatformState.h"
 
 #include "platform/Log.h"
 #include "platform/toolkit/ActivityIndicator.h"

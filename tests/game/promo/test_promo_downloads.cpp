@@ -10,8 +10,8 @@
 #include "promo/ZELSettings.h"
 #include "promo/ZELUpdater.h"
 
-#include "shell/LinkHandOver.h"
-#include "shell/SocialLink.h"
+#include "base/LinkHandOver.h"
+#include "base/SocialLink.h"
 
 #include <gtest/gtest.h>
 

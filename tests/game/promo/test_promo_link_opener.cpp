@@ -5,10 +5,10 @@
 // the module browses again, or shows the link's failure text.
 #include "RunningModule.h"
 
+#include "base/LinkHandOver.h"
 #include "promo/ZELcStr.h"
 #include "shell/AppDelegate.h"
 #include "shell/EAGLView.h"
-#include "shell/LinkHandOver.h"
 
 #include "platform/toolkit/ActivityIndicator.h"
 

@@ -8,7 +8,7 @@
 #include "promo/ZELReviewPost.h"
 #include "promo/ZELSettings.h"
 
-#include "shell/SocialLink.h"
+#include "base/SocialLink.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "platform/toolkit/TextLayout.h"
 #include "platform/toolkit/TextView.h"
 
-#include "shell/SocialLink.h"
+#include "base/SocialLink.h"
 
 #include <gtest/gtest.h>
 

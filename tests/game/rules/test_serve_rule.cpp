@@ -1,3 +1,4 @@
+#include "base/JsonRecords.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "match/Player.h"
@@ -5,7 +6,6 @@
 #include "rules/ServeRule.h"
 #include "rules/StrikeRule.h"
 #include "rules/mrutil.h"
-#include "shell/JsonRecords.h"
 
 #include <gtest/gtest.h>
 

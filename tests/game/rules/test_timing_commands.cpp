@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
 #include "rules/MatchRule.h"
 #include "rules/TimingCommands.h"
@@ -9,7 +10,6 @@
 #include "screens/ScorePainter.h"
 #include "screens/ig_hud.h"
 #include "screens/sumary.h"
-#include "shell/ShellGlobals.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundQueue.h"
 #include "ui/CAnimation2D.h"

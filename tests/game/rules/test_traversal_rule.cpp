@@ -3,12 +3,12 @@
 #include "rules/AllTraversalRule.h"
 #include "rules/mrutil.h"
 
+#include "base/JsonRecords.h"
 #include "match/Ball.h"
 #include "match/BehaviorGraph.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "match/Player.h"
-#include "shell/JsonRecords.h"
 
 #include "RecordWriter.h"
 

@@ -10,13 +10,13 @@
 #include "rules/XRuleSetForPlayer.h"
 #include "rules/mrutil.h"
 
+#include "base/TouchInput.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "match/Player.h"
 #include "screens/InGameHelpPainter.h"
 #include "screens/ig_hud.h"
-#include "shell/TouchInput.h"
 #include "ui/VisualKeyboard.h"
 
 #include "ISceneManager.h"

@@ -5,6 +5,7 @@
 //   whole_match_driver SEED MATCHES
 // Match k plays singles for even k, doubles for odd k, with sets of one game
 // (best of three) when k mod 4 is below 2, else one set of three games.
+#include "base/MyCLibraryAnimationClips.h"
 #include "match/AnimPlayer.h"
 #include "match/Ball.h"
 #include "match/Behavior.h"
@@ -21,7 +22,6 @@
 #include "rules/SeqMPIProcessing.h"
 #include "rules/XRuleSetForPlayer.h"
 #include "rules/mrutil.h"
-#include "shell/MyCLibraryAnimationClips.h"
 
 #include "../../../engine/src/scene/CSceneManager.h"
 #include "ISceneManager.h"

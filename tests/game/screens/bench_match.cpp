@@ -16,6 +16,7 @@
 #include "GLFrameReplay.h"
 #include "TestSupport.h"
 
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
 #include "match/Player.h"
 #include "screens/main_game.h"
@@ -23,7 +24,6 @@
 #include "shell/AutoPlay.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
-#include "shell/ShellGlobals.h"
 
 #include "platform/Platform.h"
 

@@ -4,10 +4,10 @@
 #include "SaveFileTest.h"
 
 #include "match/Environment.h"
+#include "save/record.h"
 #include "screens/ShowMatch.h"
 #include "screens/main_menu.h"
 #include "screens/worldtour.h"
-#include "shell/record.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "../../common/LogCapture.h"
 
 #include "StringTableWriter.h"
+#include "base/GameClock.h"
+#include "base/Json.h"
 #include "match/Environment.h"
 #include "screens/court_select.h"
 #include "screens/main_game.h"
-#include "shell/GameClock.h"
-#include "shell/Json.h"
 #include "ui/Anim2DData.h"
 #include "ui/DynamicText.h"
 #include "ui/SheetIds.h"

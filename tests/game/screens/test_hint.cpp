@@ -1,6 +1,6 @@
 #include "match/Environment.h"
+#include "screens/Loader.h"
 #include "screens/hint.h"
-#include "shell/Loader.h"
 
 #include <gtest/gtest.h>
 

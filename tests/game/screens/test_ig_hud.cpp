@@ -8,6 +8,7 @@
 #include "SpriteFontWriter.h"
 #include "StringTableWriter.h"
 
+#include "base/DataFileList.h"
 #include "match/Ball.h"
 #include "match/CameraManager.h"
 #include "match/Environment.h"
@@ -22,7 +23,6 @@
 #include "screens/ScorePainter.h"
 #include "screens/ig_hud.h"
 #include "screens/sumary.h"
-#include "shell/DataFileList.h"
 #include "shell/Game.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"

@@ -1,12 +1,12 @@
 #include "FakeGameClock.h"
 #include "SaveFileTest.h"
 
+#include "base/GameLink.h"
+#include "base/Renderable.h"
+#include "base/StateMachine.h"
 #include "match/Environment.h"
 #include "screens/input_name.h"
 #include "screens/logo.h"
-#include "shell/GameLink.h"
-#include "shell/Renderable.h"
-#include "shell/StateMachine.h"
 #include "ui/Text.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "SaveFileTest.h"
 
 #include "ScreenStandIn.h"
+#include "base/StateMachine.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
@@ -18,7 +19,6 @@
 #include "screens/setting.h"
 #include "screens/sumary.h"
 #include "screens/worldtour.h"
-#include "shell/StateMachine.h"
 
 #include <gtest/gtest.h>
 

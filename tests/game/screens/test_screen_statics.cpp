@@ -1,9 +1,9 @@
 // The career statics of the screens before any profile is loaded, and their
 // being the save record's own values.
+#include "save/record.h"
 #include "screens/ShowMatch.h"
 #include "screens/sumary.h"
 #include "screens/worldtour.h"
-#include "shell/record.h"
 
 #include <gtest/gtest.h>
 

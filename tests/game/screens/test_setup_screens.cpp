@@ -3,10 +3,10 @@
 // file, and which screen follows.
 #include "SetupScreensTest.h"
 
+#include "base/GameClock.h"
 #include "match/Environment.h"
 #include "match/PlayerRoster.h"
 #include "screens/single_double.h"
-#include "shell/GameClock.h"
 #include "ui/Anim2DData.h"
 #include "ui/SheetIds.h"
 #include "ui/Slide.h"

@@ -1,15 +1,15 @@
 #include "SaveFileTest.h"
 #include "WidgetEvents.h"
 
+#include "base/EventManager.h"
+#include "base/GameLink.h"
+#include "base/PlatformState.h"
+#include "base/Renderable.h"
+#include "base/StateMachine.h"
 #include "match/Environment.h"
 #include "screens/main_menu.h"
 #include "screens/splash.h"
 #include "shell/DebugInfo.h"
-#include "shell/EventManager.h"
-#include "shell/GameLink.h"
-#include "shell/PlatformState.h"
-#include "shell/Renderable.h"
-#include "shell/StateMachine.h"
 
 #include <gtest/gtest.h>
 

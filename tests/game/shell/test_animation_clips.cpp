@@ -1,7 +1,7 @@
 // The clip table "animclip.bin" through its load step, read from a
 // temporary data folder.
+#include "base/MyCLibraryAnimationClips.h"
 #include "shell/CharacterLoadSteps.h"
-#include "shell/MyCLibraryAnimationClips.h"
 
 #include "match/CCharacterAnimator.h"
 #include "match/Environment.h"

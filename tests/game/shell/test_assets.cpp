@@ -1,4 +1,4 @@
-#include "shell/DataFileList.h"
+#include "base/DataFileList.h"
 
 #include <gtest/gtest.h>
 

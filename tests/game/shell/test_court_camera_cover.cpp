@@ -5,6 +5,7 @@
 // that colour is left, on every court, before and after a change of ends.
 #include "BundleDevice.h"
 
+#include "base/ShellGlobals.h"
 #include "match/Ball.h"
 #include "match/CameraManager.h"
 #include "match/Environment.h"
@@ -16,7 +17,6 @@
 #include "shell/CharacterLoadSteps.h"
 #include "shell/CourtLoadSteps.h"
 #include "shell/SceneLoadSteps.h"
-#include "shell/ShellGlobals.h"
 
 #include "platform/Screenshot.h"
 

@@ -12,9 +12,9 @@
 #include "match/Physics.h"
 #include "match/ShakeAnimator.h"
 #include "rules/Tutorial.h"
+#include "screens/Loader.h"
 #include "shell/BallLoadStep.h"
 #include "shell/CourtLoadSteps.h"
-#include "shell/Loader.h"
 #include "shell/SceneLoadSteps.h"
 
 #include "../../../engine/src/bdae/CRootSceneNode.h"

@@ -1,10 +1,10 @@
+#include "base/Event.h"
+#include "base/EventListener.h"
+#include "base/EventManager.h"
+#include "base/GameClock.h"
+#include "base/TouchInput.h"
 #include "shell/DebugInfo.h"
-#include "shell/Event.h"
-#include "shell/EventListener.h"
-#include "shell/EventManager.h"
-#include "shell/GameClock.h"
 #include "shell/OSInput.h"
-#include "shell/TouchInput.h"
 
 #include "FakeGameClock.h"
 

@@ -1,15 +1,15 @@
 #include "FakeGameClock.h"
 #include "RecordingGameDevice.h"
 
+#include "base/EventListener.h"
+#include "base/EventManager.h"
+#include "base/GameLink.h"
+#include "base/Renderable.h"
+#include "base/State.h"
 #include "match/PostProc.h"
 #include "screens/ZEL_Render.h"
 #include "shell/EAGLView.h"
-#include "shell/EventListener.h"
-#include "shell/EventManager.h"
 #include "shell/Game.h"
-#include "shell/GameLink.h"
-#include "shell/Renderable.h"
-#include "shell/State.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
 #include "FakeGameClock.h"
 
+#include "base/EventManager.h"
+#include "base/ShellGlobals.h"
+#include "base/State.h"
+#include "base/TouchInput.h"
 #include "match/Environment.h"
+#include "net/NetworkInterruption.h"
 #include "shell/EAGLView.h"
-#include "shell/EventManager.h"
 #include "shell/Game.h"
-#include "shell/ShellGlobals.h"
-#include "shell/State.h"
-#include "shell/TouchInput.h"
 #include "sound/SoundManager.h"
 
 #include "OutputFile.h"

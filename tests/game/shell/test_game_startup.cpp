@@ -3,12 +3,12 @@
 
 #include "FontWriter.h"
 #include "ZipWriter.h"
+#include "base/Json.h"
+#include "base/ShellGlobals.h"
+#include "base/State.h"
+#include "save/record.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
-#include "shell/Json.h"
-#include "shell/ShellGlobals.h"
-#include "shell/State.h"
-#include "shell/record.h"
 
 #include "CLogger.h"
 #include "IAttributes.h"

@@ -1,10 +1,10 @@
+#include "base/EventManager.h"
+#include "base/TouchInput.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
 #include "rules/MatchRule.h"
 #include "shell/DebugInfo.h"
-#include "shell/EventManager.h"
 #include "shell/OSInput.h"
-#include "shell/TouchInput.h"
 
 #include <gtest/gtest.h>
 

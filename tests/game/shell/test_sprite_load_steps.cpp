@@ -5,9 +5,9 @@
 #include "DataFolderDevice.h"
 #include "LogCapture.h"
 
-#include "shell/DataFileList.h"
-#include "shell/Json.h"
-#include "shell/Loader.h"
+#include "base/DataFileList.h"
+#include "base/Json.h"
+#include "screens/Loader.h"
 #include "shell/SpriteLoadSteps.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"

@@ -2,12 +2,12 @@
 #include "RecordingGameDevice.h"
 #include "TestSupport.h"
 
+#include "base/PlatformState.h"
+#include "base/ShellGlobals.h"
+#include "base/State.h"
 #include "promo/ZEL.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
-#include "shell/PlatformState.h"
-#include "shell/ShellGlobals.h"
-#include "shell/State.h"
 
 #include "platform/Event.h"
 #include "platform/Platform.h"

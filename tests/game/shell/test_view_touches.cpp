@@ -1,9 +1,9 @@
 #include "RecordingGameDevice.h"
 
+#include "base/ShellGlobals.h"
 #include "shell/AppDelegate.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
-#include "shell/ShellGlobals.h"
 
 #include "platform/Event.h"
 #include "platform/Platform.h"

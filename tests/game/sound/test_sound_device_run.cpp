@@ -1,8 +1,8 @@
 // Headless runs of the built game and its sound device: what reaches OpenAL
 // Soft's wave backend (the menus' music, a match's end), a library that
 // cannot be loaded and a device that does not open.
-#include "TestSupport.h"
 #include "SoundFixtures.h"
+#include "TestSupport.h"
 
 #include "sound/SoundFiles.h"
 #include "sound/WaveParser.h"

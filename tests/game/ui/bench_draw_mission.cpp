@@ -8,9 +8,9 @@
 
 #include "../../../engine/src/video/COGLESDriver.h"
 #include "../../../engine/src/video/COGLESTexture.h"
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
 #include "shell/EAGLView.h"
-#include "shell/ShellGlobals.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
 

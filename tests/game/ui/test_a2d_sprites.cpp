@@ -4,7 +4,7 @@
 #include "SpriteFontWriter.h"
 #include "StringTableWriter.h"
 
-#include "shell/DataFileList.h"
+#include "base/DataFileList.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteFont.h"
 #include "ui/ASpriteFontManager.h"

@@ -5,11 +5,11 @@
 #include "PngWriter.h"
 
 #include "FakeGameLink.h"
+#include "base/ShellGlobals.h"
 #include "match/CourtRecord.h"
 #include "match/Environment.h"
 #include "net/MPwrapper.h"
 #include "shell/AccelerationManager.h"
-#include "shell/ShellGlobals.h"
 #include "ui/CrosshairNode.h"
 
 #include "ISceneManager.h"

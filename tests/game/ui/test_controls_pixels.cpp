@@ -9,10 +9,10 @@
 #include "../../../engine/src/scene/CSceneManager.h"
 #include "../../../engine/src/video/COGLESDriver.h"
 #include "ICameraSceneNode.h"
+#include "base/DataFileList.h"
+#include "base/ShellGlobals.h"
+#include "base/TextureLoad.h"
 #include "match/Environment.h"
-#include "shell/DataFileList.h"
-#include "shell/ShellGlobals.h"
-#include "shell/TextureLoad.h"
 #include "ui/CrosshairNode.h"
 #include "ui/SheetIds.h"
 

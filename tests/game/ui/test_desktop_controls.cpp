@@ -4,10 +4,10 @@
 #include "ControlsFixture.h"
 #include "RecordingGameDevice.h"
 
+#include "base/ShellGlobals.h"
 #include "shell/AppDelegate.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
-#include "shell/ShellGlobals.h"
 #include "ui/DesktopControls.h"
 
 #include "platform/Accelerometer.h"

@@ -6,9 +6,9 @@
 #include "LandscapeDevice.h"
 #include "TestSupport.h"
 
+#include "base/ShellGlobals.h"
 #include "shell/AppDelegate.h"
 #include "shell/EAGLView.h"
-#include "shell/ShellGlobals.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
 #include "ui/DesktopControls.h"

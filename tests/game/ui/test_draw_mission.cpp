@@ -2,10 +2,10 @@
 // when it flushes, what a flush sets, and the clip's scissor box.
 #include "FakeTexture.h"
 
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
 #include "shell/DebugInfo.h"
 #include "shell/EAGLView.h"
-#include "shell/ShellGlobals.h"
 #include "ui/ASprite.h"
 #include "ui/ASpriteManager.h"
 #include "ui/DrawMission.h"

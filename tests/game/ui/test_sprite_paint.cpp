@@ -3,8 +3,8 @@
 // matrices; and the playback of animations against the frame time.
 #include "SpriteFixture.h"
 
+#include "base/ShellGlobals.h"
 #include "shell/Game.h"
-#include "shell/ShellGlobals.h"
 
 #include <cmath>
 

@@ -8,9 +8,9 @@
 #include "SpriteFontWriter.h"
 
 #include "../../../engine/src/video/COGLESDriver.h"
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
 #include "shell/ScreenOrientation.h"
-#include "shell/ShellGlobals.h"
 #include "ui/ASpriteFont.h"
 #include "ui/SheetIds.h"
 

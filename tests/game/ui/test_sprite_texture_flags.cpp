@@ -8,7 +8,7 @@
 
 #include "../../../engine/src/video/COGLESDriver.h"
 #include "ITexture.h"
-#include "shell/TextureLoad.h"
+#include "base/TextureLoad.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "DataFolderDevice.h"
 #include "VpadSprite.h"
 
-#include "shell/DataFileList.h"
-#include "shell/ShellGlobals.h"
+#include "base/DataFileList.h"
+#include "base/ShellGlobals.h"
 
 #include <algorithm>
 #include <cmath>

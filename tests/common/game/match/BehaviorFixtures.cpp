@@ -1,11 +1,11 @@
 #include "BehaviorFixtures.h"
 
 #include "PlayerMotion.h"
+#include "base/MyCLibraryAnimationClips.h"
 #include "match/Behavior.h"
 #include "match/Environment.h"
 #include "match/Player.h"
 #include "match/VirtualTimeline.h"
-#include "shell/MyCLibraryAnimationClips.h"
 
 #include "TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "match/Ball.h"
 #include "match/Player.h"
 
-#include "shell/JsonRecords.h"
+#include "base/JsonRecords.h"
 
 #include "vector3d.h"
 

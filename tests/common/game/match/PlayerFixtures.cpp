@@ -2,11 +2,11 @@
 
 #include "MatchWorld.h"
 
+#include "base/MyCLibraryAnimationClips.h"
 #include "match/BehaviorGraph.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "match/Player.h"
-#include "shell/MyCLibraryAnimationClips.h"
 
 #include "ISceneManager.h"
 #include "ISceneNode.h"

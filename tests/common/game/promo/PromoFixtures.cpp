@@ -2,8 +2,8 @@
 
 #include "PngWriter.h"
 
+#include "base/ShellGlobals.h"
 #include "promo/ZEL.h"
-#include "shell/ShellGlobals.h"
 
 #include <cstdio>
 #include <cstdlib>

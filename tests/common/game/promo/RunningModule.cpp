@@ -1,7 +1,7 @@
 #include "RunningModule.h"
 
+#include "base/ShellGlobals.h"
 #include "promo/ZELGame.h"
-#include "shell/ShellGlobals.h"
 
 #include <chrono>
 #include <cstdio>

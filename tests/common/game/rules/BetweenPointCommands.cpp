@@ -5,6 +5,8 @@
 #include "rules/MPI.h"
 #include "rules/SeqMPIProcessing.h"
 
+#include "base/AnimClipNames.h"
+#include "base/MyCLibraryAnimationClips.h"
 #include "match/AnimPlayer.h"
 #include "match/BehaviorGraph.h"
 #include "match/CameraManager.h"
@@ -14,8 +16,6 @@
 #include "screens/IGHUDMRHook.h"
 #include "screens/ScorePainter.h"
 #include "screens/ig_hud.h"
-#include "shell/AnimClipNames.h"
-#include "shell/MyCLibraryAnimationClips.h"
 #include "ui/Anim2DData.h"
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"

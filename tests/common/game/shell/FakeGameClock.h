@@ -1,7 +1,7 @@
 // A clock the shell tests set by hand, installed for one test's lifetime.
 #pragma once
 
-#include "shell/GameClock.h"
+#include "base/GameClock.h"
 
 class FakeGameClock : public GameClock
 {

@@ -5,7 +5,7 @@
 #include "../../../../engine/src/scene/CSceneManager.h"
 #include "../../../../engine/src/video/CNullDriver.h"
 
-#include "shell/TouchInput.h"
+#include "base/TouchInput.h"
 
 #include "IEventReceiver.h"
 #include "IFileSystem.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "TestSupport.h"
-#include "shell/record.h"
+#include "save/record.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "WaveWriter.h"
 #include "ZipWriter.h"
 
-#include "shell/ShellGlobals.h"
+#include "base/ShellGlobals.h"
 #include "sound/SoundFiles.h"
 
 #include "IFileSystem.h"

@@ -5,8 +5,8 @@
 
 #include "RecordWriter.h"
 
+#include "base/TouchInput.h"
 #include "match/Environment.h"
-#include "shell/TouchInput.h"
 #include "ui/VisualKeyboard.h"
 
 #include <gtest/gtest.h>

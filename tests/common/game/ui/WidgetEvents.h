@@ -1,8 +1,8 @@
 // Touch events and a recording screen for the widget tests.
 #pragma once
 
-#include "shell/Event.h"
-#include "shell/EventManager.h"
+#include "base/Event.h"
+#include "base/EventManager.h"
 #include "ui/Widget.h"
 
 #include <initializer_list>

@@ -1,8 +1,8 @@
 // The fixed-buffer text conversions, the text helpers and the ground-plane
 // geometry.
-#include "shell/AALine.h"
-#include "shell/ConvertUTF.h"
-#include "shell/utils.h"
+#include "base/AALine.h"
+#include "base/ConvertUTF.h"
+#include "base/utils.h"
 
 #include "ISceneCollisionManager.h"
 

@@ -1,7 +1,7 @@
 // The loading screen: runs a screen's named load steps, one per frame.
 #pragma once
 
-#include "Renderable.h"
+#include "base/Renderable.h"
 
 #include <deque>
 #include <string>

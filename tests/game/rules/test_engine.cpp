@@ -5,8 +5,8 @@
 #include "match/Environment.h"
 #include "match/Input.h"
 #include "match/Player.h"
+#include "rules/Engine.h"
 #include "rules/RuleSet.h"
-#include "shell/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TextureLoad.h"
 
-#include "EAGLView.h"
+#include "Device.h"
 
 #include "IVideoDriver.h"
 #include "IrrlichtDevice.h"

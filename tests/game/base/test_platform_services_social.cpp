@@ -1,6 +1,6 @@
-#include "shell/PlatformServices.h"
-#include "shell/PlatformState.h"
-#include "shell/SocialLink.h"
+#include "base/PlatformServices.h"
+#include "base/PlatformState.h"
+#include "base/SocialLink.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "utils.h"
 
 #include "ConvertUTF.h"
-#include "EAGLView.h"
+#include "Device.h"
 #include "FastMath.h"
 #include "ISceneCollisionManager.h"
 #include "ISceneManager.h"

@@ -4,8 +4,8 @@
 #include "IReadFile.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
-#include "shell/Json.h"
-#include "shell/JsonRecords.h"
+#include "base/Json.h"
+#include "base/JsonRecords.h"
 
 #include <cstring>
 #include <fstream>

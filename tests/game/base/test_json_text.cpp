@@ -1,8 +1,8 @@
 // The JSON text reader: its grammar and deviations, the value tree and the
 // dotted-path lookups.
-#include "shell/DynamicJson.h"
-#include "shell/JSON_parser.h"
-#include "shell/JsonReader.h"
+#include "base/DynamicJson.h"
+#include "base/JSON_parser.h"
+#include "base/JsonReader.h"
 
 #include <gtest/gtest.h>
 #include <string>

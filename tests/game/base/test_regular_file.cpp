@@ -1,7 +1,7 @@
 // The opener of the writable folder's files: only a regular file opens, and
 // nothing else under its name is waited on or followed.
 #include "TestSupport.h"
-#include "shell/RegularFile.h"
+#include "base/RegularFile.h"
 
 #include <gtest/gtest.h>
 

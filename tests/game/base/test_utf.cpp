@@ -1,7 +1,7 @@
 // UTF-8 and UTF-16 conversions: the edge cases, and random text checked
 // against Python's codecs.
 #include "TestSupport.h"
-#include "shell/ConvertUTF.h"
+#include "base/ConvertUTF.h"
 
 #include <cstdio>
 #include <fstream>

@@ -3,7 +3,7 @@
 // that order, and owns the match's rule set.
 #pragma once
 
-#include "Game.h"
+#include "base/Noncopyable.h"
 
 class RuleSet;
 

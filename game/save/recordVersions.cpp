@@ -3,7 +3,7 @@
 #include "record.h"
 
 #include "RecordLayout.h"
-#include "RegularFile.h"
+#include "base/RegularFile.h"
 
 #include "os.h"
 

@@ -7,11 +7,11 @@
 #include "FakeGameClock.h"
 #include "SaveFileWriter.h"
 
+#include "base/ShellGlobals.h"
 #include "match/Environment.h"
 #include "screens/MatchScreenFlags.h"
 #include "shell/AccelerationManager.h"
 #include "shell/Game.h"
-#include "shell/ShellGlobals.h"
 #include "sound/SoundManager.h"
 
 #include "vector3d.h"

@@ -1,6 +1,6 @@
 #include "Loader.h"
 
-#include "GameLink.h"
+#include "base/GameLink.h"
 #include "screens/hint.h"
 #include "sound/SoundManager.h"
 #include "ui/ASprite.h"

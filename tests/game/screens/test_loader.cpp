@@ -1,5 +1,5 @@
-#include "shell/GameLink.h"
-#include "shell/Loader.h"
+#include "base/GameLink.h"
+#include "screens/Loader.h"
 #include "sound/SoundManager.h"
 
 #include <gtest/gtest.h>

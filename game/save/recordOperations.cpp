@@ -3,8 +3,8 @@
 #include "SavedSettings.h"
 #include "record.h"
 
+#include "base/utils.h"
 #include "irrTypes.h"
-#include "utils.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 // the rank points after a match.
 #include "SaveFileTest.h"
 
-#include "shell/CareerRules.h"
+#include "save/CareerRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "shell/PlatformServices.h"
-#include "shell/PlatformState.h"
-#include "shell/ShellGlobals.h"
-#include "shell/SocialLink.h"
-#include "shell/WifiReachability.h"
+#include "base/PlatformServices.h"
+#include "base/PlatformState.h"
+#include "base/ShellGlobals.h"
+#include "base/SocialLink.h"
+#include "base/WifiReachability.h"
 
 #include "TestSupport.h"
 

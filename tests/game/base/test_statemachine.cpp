@@ -1,5 +1,5 @@
-#include "shell/State.h"
-#include "shell/StateMachine.h"
+#include "base/State.h"
+#include "base/StateMachine.h"
 
 #include <gtest/gtest.h>
 

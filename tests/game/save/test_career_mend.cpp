@@ -5,8 +5,8 @@
 #include "LogCapture.h"
 #include "SaveFileTest.h"
 
-#include "shell/CareerRules.h"
-#include "shell/record.h"
+#include "save/CareerRules.h"
+#include "save/record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "record.h"
 
 #include "CareerRules.h"
-#include "PlatformServices.h"
 #include "RecordLayout.h"
-#include "RegularFile.h"
 #include "SavedSettings.h"
+#include "base/PlatformServices.h"
+#include "base/RegularFile.h"
 #include "os.h"
 
 #include <algorithm>

@@ -1,0 +1,3 @@
+#include "FrameTime.h"
+
+float g_frame_dt = 1.0f;

@@ -1,0 +1,3 @@
+#include "NetworkInterruption.h"
+
+bool MPInter = false;
