@@ -68,7 +68,7 @@ inline void logRefused(int result, const char* what, int slot = -1)
     irr::os::Printer::log(line.c_str(), irr::ELL_WARNING);
 }
 
-// A message box's panel: its text (font 45) centred above its buttons,
+// A message box's panel: its text (font::kMidBlue) centred above its buttons,
 // wrapped at 410 points.
 inline void messageText(CAnimation2D& clip, int text)
 {
