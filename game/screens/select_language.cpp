@@ -134,9 +134,7 @@ void select_language::initializeUI()
             });
         animator->ChangeState(UIWidgetAnimator::FadeIn);
     }
-    UIWidgetAnimator* title = initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
-    menuclip::addTitle(title, 135.0f, font::kMidBlue, kTitleText);
-    title->m_align = 17;
+    initalizeTitleBar(Widget_title, kTitleText, 135.0f, 31);
     finishBuild();
 }
 
