@@ -104,7 +104,7 @@ void select_language::initializeUI()
         AddWidget(row.button, button);
         bindTap(button, *this, &select_language::_m_quit, row.button);
     }
-    addPanel(Widget_title, "Widget_title", 35);
+    addTitleBar(Widget_title);
 
     initalizePanel("", Widget_BG, sheet::kKeyboard, -1, 1, 1);
     for (const LanguageRow& row : kLanguages)
