@@ -247,7 +247,7 @@ void multiple_menu::setCountryLook(int country)
                               const bool pressed = state == UIWidgetAnimator::TouchIn ||
                                                    state == UIWidgetAnimator::TouchOut;
                               for (std::size_t i = 0; i < (pressed ? 4u : 2u); ++i)
-                                  setEntry(clip.m_frames, i, {19, country});
+                                  setEntry(clip.m_frames, i, {sheet::kSelection2, country});
                           });
 }
 
