@@ -19,7 +19,6 @@ namespace text = textids::multiplayer;
 using namespace mpmenu;
 
 constexpr int kFieldChannel = 4;
-constexpr int kFieldSprite = sheet::kInterface1;
 constexpr int kBoxOff = 71;
 constexpr int kBoxOn = 72;
 constexpr int kSignUpButton = 6;
@@ -80,26 +79,26 @@ constexpr FormWidget kLoginForm[] = {
      {0, 0, kPressedChannel, font::kMidBlue, text::kLogIn, kWhite, kCentred},
      false,
      Language::Others},
-    {{kNameField, kFieldSprite, 187, 85, 202, 30, kNameFieldFrames},
+    {{kNameField, sheet::kInterface1, 187, 85, 202, 30, kNameFieldFrames},
      {-270, 0, kIdleChannel, font::kMidBlue, text::kUserName, kGrey, kLeftMiddle},
      {-272, -2, kPressedChannel, font::kMidBlue, text::kUserName, kWhite, kLeftMiddle},
      true},
-    {{kPasswordField, kFieldSprite, 187, 144, 202, 30, kNameFieldFrames},
+    {{kPasswordField, sheet::kInterface1, 187, 144, 202, 30, kNameFieldFrames},
      {-270, 0, kIdleChannel, font::kMidBlue, text::kPassword, kGrey, kLeftMiddle},
      {-272, -2, kPressedChannel, font::kMidBlue, text::kPassword, kWhite, kLeftMiddle},
      true},
 };
 
 constexpr FormWidget kRegisterForm[] = {
-    {{kNameField, kFieldSprite, 10, 75, 202, 30, kNameFieldFrames},
+    {{kNameField, sheet::kInterface1, 10, 75, 202, 30, kNameFieldFrames},
      {-101, -30, kIdleChannel, font::kMidBlue, text::kUserName, kGrey, kLeftMiddle},
      {-103, -32, kPressedChannel, font::kMidBlue, text::kUserName, kWhite, kLeftMiddle},
      true},
-    {{kPasswordField, kFieldSprite, 252, 75, 202, 30, kNameFieldFrames},
+    {{kPasswordField, sheet::kInterface1, 252, 75, 202, 30, kNameFieldFrames},
      {-101, -30, kIdleChannel, font::kMidBlue, text::kPassword, kGrey, kLeftMiddle},
      {-103, -32, kPressedChannel, font::kMidBlue, text::kPassword, kWhite, kLeftMiddle},
      true},
-    {{kEmailField, kFieldSprite, 10, 140, 372, 30, kEmailFieldFrames},
+    {{kEmailField, sheet::kInterface1, 10, 140, 372, 30, kEmailFieldFrames},
      {-186, -30, kIdleChannel, font::kMidBlue, text::kEmail, kGrey, kLeftMiddle},
      {-188, -32, kPressedChannel, font::kMidBlue, text::kEmail, kWhite, kLeftMiddle},
      true},
@@ -112,7 +111,7 @@ constexpr FormWidget kRegisterForm[] = {
 // form asks for an address.
 constexpr ButtonRow kCountryButtonRow = {kCountryButton, sheet::kSelection2, 394, 130, 58, 40, {}};
 constexpr FormWidget kOptInRow = {
-    {kOptInBox, kFieldSprite, 12, 238, 26, 24, {kBoxOff, kBoxOff, kBoxOn, kBoxOn}},
+    {kOptInBox, sheet::kInterface1, 12, 238, 26, 24, {kBoxOff, kBoxOff, kBoxOn, kBoxOn}},
     {25, 0, kIdleChannel, font::kSmallBlue, text::kNewsByEmail, kBlack, kLeftMiddle, 410},
     {-15, -71, kPressedChannel, font::kSmallBlue, text::kWhyEmail, kBlack, kLeftTop, 360},
     true};
@@ -236,7 +235,7 @@ void multiple_menu::setOptInLook()
                           [&](int, CAnimation2D& clip)
                           {
                               for (std::size_t i = 0; i < 4; ++i)
-                                  setEntry(clip.m_frames, i, {kFieldSprite, frame});
+                                  setEntry(clip.m_frames, i, {sheet::kInterface1, frame});
                           });
 }
 
@@ -248,7 +247,7 @@ void multiple_menu::setCountryLook(int country)
                               const bool pressed = state == UIWidgetAnimator::TouchIn ||
                                                    state == UIWidgetAnimator::TouchOut;
                               for (std::size_t i = 0; i < (pressed ? 4u : 2u); ++i)
-                                  setEntry(clip.m_frames, i, {19, country});
+                                  setEntry(clip.m_frames, i, {sheet::kSelection2, country});
                           });
 }
 

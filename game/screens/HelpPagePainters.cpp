@@ -28,7 +28,7 @@ static constexpr float kTitleY = -97.0f;
 namespace
 {
 
-// Font 45 under the page's matrix with the page's line width, restored to
+// font::kMidBlue under the page's matrix with the page's line width, restored to
 // no limit when the page is drawn.
 class PageFont
 {

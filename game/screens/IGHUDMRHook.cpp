@@ -10,6 +10,7 @@
 #include "rules/MatchRule.h"
 #include "rules/MatchStat.h"
 #include "ui/CAnimation2D.h"
+#include "ui/SheetIds.h"
 
 #include <initializer_list>
 
@@ -45,9 +46,10 @@ void IGHUDMRHook::matchStarted(MatchRule& rule)
 {
     if (hud->beginMatchClip != nullptr && hud->beginMatchClip->m_texts.size() >= 3)
     {
-        hud->beginMatchClip->m_texts[0] = {50, Environment::MatchCaptionTextID};
-        hud->beginMatchClip->m_texts[1] = {45, Environment::MatchStyleTextID};
-        hud->beginMatchClip->m_texts[2] = {47, Environment::MatchCityTextID};
+        hud->beginMatchClip->m_texts[0] = {font::kMenuGreenBlueBig,
+                                           Environment::MatchCaptionTextID};
+        hud->beginMatchClip->m_texts[1] = {font::kMidBlue, Environment::MatchStyleTextID};
+        hud->beginMatchClip->m_texts[2] = {font::kSmallBlue, Environment::MatchCityTextID};
     }
     for (ScorePainter* row : {hud->leftScorePainter, hud->rightScorePainter})
         if (row != nullptr)

@@ -17,9 +17,9 @@ public:
     ~InGameHelpPainter() override = default;
     void render(irr::video::IVideoDriver* driver) override;
 
-    // Animation of sprite 52; -1 for none.
+    // Animation of sheet::kHelp; -1 for none.
     int pictureAnim = -1;
-    // Extra animation of sprite 56; -1 for none.
+    // Extra animation of sheet::kTutorial; -1 for none.
     int frameAnim = -1;
     int textID = -1;
     int titleTextID = -1;

@@ -28,6 +28,7 @@ static constexpr const char* kMainMenuLayout = "MainMenu.json";
 static constexpr int kScreenWidth = 480;
 static constexpr int kScreenHeight = 320;
 static constexpr int kStates = 6;
+static constexpr int kOkText = 1;
 static constexpr int kBackText = 2;
 static constexpr int kTitleAlign = 17;
 // A label's channel in the menu clips, and its anchor: centred.
@@ -171,6 +172,15 @@ ui::Button* MenuScreen::createButton(const char* name, int x, int y, int width, 
     return button;
 }
 
+ui::Button* MenuScreen::placeButton(int index, const char* name, ui::Widget* parent,
+                                    const MenuBox& box)
+{
+    ui::Button* button = createButton(name, box.x, box.y, box.width, box.height);
+    AddWidget(index, button);
+    (parent != nullptr ? parent : m_root)->addChild(button);
+    return button;
+}
+
 UIWidgetAnimator* MenuScreen::initalizeButton(const char*, int index, int sprite, int frame1,
                                               int frame2, int frame3)
 {
@@ -189,9 +199,9 @@ UIWidgetAnimator* MenuScreen::initalizeMenuButton(const char*, int index, int sp
     return buildAnimator(menuclips::kMenuButton, index, sprite, frame1, frame2, frame3, &startTime);
 }
 
-ui::Panel* MenuScreen::addTitleBar(int index, ui::Widget* parent)
+ui::Panel* MenuScreen::addTitleBar(int index, ui::Widget* parent, const char* name)
 {
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {kScreenWidth, 35});
+    auto* title = new ui::Panel(name, {0, 0}, {kScreenWidth, 35});
     AddWidget(index, title);
     (parent != nullptr ? parent : m_root)->addChild(title);
     return title;
@@ -201,6 +211,13 @@ UIWidgetAnimator* MenuScreen::initalizeBackButton(int index, const MenuClipSet& 
 {
     UIWidgetAnimator* animator = buildAnimator(clips, index, sheet::kMainMenuBg, 33, 34, 34);
     menuclip::addText(animator, font::kMidBlue, kBackText);
+    return animator;
+}
+
+UIWidgetAnimator* MenuScreen::initalizeOkButton(int index)
+{
+    UIWidgetAnimator* animator = initalizeButton("", index, sheet::kMainMenuBg, 33, 34, 34);
+    menuclip::addText(animator, font::kMidBlue, kOkText);
     return animator;
 }
 

@@ -25,7 +25,6 @@ class DefaultDrawer;
 } // namespace ui_drawer
 class CAnimation2D;
 class ISelfPainter;
-class WheelChoicePainter;
 class UIWidgetAnimator;
 
 // The clip file of each animator state a builder binds, null where it binds
@@ -86,24 +85,10 @@ struct MenuBox
 {
     int x, y, width, height;
 };
-// The back button's: at the bottom left; the wheel screens' reaches further
-// in, beside their wheel.
+// The back button's, at the bottom left, and the OK button's, at the bottom
+// right.
 inline constexpr MenuBox kBackBox = {9, 273, 82, 44};
-inline constexpr MenuBox kWheelBackBox = {-21, 243, 142, 104};
-
-// The wheel of cards a choosing screen turns (the players, the courts).
-struct MenuWheel
-{
-    // Degrees from one card to the next.
-    float step;
-    // How far a drag turns the wheel.
-    float dragScale;
-    // The angle of the card in front at first.
-    float value;
-    // The cards' sheet, and the marks' (-1: none).
-    int frameSprite;
-    int iconSprite;
-};
+inline constexpr MenuBox kOkBox = {387, 273, 82, 44};
 
 // Menu sounds.
 inline constexpr int kSoundBack = 61;
@@ -172,6 +157,8 @@ protected:
     // A button that its animator draws: no images, raised while pressed,
     // passing on the events it does not keep.
     ui::Button* createButton(const char* name, int x, int y, int width, int height);
+    // The same button at index, a child of parent (the root frame when null).
+    ui::Button* placeButton(int index, const char* name, ui::Widget* parent, const MenuBox& box);
     template <class Screen>
     void bindTap(ui::Widget* widget, Screen& screen, bool (Screen::*handler)(const Event&), int id);
     // Clears the quitting flag and creates the root drawer.
@@ -204,18 +191,10 @@ protected:
     // animators and painters.
     void teardown();
 
-    // The wheel "Widget_WheelChoice" across the top of parent, its painter
-    // (the screen adds the cards) and its animator; a turn or a release
-    // calls handler with the wheel's index.
-    template <class Screen>
-    WheelChoicePainter* addWheel(int index, ui::Widget* parent, const MenuWheel& look,
-                                 Screen& screen, bool (Screen::*handler)(const Event&));
-    // The same without the handler.
-    WheelChoicePainter* createWheel(int index, ui::Widget* parent, const MenuWheel& look);
-
-    // The title bar "Widget_title" across the top of parent (the root
-    // frame when null).
-    ui::Panel* addTitleBar(int index, ui::Widget* parent = nullptr);
+    // The title bar "Widget_title" (unless the screen names it otherwise)
+    // across the top of parent (the root frame when null).
+    ui::Panel* addTitleBar(int index, ui::Widget* parent = nullptr,
+                           const char* name = "Widget_title");
     // The back button at the bottom left of parent (the root frame when
     // null), named "Widget_back" unless the screen names it otherwise, and
     // the screen's back widget; a tap calls handler with the button's index.
@@ -223,9 +202,16 @@ protected:
     ui::Button* addBackButton(int index, Screen& screen, bool (Screen::*handler)(const Event&),
                               const char* name = "Widget_back", ui::Widget* parent = nullptr,
                               const MenuBox& box = kBackBox);
+    // The OK button "Widget_ok" at the bottom right of parent (the root
+    // frame when null); a tap calls handler with the button's index.
+    template <class Screen>
+    ui::Button* addOkButton(int index, Screen& screen, bool (Screen::*handler)(const Event&),
+                            ui::Widget* parent = nullptr, const MenuBox& box = kOkBox);
     // The back button's animator (menu sheet, frames 33 and 34) with its
     // label, text 2.
     UIWidgetAnimator* initalizeBackButton(int index, const MenuClipSet& clips = menuclips::kButton);
+    // The OK button's animator, the same button labelled with text 1.
+    UIWidgetAnimator* initalizeOkButton(int index);
     // The title bar's animator (menu sheet, frame `frame`) with its heading
     // `text` centred at (x, 15) over the bar; no heading when text is below 0.
     UIWidgetAnimator* initalizeTitleBar(int index, int text, float x = -135.0f, int frame = 30);
@@ -293,23 +279,20 @@ ui::Button* MenuScreen::addBackButton(int index, Screen& screen,
                                       bool (Screen::*handler)(const Event&), const char* name,
                                       ui::Widget* parent, const MenuBox& box)
 {
-    ui::Button* back = createButton(name, box.x, box.y, box.width, box.height);
-    AddWidget(index, back);
-    (parent != nullptr ? parent : m_root)->addChild(back);
+    ui::Button* back = placeButton(index, name, parent, box);
     bindTap(back, screen, handler, index);
     setBackWidget(index);
     return back;
 }
 
 template <class Screen>
-WheelChoicePainter* MenuScreen::addWheel(int index, ui::Widget* parent, const MenuWheel& look,
-                                         Screen& screen, bool (Screen::*handler)(const Event&))
+ui::Button* MenuScreen::addOkButton(int index, Screen& screen,
+                                    bool (Screen::*handler)(const Event&), ui::Widget* parent,
+                                    const MenuBox& box)
 {
-    WheelChoicePainter* painter = createWheel(index, parent, look);
-    ui::Widget* wheel = GetWidget(index);
-    wheel->make_event(kEventMove, screen, handler, index);
-    wheel->make_event(kEventDragRelease, screen, handler, index);
-    return painter;
+    ui::Button* ok = placeButton(index, "Widget_ok", parent, box);
+    bindTap(ok, screen, handler, index);
+    return ok;
 }
 
 template <class Screen>

@@ -6,6 +6,7 @@
 #include "MenuBg_Render.h"
 #include "MenuScreen.h"
 #include "ui/MenuClipEdit.h"
+#include "ui/SheetIds.h"
 
 #include "base/GameLink.h"
 #include "base/State.h"
@@ -68,8 +69,8 @@ inline void logRefused(int result, const char* what, int slot = -1)
     irr::os::Printer::log(line.c_str(), irr::ELL_WARNING);
 }
 
-// A message box's panel: its text (font 45) centred above its buttons,
-// wrapped at 410 points.
+// A message box's panel: its text centred above its buttons, wrapped at 410
+// points.
 inline void messageText(CAnimation2D& clip, int text)
 {
     constexpr int kChannel = 1;
@@ -77,7 +78,7 @@ inline void messageText(CAnimation2D& clip, int text)
     if (Anim2DChanle* channel = menuclip::childChannel(&clip, kChannel))
         channel->WrapWidth = 410;
     clip.SetChildChanleAnchor(kChannel, 3);
-    clip.m_texts.emplace_back(45, text);
+    clip.m_texts.emplace_back(font::kMidBlue, text);
     menuclip::moveChannelLast(clip, kChannel);
 }
 

@@ -3,7 +3,6 @@
 // plays the round's advance. OK starts the user's next match.
 #include "ShowMatch.h"
 
-#include "TitlePanel.h"
 #include "main_game.h"
 #include "main_menu.h"
 #include "select_player.h"
@@ -31,8 +30,6 @@ namespace
 constexpr int kTournamentGameType = 2;
 constexpr int kTournamentTitle = 35;
 constexpr int kWorldTourTitle = 36;
-constexpr int kBackText = 2;
-constexpr int kOkText = 1;
 constexpr int kRoundCaption[4] = {-1, 244, 243, 242}; // by round: final, semi-final, first
 
 // The bracket clips' frame entries.
@@ -324,29 +321,16 @@ void ShowMatch::initializeUI()
     ui::Frame* root = createRootFrame(layout[2]);
     addTitleBar(Widget_title);
     addBackButton(Widget_back, *this, &ShowMatch::_m_quit);
-    ui::Button* ok = createButton("Widget_ok", 387, 273, 82, 44);
-    AddWidget(Widget_ok, ok);
-    root->addChild(ok);
-    bindTap(ok, *this, &ShowMatch::_m_quit, Widget_ok);
+    addOkButton(Widget_ok, *this, &ShowMatch::_m_quit);
     auto* bracket = new ui::Panel("Widget_Panel", {240, 155}, {0, 0});
     AddWidget(Widget_Panel, bracket);
     root->addChild(bracket);
 
     buildBracket();
     buildInfoPanel();
-    for (const int index : {Widget_back, Widget_ok})
-    {
-        UIWidgetAnimator* button = initalizeButton("", index, sheet::kMainMenuBg, 33, 34, 34);
-        menuclip::forEachClip(button,
-                              [&](int, CAnimation2D& clip) {
-                                  clip.m_texts.emplace_back(
-                                      font::kMidBlue, index == Widget_back ? kBackText : kOkText);
-                              });
-    }
-    UIWidgetAnimator* titleAnimator =
-        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 30, 30);
-    menuclip::addTitle(titleAnimator, -135.0f, font::kMidBlue, titleText());
-    titleAnimator->m_align = 17;
+    initalizeBackButton(Widget_back);
+    initalizeOkButton(Widget_ok);
+    initalizeTitleBar(Widget_title, titleText());
     finishBuild();
 }
 

@@ -1,6 +1,5 @@
 #include "about.h"
 
-#include "TitlePanel.h"
 #include "helpmenu.h"
 #include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
@@ -13,7 +12,6 @@
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"
 #include "ui/Painters.h"
-#include "ui/Panel.h"
 #include "ui/Text.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
@@ -22,13 +20,9 @@
 #include <cstdio>
 #include <string_view>
 
-static constexpr int kLabelChannel = 1;
 static constexpr int kTextChannel = 0;
-static constexpr int kCentredAnchor = 3;
-static constexpr int kTitleAlign = 17;
 static constexpr int kTextAnchor = 17;
 static constexpr int kTitleText = 233;
-static constexpr int kBackText = 2;
 static constexpr int kCreditsText = 516;
 static constexpr int kTextPainter = 3;
 static constexpr int kDragDivisor = 4;
@@ -76,9 +70,7 @@ void about::initializeUI()
     int layout[3] = {};
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
-    auto* title = new ui::Panel("Widget_Title", {0, 0}, {480, 35});
-    AddWidget(Widget_Title, title);
-    root->addChild(title);
+    addTitleBar(Widget_Title, root, "Widget_Title");
     addBackButton(Widget_Back, *this, &about::_m_quit, "Widget_Back");
     ui::Button* area = createButton("Widget_About_Bg", 0, 0, 480, 320);
     // The text rolls up under the title bar, not over it.
@@ -88,8 +80,8 @@ void about::initializeUI()
     AddWidget(Widget_About_Bg, area);
     root->addChild(area);
 
-    initalizeButton("", Widget_Back, sheet::kMainMenuBg, 33, 34, 34);
-    initalizePanel("", Widget_Title, sheet::kMainMenuBg, -1, 31, 31)->m_align = kTitleAlign;
+    initalizeBackButton(Widget_Back);
+    initalizeTitleBar(Widget_Title, kTitleText, 135.0f, 31);
     initalizeButton("", Widget_About_Bg, -1, -1, -1, -1);
 
     auto* text = new ui::DynamicText("Widget_About_Text", {0, 0});
@@ -114,34 +106,6 @@ void about::initializeUI()
         creditsText(Text::getInstance()->getText("STR_Menu_FULL", kCreditsText), GAME_VERSION_NUM);
     text->m_text = m_credits;
     finishBuild();
-}
-
-UIWidgetAnimator* about::initalizeButton(const char*, int index, int sprite, int frame1, int frame2,
-                                         int frame3)
-{
-    UIWidgetAnimator* animator =
-        MenuScreen::initalizeButton("", index, sprite, frame1, frame2, frame3);
-    if (index == Widget_Back)
-        forEachClip(animator, [](int, CAnimation2D& clip)
-                    { clip.m_texts.emplace_back(font::kMidBlue, kBackText); });
-    return animator;
-}
-
-UIWidgetAnimator* about::initalizePanel(const char*, int index, int sprite, int frame1, int frame2,
-                                        int frame3)
-{
-    UIWidgetAnimator* animator =
-        MenuScreen::initalizePanel("", index, sprite, frame1, frame2, frame3);
-    if (index == Widget_Title)
-        forEachClip(animator,
-                    [](int, CAnimation2D& clip)
-                    {
-                        clip.SetChildChanleLocation(kLabelChannel, 135.0f, 15.0f);
-                        clip.SetChildChanleAnchor(kLabelChannel, kCentredAnchor);
-                        clip.m_texts.emplace_back(font::kMidBlue, kTitleText);
-                        titleUnderText(clip);
-                    });
-    return animator;
 }
 
 void about::placeText()

@@ -31,10 +31,6 @@ public:
     void lose_focus() override;
 
     void initializeUI();
-    UIWidgetAnimator* initalizeButton(const char* name, int index, int sprite, int frame1,
-                                      int frame2, int frame3);
-    UIWidgetAnimator* initalizePanel(const char* name, int index, int sprite, int frame1,
-                                     int frame2, int frame3);
     void UpdateText();
 
     bool _m_scroll(const Event& event);

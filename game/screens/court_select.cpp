@@ -17,7 +17,6 @@
 #include "ui/Text.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
-#include "ui/WheelChoice.h"
 #include "ui/WheelChoicePainter.h"
 
 #include "irrMath.h"
@@ -25,8 +24,10 @@
 #include <cmath>
 #include <cstdio>
 
-static constexpr int kOkText = 1;
 static constexpr int kTitleText = 58;
+static constexpr WheelWidgets kWidgets = {court_select::Widget_WheelChoice,
+                                          court_select::Widget_AutoRoll, court_select::Widget_title,
+                                          court_select::Widget_back, court_select::Widget_ok};
 // The caption green of the attribute texts.
 static constexpr float kCaptionRed = 31.0f / 255.0f;
 static constexpr float kCaptionGreen = 99.0f / 255.0f;
@@ -45,8 +46,9 @@ static constexpr int kCapacityChannel = 8;
 static constexpr int kClimateTextChannel = 10;
 
 court_select::court_select(MultiplayerSetupLink* link)
-    : MenuScreen("select_palyer", Widget_count),
-      m_link(link), m_spin{kSpinSpeed, kDegreesPerCourt, kSnapDegrees, kCourts}
+    : WheelScreen("select_palyer", Widget_count, kWidgets,
+                  {kSpinSpeed, kDegreesPerCourt, kSnapDegrees, kCourts}, kFirstCourt),
+      m_link(link)
 {
     s_instance = this;
 }
@@ -55,16 +57,6 @@ court_select::~court_select()
 {
     if (s_instance == this)
         s_instance = nullptr;
-}
-
-ui::WheelChoice* court_select::wheel() const
-{
-    return static_cast<ui::WheelChoice*>(GetWidget(Widget_WheelChoice));
-}
-
-WheelChoicePainter* court_select::wheelPainter() const
-{
-    return static_cast<WheelChoicePainter*>(GetPainter(Widget_WheelChoice));
 }
 
 UTF16String court_select::capacityText(int court)
@@ -91,31 +83,12 @@ void court_select::initializeUI()
     m_loader.initialize();
     int layout[3] = {};
     readMainMenuLayout(layout);
-    ui::Frame* root = createRootFrame(layout[2]);
-
-    ui::Button* area = createButton("Widget_AutoRoll", 0, 0, 480, 320);
-    AddWidget(Widget_AutoRoll, area);
-    root->addChild(area);
-    for (int type : {1, kEventMove, kEventTapRelease, kEventDragRelease})
-        area->make_event(type, *this, &court_select::_m_autoroll, Widget_AutoRoll);
-    addTitleBar(Widget_title, area);
-    ui::Button* ok = createButton("Widget_ok", 360, 243, 135, 104);
-    AddWidget(Widget_ok, ok);
-    area->addChild(ok);
-    bindTap(ok, *this, &court_select::_m_quit, Widget_ok);
-    addBackButton(Widget_back, *this, &court_select::_m_quit, "Widget_back", area, kWheelBackBox);
-
-    initalizeBackButton(Widget_back);
-    menuclip::addText(buildAnimator(menuclips::kButton, Widget_ok, sheet::kMainMenuBg, 33, 34, 34),
-                      font::kMidBlue, kOkText);
-    UIWidgetAnimator* titleAnimator = initalizeTitleBar(Widget_title, kTitleText, 135.0f, 31);
-    // The title is drawn over the wheel: it goes back on the list last.
-    std::vector<UIAnimator*>& list = UIAnimationPlayer::GetInstance().m_animators;
-    list.pop_back();
-
+    createRootFrame(layout[2]);
+    buildFrame(kTitleText, 135.0f, 31);
     buildInfo();
     buildWheel();
-    list.push_back(titleAnimator);
+    // The title is drawn over the wheel.
+    raiseTitle();
     finishBuild();
 }
 
@@ -131,7 +104,7 @@ void court_select::buildInfo()
     painter->m_font = font::kSmallBlue;
     painter->m_widget = capacity;
     setPainter(Widget_ContainNumText, painter);
-    capacity->m_text = capacityText(m_currentCourt);
+    capacity->m_text = capacityText(m_front);
 
     auto* animator = new UIShowHideAnimator;
     m_animators[Widget_info] = animator;
@@ -142,7 +115,7 @@ void court_select::buildInfo()
                                                  {6, "A2D_Info2_Show.json"},
                                                  {7, "A2D_Info2_Hide.json"}};
     const bool japanese = Text::getInstance()->language == Text::JAPANESE;
-    const int court = m_currentCourt;
+    const int court = m_front;
     for (const auto& [state, file] : clips)
     {
         animator->InitStateAnimation2D(state, file);
@@ -193,11 +166,10 @@ void court_select::buildInfo()
 
 void court_select::buildWheel()
 {
-    const MenuWheel look = {
-        kDegreesPerCourt, 300.0f * std::sin(kDegreesPerCourt * irr::core::DEGTORAD),
-        kDegreesPerCourt * static_cast<float>(m_currentCourt), sheet::kSelection2, -1};
-    WheelChoicePainter* painter = addWheel(Widget_WheelChoice, GetWidget(Widget_AutoRoll), look,
-                                           *this, &court_select::_m_scroll);
+    const MenuWheel look = {kDegreesPerCourt,
+                            300.0f * std::sin(kDegreesPerCourt * irr::core::DEGTORAD),
+                            kDegreesPerCourt * static_cast<float>(m_front), sheet::kSelection2, -1};
+    WheelChoicePainter* painter = addWheel(look);
     for (int court = 0; court < kCourts; ++court)
     {
         painter->m_frames.push_back(Unselect_Court_FrameID[court]);
@@ -211,7 +183,7 @@ void court_select::buildWheel()
 
 bool court_select::OnBeginShow()
 {
-    const int court = m_currentCourt;
+    const int court = m_front;
     if (UIWidgetAnimator* info = GetAnimator(Widget_info))
         for (auto& [state, clip] : info->m_clips)
         {
@@ -241,49 +213,10 @@ bool court_select::_info_begin_show()
     return s_instance != nullptr && s_instance->OnBeginShow();
 }
 
-void court_select::followWheel()
-{
-    ui::WheelChoice* choice = wheel();
-    if (choice == nullptr)
-        return;
-    const int front = choice->GetCurChoice();
-    if (front != m_currentCourt && front >= 0 && front < kCourts)
-    {
-        m_currentCourt = front;
-        OnBeginShow();
-    }
-}
-
-bool court_select::_m_scroll(const Event&)
-{
-    followWheel();
-    return true;
-}
-
-bool court_select::_m_autoroll(const Event& event)
-{
-    if (ui::WheelChoice* choice = wheel())
-    {
-        m_spin.touch(event, *choice, m_currentCourt);
-        followWheel();
-    }
-    return true;
-}
-
 void court_select::update(float)
 {
     updateBackground();
-    if (m_quitting)
-    {
-        checkShownExit();
-        return;
-    }
-    // The turn follows the frame's real length, whatever the caller passed.
-    if (ui::WheelChoice* choice = wheel())
-    {
-        m_spin.update(*choice, g_frame_dt * 30.0f / 1000.0f);
-        followWheel();
-    }
+    updateWheel();
 }
 
 bool court_select::_m_quit(const Event& event)
@@ -299,7 +232,7 @@ bool court_select::_m_quit(const Event& event)
         }
         else
         {
-            Environment::MatchCityTextID = CountryTextID[m_currentCourt] - 1;
+            Environment::MatchCityTextID = CountryTextID[m_front] - 1;
             leave(new setting(), kSoundConfirm);
         }
     }
@@ -322,6 +255,6 @@ bool court_select::_m_quit(const Event& event)
 
 void court_select::lose_focus()
 {
-    Environment::Court = m_currentCourt;
+    Environment::Court = m_front;
     teardown();
 }

@@ -3,19 +3,13 @@
 // and the court index handed on to the match.
 #pragma once
 
-#include "MenuScreen.h"
-#include "WheelSpin.h"
+#include "WheelScreen.h"
 
 #include "ui/UTF16String.h"
 
 class MultiplayerSetupLink;
-class WheelChoicePainter;
-namespace ui
-{
-class WheelChoice;
-} // namespace ui
 
-class court_select : public MenuScreen
+class court_select : public WheelScreen
 {
 public:
     enum Widgets
@@ -35,8 +29,8 @@ public:
     static constexpr float kSpinSpeed = 2.5f;
     static constexpr int kFirstCourt = 4;
 
-    // Text ids of "STR_Menu_FULL", frames of the court sheet (sprite 19) and
-    // of the interface sheet (sprite 9), by court.
+    // Text ids of "STR_Menu_FULL", frames of the court sheet (sheet::kSelection2)
+    // and of the interface sheet (sheet::kInterface1), by court.
     static constexpr int Select_Court_FrameID[kCourts] = {65, 67, 71, 75, 73, 77, 79};
     static constexpr int Unselect_Court_FrameID[kCourts] = {66, 68, 72, 76, 74, 78, 80};
     static constexpr int CountryFrameID[kCourts] = {16, 29, 13, 31, 9, 11, 21};
@@ -60,19 +54,14 @@ public:
     void lose_focus() override;
 
     void initializeUI();
-    bool _m_autoroll(const Event& event);
-    bool _m_scroll(const Event& event);
-    bool _m_quit(const Event& event);
+    bool _m_quit(const Event& event) override;
     // Shows the current court in the information panel.
-    bool OnBeginShow();
+    bool OnBeginShow() override;
     static bool _info_begin_show();
 
-    int currentCourt() const { return m_currentCourt; }
+    int currentCourt() const { return m_front; }
     int targetCourt() const { return m_spin.target; }
-    bool pressed() const { return m_spin.pressed; }
     MultiplayerSetupLink* link() const { return m_link; }
-    ui::WheelChoice* wheel() const;
-    WheelChoicePainter* wheelPainter() const;
 
     // The capacity line of a court: its label, a line break and the number
     // in the current language's format.
@@ -83,9 +72,6 @@ public:
 private:
     void buildInfo();
     void buildWheel();
-    void followWheel();
 
     MultiplayerSetupLink* m_link;
-    int m_currentCourt = kFirstCourt;
-    WheelSpin m_spin;
 };

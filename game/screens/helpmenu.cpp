@@ -82,15 +82,15 @@ void helpmenu::initializeUI()
     addBackButton(Widget_back, *this, &helpmenu::_m_quit2);
 
     for (int index = Widget_tutorial; index <= Widget_twitter; ++index)
-        initalizeMenuButton("", static_cast<helpmenuWidget>(index), sheet::kInterface1, -1, 79, 78,
-                            0.0f);
+        initalizeEntry("", static_cast<helpmenuWidget>(index), sheet::kInterface1, -1, 79, 78,
+                       0.0f);
     initalizeBackButton(Widget_back);
     initalizeTitleBar(Widget_title, kTitleText);
     finishBuild();
 }
 
-UIWidgetAnimator* helpmenu::initalizeMenuButton(const char*, helpmenuWidget index, int sprite,
-                                                int frame1, int frame2, int frame3, float startTime)
+UIWidgetAnimator* helpmenu::initalizeEntry(const char*, helpmenuWidget index, int sprite,
+                                           int frame1, int frame2, int frame3, float startTime)
 {
     const bool link = index == Widget_twitter;
     UIWidgetAnimator* animator =

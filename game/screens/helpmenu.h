@@ -26,8 +26,8 @@ public:
     void lose_focus() override;
 
     void initializeUI();
-    UIWidgetAnimator* initalizeMenuButton(const char* name, helpmenuWidget index, int sprite,
-                                          int frame1, int frame2, int frame3, float startTime);
+    UIWidgetAnimator* initalizeEntry(const char* name, helpmenuWidget index, int sprite, int frame1,
+                                     int frame2, int frame3, float startTime);
 
     // Handler ids 0 to 3: tutorial, help, about, social link.
     bool _m_quit(const Event& event);

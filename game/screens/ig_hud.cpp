@@ -200,7 +200,7 @@ void ig_hud::Init()
     rightScorePainter->scoreText = rightScoreText;
 
     speedClip->m_frames = {{sheet::kVpad, 44}, {sheet::kVpad, 45}};
-    speedClip->m_texts = {{47, 223}};
+    speedClip->m_texts = {{font::kSmallBlue, 223}};
     speedClip->m_painters = {speedPainter};
     forEachKey(speedClip, 3,
                [](Anim2DKey& key)
@@ -224,8 +224,14 @@ void ig_hud::Init()
     centerInfoBigClip->m_painters = {centerTitleBigPainter};
     centerInfoBigClip->ForceEnd();
 
-    beginMatchClip->m_frames = {{15, 43}, {15, 44}, {15, 45}, {15, 45}};
-    beginMatchClip->m_texts = {{50, -1}, {45, -1}, {47, -1}, {47, -1}};
+    beginMatchClip->m_frames = {{sheet::kInGameSumary, 43},
+                                {sheet::kInGameSumary, 44},
+                                {sheet::kInGameSumary, 45},
+                                {sheet::kInGameSumary, 45}};
+    beginMatchClip->m_texts = {{font::kMenuGreenBlueBig, -1},
+                               {font::kMidBlue, -1},
+                               {font::kSmallBlue, -1},
+                               {font::kSmallBlue, -1}};
     beginMatchClip->SetChildChanleAnchor(1, 10);
     beginMatchClip->SetChildChanleAnchor(2, 6);
     beginMatchClip->SetChildChanleAnchor(3, 10);

@@ -27,7 +27,6 @@ namespace
 constexpr int kTitleText = 432;
 constexpr int kFirstProfileTitleText = 231;
 constexpr int kDefaultNameText = 157;
-constexpr int kTitleAlign = 17;
 constexpr const char* kMenuTable = "STR_Menu_FULL";
 // The label colour: 98, 120, 145 of 255.
 constexpr float kLabelRed = 0.38431f;
@@ -111,18 +110,6 @@ void input_name::focus()
     registerListener();
 }
 
-UIWidgetAnimator* input_name::initalizePanel(const char* name, InputNameWidget index, int sprite,
-                                             int frame1, int frame2, int frame3)
-{
-    return MenuScreen::initalizePanel(name, index, sprite, frame1, frame2, frame3);
-}
-
-UIWidgetAnimator* input_name::initalizeButton(const char* name, InputNameWidget index, int sprite,
-                                              int frame1, int frame2, int frame3)
-{
-    return MenuScreen::initalizeButton(name, index, sprite, frame1, frame2, frame3);
-}
-
 const UTF16String& input_name::text() const
 {
     static const UTF16String kNone;
@@ -150,10 +137,7 @@ void input_name::initializeUI()
     {
         addBackButton(Widget_back, *this, &input_name::_m_quit);
     }
-    ui::Button* ok = createButton("Widget_ok", 387, 273, 82, 44);
-    AddWidget(Widget_ok, ok);
-    root->addChild(ok);
-    bindTap(ok, *this, &input_name::_m_quit, Widget_ok);
+    addOkButton(Widget_ok, *this, &input_name::_m_quit);
 
     // The keyboard's clips place and tint every key: channel n + 1 draws
     // painter n, a copy of channel 1 for each of the 45 placed painters.
@@ -210,19 +194,9 @@ void input_name::initializeUI()
     box->m_text.clear();
 
     if (InputUsage != 2)
-    {
-        UIWidgetAnimator* back = initalizeButton("", Widget_back, sheet::kMainMenuBg, 33, 34, 34);
-        menuclip::forEachClip(back, [](int, CAnimation2D& clip)
-                              { clip.m_texts.emplace_back(font::kMidBlue, 2); });
-    }
-    UIWidgetAnimator* okAnimator = initalizeButton("", Widget_ok, sheet::kMainMenuBg, 33, 34, 34);
-    menuclip::forEachClip(okAnimator, [](int, CAnimation2D& clip)
-                          { clip.m_texts.emplace_back(font::kMidBlue, 1); });
-    UIWidgetAnimator* titleAnimator =
-        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 30, 30);
-    const int titleText = InputUsage == 2 ? kFirstProfileTitleText : kTitleText;
-    menuclip::addTitle(titleAnimator, -140.0f, font::kMidBlue, titleText);
-    titleAnimator->m_align = kTitleAlign;
+        initalizeBackButton(Widget_back);
+    initalizeOkButton(Widget_ok);
+    initalizeTitleBar(Widget_title, InputUsage == 2 ? kFirstProfileTitleText : kTitleText, -140.0f);
     m_pausing = false;
     finishBuild();
 }

@@ -77,10 +77,6 @@ public:
     void listDesktopKeys(platform::MenuKeys& keys) const override;
 
     void initializeUI();
-    UIWidgetAnimator* initalizePanel(const char* name, InputNameWidget index, int sprite,
-                                     int frame1, int frame2, int frame3);
-    UIWidgetAnimator* initalizeButton(const char* name, InputNameWidget index, int sprite,
-                                      int frame1, int frame2, int frame3);
     bool _m_keypress(const Event& event);
     bool _m_quit(const Event& event);
 

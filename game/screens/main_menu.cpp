@@ -34,12 +34,10 @@
 #include <cstdint>
 
 static constexpr int kEventDown = 1;
-static constexpr int kInterface1 = 9;
-static constexpr int kInterface2 = 11;
 static constexpr int kNoText = -1;
 static constexpr int kLabelChannel = 1;
 static constexpr int kOverlayChannel = 2;
-static constexpr int kTitleAlign = 17;
+static constexpr int kTitleText = 33;
 static constexpr int kLabelAnchor = 72;
 static constexpr int kLeftAnchor = 10;
 // Where a mode button's label may start at the earliest, from the left of
@@ -265,7 +263,7 @@ UIWidgetAnimator* main_menu::initalizeEffect(const char*, int index, int sprite,
 void main_menu::buildInfoTicker()
 {
     UIWidgetAnimator* panel =
-        initalizePanel("", Widget_OptionButtonnfoPanel, kInterface1, 83, 83, 83);
+        initalizePanel("", Widget_OptionButtonnfoPanel, sheet::kInterface1, 83, 83, 83);
     forEachClip(panel,
                 [](int, CAnimation2D& clip)
                 {
@@ -320,8 +318,9 @@ bool main_menu::LoadA2DScript(void*)
     };
     const auto buildMode = [this](const ModeButton& mode)
     {
-        UIWidgetAnimator* animator = initalizeMenuButton(
-            "", mode.index, kInterface2, mode.face, mode.pressedPicture, mode.picture, mode.start);
+        UIWidgetAnimator* animator =
+            initalizeMenuButton("", mode.index, sheet::kInterface2, mode.face, mode.pressedPicture,
+                                mode.picture, mode.start);
         // The moves are measured from the button's centre: on the 159-point
         // buttons (half-width 79.5) they would start the label on the
         // face's left edge, so the label is kept the inset inside the face.
@@ -334,7 +333,7 @@ bool main_menu::LoadA2DScript(void*)
                             if (text >= 0)
                                 clip.m_texts.emplace_back(font::kMenuGreenBlueBig, text);
                         if (state == UIWidgetAnimator::Touch && !clip.m_frames.empty())
-                            clip.m_frames[0] = {kInterface2, mode.pressedFace};
+                            clip.m_frames[0] = {sheet::kInterface2, mode.pressedFace};
                         Anim2DChanle* label = childChannel(&clip, kLabelChannel);
                         if (label == nullptr)
                             return;
@@ -351,11 +350,9 @@ bool main_menu::LoadA2DScript(void*)
     initalizeEffect("", Widget_HelpMenu, sheet::kMainMenuBg, -1, 29, 29, 0.0f);
     buildMode({Widget_MultiPlayer, 21, 3, 1, -18.0f, 20, -98.0f, 29.0f, {151, 35}});
     initalizeEffect("", Widget_g, sheet::kMainMenuBg, -1, 28, 28, 0.0f);
-    initalizeEffect("", Widget_OptionButton, kInterface2, -1, 32, 32, 0.0f);
+    initalizeEffect("", Widget_OptionButton, sheet::kInterface2, -1, 32, 32, 0.0f);
 
-    UIWidgetAnimator* title = initalizePanel("", Widget_Title, sheet::kMainMenuBg, -1, 30, 30);
-    menuclip::addTitle(title, -135.0f, font::kMidBlue, 33);
-    title->m_align = kTitleAlign;
+    initalizeTitleBar(Widget_Title, kTitleText);
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "ProfileFlow.h"
 #include "ShowMatch.h"
-#include "TitlePanel.h"
 #include "main_menu.h"
 #include "select_player.h"
 #include "ui/MenuClipEdit.h"
@@ -25,7 +24,6 @@ static constexpr int kNoText = 6;
 static constexpr int kStartAnewText = textids::menu::kStartAnew;
 static constexpr int kTournamentTitle = 35;
 static constexpr int kWorldTourTitle = 36;
-static constexpr int kLabelChannel = 1;
 static constexpr int kTournamentGameType = 2;
 static constexpr int kMenStyleText = 201;
 static constexpr int kWomenStyleText = 203;
@@ -97,18 +95,8 @@ void new_continu::initializeUI()
     if (canContinue)
         menuButton(Widget_continu, 27, 26, kContinueText, 0.0f);
     initalizeBackButton(Widget_back);
-    UIWidgetAnimator* titleAnimator =
-        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
-    const int titleText = inTournament() ? kTournamentTitle : kWorldTourTitle;
-    menuclip::forEachClip(titleAnimator,
-                          [titleText](int, CAnimation2D& clip)
-                          {
-                              clip.SetChildChanleLocation(kLabelChannel, 135.0f, 15.0f);
-                              clip.SetChildChanleAnchor(kLabelChannel, 3);
-                              clip.m_texts.emplace_back(font::kMidBlue, titleText);
-                              titleUnderText(clip);
-                          });
-    titleAnimator->m_align = 17;
+    initalizeTitleBar(Widget_title, inTournament() ? kTournamentTitle : kWorldTourTitle, 135.0f,
+                      31);
 
     auto* box = new ui::Panel("Widget_ConfirmBG", {0, 0}, {480, 320});
     AddWidget(Widget_ConfirmBG, box);

@@ -35,6 +35,20 @@ static constexpr int kValueChannel = kTextChannel;
 using menuclip::childChannel;
 using menuclip::forEachClip;
 
+// The profile and language buttons left of the list: one face, each its own
+// pressed picture.
+struct SideButton
+{
+    int index;
+    const char* name;
+    MenuBox box;
+    int pressedFace;
+};
+static constexpr int kSideButtonFace = 114;
+static constexpr SideButton kSideButtons[] = {
+    {option::Widget_Profile, "Widget_Profile", {12, 54, 62, 56}, 115},
+    {option::Widget_Language, "Widget_Language", {12, 126, 62, 56}, 116}};
+
 static constexpr std::pair<int, const char*> kScrollClips[] = {
     {UIWidgetAnimator::FadeIn, "A2D_LeftFadeIn.json"},
     {UIWidgetAnimator::Default, "A2D_MainMenu_Default.json"},
@@ -51,12 +65,6 @@ void option::focus()
 {
     initializeUI();
     registerListener();
-}
-
-UIWidgetAnimator* option::initalizeButton(const char*, int index, int sprite, int frame1,
-                                          int frame2, int frame3)
-{
-    return buildAnimator(menuclips::kOptionButton, index, sprite, frame1, frame2, frame3);
 }
 
 void option::initializeUI()
@@ -76,24 +84,14 @@ void option::initializeUI()
     }
     applyHandRowRule();
 
-    const struct
+    for (const SideButton& row : kSideButtons)
     {
-        int index;
-        const char* name;
-        int x, y, width, height;
-    } buttons[] = {{Widget_Profile, "Widget_Profile", 12, 54, 62, 56},
-                   {Widget_Language, "Widget_Language", 12, 126, 62, 56},
-                   {Widget_back, "Widget_back", 9, 273, 82, 44}};
-    for (const auto& row : buttons)
-    {
-        ui::Button* button = createButton(row.name, row.x, row.y, row.width, row.height);
-        root->addChild(button);
-        AddWidget(row.index, button);
-        bindTap(button, *this, &option::HandleButtonBig, row.index);
+        bindTap(placeButton(row.index, row.name, root, row.box), *this, &option::HandleButtonBig,
+                row.index);
+        buildAnimator(menuclips::kOptionButton, row.index, sheet::kInterface1, kSideButtonFace,
+                      row.pressedFace, row.pressedFace);
     }
-    setBackWidget(Widget_back);
-    initalizeButton("", Widget_Profile, sheet::kInterface1, 114, 115, 115);
-    initalizeButton("", Widget_Language, sheet::kInterface1, 114, 116, 116);
+    addBackButton(Widget_back, *this, &option::HandleButtonBig);
     initalizeBackButton(Widget_back, menuclips::kOptionButton);
     initalizeTitleBar(Widget_title, kTitleText, 135.0f, 31);
     finishBuild();

@@ -64,9 +64,6 @@ public:
     void lose_focus() override;
     void initializeUI();
 
-    // The menus' button builder with this screen's clips.
-    UIWidgetAnimator* initalizeButton(const char* name, int index, int sprite, int frame1,
-                                      int frame2, int frame3);
     // The row animator of a row index.
     void InitChildEffect(int index);
 

@@ -23,8 +23,9 @@ constexpr int kFullText = 526;
 
 profile::profile() : ProfileScreen("profile", Widget_count) {}
 
-UIWidgetAnimator* profile::initalizeMenuButton(const char*, profileWidget index, int sprite,
-                                               int frame1, int frame2, int frame3, float startTime)
+UIWidgetAnimator* profile::initalizeProfileButton(const char*, profileWidget index, int sprite,
+                                                  int frame1, int frame2, int frame3,
+                                                  float startTime)
 {
     return initalizeLabelledButton(menuclips::kMenuButton, index, sprite, frame1, frame2, frame3,
                                    startTime, font::kMenuGreenBlueBig, kFirstButtonText + index);
@@ -48,8 +49,8 @@ void profile::initializeUI()
     addBackButton(Widget_back, *this, &profile::_m_quit2);
 
     for (int slot = Widget_select; slot <= Widget_edit; ++slot)
-        initalizeMenuButton("", static_cast<profileWidget>(slot), sheet::kInterface1, -1, 79, 78,
-                            0.0f);
+        initalizeProfileButton("", static_cast<profileWidget>(slot), sheet::kInterface1, -1, 79, 78,
+                               0.0f);
     initalizeBackButton(Widget_back);
     initalizeTitleBar(Widget_title, kTitleText);
 

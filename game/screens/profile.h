@@ -23,8 +23,8 @@ public:
     profile();
 
     void initializeUI() override;
-    UIWidgetAnimator* initalizeMenuButton(const char* name, profileWidget index, int sprite,
-                                          int frame1, int frame2, int frame3, float startTime);
+    UIWidgetAnimator* initalizeProfileButton(const char* name, profileWidget index, int sprite,
+                                             int frame1, int frame2, int frame3, float startTime);
     // The four menu buttons, ids 0 to 3.
     bool _m_quit(const Event& event);
     // The back button (5) and the message box's button (7).

@@ -104,7 +104,7 @@ void select_language::initializeUI()
         AddWidget(row.button, button);
         bindTap(button, *this, &select_language::_m_quit, row.button);
     }
-    addPanel(Widget_title, "Widget_title", 35);
+    addTitleBar(Widget_title);
 
     initalizePanel("", Widget_BG, sheet::kKeyboard, -1, 1, 1);
     for (const LanguageRow& row : kLanguages)
@@ -134,9 +134,7 @@ void select_language::initializeUI()
             });
         animator->ChangeState(UIWidgetAnimator::FadeIn);
     }
-    UIWidgetAnimator* title = initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
-    menuclip::addTitle(title, 135.0f, font::kMidBlue, kTitleText);
-    title->m_align = 17;
+    initalizeTitleBar(Widget_title, kTitleText, 135.0f, 31);
     finishBuild();
 }
 

@@ -2,7 +2,6 @@
 
 #include "MultiplayerSetupLink.h"
 #include "ShowMatch.h"
-#include "TitlePanel.h"
 #include "court_select.h"
 #include "main_menu.h"
 #include "new_continu.h"
@@ -28,7 +27,6 @@
 #include "ui/TextIds.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
-#include "ui/WheelChoice.h"
 #include "ui/WheelChoicePainter.h"
 
 #include "os.h"
@@ -52,6 +50,9 @@ namespace
 
 namespace text = textids::menu;
 constexpr int kNone = -1;
+constexpr WheelWidgets kWidgets = {select_player::Widget_WheelChoice,
+                                   select_player::Widget_AutoRoll, select_player::Widget_title,
+                                   select_player::Widget_back, select_player::Widget_ok};
 // Text anchors, the sprite fonts' flags.
 constexpr int kCentred = 3;
 constexpr int kLeftMiddle = 10;
@@ -63,8 +64,6 @@ struct WidgetBox
     int x, y, width, height;
 };
 constexpr WidgetBox kLayout[] = {
-    {select_player::Widget_AutoRoll, 0, 0, 480, 320},
-    {select_player::Widget_ok, 360, 243, 135, 104},
     {select_player::Widget_info, 0, 167, 480, 96},
     {select_player::Widget_InfoPanel, 113, 279, 254, 32},
     {select_player::Widget_InfoText, 122, 279, 235, 32},
@@ -78,13 +77,9 @@ constexpr const WidgetBox& boxOf(int id)
     return kLayout[0];
 }
 
-// The looks of the ok button and the title bar: frames of the menu sprite.
-constexpr int kOkFrames[3] = {33, 34, 34};
-constexpr int kTitleFrames[3] = {kNone, 32, 32};
-constexpr int kTitleAlign = 17;
-constexpr int kTitleTextChannel = 1;
+// The title bar's frame of the menu sprite, and where its heading stands.
+constexpr int kTitleFrame = 32;
 constexpr float kTitleTextX = 125.0f;
-constexpr float kTitleTextY = 15.0f;
 
 // The info panel: an ability's bar, one per ability, each a stride lower;
 // the height and the weight, one under the other.
@@ -156,9 +151,9 @@ State* newSelectPlayerScreen()
 }
 
 select_player::select_player(MultiplayerSetupLink* link, int role)
-    : MenuScreen("select_palyer", Widget_count), m_link(link),
-      m_role(link != nullptr ? role : kOnlineHostChoosing), m_spin{kSpinSpeed, kTapTicks,
-                                                                   kSnapDegrees, roster::kPlayers}
+    : WheelScreen("select_palyer", Widget_count, kWidgets,
+                  {kSpinSpeed, kTapTicks, kSnapDegrees, roster::kPlayers}, 0),
+      m_link(link), m_role(link != nullptr ? role : kOnlineHostChoosing)
 {
     s_instance = this;
 }
@@ -181,16 +176,6 @@ int select_player::titleText(int count, int step)
     if (count == 4 && step >= 0 && step < 4)
         return kDoubles[step];
     return text::kChooseYourPlayer;
-}
-
-ui::WheelChoice* select_player::wheel() const
-{
-    return static_cast<ui::WheelChoice*>(GetWidget(Widget_WheelChoice));
-}
-
-WheelChoicePainter* select_player::wheelPainter() const
-{
-    return static_cast<WheelChoicePainter*>(GetPainter(Widget_WheelChoice));
 }
 
 void select_player::loadRoster()
@@ -250,49 +235,17 @@ void select_player::initializeUI()
     if (SelectPlayerStep == 0)
         for (int& status : PlayerStatus)
             status = kFree;
-    m_currentSlot = roster::isSlot(CurPlayer[SelectPlayerStep]) ? CurPlayer[SelectPlayerStep] : 0;
+    m_front = roster::isSlot(CurPlayer[SelectPlayerStep]) ? CurPlayer[SelectPlayerStep] : 0;
 
     int layout[3] = {};
     readMainMenuLayout(layout);
-    ui::Frame* root = createRootFrame(layout[2]);
+    createRootFrame(layout[2]);
     buildMeasureTexts();
-
-    const WidgetBox& areaBox = boxOf(Widget_AutoRoll);
-    ui::Button* area =
-        createButton("Widget_AutoRoll", areaBox.x, areaBox.y, areaBox.width, areaBox.height);
-    AddWidget(Widget_AutoRoll, area);
-    root->addChild(area);
-    for (int type : {1, kEventMove, kEventTapRelease, kEventDragRelease})
-        area->make_event(type, *this, &select_player::_m_autoroll, Widget_AutoRoll);
-    addTitleBar(Widget_title, area);
-    const WidgetBox& okBox = boxOf(Widget_ok);
-    ui::Button* ok = createButton("Widget_ok", okBox.x, okBox.y, okBox.width, okBox.height);
-    AddWidget(Widget_ok, ok);
-    area->addChild(ok);
-    bindTap(ok, *this, &select_player::_m_quit, Widget_ok);
-    addBackButton(Widget_back, *this, &select_player::_m_quit, "Widget_back", area, kWheelBackBox);
-
-    initalizeBackButton(Widget_back);
-    menuclip::addText(initalizeButton("", Widget_ok, sheet::kMainMenuBg, kOkFrames[0], kOkFrames[1],
-                                      kOkFrames[2]),
-                      font::kMidBlue, text::kOk);
-    UIWidgetAnimator* titleAnimator = initalizePanel(
-        "", Widget_title, sheet::kMainMenuBg, kTitleFrames[0], kTitleFrames[1], kTitleFrames[2]);
-    // The title is drawn above the wheel: it goes back on the list later.
-    std::vector<UIAnimator*>& list = UIAnimationPlayer::GetInstance().m_animators;
-    list.pop_back();
-    titleAnimator->m_align = kTitleAlign;
-    for (auto& [state, clip] : titleAnimator->m_clips)
-    {
-        clip->SetChildChanleLocation(kTitleTextChannel, kTitleTextX, kTitleTextY);
-        clip->SetChildChanleAnchor(kTitleTextChannel, kCentred);
-        clip->m_texts = {{font::kMidBlue, text::kChooseYourPlayer}};
-        titleUnderText(*clip);
-    }
-
+    buildFrame(text::kChooseYourPlayer, kTitleTextX, kTitleFrame);
     buildInfo();
     buildWheel();
-    list.push_back(titleAnimator);
+    // The title is drawn above the wheel.
+    raiseTitle();
     applyTitle();
     buildStrip();
     finishBuild();
@@ -381,10 +334,9 @@ void select_player::buildInfo()
 void select_player::buildWheel()
 {
     const MenuWheel look = {kDegreesPerPlayer, kDragScale,
-                            kDegreesPerPlayer * static_cast<float>(m_currentSlot),
-                            sheet::kSelection1, sheet::kInterface1};
-    WheelChoicePainter* painter = addWheel(Widget_WheelChoice, GetWidget(Widget_AutoRoll), look,
-                                           *this, &select_player::_m_scroll);
+                            kDegreesPerPlayer * static_cast<float>(m_front), sheet::kSelection1,
+                            sheet::kInterface1};
+    WheelChoicePainter* painter = addWheel(look);
     for (int slot = 0; slot < roster::kPlayers; ++slot)
     {
         painter->m_frames.push_back(roster::unselectedFrame(slot));
@@ -475,8 +427,8 @@ void select_player::buildStrip()
                 key.X = kLineEndX;
         }
     }
-    text->m_text = roster::recordText(PlayerWinCount[m_currentSlot], PlayerLoseCount[m_currentSlot],
-                                      PlayerBones[m_currentSlot]);
+    text->m_text =
+        roster::recordText(PlayerWinCount[m_front], PlayerLoseCount[m_front], PlayerBones[m_front]);
 }
 
 void select_player::applyTitle()
@@ -494,7 +446,7 @@ void select_player::applyTitle()
 
 bool select_player::OnBeginShow()
 {
-    const int slot = m_currentSlot;
+    const int slot = m_front;
     if (UIWidgetAnimator* info = GetAnimator(Widget_info))
         for (auto& [state, clip] : info->m_clips)
         {
@@ -528,19 +480,6 @@ bool select_player::_info_begin_show()
     return s_instance != nullptr && s_instance->OnBeginShow();
 }
 
-void select_player::followWheel()
-{
-    ui::WheelChoice* choice = wheel();
-    if (choice == nullptr)
-        return;
-    const int front = choice->GetCurChoice();
-    if (front != m_currentSlot && roster::isSlot(front))
-    {
-        m_currentSlot = front;
-        OnBeginShow();
-    }
-}
-
 void select_player::refreshMarks()
 {
     WheelChoicePainter* painter = wheelPainter();
@@ -554,38 +493,11 @@ void select_player::refreshMarks()
     }
 }
 
-bool select_player::_m_scroll(const Event&)
-{
-    followWheel();
-    return true;
-}
-
-bool select_player::_m_autoroll(const Event& event)
-{
-    if (ui::WheelChoice* choice = wheel())
-    {
-        m_spin.touch(event, *choice, m_currentSlot);
-        followWheel();
-    }
-    return true;
-}
-
 void select_player::update(float dt)
 {
     if (!updateLoaderAndBackground(dt))
         return;
-
-    if (m_quitting)
-    {
-        checkShownExit();
-        return;
-    }
-    // The turn follows the frame's real length, whatever the caller passed.
-    if (ui::WheelChoice* choice = wheel())
-    {
-        m_spin.update(*choice, g_frame_dt * 30.0f / 1000.0f);
-        followWheel();
-    }
+    updateWheel();
 }
 
 void select_player::lose_focus()
@@ -609,7 +521,7 @@ bool select_player::_m_quit(const Event& event)
 void select_player::choose()
 {
     playMenuSound(kSoundConfirm);
-    const int slot = m_currentSlot;
+    const int slot = m_front;
     if (PlayerStatus[slot] != kFree || SelectPlayerStep >= NeedSelectPlayerCount)
         return;
     const int step = SelectPlayerStep;

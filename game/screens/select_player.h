@@ -2,23 +2,17 @@
 // the screens that follow it, and the chosen players of the next match.
 #pragma once
 
-#include "MenuScreen.h"
-#include "WheelSpin.h"
+#include "WheelScreen.h"
 
 #include "match/PlayerRoster.h"
 #include "ui/UTF16String.h"
 
 class MultiplayerSetupLink;
-class WheelChoicePainter;
 class SlidePainter;
-namespace ui
-{
-class WheelChoice;
-} // namespace ui
 
 // The wheel of the ten players, the info panel of the one in front, and the
 // choice of one, two or four of them in steps.
-class select_player : public MenuScreen
+class select_player : public WheelScreen
 {
 public:
     enum Widgets
@@ -50,17 +44,12 @@ public:
 
     void initializeUI();
     bool ReLoadSprite(void*);
-    bool _m_scroll(const Event& event);
-    bool _m_autoroll(const Event& event);
-    bool _m_quit(const Event& event);
-    bool OnBeginShow();
+    bool _m_quit(const Event& event) override;
+    bool OnBeginShow() override;
     static bool _info_begin_show();
 
-    int currentSlot() const { return m_currentSlot; }
+    int currentSlot() const { return m_front; }
     int targetSlot() const { return m_spin.target; }
-    bool pressed() const { return m_spin.pressed; }
-    ui::WheelChoice* wheel() const;
-    WheelChoicePainter* wheelPainter() const;
 
     // The title text of a step of a selection of `count` players.
     static int titleText(int count, int step);
@@ -97,7 +86,6 @@ private:
     void buildWheel();
     void buildStrip();
     void applyTitle();
-    void followWheel();
     void refreshMarks();
     void choose();
     void goBack();
@@ -110,8 +98,6 @@ private:
 
     MultiplayerSetupLink* m_link;
     int m_role;
-    int m_currentSlot = 0;
-    WheelSpin m_spin;
 
 public:
     // Frees every slot taken by an earlier selection and starts a new one.

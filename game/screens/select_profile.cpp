@@ -92,7 +92,7 @@ void select_profile::readProfiles()
     }
 }
 
-UIWidgetAnimator* select_profile::initalizeMenuButton(const char*, int index, int sprite,
+UIWidgetAnimator* select_profile::initalizeProfileRow(const char*, int index, int sprite,
                                                       int frame1, int frame2, int frame3,
                                                       float startTime)
 {
@@ -137,7 +137,7 @@ void select_profile::buildRow(int slot, int row)
     GetWidget(Widget_vscroll)->addChild(button);
     bindTap(button, *this, &select_profile::_m_quit, Widget_profile + slot);
     UIWidgetAnimator* animator =
-        initalizeMenuButton("", Widget_profile + slot, sheet::kInterface1, -1, 75, 74, 0.0f);
+        initalizeProfileRow("", Widget_profile + slot, sheet::kInterface1, -1, 75, 74, 0.0f);
 
     std::snprintf(name, sizeof(name), "Widget_profile_name%d", slot + 1);
     auto* nameText = new ui::DynamicText(name, {155, y});

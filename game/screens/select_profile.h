@@ -34,7 +34,7 @@ public:
     select_profile();
 
     void initializeUI() override;
-    UIWidgetAnimator* initalizeMenuButton(const char* name, int index, int sprite, int frame1,
+    UIWidgetAnimator* initalizeProfileRow(const char* name, int index, int sprite, int frame1,
                                           int frame2, int frame3, float startTime);
     // The rows, ids 1 to 4.
     bool _m_quit(const Event& event);

@@ -1,7 +1,6 @@
 #include "setting.h"
 
 #include "MultiplayerSetupLink.h"
-#include "TitlePanel.h"
 #include "court_select.h"
 #include "main_game.h"
 #include "main_menu.h"
@@ -24,6 +23,7 @@
 
 #include <cstdio>
 
+static constexpr int kTitleText = 140;
 static constexpr int kRowStep = 74;
 static constexpr int kPictureEntry = 3;
 static constexpr int kValueEntry = 1;
@@ -131,26 +131,10 @@ void setting::initializeUI()
             buildRow(row);
 
     addBackButton(Widget_back, *this, &setting::_m_quit);
-    ui::Button* ok = createButton("Widget_ok", 387, 273, 82, 44);
-    AddWidget(Widget_ok, ok);
-    root->addChild(ok);
-    bindTap(ok, *this, &setting::_m_quit, Widget_ok);
-    for (int index : {Widget_back, Widget_ok})
-    {
-        UIWidgetAnimator* animator = initalizeButton("", index, sheet::kMainMenuBg, 33, 34, 34);
-        for (auto& [state, clip] : animator->m_clips)
-            clip->m_texts = {{font::kMidBlue, index == Widget_back ? 2 : 1}};
-    }
-    UIWidgetAnimator* titleAnimator =
-        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
-    for (auto& [state, clip] : titleAnimator->m_clips)
-    {
-        clip->SetChildChanleLocation(1, 135.0f, 15.0f);
-        clip->SetChildChanleAnchor(1, 3);
-        clip->m_texts = {{font::kMidBlue, 140}};
-        titleUnderText(*clip);
-    }
-    titleAnimator->m_align = 17;
+    addOkButton(Widget_ok, *this, &setting::_m_quit);
+    initalizeBackButton(Widget_back);
+    initalizeOkButton(Widget_ok);
+    initalizeTitleBar(Widget_title, kTitleText, 135.0f, 31);
     finishBuild();
 }
 

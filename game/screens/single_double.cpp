@@ -1,6 +1,5 @@
 #include "single_double.h"
 
-#include "TitlePanel.h"
 #include "main_game.h"
 #include "main_menu.h"
 #include "select_player.h"
@@ -22,7 +21,6 @@ static constexpr int kSinglesText = 205;
 static constexpr int kDoublesText = 206;
 static constexpr int kDirectMatchText = 34;
 static constexpr int kSetUpMatchText = 39;
-static constexpr int kLabelChannel = 1;
 static constexpr int kCourts = 7;
 
 namespace
@@ -51,11 +49,8 @@ constexpr FaceRow kFaces[] = {
     {single_double::Widget_single, {21, 29, 28}, -6.0f, kSinglesText},
     {single_double::Widget_double, {21, 31, 30}, 0.0f, kDoublesText},
 };
-constexpr int kTitleFrames[3] = {-1, 31, 31};
+constexpr int kTitleFrame = 31;
 constexpr float kTitleTextX = 135.0f;
-constexpr float kTitleTextY = 15.0f;
-constexpr int kTitleTextAnchor = 3;
-constexpr int kTitleAlign = 17;
 // The label sits left of the button's centre and below it.
 
 } // namespace
@@ -97,17 +92,8 @@ void single_double::initializeUI()
 
     initalizeBackButton(Widget_back);
 
-    UIWidgetAnimator* titleAnimator = initalizePanel(
-        "", Widget_title, sheet::kMainMenuBg, kTitleFrames[0], kTitleFrames[1], kTitleFrames[2]);
-    const int titleText = main_menu::IsInstant ? kDirectMatchText : kSetUpMatchText;
-    for (auto& [state, clip] : titleAnimator->m_clips)
-    {
-        clip->SetChildChanleLocation(kLabelChannel, kTitleTextX, kTitleTextY);
-        clip->SetChildChanleAnchor(kLabelChannel, kTitleTextAnchor);
-        clip->m_texts.emplace_back(font::kMidBlue, titleText);
-        titleUnderText(*clip);
-    }
-    titleAnimator->m_align = kTitleAlign;
+    initalizeTitleBar(Widget_title, main_menu::IsInstant ? kDirectMatchText : kSetUpMatchText,
+                      kTitleTextX, kTitleFrame);
     finishBuild();
 }
 

@@ -17,7 +17,6 @@ static constexpr int kBackgroundFrame = 1;
 static constexpr int kCupAnimation = 4;
 static constexpr int kCaptionText = 246;
 static constexpr int kTitleText = 36;
-static constexpr int kOkText = 1;
 static constexpr int kCaptionChannel = 2;
 // The FadeIn clip's whole panel is in after this many ticks.
 static constexpr float kFadeInTicks = 6.0f;
@@ -47,10 +46,8 @@ void world_tour_finish::initializeUI()
     int layout[3] = {};
     readMainMenuLayout(layout);
     ui::Frame* root = createRootFrame(layout[2]);
-    auto* title = new ui::Panel("Widget_title", {0, 0}, {480, 35});
+    addTitleBar(Widget_title);
     auto* info = new ui::Panel("Widget_info", {0, 0}, {480, 320});
-    AddWidget(Widget_title, title);
-    root->addChild(title);
     AddWidget(Widget_info, info);
     root->addChild(info);
 
@@ -100,17 +97,9 @@ void world_tour_finish::initializeUI()
     animator->ChangeState(UIWidgetAnimator::FadeIn);
     UIAnimationPlayer::GetInstance().m_animators.push_back(animator);
 
-    ui::Button* ok = createButton("Widget_ok", 387, 273, 82, 44);
-    AddWidget(Widget_ok, ok);
-    root->addChild(ok);
-    bindTap(ok, *this, &world_tour_finish::_m_quit2, 0);
-    UIWidgetAnimator* okAnimator = initalizeButton("", Widget_ok, sheet::kMainMenuBg, 33, 34, 34);
-    menuclip::addText(okAnimator, font::kMidBlue, kOkText);
-
-    UIWidgetAnimator* titleAnimator =
-        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 30, 30);
-    menuclip::addTitle(titleAnimator, -135.0f, font::kMidBlue, kTitleText);
-    titleAnimator->m_align = 17;
+    addOkButton(Widget_ok, *this, &world_tour_finish::_m_quit2);
+    initalizeOkButton(Widget_ok);
+    initalizeTitleBar(Widget_title, kTitleText);
     finishBuild();
 }
 

@@ -95,10 +95,7 @@ void worldtour::initializeUI()
 
     initalizeBackButton(Widget_back);
 
-    UIWidgetAnimator* titleAnimator =
-        initalizePanel("", Widget_title, sheet::kMainMenuBg, -1, 31, 31);
-    menuclip::addTitle(titleAnimator, 135.0f, font::kMidBlue, kTitleText);
-    titleAnimator->m_align = 17;
+    initalizeTitleBar(Widget_title, kTitleText, 135.0f, 31);
     finishBuild();
 }
 

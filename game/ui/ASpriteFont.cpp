@@ -29,9 +29,9 @@ namespace
 // Which of the fonts with spacing corrections is being laid out.
 struct FontKind
 {
-    bool font50 = false;
-    bool font47 = false;
-    bool font45 = false;
+    bool menuGreenBlueBig = false;
+    bool smallBlue = false;
+    bool midBlue = false;
     bool japanese = false;
 };
 
@@ -46,12 +46,12 @@ int advanceOf(irr::u16 c, int moduleWidth, const FontKind& kind)
     if (kind.japanese && c == '|')
         advance = 0;
     else if (kind.japanese && c >= 256)
-        advance = moduleWidth + (kind.font50 ? 2 : 1);
-    if (kind.font50)
+        advance = moduleWidth + (kind.menuGreenBlueBig ? 2 : 1);
+    if (kind.menuGreenBlueBig)
         advance -= (c == 'i' || c == 'I') ? 2 : 3;
-    if (kind.font45 && c == ' ')
+    if (kind.midBlue && c == ' ')
         advance -= 4;
-    if ((kind.font47 && c == '1') || c == '-')
+    if ((kind.smallBlue && c == '1') || c == '-')
         advance += 1;
     if (isPunctuation(c))
         advance += 2;
@@ -60,7 +60,7 @@ int advanceOf(irr::u16 c, int moduleWidth, const FontKind& kind)
 
 int placingOffsetOf(irr::u16 c, const FontKind& kind)
 {
-    int offset = kind.font50 ? -1 : 0;
+    int offset = kind.menuGreenBlueBig ? -1 : 0;
     if (isPunctuation(c) || c == '-')
         offset += 1;
     if (kind.japanese && c >= 256)
@@ -139,9 +139,9 @@ int ASpriteFont::ArrangString(const UTF16String& text, int length, int flags, in
 
     ASpriteManager& sprites = ASpriteManager::getInstance();
     FontKind kind;
-    kind.font50 = sprite == sprites[font::kMenuGreenBlueBig];
-    kind.font47 = sprite == sprites[font::kSmallBlue];
-    kind.font45 = sprite == sprites[font::kMidBlue];
+    kind.menuGreenBlueBig = sprite == sprites[font::kMenuGreenBlueBig];
+    kind.smallBlue = sprite == sprites[font::kSmallBlue];
+    kind.midBlue = sprite == sprites[font::kMidBlue];
     kind.japanese = Environment::languageID == kJapanese;
 
     const int glyphCount = sprite->getFModules(0);

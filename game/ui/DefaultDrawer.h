@@ -40,7 +40,7 @@ public:
     virtual void draw(irr::video::IVideoDriver* driver, ui::StaticText& text) = 0;
 };
 
-// The splash picture (cached sprite 58) over the whole screen; its frame 1
+// The splash picture (the cached sheet::kSplash) over the whole screen; its frame 1
 // in Japanese.
 class DefaultFrameDrawer : public FrameDrawer
 {

@@ -103,19 +103,4 @@ inline void addText(UIWidgetAnimator* animator, int font, int text)
     forEachClip(animator, [=](int, CAnimation2D& clip) { clip.m_texts.emplace_back(font, text); });
 }
 
-// A title bar's heading: the label channel at (x, 15), centred, over the bar.
-inline void addTitle(UIWidgetAnimator* animator, float x, int font, int text)
-{
-    constexpr int labelChannel = 1;
-    constexpr int centred = 3;
-    forEachClip(animator,
-                [=](int, CAnimation2D& clip)
-                {
-                    clip.SetChildChanleLocation(labelChannel, x, 15.0f);
-                    clip.SetChildChanleAnchor(labelChannel, centred);
-                    clip.m_texts.emplace_back(font, text);
-                    moveChannelLast(clip, labelChannel);
-                });
-}
-
 } // namespace menuclip

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ISelfPainter.h"
+#include "SheetIds.h"
 
 #include "matrix4.h"
 
@@ -52,7 +53,7 @@ public:
     static constexpr float kKnobTravel = 104.0f;
 
     ui::AdjustableSlide* m_slide;
-    int m_sprite = 27;
+    int m_sprite = sheet::kIngameInterface;
     int m_barFrameActive = 23;
     int m_barFrameInactive = 22;
     int m_knobFrameActive = 21;
@@ -79,7 +80,7 @@ public:
     int m_thumbLength = 34;
     int m_trackLength = 128;
     int m_margin = 1;
-    int m_sprite = 27;
+    int m_sprite = sheet::kIngameInterface;
     int m_trackFrame = 7;
     int m_thumbFrame = 8;
 };

@@ -225,7 +225,8 @@ TEST_F(FormTest, KeyboardIsBuiltClosedWithEveryKeyInItsPlace)
         ASSERT_NE(enterKey, nullptr);
         EXPECT_TRUE(enterKey->m_texts.empty());
         EXPECT_EQ(enterKey->m_frames,
-                  (std::vector<std::pair<int, int>>{{13, 3}, {13, 2}, {13, 3}}));
+                  (std::vector<std::pair<int, int>>{
+                      {sheet::kKeyboard, 3}, {sheet::kKeyboard, 2}, {sheet::kKeyboard, 3}}));
     }
     EXPECT_EQ(menu->GetAnimator(27)->m_useLocalMatrix, 1);
 }
@@ -525,7 +526,7 @@ TEST_F(FormTest, RegistrationBackClearsTheFormAndTheOptInBoxToggles)
     {
         std::vector<int> frames;
         for (const auto& [sprite, frame] : clip(14, state)->m_frames)
-            frames.push_back(sprite == 9 ? frame : -sprite);
+            frames.push_back(sprite == sheet::kInterface1 ? frame : -sprite);
         return frames;
     };
     EXPECT_EQ(boxFrames(UIWidgetAnimator::Default), (std::vector<int>{71, 71}));

@@ -37,14 +37,10 @@ namespace
 {
 
 constexpr int kButtons = 12;
-constexpr int kSheet = sheet::kMainMenuBg;
-constexpr int kFont = font::kMidBlue;
 constexpr int kLabel = 457;
 constexpr int kButtonFrame = 33;
 constexpr int kPressedFrame = 34;
 constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
-constexpr int kKeyboardSheet = sheet::kKeyboard;
-constexpr int kBigFont = font::kBigBlue;
 
 int buttonX(int i)
 {
@@ -71,10 +67,10 @@ public:
             ui::Button* button = createButton(kNames[i], buttonX(i), buttonY(i), 82, 44);
             AddWidget(i, button);
             root->addChild(button);
-            UIWidgetAnimator* animator =
-                initalizeMenuButton("", i, kSheet, kButtonFrame, kPressedFrame, -1, -2.0f * i);
+            UIWidgetAnimator* animator = initalizeMenuButton(
+                "", i, sheet::kMainMenuBg, kButtonFrame, kPressedFrame, -1, -2.0f * i);
             for (auto& [state, clip] : animator->m_clips)
-                clip->m_texts = {{kFont, kLabel}};
+                clip->m_texts = {{font::kMidBlue, kLabel}};
         }
         finishBuild();
     }
@@ -111,10 +107,10 @@ struct Setup
         if (!ui.mount(device, kArchives, false))
             return;
         driver = device->getVideoDriver();
-        ASpriteManager::getInstance().LoadASprite(kSheet);
-        ASpriteManager::getInstance().LoadASprite(kKeyboardSheet);
-        ASpriteFontManager::getInstance().LoadASpriteFont(kFont, 0);
-        ASpriteFontManager::getInstance().LoadASpriteFont(kBigFont, 0);
+        ASpriteManager::getInstance().LoadASprite(sheet::kMainMenuBg);
+        ASpriteManager::getInstance().LoadASprite(sheet::kKeyboard);
+        ASpriteFontManager::getInstance().LoadASpriteFont(font::kMidBlue, 0);
+        ASpriteFontManager::getInstance().LoadASpriteFont(font::kBigBlue, 0);
         Text::getInstance()->resolveTextRes("STR_Menu_FULL");
         setFrameRenderables(&drawn);
         g_frame_dt = 1000.0f / 60.0f;
@@ -174,20 +170,20 @@ void BM_DirectFloor(benchmark::State& state)
         state.SkipWithError("no headless OpenGL ES");
         return;
     }
-    ASprite* sheet = ASpriteManager::getInstance()[kSheet];
-    ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
+    ASprite* menu = ASpriteManager::getInstance()[sheet::kMainMenuBg];
+    ASpriteFont* font = ASpriteFontManager::getInstance()[font::kMidBlue];
     const UTF16String& label = Text::getInstance()->getText("STR_Menu_FULL", kLabel);
     for (auto _ : state)
     {
         setup.frame(
             [&]
             {
-                sheet->PaintLoopAFrame(0, 0, 240.0f, 160.0f, 0.0f, 1.0f, 1.0f, kWhite, true, 0);
+                menu->PaintLoopAFrame(0, 0, 240.0f, 160.0f, 0.0f, 1.0f, 1.0f, kWhite, true, 0);
                 for (int i = 0; i < kButtons; ++i)
                 {
                     const float x = static_cast<float>(buttonX(i) + 41);
                     const float y = static_cast<float>(buttonY(i) + 22);
-                    sheet->PaintFrame(kButtonFrame, x, y, 0.0f, 1.0f, 1.0f, kWhite, 0);
+                    menu->PaintFrame(kButtonFrame, x, y, 0.0f, 1.0f, 1.0f, kWhite, 0);
                     font->DrawString(label, static_cast<unsigned>(label.size()), x, y, 0.0f, 1.0f,
                                      1.0f, kWhite, 3);
                 }
@@ -239,10 +235,10 @@ void BM_NameEntryFloor(benchmark::State& state)
         state.SkipWithError("no headless OpenGL ES");
         return;
     }
-    ASprite* menu = ASpriteManager::getInstance()[kSheet];
-    ASprite* keyboard = ASpriteManager::getInstance()[kKeyboardSheet];
-    ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
-    ASpriteFont* big = ASpriteFontManager::getInstance()[kBigFont];
+    ASprite* menu = ASpriteManager::getInstance()[sheet::kMainMenuBg];
+    ASprite* keyboard = ASpriteManager::getInstance()[sheet::kKeyboard];
+    ASpriteFont* font = ASpriteFontManager::getInstance()[font::kMidBlue];
+    ASpriteFont* big = ASpriteFontManager::getInstance()[font::kBigBlue];
     const Text& text = *Text::getInstance();
     const UTF16String typed = {u'a', u'd'};
     const UTF16String& ok = text.getText("STR_Menu_FULL", 1);

@@ -114,7 +114,7 @@ TEST_F(CourtSelection, TheWheelStartsOnCourtFourWithSevenCourts)
     EXPECT_NEAR(wheel->m_dragScale, 234.55f, 0.01f);
     const WheelChoicePainter& painter = *screen->wheelPainter();
     EXPECT_EQ(painter.ring().size(), 7u);
-    EXPECT_EQ(painter.m_frameSprite, 19);
+    EXPECT_EQ(painter.m_frameSprite, sheet::kSelection2);
     EXPECT_EQ(painter.m_iconSprite, -1);
     EXPECT_EQ(painter.m_currentFrames, (std::vector<int>{65, 67, 71, 75, 73, 77, 79}));
     EXPECT_EQ(painter.m_frames, (std::vector<int>{66, 68, 72, 76, 74, 78, 80}));

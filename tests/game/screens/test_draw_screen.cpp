@@ -287,7 +287,7 @@ TEST_F(DrawScreen, BuildingFixesTheSettingsAndSavesTheDrawInProgress)
     built.initializeUI();
     EXPECT_EQ(built.getLoader().stepNames(), std::vector<std::string>{"ReLoadSprite"});
     built.lose_focus();
-    EXPECT_EQ(screen->cupPainter().m_sprite, 23);
+    EXPECT_EQ(screen->cupPainter().m_sprite, sheet::kSelection4);
     EXPECT_EQ(screen->cupPainter().m_anim, 4);
     EXPECT_TRUE(screen->cupPainter().m_loopForever);
 }

@@ -416,7 +416,7 @@ TEST_F(HelpPages, TheHandTypeChoosesPageNine)
         EXPECT_EQ(page->m_title, 457);
         EXPECT_EQ(page->m_text, hand == 0 ? 465 : 466);
         EXPECT_EQ(page->m_animation, hand == 0 ? 6 : 7);
-        EXPECT_EQ(page->m_sprite, 52);
+        EXPECT_EQ(page->m_sprite, sheet::kHelp);
         EXPECT_NE(dynamic_cast<const HelpPageButtonIntroPainter*>(pages->pagePainter(10)), nullptr);
         EXPECT_NE(dynamic_cast<const HelpPageTextPainter*>(pages->pagePainter(0)), nullptr);
         EXPECT_NE(dynamic_cast<const HelpPageTextPainter*>(pages->pagePainter(5)), nullptr);

@@ -118,7 +118,7 @@ protected:
 
     // The pad sprite: the board (frame 40) a red square at its origin, the
     // one-line box (48) blue and 32 high, the two-line box (47) green and 64
-    // high, both 96 wide about their centre. Caption sheets 29 and 39:
+    // high, both 96 wide about their centre. The English and Japanese result sheets:
     // animations of three steps, yellow and cyan.
     void writeFixtures()
     {
@@ -129,8 +129,9 @@ protected:
         pad.frames[40].pieces = {{0, 0, 0, 0}};
         addBox(pad, 48, 1, 96, 32);
         addBox(pad, 47, 2, 96, 64);
-        writeSprite(25, pad, squares({kRed, kBlue, kGreen, kRed}));
-        for (const auto& [asset, colour] : {std::pair{29, kYellow}, {39, kCyan}})
+        writeSprite(sheet::kVpad, pad, squares({kRed, kBlue, kGreen, kRed}));
+        for (const auto& [asset, colour] :
+             {std::pair{sheet::kResult, kYellow}, {sheet::kResultJP, kCyan}})
         {
             writers::SpriteDescription sheet;
             sheet.modules = {{0, 0, 16, 16, 0}};
@@ -308,7 +309,8 @@ protected:
 
 TEST_F(HudOnBundle, EveryCaptionSheetGrowsItsWordsInAndHoldsTheLastFrame)
 {
-    for (int asset : {29, 31, 33, 35, 37, 39, 41})
+    for (int asset : {sheet::kResult, sheet::kResultFR, sheet::kResultDE, sheet::kResultSP,
+                      sheet::kResultIT, sheet::kResultJP, sheet::kResult2})
     {
         ASprite* sheet = ASpriteManager::getInstance().LoadASprite(asset);
         ASSERT_NE(sheet, nullptr) << asset;

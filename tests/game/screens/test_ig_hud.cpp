@@ -312,18 +312,19 @@ TEST(HudCaption, TheSheetAndAnimationFollowLanguageTeamResultAndGame)
         int sprite, animation;
     };
     const Case cases[] = {
-        {Text::ENGLISH, false, true, 0, 29, 0},
-        {Text::ENGLISH, false, false, 0, 29, 2},
-        {Text::ENGLISH, false, false, 1, 29, 1},
-        {Text::ENGLISH, true, true, 1, 41, 0},
-        {Text::ENGLISH, true, false, 1, 41, 2}, // the team sheet has no network loss
-        {Text::ENGLISH, true, false, 0, 41, 2},
-        {Text::FRENCH, true, false, 1, 31, 1}, // doubles share the singles sheet elsewhere
-        {Text::GERMAN, false, true, 2, 33, 0},
-        {Text::SPANISH, false, false, 2, 35, 2},
-        {Text::ITALIAN, false, false, 1, 37, 1},
-        {Text::JAPANESE, false, false, 0, 39, 2},
-        {Text::JAPANESE, true, true, 0, 39, 0},
+        {Text::ENGLISH, false, true, 0, sheet::kResult, 0},
+        {Text::ENGLISH, false, false, 0, sheet::kResult, 2},
+        {Text::ENGLISH, false, false, 1, sheet::kResult, 1},
+        {Text::ENGLISH, true, true, 1, sheet::kResult2, 0},
+        {Text::ENGLISH, true, false, 1, sheet::kResult2, 2}, // the team sheet has no network loss
+        {Text::ENGLISH, true, false, 0, sheet::kResult2, 2},
+        {Text::FRENCH, true, false, 1, sheet::kResultFR,
+         1}, // doubles share the singles sheet elsewhere
+        {Text::GERMAN, false, true, 2, sheet::kResultDE, 0},
+        {Text::SPANISH, false, false, 2, sheet::kResultSP, 2},
+        {Text::ITALIAN, false, false, 1, sheet::kResultIT, 1},
+        {Text::JAPANESE, false, false, 0, sheet::kResultJP, 2},
+        {Text::JAPANESE, true, true, 0, sheet::kResultJP, 0},
     };
     for (const Case& c : cases)
     {
@@ -349,7 +350,7 @@ void writeCaptionSheet(const SpriteTestDevice& device, int asset)
 
 TEST_F(HudTest, StartShowWinRewindsTheCaptionAndTheRenderPlaysItToItsLastFrame)
 {
-    writeCaptionSheet(device, 39);
+    writeCaptionSheet(device, sheet::kResultJP);
     Text::getInstance()->language = Text::JAPANESE;
     ASprite* sheet = ASpriteManager::getInstance().LoadASprite(sheet::kResultJP);
     ASSERT_NE(sheet, nullptr);
@@ -358,7 +359,7 @@ TEST_F(HudTest, StartShowWinRewindsTheCaptionAndTheRenderPlaysItToItsLastFrame)
     hud->StartShowWin(false); // against the computer
     EXPECT_TRUE(hud->showWin);
     EXPECT_FALSE(hud->winWon);
-    EXPECT_EQ(hud->getCaptionSprite(), 39);
+    EXPECT_EQ(hud->getCaptionSprite(), sheet::kResultJP);
     EXPECT_EQ(hud->getCaptionAnimation(), 2);
     EXPECT_EQ(sheet->getAFrameStep(2), 0) << "rewound";
 

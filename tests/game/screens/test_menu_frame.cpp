@@ -74,7 +74,6 @@ public:
         Unused,
         Count
     };
-    static constexpr int kSprite = sheet::kMainMenuBg;
 
     TestScreen() : MenuScreen("test_screen", Count) {}
 
@@ -96,9 +95,9 @@ public:
         ui::Button* start = createButton("Widget_start", 140, 120, 200, 60);
         AddWidget(Start, start);
         root->addChild(start);
-        initalizePanel("", Title, kSprite, 30, -1, -1);
-        initalizeButton("", Back, kSprite, 33, 34, -1);
-        initalizeMenuButton("", Start, kSprite, 11, 12, 13, -6.0f);
+        initalizePanel("", Title, sheet::kMainMenuBg, 30, -1, -1);
+        initalizeButton("", Back, sheet::kMainMenuBg, 33, 34, -1);
+        initalizeMenuButton("", Start, sheet::kMainMenuBg, 11, 12, 13, -6.0f);
         GetAnimator(Title)->m_align = 17;
         finishBuild();
         registerListener();

@@ -61,9 +61,10 @@ protected:
         ui.begin();
         ASSERT_TRUE(ui.mount(device, kArchives)) << "the built bundle";
         driver = device->getVideoDriver();
-        for (int sprite : {7, 9, 11, 17, 19})
+        for (int sprite : {sheet::kMainMenuBg, sheet::kInterface1, sheet::kInterface2,
+                           sheet::kSelection1, sheet::kSelection2})
             ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sprite), nullptr) << sprite;
-        for (int font : {45, 47, 50})
+        for (int font : {font::kMidBlue, font::kSmallBlue, font::kMenuGreenBlueBig})
             ASSERT_NE(ASpriteFontManager::getInstance()[font], nullptr) << font;
         ASSERT_FALSE(Text::getInstance()->getText("STR_Menu_FULL", 55).empty());
         saved().inititalize();
@@ -386,7 +387,7 @@ protected:
         if (device == nullptr)
             return;
         main_menu::EnterGameType = 1;
-        for (int sprite : {13, 23})
+        for (int sprite : {sheet::kKeyboard, sheet::kSelection4})
             ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sprite), nullptr) << sprite;
     }
     void TearDown() override

@@ -422,7 +422,7 @@ TEST_F(WorldTourScreens, TheEndOfTheTourShowsItsCupAndLeadsBackToTheMap)
         frame();
     auto* cup = dynamic_cast<AnimPainter*>(screen->GetPainter(world_tour_finish::Widget_info));
     ASSERT_NE(cup, nullptr);
-    EXPECT_EQ(cup->m_sprite, 23);
+    EXPECT_EQ(cup->m_sprite, sheet::kSelection4);
     EXPECT_EQ(cup->m_anim, 4);
     EXPECT_TRUE(cup->m_loopForever);
     UIWidgetAnimator* info = screen->GetAnimator(world_tour_finish::Widget_info);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -65,9 +66,15 @@ TEST_F(LoadSteps, GroupsLoadAndUnloadTheirSpritesPerLanguage)
         std::set<int> inGame;
     };
     const Case cases[] = {
-        {0, {29, 41, 27, 56, 52}}, {1, {31, 27, 56, 52}}, {2, {33, 27, 56, 52}},
-        {3, {35, 27, 56, 52}},     {4, {37, 27, 56, 52}}, {5, {39, 27, 56, 52}},
-        {9, {27, 56, 52}},
+        {0,
+         {sheet::kResult, sheet::kResult2, sheet::kIngameInterface, sheet::kTutorial,
+          sheet::kHelp}},
+        {1, {sheet::kResultFR, sheet::kIngameInterface, sheet::kTutorial, sheet::kHelp}},
+        {2, {sheet::kResultDE, sheet::kIngameInterface, sheet::kTutorial, sheet::kHelp}},
+        {3, {sheet::kResultSP, sheet::kIngameInterface, sheet::kTutorial, sheet::kHelp}},
+        {4, {sheet::kResultIT, sheet::kIngameInterface, sheet::kTutorial, sheet::kHelp}},
+        {5, {sheet::kResultJP, sheet::kIngameInterface, sheet::kTutorial, sheet::kHelp}},
+        {9, {sheet::kIngameInterface, sheet::kTutorial, sheet::kHelp}},
     };
     for (const Case& c : cases)
     {
@@ -76,22 +83,26 @@ TEST_F(LoadSteps, GroupsLoadAndUnloadTheirSpritesPerLanguage)
         EXPECT_TRUE(LoadSpritesInGame(nullptr));
         EXPECT_EQ(loaded(), c.inGame) << c.language;
         EXPECT_TRUE(UnloadSpritesInGame(nullptr));
-        EXPECT_EQ(loaded(), std::set<int>({52})) << c.language;
+        EXPECT_EQ(loaded(), std::set<int>({sheet::kHelp})) << c.language;
     }
 
     ASpriteManager::getInstance().UnloadAll();
     Text::getInstance()->language = Text::ENGLISH;
     LoadSpritesInMenu();
-    EXPECT_EQ(loaded(), std::set<int>({13, 19, 54, 15, 9, 11, 17}));
+    EXPECT_EQ(loaded(), std::set<int>({sheet::kKeyboard, sheet::kSelection2, sheet::kUnusedSheet,
+                                       sheet::kInGameSumary, sheet::kInterface1, sheet::kInterface2,
+                                       sheet::kSelection1}));
     ASpriteManager::getInstance().LoadASprite(sheet::kSelection3);
     ASpriteManager::getInstance().LoadASprite(sheet::kSelection4);
     EXPECT_TRUE(UnloadSpritesInMenu(nullptr));
-    EXPECT_EQ(loaded(), std::set<int>({13, 15, 54}));
+    EXPECT_EQ(loaded(),
+              std::set<int>({sheet::kKeyboard, sheet::kInGameSumary, sheet::kUnusedSheet}));
 
     LoadSpritesInMenu();
     LoadSpritesInGame(nullptr);
     EXPECT_TRUE(UnloadAllSprite(nullptr));
-    EXPECT_EQ(loaded(), std::set<int>({13, 15, 54, 56, 52}));
+    EXPECT_EQ(loaded(), std::set<int>({sheet::kKeyboard, sheet::kInGameSumary, sheet::kUnusedSheet,
+                                       sheet::kTutorial, sheet::kHelp}));
 }
 
 // The match's sprite steps after the menus: the sheets the menus still hold
@@ -125,7 +136,8 @@ TEST_F(LoadSteps, TheMatchAfterTheMenusDecodesNoCachedSheetAgain)
     EXPECT_EQ(decodedByTheLoad, (std::map<std::string, int>{{"Ingame_interface.bmp", 1}}));
 
     // The summary's and the tutorial's sheets when they are first painted.
-    for (const int index : {29, 41, 56, 52, 27})
+    for (const int index :
+         {sheet::kResult, sheet::kResult2, sheet::kTutorial, sheet::kHelp, sheet::kIngameInterface})
         ASSERT_NE(sprites[index]->getTexture(), nullptr) << index;
     for (const auto& [name, count] : loads)
         EXPECT_EQ(count, 1) << name;
@@ -136,16 +148,19 @@ TEST_F(LoadSteps, MenuStepsAreAppendedInOrderAndTheLastThreeLoadNothing)
     Loader loader;
     AppendSpritesLoadStep(loader);
     EXPECT_EQ(loader.pendingSteps(), 8u);
-    const std::set<int> expected[] = {{13, 19},
-                                      {13, 19, 54, 15},
-                                      {13, 19, 54, 15, 9},
-                                      {13, 19, 54, 15, 9, 11},
-                                      {13, 19, 54, 15, 9, 11, 17},
-                                      {13, 19, 54, 15, 9, 11, 17},
-                                      {13, 19, 54, 15, 9, 11, 17},
-                                      {13, 19, 54, 15, 9, 11, 17}};
-    for (const std::set<int>& sprites : expected)
+    // What each step adds to the sheets the steps before it loaded.
+    const std::vector<int> added[] = {{sheet::kKeyboard, sheet::kSelection2},
+                                      {sheet::kUnusedSheet, sheet::kInGameSumary},
+                                      {sheet::kInterface1},
+                                      {sheet::kInterface2},
+                                      {sheet::kSelection1},
+                                      {},
+                                      {},
+                                      {}};
+    std::set<int> sprites;
+    for (const std::vector<int>& step : added)
     {
+        sprites.insert(step.begin(), step.end());
         loader.update(0.0f);
         EXPECT_EQ(loaded(), sprites);
     }
@@ -156,18 +171,18 @@ TEST_F(LoadSteps, FontsGetTheirSpacingAndTheLoadingFontStays)
 {
     ASpriteFontManager& fonts = ASpriteFontManager::getInstance();
     fonts.UnloadAll();
-    fonts[50]->setLetterSpacing(9);
+    fonts[font::kMenuGreenBlueBig]->setLetterSpacing(9);
     EXPECT_TRUE(LoadFonts(nullptr));
-    EXPECT_EQ(fonts[50]->getLetterSpacing(), 0);
-    EXPECT_EQ(fonts[43]->getLetterSpacing(), 2);
-    EXPECT_EQ(fonts[47]->getLetterSpacing(), 0);
-    fonts[45]->setLetterSpacing(5);
-    fonts[47]->setLetterSpacing(5);
+    EXPECT_EQ(fonts[font::kMenuGreenBlueBig]->getLetterSpacing(), 0);
+    EXPECT_EQ(fonts[font::kBigBlue]->getLetterSpacing(), 2);
+    EXPECT_EQ(fonts[font::kSmallBlue]->getLetterSpacing(), 0);
+    fonts[font::kMidBlue]->setLetterSpacing(5);
+    fonts[font::kSmallBlue]->setLetterSpacing(5);
     EXPECT_TRUE(UnloadFont(nullptr));
     // The unloaded fonts come back new, with their default spacing.
-    EXPECT_EQ(fonts[43]->getLetterSpacing(), 0);
-    EXPECT_EQ(fonts[47]->getLetterSpacing(), 0);
-    EXPECT_EQ(fonts[45]->getLetterSpacing(), 5);
+    EXPECT_EQ(fonts[font::kBigBlue]->getLetterSpacing(), 0);
+    EXPECT_EQ(fonts[font::kSmallBlue]->getLetterSpacing(), 0);
+    EXPECT_EQ(fonts[font::kMidBlue]->getLetterSpacing(), 5);
 }
 
 TEST_F(LoadSteps, ControlsLayoutStepFillsTheControlsOrLeavesThemEmpty)

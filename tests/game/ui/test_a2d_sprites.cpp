@@ -22,8 +22,6 @@
 namespace
 {
 
-constexpr int kSprite = sheet::kInterface1; // "interface_1.bsprite"
-
 // The colour of every vertex drawn so far.
 std::vector<irr::u32> vertexColours(const SpriteTestDevice& device)
 {
@@ -41,12 +39,13 @@ TEST(A2DSprites, KeysShowingDifferentFramesCrossFadeAtHalfAlphaHalfway)
     sprite.frames.resize(2);
     sprite.frames[0].pieces = {{0, 0, 0, 0}};
     sprite.frames[1].pieces = {{1, 0, 0, 0}};
-    device.writeSprite(DATA_H_FILE_LIST[kSprite], sprite, plainTexture(16, 8, 0xFFFFFFFF));
-    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(kSprite), nullptr);
+    device.writeSprite(DATA_H_FILE_LIST[sheet::kInterface1], sprite,
+                       plainTexture(16, 8, 0xFFFFFFFF));
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kInterface1), nullptr);
 
     CAnimation2D clip;
     clip.m_data->TimeRange = 10.0f;
-    clip.m_frames = {{kSprite, 0}, {kSprite, 1}, {kSprite, 1}};
+    clip.m_frames = {{sheet::kInterface1, 0}, {sheet::kInterface1, 1}, {sheet::kInterface1, 1}};
     for (const auto& [time, frame] : {std::pair{0.0f, 0}, {10.0f, 1}, {20.0f, 2}})
     {
         auto key = std::make_unique<Anim2DKey>();
@@ -82,16 +81,14 @@ TEST(A2DSprites, KeysShowingDifferentFramesCrossFadeAtHalfAlphaHalfway)
     }
 }
 
-constexpr int kFont = font::kMidBlue;
-
 TEST(A2DSprites, ATextKeyDrawsItsStringInItsFontUnderTheOwnersMatrix)
 {
     SpriteTestDevice device;
     const testsupport::TempDir& folder = device.folder;
     std::string error;
     const std::u16string characters = u" ABC";
-    ASSERT_TRUE(
-        writers::writeSpriteFont({}, characters, folder.file(DATA_H_FILE_LIST[kFont]), error))
+    ASSERT_TRUE(writers::writeSpriteFont({}, characters,
+                                         folder.file(DATA_H_FILE_LIST[font::kMidBlue]), error))
         << error;
     std::vector<std::uint8_t> bytes;
     writers::encodeCharTable(characters, bytes);
@@ -101,13 +98,13 @@ TEST(A2DSprites, ATextKeyDrawsItsStringInItsFontUnderTheOwnersMatrix)
     ASSERT_TRUE(
         writers::writeStringTable({u"unused", u"AB"}, folder.file("STR_Menu_FULL.EN.bin"), error))
         << error;
-    ASpriteFont* font = ASpriteFontManager::getInstance()[kFont];
+    ASpriteFont* font = ASpriteFontManager::getInstance()[font::kMidBlue];
     ASSERT_NE(font, nullptr);
     ASSERT_NE(font->getSprite(), nullptr);
 
     CAnimation2D clip;
     clip.m_data->TimeRange = 10.0f;
-    clip.m_texts = {{kFont, 1}, {kFont, -1}};
+    clip.m_texts = {{font::kMidBlue, 1}, {font::kMidBlue, -1}};
     clip.m_data->ChildChanles.push_back(std::make_unique<Anim2DChanle>());
     Anim2DChanle& caption = *clip.m_data->ChildChanles[0];
     caption.WrapWidth = 1; // narrower than any glyph: every character on a line of its own

@@ -268,8 +268,8 @@ TEST_F(BundleContent, EveryCharacterOfEveryTableHasAGlyphInEveryFont)
     EXPECT_EQ(used.count(first), 0u);
 }
 
-// The layout takes pixels off some fonts' advances (the space of font 45,
-// every glyph of font 50); the glyph cells give them back.
+// The layout takes pixels off some fonts' advances (the space of the middle blue font,
+// every glyph of the big menu font); the glyph cells give them back.
 TEST_F(BundleContent, WordsKeepAVisibleGapInEveryFont)
 {
     static int glyphs[ASpriteFont::MAX_STRING], xs[ASpriteFont::MAX_STRING],
@@ -576,11 +576,11 @@ TEST_F(BundlePixels, GlyphsFallInsideTheTextsBoxInEveryFont)
                 });
             const int w = ASpriteFont::_text_w, h = ASpriteFont::_text_h;
             ASSERT_GT(w, 20) << index;
-            // Font 50 places its glyphs a pixel left and advances 3 pixels
+            // The big menu font places its glyphs a pixel left and advances 3 pixels
             // less than they are wide, so its last glyph reaches past the
             // measured width.
-            const int left = index == 50 ? x0 - 1 : x0;
-            const int right = index == 50 ? x0 + w + 3 : x0 + w;
+            const int left = index == font::kMenuGreenBlueBig ? x0 - 1 : x0;
+            const int right = index == font::kMenuGreenBlueBig ? x0 + w + 3 : x0 + w;
             int inside = 0, outside = 0;
             for (int y = 0; y < platform::LandscapeHeight; ++y)
                 for (int x = 0; x < platform::LandscapeWidth; ++x)
@@ -795,88 +795,105 @@ TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
     const Box boxes[] = {
         // On the main menu's small faces (159 wide) labels from 12 inside the
         // left edge to 6 inside the right one: their icons stand above them.
-        {"main menu's small button", 50, 141, {35, 39}},
+        {"main menu's small button", font::kMenuGreenBlueBig, 141, {35, 39}},
         // The faces whose icon (a 48-point picture 38 right of the centre on
         // the 233-point faces, its disc's ink 2 inside) stands beside the
         // label: from the label's start (98 or 83 left of the centre) to the
         // icon's ink. On the 155-point face the icon stands 18 right of the
         // centre, higher than the label, whose letters from 69 left of the
         // centre meet its disc's lower left 24 right of the centre.
-        {"wide menu button beside its icon", 50, 138 - 2 * margin, {34, 36, 151, 149, 150}},
-        {"multiplayer room's button beside its icon", 50, 123 - 2 * margin, {154, 155}},
-        {"leaderboard button beside its icon", 50, 93 - 2 * margin, {156}},
+        {"wide menu button beside its icon",
+         font::kMenuGreenBlueBig,
+         138 - 2 * margin,
+         {34, 36, 151, 149, 150}},
+        {"multiplayer room's button beside its icon",
+         font::kMenuGreenBlueBig,
+         123 - 2 * margin,
+         {154, 155}},
+        {"leaderboard button beside its icon", font::kMenuGreenBlueBig, 93 - 2 * margin, {156}},
         // From 98 left of the centre to 4 short of the picture in the face's
         // upper right: the new and continue badges from 18 right of the
         // centre, the singles player from 41, the doubles pair from 19.
-        {"new or continue button", 50, 112, {10, 11}},
-        {"singles button", 50, 135, {205}},
-        {"doubles button", 50, 113, {206}},
+        {"new or continue button", font::kMenuGreenBlueBig, 112, {10, 11}},
+        {"singles button", font::kMenuGreenBlueBig, 135, {205}},
+        {"doubles button", font::kMenuGreenBlueBig, 113, {206}},
         // Centred on the 82-point face, 6 inside each edge.
-        {"small button", 45, 70, {1, 2, 5, 6}},
+        {"small button", font::kMidBlue, 70, {1, 2, 5, 6}},
         // The help menu's and the profile menu's entries, centred on their
         // 208-point faces; the login form's buttons on their 106-point faces.
-        {"menu list's button", 50, 192, {233, 249, 442, 230, 231, 232}},
-        {"form's button", 45, 94, {144, 145}},
+        {"menu list's button", font::kMenuGreenBlueBig, 192, {233, 249, 442, 230, 231, 232}},
+        {"form's button", font::kMidBlue, 94, {144, 145}},
         // A heading centred 135 points from the middle keeps to its half.
         {"title bar",
-         45,
+         font::kMidBlue,
          200,
          {33, 34, 35, 36, 37, 39, 55, 56, 57, 58, 233, 249, 250, 251, 261, 509}},
         // The options' captions from x 120 to 3 short of the left arrow's
         // picture (x 227, or 277 on the rows whose arrows stand further
         // right), the sliders' captions to 3 short of the slider (x 290).
-        {"options' caption before the arrows", 50, 104, {259, 527}},
-        {"options' caption before the far arrows", 50, 154, {543}},
-        {"options' caption before a slider", 50, 167, {254, 255}},
+        {"options' caption before the arrows", font::kMenuGreenBlueBig, 104, {259, 527}},
+        {"options' caption before the far arrows", font::kMenuGreenBlueBig, 154, {543}},
+        {"options' caption before a slider", font::kMenuGreenBlueBig, 167, {254, 255}},
         // Values centred between the arrows' pictures (263 to 367, or 313 to
         // 367 where the left arrow stands further right), 2 clear of each.
-        {"options' value between the arrows", 45, 104 - 2 * margin, {209, 210, 211, 528, 529}},
-        {"options' value between the near arrows", 45, 50, {21, 22}},
+        {"options' value between the arrows",
+         font::kMidBlue,
+         104 - 2 * margin,
+         {209, 210, 211, 528, 529}},
+        {"options' value between the near arrows", font::kMidBlue, 50, {21, 22}},
         // The match settings: captions from x 95 to 3 short of the left
         // arrow's picture (x 197 on the difficulty row, 277 below), values
         // centred between the arrows' pictures (to 347).
-        {"match settings' caption before the arrows", 50, 99, {193}},
-        {"match settings' caption before the far arrows", 50, 179, {194, 195}},
-        {"match settings' value between the arrows", 45, 106, {209, 210, 211}},
-        {"match settings' value between the near arrows", 45, 26, {236, 237, 238, 239, 240, 241}},
+        {"match settings' caption before the arrows", font::kMenuGreenBlueBig, 99, {193}},
+        {"match settings' caption before the far arrows", font::kMenuGreenBlueBig, 179, {194, 195}},
+        {"match settings' value between the arrows", font::kMidBlue, 106, {209, 210, 211}},
+        {"match settings' value between the near arrows",
+         font::kMidBlue,
+         26,
+         {236, 237, 238, 239, 240, 241}},
         // The court's panel: the country from x 15 and the city from x 78 up
         // to the divider at x 185; the surface centred at x 228, 43 right
         // of the divider; the climate centred at x 418, 54 short of the
         // panel's edge.
-        {"court panel's country", 50, 165, {61, 64, 67, 70, 73, 76, 79}},
-        {"court panel's city", 47, 104, {60, 63, 66, 69, 72, 75, 78}},
-        {"court panel's surface", 47, 80, {212, 213, 214}},
-        {"court panel's climate", 47, 102, {531, 532}},
+        {"court panel's country", font::kMenuGreenBlueBig, 165, {61, 64, 67, 70, 73, 76, 79}},
+        {"court panel's city", font::kSmallBlue, 104, {60, 63, 66, 69, 72, 75, 78}},
+        {"court panel's surface", font::kSmallBlue, 80, {212, 213, 214}},
+        {"court panel's climate", font::kSmallBlue, 102, {531, 532}},
         // The pause menu's options: captions from x 90 to 3 short of the
         // hand row's left arrow (x 205) or of the slider's bar (x 242); the
         // hand's value centred between the arrows (236 to 345).
-        {"pause options' caption before the arrows", 45, 112, {527}},
-        {"pause options' caption before a slider", 45, 149, {254, 255}},
-        {"pause options' value between the arrows", 45, 100, {528, 529}},
+        {"pause options' caption before the arrows", font::kMidBlue, 112, {527}},
+        {"pause options' caption before a slider", font::kMidBlue, 149, {254, 255}},
+        {"pause options' value between the arrows", font::kMidBlue, 100, {528, 529}},
         // The pause menu's answers, centred on their 115-point plates.
-        {"pause menu's answer", 45, 103, {5, 6}},
+        {"pause menu's answer", font::kMidBlue, 103, {5, 6}},
         // A player's name from 110 left of his card's centre to 2 short of
         // the end of the name's band (34 right of the centre).
-        {"player's card", 50, 142, {95, 96, 97, 98, 99, 100, 101, 102, 103, 104}},
+        {"player's card",
+         font::kMenuGreenBlueBig,
+         142,
+         {95, 96, 97, 98, 99, 100, 101, 102, 103, 104}},
         // The language names, 40 points right of the flag's centre, up to
         // the end of the button's tap area (200 points from the flag's left).
-        {"language's name", 50, 131, {510, 511, 512, 513, 514, 515}},
+        {"language's name", font::kMenuGreenBlueBig, 131, {510, 511, 512, 513, 514, 515}},
         // The score box's side names, centred 35 right of the board's left
         // edge, between the serve marker's right (18) and the name plate's
         // end (52); in doubles the pair's name centred at 64, up to the
         // 81-point plate's end.
-        {"score box's side", 47, 34 - 2 * margin, {13, 14, 15}},
-        {"score box's pair", 47, 34 - 2 * margin, {13}},
+        {"score box's side", font::kSmallBlue, 34 - 2 * margin, {13, 14, 15}},
+        {"score box's pair", font::kSmallBlue, 34 - 2 * margin, {13}},
         // The serve's speed caption on its 120-point plate.
-        {"speed banner's caption", 47, 120 - 2 * margin, {223}},
+        {"speed banner's caption", font::kSmallBlue, 120 - 2 * margin, {223}},
     };
     // The opening banner's first line: the event's name across the inner
     // plate, 144 left and right of the banner's centre.
-    Box banner{
-        "opening banner's first line", 50, 288, {34, 39, textids::menu::kMultiplayerMatchCaption}};
+    Box banner{"opening banner's first line",
+               font::kMenuGreenBlueBig,
+               288,
+               {34, 39, textids::menu::kMultiplayerMatchCaption}};
     for (const int name : worldtour::MatchNameTextID)
         banner.texts.push_back(name);
-    for (const int index : {43, 45, 47, 50})
+    for (const int index : kFonts)
         ASSERT_NE(ASpriteFontManager::getInstance().LoadASpriteFont(index, 0), nullptr) << index;
     const Text& text = *Text::getInstance();
     // The match's banners: the point's news on its 300-point plate (a title
@@ -934,7 +951,8 @@ TEST_F(BundleContent, EveryBoundedTextFitsItsBoxInEveryLanguage)
                 places.push_back(city);
             for (const int place : places)
                 for (const int kind : {201, 203, 205, 206})
-                    EXPECT_LE(widthOf(47, place) + 8 + widthOf(45, kind), 288)
+                    EXPECT_LE(widthOf(font::kSmallBlue, place) + 8 + widthOf(font::kMidBlue, kind),
+                              288)
                         << LANGS[language] << " texts " << place << " and " << kind
                         << " on the opening banner's second line";
             for (const UTF16String& title : bannerTitles())

@@ -83,7 +83,7 @@ TEST_F(ControlsPixels, PadIsDrawnAtItsHome)
     for (int y = 0; y < 8; ++y)
         for (int x = 8; x < 16; ++x)
             texture.pixels[static_cast<std::size_t>(y * 16 + x)] = kGreen;
-    device->writeSprite(dataFileName(25), sprite, texture);
+    device->writeSprite(dataFileName(sheet::kVpad), sprite, texture);
 
     // The first frame loads the sprite in the pass; the second draws from the cache.
     for (int frame = 0; frame < 2; ++frame)

@@ -133,21 +133,20 @@ TEST(TextPainter, DrawsTheWidgetsTextFromTheChannelsPoint)
 {
     SpriteDrawDevice device;
     device.writeStrip("bigblue.bsprite", 2, 8);
-    constexpr int kFont = font::kBigBlue;
     ui::DynamicText score("score", {0, 0});
     score.m_text = {'1', '5'};
     DynamicTextPainter painter;
-    painter.m_font = kFont;
+    painter.m_font = font::kBigBlue;
     irr::core::matrix4 m;
     painter.Draw(m, 100, 40, 0, 2, 1, -1, 0, {0, 0, 480, 320}); // no widget: nothing
 
     painter.m_widget = &score;
     device.pass([&] { painter.Draw(m, 100, 40, 0, 2, 1, -1, 0, {0, 0, 480, 320}); });
-    ASprite* sprite = ASpriteFontManager::getInstance()[kFont]->getSprite();
+    ASprite* sprite = ASpriteFontManager::getInstance()[font::kBigBlue]->getSprite();
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(sprite->getLocalMatrix().equals(placementMatrix(m, 100, 40, 0, 2, 1)));
-    ASpriteFontManager::getInstance().UnloadASpriteFont(kFont);
-    ASpriteManager::getInstance().UnloadASprite(kFont);
+    ASpriteFontManager::getInstance().UnloadASpriteFont(font::kBigBlue);
+    ASpriteManager::getInstance().UnloadASprite(font::kBigBlue);
 }
 
 TEST(TextPainter, AFontThatDoesNotLoadDrawsNothingAndSaysSoOnce)
@@ -189,13 +188,12 @@ TEST(AnimPainterPlays, CountedPlaysStopAfterTheLastStep)
     }
     sprite.animations = {animation};
     device.writeSprite("vpad.bsprite", sprite, {16, 4, std::vector<std::uint32_t>(64, 0xFFFFFFFF)});
-    constexpr int kSprite = sheet::kVpad;
     AnimPainter painter;
-    painter.m_sprite = kSprite;
+    painter.m_sprite = sheet::kVpad;
     irr::core::matrix4 m;
     auto draw = [&] { painter.Draw(m, 50, 50, 0, 1, 1, -1, 0, {0, 0, 480, 320}); };
     EXPECT_TRUE(device.pass(draw).empty()) << "a sprite that is not loaded draws nothing";
-    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(kSprite), nullptr);
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kVpad), nullptr);
     EXPECT_TRUE(device.pass(draw).empty()) << "no plays left";
 
     painter.m_loops = 2;
@@ -215,7 +213,7 @@ TEST(AnimPainterPlays, CountedPlaysStopAfterTheLastStep)
     painter.m_loopForever = true;
     for (int frame = 0; frame < 9; ++frame)
         EXPECT_FALSE(device.pass(draw).empty()) << "looping forever never stops";
-    ASpriteManager::getInstance().UnloadASprite(kSprite);
+    ASpriteManager::getInstance().UnloadASprite(sheet::kVpad);
 }
 
 // The bar sprite: frames 0 to 65, two pixels each.

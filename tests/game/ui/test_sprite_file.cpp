@@ -5,6 +5,7 @@
 
 #include "LogCapture.h"
 #include "TestSupport.h"
+#include "ui/SheetIds.h"
 
 #include "ITexture.h"
 #include "IVideoDriver.h"
@@ -376,12 +377,11 @@ TEST(SpriteFile, AnIndexOutsideItsTableIsSaidOnceNamingTheFileAndTheIndex)
 
 TEST(SpriteCache, FailedLoadsAreLoggedByNameAndNotKept)
 {
-    constexpr int kMenu = 7; // "MainMenu_bg.bsprite"
     SpriteTestDevice device;
     ASpriteManager& sprites = ASpriteManager::getInstance();
     {
         LogCapture log;
-        EXPECT_EQ(sprites.LoadASprite(kMenu), nullptr);
+        EXPECT_EQ(sprites.LoadASprite(sheet::kMainMenuBg), nullptr);
         EXPECT_TRUE(log.contains("MainMenu_bg.bsprite", irr::ELL_ERROR));
     }
     std::vector<std::uint8_t> bytes;
@@ -392,52 +392,51 @@ TEST(SpriteCache, FailedLoadsAreLoggedByNameAndNotKept)
         // A refused index is not read again, so the file that is there now
         // is neither loaded nor reported until the index is unloaded.
         LogCapture log;
-        EXPECT_EQ(sprites.LoadASprite(kMenu), nullptr);
+        EXPECT_EQ(sprites.LoadASprite(sheet::kMainMenuBg), nullptr);
         EXPECT_TRUE(log.lines.empty());
     }
-    sprites.UnloadASprite(kMenu);
+    sprites.UnloadASprite(sheet::kMainMenuBg);
     {
         LogCapture log;
         for (int frame = 0; frame < 30; ++frame)
-            EXPECT_EQ(sprites.LoadASprite(kMenu), nullptr);
+            EXPECT_EQ(sprites.LoadASprite(sheet::kMainMenuBg), nullptr);
         std::size_t reports = 0;
         for (const LogCapture::Line& line : log.lines)
             reports += line.text.find("No texture for sprite file: MainMenu_bg.bsprite") !=
                        std::string::npos;
         EXPECT_EQ(reports, 1u);
     }
-    EXPECT_EQ(sprites[kMenu], nullptr);
+    EXPECT_EQ(sprites[sheet::kMainMenuBg], nullptr);
     // Once the texture is there, the next load after an unload succeeds.
     device.writeSprite("MainMenu_bg.bsprite", smallSprite(), plainTexture(4, 4, 0xFFFFFFFF));
-    EXPECT_EQ(sprites.LoadASprite(kMenu), nullptr);
+    EXPECT_EQ(sprites.LoadASprite(sheet::kMainMenuBg), nullptr);
     sprites.UnloadAll();
-    EXPECT_NE(sprites.LoadASprite(kMenu), nullptr);
+    EXPECT_NE(sprites.LoadASprite(sheet::kMainMenuBg), nullptr);
 }
 
 TEST(SpriteCache, EachIndexLoadsOnceAndUnloadsOnRequest)
 {
-    constexpr int kInterface = 9; // "interface_1.bsprite"
     SpriteTestDevice device;
     device.writeSprite("interface_1.bsprite", smallSprite(), plainTexture(4, 4, 0xFFFFFFFF));
     ASpriteManager& sprites = ASpriteManager::getInstance();
     ASprite::NeedRefreshTextureList.clear();
 
-    EXPECT_EQ(sprites[kInterface], nullptr);
+    EXPECT_EQ(sprites[sheet::kInterface1], nullptr);
     EXPECT_TRUE(ASprite::NeedRefreshTextureList.empty());
-    ASprite* first = sprites.LoadASprite(kInterface);
+    ASprite* first = sprites.LoadASprite(sheet::kInterface1);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->m_index, kInterface);
-    EXPECT_EQ(sprites.LoadASprite(kInterface), first);
-    EXPECT_EQ(sprites[kInterface], first);
-    EXPECT_EQ(ASprite::NeedRefreshTextureList, std::vector<int>{kInterface});
+    EXPECT_EQ(first->m_index, sheet::kInterface1);
+    EXPECT_EQ(sprites.LoadASprite(sheet::kInterface1), first);
+    EXPECT_EQ(sprites[sheet::kInterface1], first);
+    EXPECT_EQ(ASprite::NeedRefreshTextureList, std::vector<int>{sheet::kInterface1});
 
-    sprites.UnloadASprite(kInterface + 1);
-    EXPECT_EQ(sprites[kInterface], first);
-    sprites.UnloadASprite(kInterface);
-    EXPECT_EQ(sprites[kInterface], nullptr);
+    sprites.UnloadASprite(sheet::kInterface1 + 1);
+    EXPECT_EQ(sprites[sheet::kInterface1], first);
+    sprites.UnloadASprite(sheet::kInterface1);
+    EXPECT_EQ(sprites[sheet::kInterface1], nullptr);
     EXPECT_EQ(device.drawing->findTexture("interface_1.bmp"), nullptr);
     // The list keeps the index until a menu pass empties it.
-    EXPECT_EQ(ASprite::NeedRefreshTextureList, std::vector<int>{kInterface});
+    EXPECT_EQ(ASprite::NeedRefreshTextureList, std::vector<int>{sheet::kInterface1});
 }
 
 } // namespace

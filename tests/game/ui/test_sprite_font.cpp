@@ -15,7 +15,6 @@
 namespace
 {
 
-constexpr int kFont = font::kBigBlue; // "bigblue.bsprite"
 constexpr int kWhite = static_cast<int>(0xFFFFFFFFu);
 constexpr int kLineHeight = 12;
 
@@ -70,7 +69,7 @@ protected:
         for (const char* name : {"bigblue.bsprite", "midblue.bsprite", "smallblue.bsprite",
                                  "menu_green_blue_big.bsprite"})
             device.writeSprite(name, gridFont(), plainTexture(1024, 16, 0xFFFFFFFF));
-        font = ASpriteFontManager::getInstance()[kFont];
+        font = ASpriteFontManager::getInstance()[font::kBigBlue];
         ASSERT_NE(font, nullptr);
         ASSERT_NE(font->getSprite(), nullptr);
     }
@@ -199,19 +198,19 @@ TEST_F(Font, SpacingCorrectionsOfTheCharactersAndOfFontsFiftyFortySevenAndFortyF
     };
     const Case cases[] = {
         // Punctuation: +2 after, drawn one to the right; '-' one higher and +1.
-        {kFont,
+        {font::kBigBlue,
          u"a.b-c",
          {{u'a', 0, 0, 0},
           {u'.', 11, 0, 0},
           {u'b', 15, 0, 0},
           {u'-', 26, -1, 0},
           {u'c', 29, 0, 0}}},
-        // Font 50: 3 narrower (2 for i), drawn one to the left.
-        {50, u"aib", {{u'a', -1, 0, 0}, {u'i', 6, 0, 0}, {u'b', 14, 0, 0}}},
-        // Font 45: spaces 4 narrower.
-        {45, u"a b", {{u'a', 0, 0, 0}, {u' ', 10, 0, 0}, {u'b', 11, 0, 0}}},
-        // Font 47: the digit 1 one wider.
-        {47, u"1a", {{u'1', 0, 0, 0}, {u'a', 7, 0, 0}}},
+        // The big menu font: 3 narrower (2 for i), drawn one to the left.
+        {font::kMenuGreenBlueBig, u"aib", {{u'a', -1, 0, 0}, {u'i', 6, 0, 0}, {u'b', 14, 0, 0}}},
+        // The middle blue font: spaces 4 narrower.
+        {font::kMidBlue, u"a b", {{u'a', 0, 0, 0}, {u' ', 10, 0, 0}, {u'b', 11, 0, 0}}},
+        // The small blue font: the digit 1 one wider.
+        {font::kSmallBlue, u"1a", {{u'1', 0, 0, 0}, {u'a', 7, 0, 0}}},
     };
     for (const Case& c : cases)
     {
@@ -266,19 +265,19 @@ TEST_F(Font, DrawStringPaintsHighlightsYellowOverABlackShadowAndAlignsTheBlock)
 
 TEST_F(Font, AFontNeverDrawsThroughAnUnloadedSprite)
 {
-    ASprite* sprite = ASpriteManager::getInstance()[kFont];
+    ASprite* sprite = ASpriteManager::getInstance()[font::kBigBlue];
     ASSERT_EQ(font->getSprite(), sprite);
-    EXPECT_EQ(ASpriteFontManager::getInstance()[kFont], font);
-    ASpriteManager::getInstance().UnloadASprite(kFont);
+    EXPECT_EQ(ASpriteFontManager::getInstance()[font::kBigBlue], font);
+    ASpriteManager::getInstance().UnloadASprite(font::kBigBlue);
     EXPECT_EQ(font->getSprite(), nullptr);
     font->DrawString(text(u"abc"), 3, 0, 0, 0, 1, 1, kWhite, 0);
     ASprite::GlobalDrawMission.FlushDraw();
     EXPECT_TRUE(device.recorder()->quads().empty());
     // Unloading the font leaves its sprite cached.
-    ASpriteFontManager::getInstance()[kFont];
-    ASprite* reloaded = ASpriteManager::getInstance()[kFont];
-    ASpriteFontManager::getInstance().UnloadASpriteFont(kFont);
-    EXPECT_EQ(ASpriteManager::getInstance()[kFont], reloaded);
+    ASpriteFontManager::getInstance()[font::kBigBlue];
+    ASprite* reloaded = ASpriteManager::getInstance()[font::kBigBlue];
+    ASpriteFontManager::getInstance().UnloadASpriteFont(font::kBigBlue);
+    EXPECT_EQ(ASpriteManager::getInstance()[font::kBigBlue], reloaded);
 }
 
 TEST(CharTable, RepeatedCharactersKeepTheirFirstIndexUnlessThatWasZero)
@@ -322,7 +321,7 @@ TEST(CharTable, ADamagedListIsRefusedByName)
         device.write("charTable.txt", bytes);
         device.writeSprite("bigblue.bsprite", gridFont(), plainTexture(1024, 16, 0xFFFFFFFF));
         LogCapture log;
-        ASSERT_NE(ASpriteFontManager::getInstance()[kFont], nullptr);
+        ASSERT_NE(ASpriteFontManager::getInstance()[font::kBigBlue], nullptr);
         EXPECT_TRUE(log.contains("charTable.txt", irr::ELL_ERROR)) << bytes.size();
         EXPECT_TRUE(ASpriteFont::m_CharIndexTable.empty()) << bytes.size();
     }

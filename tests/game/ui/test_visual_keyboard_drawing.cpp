@@ -7,6 +7,7 @@
 
 #include "base/DataFileList.h"
 #include "base/ShellGlobals.h"
+#include "ui/SheetIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ protected:
         SCREEN_ROT = 0.0f;
         ASpriteManager::getInstance().SetWorldMatrix();
         device = std::make_unique<DataFolderDevice>();
-        device->writeSprite(dataFileName(25), controlstest::vpadSprite(),
+        device->writeSprite(dataFileName(sheet::kVpad), controlstest::vpadSprite(),
                             plainTexture(4096, 4, 0xFFFFFFFF));
         Controls::SetUp();
     }

@@ -20,6 +20,7 @@
 #include "ui/CAnimation2D.h"
 #include "ui/DefaultDrawer.h"
 #include "ui/Frame.h"
+#include "ui/SheetIds.h"
 #include "ui/UIAnimator.h"
 
 #include "IFileSystem.h"
@@ -47,10 +48,8 @@ constexpr irr::u32 kBlack = 0xFF000000;
 
 // Asset indices: the splash sprite, two button pictures and a sprite of
 // animator frames.
-constexpr int kSplash = 58;
 constexpr int kPictureUp = 12;   // "interface_2.bmp"
 constexpr int kPictureDown = 14; // "keyboard.bmp"
-constexpr int kFrames = 17;      // "selection_1.bsprite"
 
 // A texture of 16-pixel squares side by side, one colour each.
 writers::SpriteTexture squares(std::initializer_list<irr::u32> colours)
@@ -157,7 +156,7 @@ protected:
 TEST_F(WidgetPixels, TheDefaultDrawerShowsTheSplashAndTheButtonsPictures)
 {
     CleanEvents clean;
-    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(kSplash), nullptr);
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kSplash), nullptr);
     auto* page = new ui::Frame("splash", {0, 0}, {480, 320});
     // Off the centre, so a picture turned the other way than the sprites
     // would land elsewhere.
@@ -200,7 +199,7 @@ TEST_F(WidgetPixels, SpritesAfterAPictureAreDrawnWhereTheyBelong)
                                           {480, 320, std::vector<std::uint32_t>(480 * 320, kRed)},
                                           folder.file("Splash.bsprite"), error))
         << error;
-    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(kSplash), nullptr);
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kSplash), nullptr);
     auto* page = new ui::Frame("page", {0, 0}, {480, 320});
     auto* picture = new ui::Button("a_picture", {232, 152}, {16, 16});
     picture->m_imageUp = kPictureUp;
@@ -216,7 +215,7 @@ TEST_F(WidgetPixels, SpritesAfterAPictureAreDrawnWhereTheyBelong)
 TEST_F(WidgetPixels, AButtonsAnimatorDrawsItsTouchClipWhilePressed)
 {
     CleanEvents clean;
-    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(kFrames), nullptr);
+    ASSERT_NE(ASpriteManager::getInstance().LoadASprite(sheet::kSelection1), nullptr);
     // One looping clip per state, its root showing entry 0 of the frame table.
     for (const char* name : {"A2D_Pixels_Default.json", "A2D_Pixels_Touch.json"})
     {
@@ -235,8 +234,8 @@ TEST_F(WidgetPixels, AButtonsAnimatorDrawsItsTouchClipWhilePressed)
     animator.m_align = 0; // the clip's point is the button's top left
     animator.InitStateAnimation2D(UIWidgetAnimator::Default, "A2D_Pixels_Default.json");
     animator.InitStateAnimation2D(UIWidgetAnimator::Touch, "A2D_Pixels_Touch.json");
-    animator.GetStateAnimation2D(UIWidgetAnimator::Default)->m_frames = {{kFrames, 1}};
-    animator.GetStateAnimation2D(UIWidgetAnimator::Touch)->m_frames = {{kFrames, 0}};
+    animator.GetStateAnimation2D(UIWidgetAnimator::Default)->m_frames = {{sheet::kSelection1, 1}};
+    animator.GetStateAnimation2D(UIWidgetAnimator::Touch)->m_frames = {{sheet::kSelection1, 0}};
     animator.ChangeState(UIWidgetAnimator::Default);
 
     frame([&] { animator.Draw(driver); });
