@@ -406,6 +406,17 @@ TEST(MultiplayerRuns, TheSessionListsRowReadsAgainstItsFace)
         std::to_string(linkPort), "--name", "Cy", "--peer", "Ada", "--data=4|-1|5|3|2|-1|0|-1",
         "--join-data=-1|6|-1|-1|-1|-1|-1|0"});
     ASSERT_TRUE(peer.started());
+    // The game's list is open for about a second of real time before its
+    // picture: start the game once the peer announces, not before.
+    bool hosting = false;
+    const double start = nettest::monotonicSeconds();
+    while (!hosting && nettest::monotonicSeconds() - start < 30.0)
+    {
+        for (const std::string& line : peer.readLines())
+            hosting = hosting || line == "HOSTING";
+        nettest::napMs(10);
+    }
+    ASSERT_TRUE(hosting) << peer.transcript();
     const Picture list = run("wifi_list", "TENNIS_WIFI_LOOPBACK=" + std::to_string(announcePort) +
                                               "," + std::to_string(linkPort));
     ASSERT_EQ(list.rgba.size(), 480u * 320u * 4u);

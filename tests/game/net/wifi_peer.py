@@ -8,6 +8,7 @@ output, one line at a time:
 
   STOPPED <t>   (host) the last announcement before a pause, at monotonic time t
   START         (joiner) the checks before the match are done: start it
+  HOSTING       (--menu, host) the first announcement is out
   JOINED        (--menu) the link is up and the join accepted
   PASS          every check held (exit status 0)
   FAIL <why>    a check failed (exit status 1)
@@ -156,11 +157,19 @@ def play_host(args):
         time.sleep(4.0)
 
     deadline = time.monotonic() + args.wait
+    # Against the menu the game's list may be open for well under a second
+    # of real time before its picture is taken: announce often enough that
+    # one lands in it.
+    interval = 0.25 if args.menu else 1.0
     conn = None
+    announced = False
     while conn is None:
         check(time.monotonic() < deadline, "the game never connected")
         udp.sendto(announcement, aim)
-        ready, _, _ = select.select([server], [], [], 1.0)
+        if args.menu and not announced:
+            say("HOSTING")
+        announced = True
+        ready, _, _ = select.select([server], [], [], interval)
         if ready:
             conn, _ = server.accept()
     link = Link(conn)

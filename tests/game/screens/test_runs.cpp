@@ -530,10 +530,11 @@ bool tutorialPanelOnPage(const Picture& p, int page)
     return true;
 }
 
-// The skip button's orange face at the top right.
+// The skip button's orange face at the top right: a deep orange with almost
+// no blue, where the clay court under it keeps some.
 bool skipButtonShown(const Picture& p)
 {
-    return p.count(380, 55, 460, 85, [](Picture::Colour c) { return c.r > 200 && c.b < 100; }) >
+    return p.count(380, 55, 460, 85, [](Picture::Colour c) { return c.r > 140 && c.b < 30; }) >
            1000;
 }
 
