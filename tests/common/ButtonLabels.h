@@ -3,6 +3,8 @@
 // draws there (a line per text).
 #pragma once
 
+#include "irrTypes.h"
+
 #include <string>
 #include <vector>
 
@@ -20,5 +22,12 @@ struct ShownLabel
 
 // Every line of the file; a line that does not read is a test failure.
 std::vector<ShownLabel> readLabels(const std::string& path);
+
+// A darker copy of a text drawn under it, one or two pixels off: its shadow.
+bool isShadow(const std::vector<ShownLabel>& labels, const ShownLabel& label);
+
+// How well the label's words, in their tint, read against the face under
+// them in an RGBA picture `width` pixels wide (a contrast ratio, 1 to 21).
+float wordsContrast(const std::vector<irr::u8>& rgba, int width, const ShownLabel& label);
 
 } // namespace testsupport

@@ -118,34 +118,16 @@ bool wordsBeside(const std::string& screen, const std::string& button)
     return false;
 }
 
-// A darker copy of a text drawn under it, one or two pixels off: its shadow.
-bool isShadow(const std::vector<testsupport::ShownLabel>& buttons,
-              const testsupport::ShownLabel& label)
-{
-    const auto lightness = [](const testsupport::ShownLabel& l)
-    { return l.red + l.green + l.blue; };
-    for (const testsupport::ShownLabel& other : buttons)
-        if (other.name == label.name && other.text == label.text &&
-            lightness(other) > lightness(label))
-            return true;
-    return false;
-}
-
 // Every labelled button of the frame: its words, in their tint, against the
 // face under them, at 4.5:1 or better.
 void expectButtonWordsRead(const Picture& picture, const std::string& screen)
 {
     EXPECT_FALSE(picture.buttons.empty()) << screen << ": no labelled button";
-    const auto channel = [](float tint) { return static_cast<irr::u8>(tint * 255.0f + 0.5f); };
     for (const testsupport::ShownLabel& button : picture.buttons)
     {
-        if (wordsBeside(screen, button.name) || isShadow(picture.buttons, button))
+        if (wordsBeside(screen, button.name) || testsupport::isShadow(picture.buttons, button))
             continue;
-        const testsupport::Ink ink = {channel(button.red), channel(button.green),
-                                      channel(button.blue)};
-        EXPECT_GE(testsupport::labelContrastNearInk(picture.rgba, 480, button.x0, button.y0,
-                                                    button.x1, button.y1, ink, 45),
-                  4.5f)
+        EXPECT_GE(testsupport::wordsContrast(picture.rgba, 480, button), 4.5f)
             << screen << ": " << button.name << ", text " << button.text;
     }
 }

@@ -947,13 +947,67 @@ bool besideItsFace(const std::string& script, const std::string& button)
     return script == "walk_online" && (button == "Widget_7" || button == "Widget_9");
 }
 
+// The picture with the backdrop left showing (round a face's corners, under
+// a rectangle wider than its face) painted a grey that white words read
+// against below 4.5:1: pale backdrop is not ink, and it helps no face pass.
+std::vector<irr::u8> facesOnly(const Picture& shot)
+{
+    std::vector<irr::u8> faces = shot.rgba;
+    const testsupport::MenuBackdrop& backdrop = testsupport::menuBackdrop();
+    if (!backdrop.error.empty() || faces.size() != backdrop.rgba.size())
+    {
+        ADD_FAILURE() << backdrop.error;
+        return faces;
+    }
+    constexpr irr::u8 kGrey = 0x76;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (!testsupport::drawnOverBackdrop(shot.rgba, x, y))
+            {
+                const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 4u;
+                faces[i] = faces[i + 1] = faces[i + 2] = kGrey;
+            }
+    return faces;
+}
+
+// The selection screens' corner buttons: their rectangles reach up over the
+// cards above them and off the screen, so their words are read on the face
+// the sheet draws for them alone.
+constexpr struct
+{
+    const char* script;
+    const char* button;
+    int x0, y0, x1, y1;
+} kCornerFaces[] = {
+    {"walk_court_select", "Widget_back", 9, 273, 91, 317},
+    {"walk_court_select", "Widget_ok", 389, 273, 471, 317},
+    {"walk_select_player", "Widget_back", 9, 273, 91, 317},
+    {"walk_select_player", "Widget_ok", 389, 273, 471, 317},
+    {"walk_select_doubles", "Widget_back", 9, 273, 91, 317},
+    {"walk_select_doubles", "Widget_ok", 389, 273, 471, 317},
+};
+
+ShownLabel onItsFace(const std::string& script, ShownLabel label)
+{
+    for (const auto& face : kCornerFaces)
+        if (script == face.script && label.name == face.button)
+        {
+            label.x0 = std::max(label.x0, face.x0);
+            label.y0 = std::max(label.y0, face.y0);
+            label.x1 = std::min(label.x1, face.x1);
+            label.y1 = std::min(label.y1, face.y1);
+        }
+    return label;
+}
+
 class MenuWords : public ::testing::TestWithParam<std::tuple<WordsStop, int>>
 {
 };
 
 // Every button that carries a text shows ink of its font inside its own
 // rectangle: a label hidden under the button's picture, drawn outside it or
-// in no font at all leaves none.
+// in no font at all leaves none. And those words read against the face
+// under them: pale words on a pale face do not.
 TEST_P(MenuWords, EveryLabelledButtonShowsItsWordsInsideItsFace)
 {
     const auto& [stop, language] = GetParam();
@@ -968,6 +1022,7 @@ TEST_P(MenuWords, EveryLabelledButtonShowsItsWordsInsideItsFace)
     ASSERT_EQ(shot.rgba.size(), 480u * 320u * 4u);
     const std::vector<ShownLabel> labels = readLabels(labelsFile);
     EXPECT_FALSE(labels.empty()) << "no labelled button on " << stop.name;
+    const std::vector<irr::u8> faces = facesOnly(shot);
     for (const ShownLabel& label : labels)
     {
         if (besideItsFace(stop.script, label.name))
@@ -979,6 +1034,12 @@ TEST_P(MenuWords, EveryLabelledButtonShowsItsWordsInsideItsFace)
             << kLanguageCodes[language] << " " << stop.name << ": " << label.name << ", text "
             << label.text << " in font " << label.font << ", at " << label.x0 << "," << label.y0
             << " to " << label.x1 << "," << label.y1;
+        if (testsupport::isShadow(labels, label))
+            continue;
+        EXPECT_GE(testsupport::wordsContrast(faces, shot.width, onItsFace(stop.script, label)),
+                  4.5f)
+            << kLanguageCodes[language] << " " << stop.name << ": " << label.name << ", text "
+            << label.text << ": its words against its face";
     }
 }
 
