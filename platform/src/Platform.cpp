@@ -89,13 +89,9 @@ bool Platform::toggleFullscreen()
         logLine("no window to make fullscreen");
         return false;
     }
-    if (!window_->toggleFullscreen())
-        return false;
-    // SDL's size event follows; until then touches use the size asked for.
-    irr::s32 width = 0, height = 0;
-    window_->windowSize(width, height);
-    windowInput_->setWindowSize(width, height);
-    return true;
+    // The next present lays the picture out for the size the window gets,
+    // and the touches follow that picture.
+    return window_->toggleFullscreen();
 }
 
 bool Platform::open(const PlatformOptions& options)
@@ -263,6 +259,8 @@ void Platform::present()
 {
     if (context_)
         context_->present(screen_, rotation_);
+    if (window_)
+        windowInput_->showPicture(window_->shownPicture());
 }
 
 bool Platform::writeScreenshot(const std::string& path)

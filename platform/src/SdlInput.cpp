@@ -23,18 +23,10 @@ static const sdl::Functions* loadSdl()
 }
 
 SdlInput::SdlInput(DesktopThumbs& thumbs, irr::s32 scale)
-    : sdl_(loadSdl()), thumbs_(thumbs), keyboard_(platform::keyboard())
+    : sdl_(loadSdl()), thumbs_(thumbs), keyboard_(platform::keyboard()),
+      shown_(openingPicture(scale))
 {
-    irr::s32 whole = scale > 0 ? scale : 1;
-    setWindowSize(LandscapeWidth * whole, LandscapeHeight * whole);
     thumbs_.applyTilt();
-}
-
-void SdlInput::setWindowSize(irr::s32 width, irr::s32 height)
-{
-    windowWidth_ = width;
-    windowHeight_ = height;
-    area_ = pictureAreaFor(width, height, rotation_);
 }
 
 bool SdlInput::takeFullscreenToggle()
@@ -60,10 +52,8 @@ void SdlInput::startGamepads()
 
 void SdlInput::setRotation(ScreenRotation rotation)
 {
-    rotation_ = rotation;
+    // The touches turn with the picture once it is shown (showPicture).
     thumbs_.setRotation(rotation);
-    // The picture's shape may have turned between landscape and portrait.
-    area_ = pictureAreaFor(windowWidth_, windowHeight_, rotation_);
 }
 
 void SdlInput::pump(EventQueue& queue, irr::f64 time)
@@ -164,8 +154,8 @@ void SdlInput::mouseButton(const SDL_Event& event, EventQueue& queue, irr::f64 t
     const SDL_MouseButtonEvent& button = event.button;
     if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT || !active_)
         return;
-    ViewPoint point = viewFromWindow(rotation_, area_, static_cast<irr::f32>(button.x),
-                                     static_cast<irr::f32>(button.y));
+    ViewPoint point =
+        viewFromWindow(shown_, static_cast<irr::f32>(button.x), static_cast<irr::f32>(button.y));
     bool down = event.type == SDL_MOUSEBUTTONDOWN;
     if (down == mouseDown_)
         return;
@@ -186,8 +176,8 @@ void SdlInput::mouseMotion(const SDL_Event& event, EventQueue& queue, irr::f64 t
     const SDL_MouseMotionEvent& motion = event.motion;
     if (motion.which == SDL_TOUCH_MOUSEID || !mouseDown_)
         return;
-    ViewPoint point = viewFromWindow(rotation_, area_, static_cast<irr::f32>(motion.x),
-                                     static_cast<irr::f32>(motion.y));
+    ViewPoint point =
+        viewFromWindow(shown_, static_cast<irr::f32>(motion.x), static_cast<irr::f32>(motion.y));
     post(queue, time, mouse_, TouchPhase::Moved, point);
 }
 
@@ -205,8 +195,8 @@ void SdlInput::finger(const SDL_Event& event, EventQueue& queue, irr::f64 time)
     if (!active_)
         return;
     // SDL gives finger positions as fractions of the window.
-    ViewPoint point = viewFromWindow(rotation_, area_, t.x * static_cast<irr::f32>(windowWidth_),
-                                     t.y * static_cast<irr::f32>(windowHeight_));
+    ViewPoint point = viewFromDrawable(shown_, t.x * static_cast<irr::f32>(shown_.width),
+                                       t.y * static_cast<irr::f32>(shown_.height));
     Finger* known = findFinger(t.touchId, t.fingerId);
     if (event.type == SDL_FINGERDOWN)
     {
@@ -349,9 +339,6 @@ void SdlInput::window(const SDL_Event& event, EventQueue& queue, irr::f64 time)
 {
     switch (event.window.event)
     {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        setWindowSize(event.window.data1, event.window.data2);
-        return;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         focusLost(queue, time);
         return;

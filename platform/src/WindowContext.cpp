@@ -6,6 +6,7 @@
 #include "platform/ScreenFramebuffer.h"
 #include "platform/WindowLayout.h"
 
+#include <EGL/egl.h>
 #include <GLES/gl.h>
 
 #include <algorithm>
@@ -77,6 +78,7 @@ std::unique_ptr<WindowContext> WindowContext::open(irr::s32 scale, std::string& 
     std::unique_ptr<WindowContext> result(new WindowContext(sdl));
     result->videoStarted_ = true;
     result->scale_ = fittingScale(sdl, scale);
+    result->shown_ = openingPicture(result->scale_);
 
     requestContext(sdl);
     result->window_ =
@@ -145,13 +147,44 @@ bool WindowContext::makePresenterCurrent()
     return false;
 }
 
+// SDL's drawable size is the size it asked for or was last told: where no
+// window manager answers a fullscreen request SDL takes the display's size
+// while the window keeps its own, and a picture laid out for the display
+// came out cropped and shifted, clicks missing what they were aimed at. The
+// window's GL surface asks the window system for the size it really has.
+void WindowContext::drawableSize(irr::s32& width, irr::s32& height) const
+{
+    EGLint surfaceWidth = 0, surfaceHeight = 0;
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE &&
+        eglQuerySurface(display, surface, EGL_WIDTH, &surfaceWidth) &&
+        eglQuerySurface(display, surface, EGL_HEIGHT, &surfaceHeight) && surfaceWidth > 0 &&
+        surfaceHeight > 0)
+    {
+        width = surfaceWidth;
+        height = surfaceHeight;
+        return;
+    }
+    sdl_.GL_GetDrawableSize(window_, &width, &height);
+}
+
 void WindowContext::compose(const ScreenFramebuffer& screen, ScreenRotation rotation)
 {
     if (!screen.valid() || !makePresenterCurrent())
         return;
-    int width = 0, height = 0;
-    sdl_.GL_GetDrawableSize(window_, &width, &height);
-    presenter_->compose(screen.colourRenderbuffer(), rotation, width, height);
+    irr::s32 width = 0, height = 0;
+    drawableSize(width, height);
+    // SDL's own pair of sizes, points and pixels, gives the ratio between
+    // the two even where its sizes themselves are out of date.
+    int points = 0, pointsHigh = 0, pixels = 0, pixelsHigh = 0;
+    sdl_.GetWindowSize(window_, &points, &pointsHigh);
+    sdl_.GL_GetDrawableSize(window_, &pixels, &pixelsHigh);
+    const irr::f32 pixelsPerPoint =
+        points > 0 && pixels > 0 ? static_cast<irr::f32>(pixels) / static_cast<irr::f32>(points)
+                                 : 1.0f;
+    shown_ = platform::shownPicture(width, height, rotation, pixelsPerPoint);
+    presenter_->compose(screen.colourRenderbuffer(), shown_);
     makeCurrent();
 }
 
@@ -173,7 +206,7 @@ bool WindowContext::readComposed(std::vector<irr::u8>& rgba, irr::s32& width, ir
 {
     if (!makePresenterCurrent())
         return false;
-    sdl_.GL_GetDrawableSize(window_, &width, &height);
+    drawableSize(width, height);
     std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     std::vector<irr::u8> bottomUp(rowBytes * static_cast<std::size_t>(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -50,4 +50,28 @@ ViewPoint viewFromWindow(ScreenRotation rotation, const PictureArea& area, irr::
                           y - static_cast<irr::f32>(area.y));
 }
 
+ShownPicture shownPicture(irr::s32 width, irr::s32 height, ScreenRotation rotation,
+                          irr::f32 pixelsPerPoint)
+{
+    return {width, height, rotation, pictureAreaFor(width, height, rotation),
+            pixelsPerPoint > 0.0f ? pixelsPerPoint : 1.0f};
+}
+
+ShownPicture openingPicture(irr::s32 scale)
+{
+    const irr::s32 whole = std::clamp(scale, 1, MaximumScale);
+    return shownPicture(LandscapeWidth * whole, LandscapeHeight * whole,
+                        ScreenRotation::Rotation90);
+}
+
+ViewPoint viewFromDrawable(const ShownPicture& shown, irr::f32 x, irr::f32 y)
+{
+    return viewFromWindow(shown.rotation, shown.area, x, y);
+}
+
+ViewPoint viewFromWindow(const ShownPicture& shown, irr::f32 x, irr::f32 y)
+{
+    return viewFromDrawable(shown, x * shown.pixelsPerPoint, y * shown.pixelsPerPoint);
+}
+
 } // namespace platform

@@ -68,31 +68,30 @@ bool WindowPresenter::readFrom(irr::u32 colourRenderbuffer)
     return false;
 }
 
-bool WindowPresenter::compose(irr::u32 colourRenderbuffer, ScreenRotation rotation, irr::s32 width,
-                              irr::s32 height)
+bool WindowPresenter::compose(irr::u32 colourRenderbuffer, const ShownPicture& shown)
 {
     prepare();
     glBindTexture(GL_TEXTURE_2D, texture_);
     if (!readFrom(colourRenderbuffer))
         return false;
 
-    const PictureSize picture = pictureSize(rotation);
+    const PictureSize picture = pictureSize(shown.rotation);
     for (int corner = 0; corner < 4; ++corner)
     {
         irr::f32 x = pictureCorners[corner][0] * static_cast<irr::f32>(picture.width);
         irr::f32 y = pictureCorners[corner][1] * static_cast<irr::f32>(picture.height);
         positions_[corner * 2] = x / (static_cast<irr::f32>(picture.width) / 2.0f) - 1.0f;
         positions_[corner * 2 + 1] = 1.0f - y / (static_cast<irr::f32>(picture.height) / 2.0f);
-        ViewPoint view = viewFromLandscape(rotation, x, y);
+        ViewPoint view = viewFromLandscape(shown.rotation, x, y);
         texcoords_[corner * 2] = view.x / textureSize;
         texcoords_[corner * 2 + 1] = (ViewHeight - view.y) / textureSize;
     }
     // The letterbox: black around the picture at the largest whole scale.
-    glViewport(0, 0, width, height);
+    const PictureArea& area = shown.area;
+    glViewport(0, 0, shown.width, shown.height);
     glClear(GL_COLOR_BUFFER_BIT);
-    PictureArea area = pictureAreaFor(width, height, rotation);
-    glViewport(area.x, height - area.y - picture.height * area.scale, picture.width * area.scale,
-               picture.height * area.scale);
+    glViewport(area.x, shown.height - area.y - picture.height * area.scale,
+               picture.width * area.scale, picture.height * area.scale);
     glVertexPointer(2, GL_FLOAT, 0, positions_.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texcoords_.data());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -1,7 +1,7 @@
 // The presenter's GL objects and drawing, in the presenter's own context.
 #pragma once
 
-#include "platform/ScreenRotation.h"
+#include "platform/WindowLayout.h"
 
 #include <irrTypes.h>
 
@@ -20,8 +20,7 @@ public:
 
     // The screen's colour renderbuffer is attached afresh every time: the
     // game may have re-created its screen under the same name.
-    bool compose(irr::u32 colourRenderbuffer, ScreenRotation rotation, irr::s32 width,
-                 irr::s32 height);
+    bool compose(irr::u32 colourRenderbuffer, const ShownPicture& shown);
 
 private:
     bool readFrom(irr::u32 colourRenderbuffer);

@@ -145,6 +145,7 @@ TEST_F(SdlInputTest, SdlFingersAreFurtherFingersOfTheirOwn)
 TEST_F(SdlInputTest, RotationTwoSeventyTurnsTouchesTheOtherWay)
 {
     input_.setRotation(platform::ScreenRotation::Rotation270);
+    input_.showPicture(platform::shownPicture(960, 640, platform::ScreenRotation::Rotation270));
     auto events = feed({mouseButton(SDL_MOUSEBUTTONDOWN, 920, 20, 1)});
     expectTouches(events, {touch(TouchPhase::Began, 0, 10, 20, 10, 20, 1)});
 }
@@ -332,7 +333,10 @@ TEST_F(SdlInputTest, FullscreenKeysAskForAToggleAndReachNoGame)
 }
 
 // Fullscreen on a 1920 x 1080 display: the picture at scale 3 from (240, 60).
-TEST_F(SdlInputTest, AResizedWindowMapsTouchesThroughItsLetterbox)
+// SDL's size event alone moves nothing: it tells the size SDL asked for,
+// which a window without a window manager never gets; the touches follow
+// the picture the window shows.
+TEST_F(SdlInputTest, TouchesMapThroughThePictureShown)
 {
     SDL_Event resized{};
     resized.type = SDL_WINDOWEVENT;
@@ -340,7 +344,9 @@ TEST_F(SdlInputTest, AResizedWindowMapsTouchesThroughItsLetterbox)
     resized.window.data1 = 1920;
     resized.window.data2 = 1080;
     EXPECT_TRUE(feed({resized}).empty());
-    EXPECT_EQ(input_.pictureArea(), (platform::PictureArea{240, 60, 3}));
+    EXPECT_EQ(input_.shownPicture(), platform::openingPicture(2));
+    input_.showPicture(platform::shownPicture(1920, 1080, platform::ScreenRotation::Rotation90));
+    EXPECT_EQ(input_.shownPicture().area, (platform::PictureArea{240, 60, 3}));
     auto events = feed({mouseButton(SDL_MOUSEBUTTONDOWN, 960, 540, 1),
                         mouseMotion(243, 63), // the picture's top left point, plus one
                         mouseButton(SDL_MOUSEBUTTONUP, 10, 540, 1), // on the left bar
@@ -349,6 +355,17 @@ TEST_F(SdlInputTest, AResizedWindowMapsTouchesThroughItsLetterbox)
                            touch(TouchPhase::Moved, 0, 319, 1, 160, 240, 1),
                            touch(TouchPhase::Ended, 0, 160, 0, 319, 1, 1),
                            touch(TouchPhase::Began, 1, 160, 240, 160, 240, 1)});
+
+    // The same window on a display of two pixels a point: the mouse still
+    // comes in points, the picture is laid out in pixels (scale 6 from
+    // (480, 120) of 3840 x 2160), and each click lands on its point.
+    input_.showPicture(
+        platform::shownPicture(3840, 2160, platform::ScreenRotation::Rotation90, 2.0f));
+    events = feed({mouseButton(SDL_MOUSEBUTTONDOWN, 960, 540, 1), mouseMotion(243, 63),
+                   mouseButton(SDL_MOUSEBUTTONUP, 243, 63, 1)});
+    expectTouches(events, {touch(TouchPhase::Began, 0, 160, 240, 160, 240, 1),
+                           touch(TouchPhase::Moved, 0, 319, 1, 160, 240, 1),
+                           touch(TouchPhase::Ended, 0, 319, 1, 319, 1, 1)});
 }
 
 // In a match the keys and the gamepad become the desktop's thumbs' fingers;

@@ -21,7 +21,10 @@
 // After the others: Xlib's macros (None, Bool) would clash with their names.
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -331,6 +334,13 @@ struct MarkedWindow
         return true;
     }
 
+    // As the platform presents: the touches follow the picture shown.
+    void present()
+    {
+        window->present(screen, ScreenRotation::Rotation90);
+        input->showPicture(window->shownPicture());
+    }
+
     ~MarkedWindow()
     {
         if (window)
@@ -346,30 +356,72 @@ struct MarkedWindow
     std::unique_ptr<platform::SdlInput> input;
 };
 
-// The desktop's user resizing the window, as a window manager would do it.
-void resizeFromOutside(const platform::WindowContext& window, int width, int height)
+// A window manager on the display. A loaded machine's server may turn the
+// manager's first connection away for a moment.
+std::unique_ptr<MiniWindowManager> startManager(const std::string& display)
+{
+    std::unique_ptr<MiniWindowManager> manager;
+    for (int tries = 0; tries < 20 && !(manager && manager->running()); ++tries)
+    {
+        if (tries > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        manager = std::make_unique<MiniWindowManager>(display);
+    }
+    return manager;
+}
+
+// The platform in a window of the scale, its clock a fixed step a frame.
+void openInAWindow(platform::Platform& phone, irr::s32 scale)
+{
+    platform::PlatformOptions options;
+    options.scale = scale;
+    options.fixedFrameTime = 1.0 / 60.0;
+    ASSERT_TRUE(phone.open(options));
+    ASSERT_TRUE(phone.hasWindow());
+}
+
+// The window's X11 connection and window.
+struct X11Window
+{
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+X11Window x11Window(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.windowId()), &info))
-        << SDL_GetError();
-    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
-    XResizeWindow(info.info.x11.display, info.info.x11.window, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
-    XFlush(info.info.x11.display);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
 }
 
-// Pumps SDL's events (and swaps, which lets the GL surface take a new size)
-// until the touches' letterbox is `area`, a few seconds at most.
+// The desktop's user resizing the window, as a window manager would do it.
+void resizeFromOutside(SDL_Window* window, int width, int height)
+{
+    const X11Window x11 = x11Window(window);
+    ASSERT_NE(x11.display, nullptr) << SDL_GetError();
+    XResizeWindow(x11.display, x11.window, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XSync(x11.display, False);
+}
+
+void resizeFromOutside(const platform::WindowContext& window, int width, int height)
+{
+    resizeFromOutside(SDL_GetWindowFromID(window.windowId()), width, height);
+}
+
+// Pumps SDL's events and presents (the GL surface takes a new size at a
+// swap) until the touches' letterbox is `area`, a few seconds at most.
 bool pumpUntil(MarkedWindow& marked, const platform::PictureArea& area)
 {
     platform::EventQueue queue;
     for (int wait = 0; wait < 300; ++wait)
     {
         marked.input->pump(queue, 0);
-        if (marked.input->pictureArea() == area)
+        marked.present();
+        if (marked.input->shownPicture().area == area)
             return true;
-        marked.window->swap();
         SDL_Delay(10);
     }
     return false;
@@ -400,6 +452,29 @@ void expectClickReaches(MarkedWindow& marked, int x, int y, platform::ViewPoint 
     EXPECT_TRUE(touched);
 }
 
+// The first window pixel (RGBA, top row first) that is not the screen's
+// picture of the rotation at `area` with black around it; empty when none.
+std::string pictureMismatch(const std::vector<irr::u8>& rgba, irr::s32 width, irr::s32 height,
+                            const std::vector<irr::u8>& picture, ScreenRotation rotation,
+                            const platform::PictureArea& area)
+{
+    const platform::PictureSize size = platform::pictureSize(rotation);
+    const irr::u8 black[3] = {0, 0, 0};
+    for (irr::s32 y = 0; y < height; ++y)
+        for (irr::s32 x = 0; x < width; ++x)
+        {
+            const irr::s32 px = (x - area.x) / area.scale, py = (y - area.y) / area.scale;
+            const bool inside = x >= area.x && y >= area.y && px < size.width && py < size.height;
+            const irr::u8* expected =
+                inside ? &picture[(static_cast<std::size_t>(py) * size.width + px) * 4] : black;
+            const irr::u8* pixel = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            for (int channel = 0; channel < 3; ++channel)
+                if (pixel[channel] != expected[channel])
+                    return "window pixel " + std::to_string(x) + ", " + std::to_string(y);
+        }
+    return {};
+}
+
 // The composed window: the screen at the letterbox, black outside it.
 void expectPicture(MarkedWindow& marked, const platform::PictureArea& area, irr::s32 windowWidth,
                    irr::s32 windowHeight)
@@ -410,20 +485,10 @@ void expectPicture(MarkedWindow& marked, const platform::PictureArea& area, irr:
     ASSERT_TRUE(marked.window->readComposed(rgba, width, height));
     ASSERT_EQ(width, windowWidth);
     ASSERT_EQ(height, windowHeight);
-    std::vector<irr::u8> landscape =
-        platform::readLandscape(marked.screen, ScreenRotation::Rotation90);
-    const irr::u8 black[3] = {0, 0, 0};
-    for (irr::s32 y = 0; y < height; ++y)
-        for (irr::s32 x = 0; x < width; ++x)
-        {
-            const irr::s32 px = (x - area.x) / area.scale, py = (y - area.y) / area.scale;
-            const bool inside = x >= area.x && y >= area.y && px < 480 && py < 320;
-            const irr::u8* expected =
-                inside ? &landscape[(static_cast<std::size_t>(py) * 480 + px) * 4] : black;
-            const irr::u8* pixel = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            for (int channel = 0; channel < 3; ++channel)
-                ASSERT_EQ(pixel[channel], expected[channel]) << "window pixel " << x << ", " << y;
-        }
+    EXPECT_EQ(pictureMismatch(rgba, width, height,
+                              platform::readLandscape(marked.screen, ScreenRotation::Rotation90),
+                              ScreenRotation::Rotation90, area),
+              "");
 }
 
 } // namespace
@@ -461,14 +526,7 @@ TEST_F(WindowPresent, LeavingFullscreenRestoresAResizedWindowsPictureAndTouches)
         std::unique_ptr<MiniWindowManager> manager;
         if (managed)
         {
-            // A loaded machine's server may turn the manager's first
-            // connection away for a moment.
-            for (int tries = 0; tries < 20 && !(manager && manager->running()); ++tries)
-            {
-                if (tries > 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                manager = std::make_unique<MiniWindowManager>(display_->name());
-            }
+            manager = startManager(display_->name());
             ASSERT_TRUE(manager->running());
         }
         MarkedWindow marked;
@@ -494,6 +552,240 @@ TEST_F(WindowPresent, LeavingFullscreenRestoresAResizedWindowsPictureAndTouches)
         marked.window->swap();
         expectPicture(marked, resized, 700, 500);
         expectClickReaches(marked, 110 + 240, 90 + 160, {160, 240});
+    }
+}
+
+namespace
+{
+
+int s_x11Errors = 0;
+
+int countX11Error(Display*, XErrorEvent*)
+{
+    ++s_x11Errors;
+    return 0;
+}
+
+irr::u8 channel(unsigned long pixel, unsigned long mask)
+{
+    return mask == 0 ? 0 : static_cast<irr::u8>((pixel & mask) >> std::countr_zero(mask));
+}
+
+// The window as the X server shows it, RGBA with the top row first; false
+// when the server gives no picture of it.
+bool readWindow(SDL_Window* window, std::vector<irr::u8>& rgba, irr::s32& width, irr::s32& height)
+{
+    const X11Window x11 = x11Window(window);
+    if (x11.display == nullptr)
+        return false;
+    XSync(x11.display, False);
+    // A window reaching off the screen has no picture to give: an error,
+    // which Xlib's own handler would end the test with.
+    s_x11Errors = 0;
+    XErrorHandler previous = XSetErrorHandler(countX11Error);
+    XWindowAttributes attributes{};
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(x11.display, x11.window, &attributes))
+        image = XGetImage(x11.display, x11.window, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XSync(x11.display, False);
+    XSetErrorHandler(previous);
+    if (image == nullptr || s_x11Errors > 0)
+    {
+        if (image != nullptr)
+            XDestroyImage(image);
+        return false;
+    }
+    width = attributes.width;
+    height = attributes.height;
+    rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 255);
+    for (irr::s32 y = 0; y < height; ++y)
+        for (irr::s32 x = 0; x < width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            irr::u8* out = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            out[0] = channel(pixel, image->red_mask);
+            out[1] = channel(pixel, image->green_mask);
+            out[2] = channel(pixel, image->blue_mask);
+        }
+    XDestroyImage(image);
+    return true;
+}
+
+// The platform's window and what it last showed.
+struct ShownWindow
+{
+    SDL_Window* window = nullptr;
+    std::vector<irr::u8> rgba;
+    irr::s32 width = 0, height = 0;
+};
+
+void drainEvents(platform::Platform& phone)
+{
+    for (platform::Event event; phone.pollEvent(event);)
+    {
+    }
+}
+
+// Presents the markers, the platform's frame after frame, until the window
+// as the X server shows it is `width` x `height` with the picture of the
+// rotation at `area` and black around it (a few seconds at most). Empty
+// when it does, else what the window last showed instead.
+std::string presentUntil(platform::Platform& phone, ShownWindow& shown, ScreenRotation rotation,
+                         irr::s32 width, irr::s32 height, const platform::PictureArea& area)
+{
+    std::string last = "no picture of the window";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        phone.gatherInput();
+        drainEvents(phone);
+        phone.makeCurrent();
+        phone.screen().bind();
+        testsupport::paintMarkers(markers, std::size(markers));
+        phone.present();
+        if (!readWindow(shown.window, shown.rgba, shown.width, shown.height))
+            continue;
+        if (shown.width != width || shown.height != height)
+        {
+            last =
+                "a window of " + std::to_string(shown.width) + " x " + std::to_string(shown.height);
+            continue;
+        }
+        last = pictureMismatch(shown.rgba, shown.width, shown.height,
+                               platform::readLandscape(phone.screen(), rotation), rotation, area);
+        if (last.empty())
+            return last;
+        SDL_Delay(10);
+    }
+    return last;
+}
+
+void pushToWindow(SDL_Window* window, SDL_Event event)
+{
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+        event.key.windowID = SDL_GetWindowID(window);
+    else
+        event.button.windowID = SDL_GetWindowID(window);
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void pressF11(platform::Platform& phone, SDL_Window* window)
+{
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.sym = SDLK_F11;
+    press.key.keysym.scancode = SDL_SCANCODE_F11;
+    pushToWindow(window, press);
+    press.type = SDL_KEYUP;
+    pushToWindow(window, press);
+    phone.gatherInput();
+    drainEvents(phone);
+}
+
+// Each marker found where the window shows it, clicked at the middle of its
+// block: the touch lands on the marker's own view pixel.
+void expectClicksLandOnTheMarkers(platform::Platform& phone, const ShownWindow& shown,
+                                  irr::s32 scale)
+{
+    for (const testsupport::Marker& marker : markers)
+    {
+        SCOPED_TRACE("the marker at framebuffer pixel " + std::to_string(marker.x) + ", " +
+                     std::to_string(marker.y));
+        irr::s32 found = -1;
+        for (std::size_t at = 0; at < shown.rgba.size() && found < 0; at += 4)
+            if (std::equal(marker.rgba, marker.rgba + 3, &shown.rgba[at]))
+                found = static_cast<irr::s32>(at / 4);
+        ASSERT_GE(found, 0) << "the window does not show it";
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.clicks = 1;
+        click.button.x = found % shown.width + scale / 2;
+        click.button.y = found / shown.width + scale / 2;
+        pushToWindow(shown.window, click);
+        click.type = SDL_MOUSEBUTTONUP;
+        pushToWindow(shown.window, click);
+        phone.gatherInput();
+        // The view pixel of a framebuffer pixel: GL's rows count from the bottom.
+        const irr::f32 left = static_cast<irr::f32>(marker.x);
+        const irr::f32 top = static_cast<irr::f32>(platform::ViewHeight - 1 - marker.y);
+        int touches = 0;
+        for (platform::Event event; phone.pollEvent(event);)
+        {
+            if (event.type != platform::EventType::Touch)
+                continue;
+            ++touches;
+            // A window point is a pixel's corner: at scale 1 it may turn to
+            // the view pixel's far edge.
+            EXPECT_TRUE(event.touch.x >= left && event.touch.x <= left + 1 &&
+                        event.touch.y >= top && event.touch.y <= top + 1)
+                << "a click at window point " << click.button.x << ", " << click.button.y
+                << " touched view point " << event.touch.x << ", " << event.touch.y;
+        }
+        EXPECT_EQ(touches, 2) << "the click's press and release";
+    }
+}
+
+} // namespace
+
+// A window the desktop's user made 800 x 500, then fullscreen (F11): without
+// a window manager nothing answers and it keeps 800 x 500 while SDL takes it
+// for the display's size; with one it fills the display. Either way the
+// picture is laid out for the size the window has, the landscape one and
+// the promotion pages' portrait one, and a click on a marker where the
+// window shows it touches that marker. The picture was once drawn for the
+// display's size into the smaller window, cropped, and clicks missed.
+TEST_F(WindowPresent, ThePictureAndItsClicksFollowTheSizeTheWindowHas)
+{
+    struct Case
+    {
+        bool managed;
+        irr::s32 width, height; // the fullscreen window's
+        platform::PictureArea landscape, portrait;
+    };
+    const Case cases[] = {
+        {false, 800, 500, {160, 90, 1}, {240, 10, 1}},
+        {true, 1280, 800, {160, 80, 2}, {480, 160, 1}},
+    };
+    const platform::PictureArea resized{160, 90, 1};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.managed ? "with a window manager" : "without a window manager");
+        std::unique_ptr<MiniWindowManager> manager;
+        if (c.managed)
+        {
+            manager = startManager(display_->name());
+            ASSERT_TRUE(manager->running());
+        }
+        platform::Platform phone;
+        ASSERT_NO_FATAL_FAILURE(openInAWindow(phone, 2));
+        ShownWindow shown;
+        shown.window = SDL_GL_GetCurrentWindow();
+        ASSERT_NE(shown.window, nullptr);
+
+        resizeFromOutside(shown.window, 800, 500);
+        ASSERT_EQ(presentUntil(phone, shown, ScreenRotation::Rotation90, 800, 500, resized), "");
+        expectClicksLandOnTheMarkers(phone, shown, resized.scale);
+
+        pressF11(phone, shown.window);
+        ASSERT_NE(SDL_GetWindowFlags(shown.window) & SDL_WINDOW_FULLSCREEN, 0u);
+        EXPECT_EQ(
+            presentUntil(phone, shown, ScreenRotation::Rotation90, c.width, c.height, c.landscape),
+            "");
+        expectClicksLandOnTheMarkers(phone, shown, c.landscape.scale);
+
+        phone.setRotation(ScreenRotation::Portrait);
+        EXPECT_EQ(
+            presentUntil(phone, shown, ScreenRotation::Portrait, c.width, c.height, c.portrait),
+            "");
+        expectClicksLandOnTheMarkers(phone, shown, c.portrait.scale);
+        phone.setRotation(ScreenRotation::Rotation90);
+
+        pressF11(phone, shown.window);
+        EXPECT_EQ(SDL_GetWindowFlags(shown.window) & SDL_WINDOW_FULLSCREEN, 0u);
+        EXPECT_EQ(presentUntil(phone, shown, ScreenRotation::Rotation90, 800, 500, resized), "");
+        expectClicksLandOnTheMarkers(phone, shown, resized.scale);
     }
 }
 
@@ -528,12 +820,8 @@ TEST_F(WindowPresent, TheDefaultScaleIsTheLargestThatFitsTheDisplay)
 
 TEST_F(WindowPresent, TextInputIsOnExactlyWhileTheKeyboardHasAFirstResponder)
 {
-    platform::PlatformOptions options;
-    options.scale = 1;
-    options.fixedFrameTime = 1.0 / 60.0;
     platform::Platform phone;
-    ASSERT_TRUE(phone.open(options));
-    ASSERT_TRUE(phone.hasWindow());
+    ASSERT_NO_FATAL_FAILURE(openInAWindow(phone, 1));
     phone.gatherInput();
     EXPECT_FALSE(SDL_IsTextInputActive()) << "no input method window over the game";
     TypingRecorder field;

@@ -34,8 +34,8 @@ class Keyboard;
 class SdlInput
 {
 public:
-    // `scale` is the window's: window points per view point, in a window of
-    // 480 x 320 times that scale.
+    // `scale` is the opening window's: window points per view point, in a
+    // window of 480 x 320 times that scale.
     SdlInput(DesktopThumbs& thumbs, irr::s32 scale);
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
@@ -46,9 +46,11 @@ public:
 
     void setRotation(ScreenRotation rotation);
 
-    // The window's size in window points; SDL's size events also set it.
-    void setWindowSize(irr::s32 width, irr::s32 height);
-    const PictureArea& pictureArea() const { return area_; }
+    // The picture the window shows now, from the window after every
+    // present: touches map through it. SDL's size events do not set it, as
+    // SDL tells the size it asked for, not always the one the window has.
+    void showPicture(const ShownPicture& shown) { shown_ = shown; }
+    const ShownPicture& shownPicture() const { return shown_; }
 
     // True once for every fullscreen key press since the last call.
     bool takeFullscreenToggle();
@@ -88,11 +90,8 @@ private:
     const sdl::Functions* sdl_;
     DesktopThumbs& thumbs_;
     Keyboard& keyboard_;
-    PictureArea area_;
-    irr::s32 windowWidth_;
-    irr::s32 windowHeight_;
+    ShownPicture shown_;
     irr::u32 fullscreenToggles_ = 0;
-    ScreenRotation rotation_ = ScreenRotation::Rotation90;
     bool active_ = true;
     bool hidden_ = false;
     bool minimized_ = false;

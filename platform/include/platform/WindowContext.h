@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/GLContext.h"
+#include "platform/WindowLayout.h"
 
 #include <irrTypes.h>
 
@@ -42,9 +43,11 @@ public:
     void present(const ScreenFramebuffer& screen, ScreenRotation rotation) override;
 
     // The two halves of present: draw the picture into the window's back
-    // buffer, and show it.
+    // buffer, for the size the window really has, and show it.
     void compose(const ScreenFramebuffer& screen, ScreenRotation rotation);
     void swap();
+    // The picture the last compose drew; the opening window's before that.
+    const ShownPicture& shownPicture() const { return shown_; }
 
     // The composed back buffer (before swap), RGBA, top row first.
     bool readComposed(std::vector<irr::u8>& rgba, irr::s32& width, irr::s32& height);
@@ -70,6 +73,8 @@ public:
 private:
     explicit WindowContext(const sdl::Functions& sdl);
     bool makePresenterCurrent();
+    // With the presenter's context current.
+    void drawableSize(irr::s32& width, irr::s32& height) const;
 
     const sdl::Functions& sdl_;
     SDL_Window* window_ = nullptr;
@@ -77,6 +82,7 @@ private:
     void* presenterContext_ = nullptr;
     std::unique_ptr<WindowPresenter> presenter_;
     irr::s32 scale_ = 1;
+    ShownPicture shown_ = openingPicture(1);
     // The window's size when it went fullscreen.
     int windowedWidth_ = 0;
     int windowedHeight_ = 0;

@@ -53,4 +53,32 @@ PictureArea pictureAreaFor(irr::s32 windowWidth, irr::s32 windowHeight, ScreenRo
 // rotation; points on the black bars go to the nearest edge of the view.
 ViewPoint viewFromWindow(ScreenRotation rotation, const PictureArea& area, irr::f32 x, irr::f32 y);
 
+// The picture a window shows: its drawable's size in pixels as the window
+// system really made it (which can differ from the size SDL asked for or
+// reports, as when no window manager answers a fullscreen request), the
+// rotation, the picture's place in those pixels, and how many pixels make
+// one window point (SDL gives mouse positions in points). The presenter
+// draws by it and the clicks map through the one last shown, so that each
+// lands where the player sees it.
+struct ShownPicture
+{
+    irr::s32 width;
+    irr::s32 height;
+    ScreenRotation rotation;
+    PictureArea area;
+    irr::f32 pixelsPerPoint;
+    bool operator==(const ShownPicture&) const = default;
+};
+
+// The picture centred at the largest whole scale that fits the drawable.
+ShownPicture shownPicture(irr::s32 width, irr::s32 height, ScreenRotation rotation,
+                          irr::f32 pixelsPerPoint = 1.0f);
+// The opening window's picture: landscape, filling 480 x 320 times `scale`.
+ShownPicture openingPicture(irr::s32 scale);
+
+// A point of the drawable, in pixels, to the view point shown under it.
+ViewPoint viewFromDrawable(const ShownPicture& shown, irr::f32 x, irr::f32 y);
+// A window point, in points (SDL's mouse positions), to the view point shown under it.
+ViewPoint viewFromWindow(const ShownPicture& shown, irr::f32 x, irr::f32 y);
+
 } // namespace platform
