@@ -53,6 +53,7 @@ constexpr const char* usage =
     "                      that fits the display)\n"
     "  --frames N          stop after N frames\n"
     "  --fixed-dt SECONDS  advance the clock by exactly SECONDS per frame, without waiting\n"
+    "                      (with --no-render the frames are 0.0166667 s unless given)\n"
     "  --script FILE       replay the input script FILE\n"
     "  --screenshot FILE   write the last frame to FILE as a 480 x 320 PNG\n"
     "  --autoplay          play one match computer against computer, then exit (status 0)\n"
@@ -63,7 +64,9 @@ constexpr const char* usage =
     "  --doubles           the automatic match is a doubles match\n"
     "  --seed N            seed the random numbers after start-up, so that a run repeats\n"
     "  --match-log FILE    write every match's point log to FILE ('-': standard output)\n"
-    "  --no-render         with --autoplay: play the match headless without drawing it\n"
+    "  --no-render         with --autoplay: play the match headless without drawing it,\n"
+    "                      one frame of a sixtieth of a second after another without\n"
+    "                      waiting for the clock (a match in seconds)\n"
     "  --hear-the-end      with --autoplay: after the match, run on until its last voice\n"
     "                      lines and its result music have played (at most a minute)\n"
     "  --button-labels FILE  write where the last frame's buttons are and which texts\n"
@@ -81,6 +84,7 @@ constexpr const char* usage =
     "engine logs; TENNIS_DATA_DIR names a folder holding the game's data.\n";
 
 constexpr long mostFrames = 1000000000L;
+constexpr double unrenderedFrameTime = 0.0166667;
 constexpr double longestFrameTime = 10;
 
 bool wholeNumber(std::string_view text, long low, long high, long& value)
@@ -229,6 +233,13 @@ bool checkCombinations(Options& options)
     }
     // Nothing is shown: no window either.
     options.platform.headless = true;
+    // Nothing is shown, so nothing need wait for the clock: on the real
+    // clock a match took as long as it lasts, at a picture's 60 frames a
+    // second. The frames are a sixtieth of a second each, the same steps as
+    // '--fixed-dt 0.0166667' (the game's clock counts whole milliseconds,
+    // so only the same nanoseconds repeat a whole match).
+    if (options.platform.fixedFrameTime <= 0)
+        options.platform.fixedFrameTime = unrenderedFrameTime;
     return true;
 }
 

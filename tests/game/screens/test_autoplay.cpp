@@ -2,7 +2,8 @@
 // singles match of one-game sets and a three-game doubles match play to
 // their ends without drawing and exit by themselves, their point logs
 // satisfy the referee, a seed repeats a run byte for byte, drawing changes
-// nothing in the match, and a drawn run's last frame is a picture.
+// nothing in the match, a run without a picture needs no frame time to be
+// quick and repeatable, and a drawn run's last frame is a picture.
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -30,7 +31,7 @@ struct AutoRun
 };
 
 // How long a run lasts and whether it draws. A whole match must end by
-// itself long before the frame limit.
+// itself long before the frame limit. No frame time: the run's own.
 struct Shape
 {
     const char* frameTime = "0.1";
@@ -44,6 +45,9 @@ constexpr Shape kWholeDrawnMatch{"0.2", 100000, true};
 // 80 s of match time: past the first point and into the second rally.
 constexpr Shape kOpeningPlain{"0.2", 400, false};
 constexpr Shape kOpeningDrawn{"0.2", 400, true};
+// Into the second rally at a sixtieth of a second a frame, given or not.
+constexpr Shape kOpeningAtSixty{"0.0166667", 4800, false};
+constexpr Shape kOpeningUnpaced{nullptr, 4800, false};
 
 struct Match
 {
@@ -68,7 +72,8 @@ AutoRun autoplay(const testsupport::TempDir& home, const std::string& name,
     const std::string textures = home.file(name + ".textures");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY TENNIS_LOG=warning TENNIS_DATA_HOME=" +
                           home.path().string() + " TENNIS_TEXTURE_LIST=" + textures + " " +
-                          (bin / "tennis").string() + " --headless --fixed-dt " + shape.frameTime +
+                          (bin / "tennis").string() + " --headless" +
+                          (shape.frameTime ? std::string(" --fixed-dt ") + shape.frameTime : "") +
                           " --frames " + std::to_string(shape.frames) + " --autoplay " + arguments +
                           " --match-log " + log;
     if (shape.drawn)
@@ -144,16 +149,26 @@ class OneSeed : public testing::TestWithParam<SeedCase>
 {
 };
 
+// Two runs of one match, named after their shapes: each ends well and
+// plays past the first point, and the two write one point log. The second.
+AutoRun expectOneLog(const testsupport::TempDir& home, const std::string& arguments,
+                     const Shape& first, const std::string& firstName, const Shape& second,
+                     const std::string& secondName)
+{
+    const AutoRun one = autoplay(home, firstName, arguments, first);
+    const AutoRun other = autoplay(home, secondName, arguments, second);
+    EXPECT_EQ(one.status, 0) << one.output;
+    EXPECT_EQ(other.status, 0) << other.output;
+    expectPastTheFirstPoint(one);
+    EXPECT_EQ(other.log, one.log);
+    return other;
+}
+
 TEST_P(OneSeed, GivesOneMatch)
 {
     const SeedCase& match = GetParam();
     testsupport::TempDir home;
-    const AutoRun first = autoplay(home, "first", match.arguments, match.shape);
-    const AutoRun second = autoplay(home, "second", match.arguments, match.shape);
-    ASSERT_EQ(first.status, 0) << first.output;
-    ASSERT_EQ(second.status, 0) << second.output;
-    expectPastTheFirstPoint(first);
-    EXPECT_EQ(second.log, first.log);
+    expectOneLog(home, match.arguments, match.shape, "first", match.shape, "second");
 }
 
 const SeedCase kSeedCases[] = {
@@ -176,12 +191,8 @@ TEST_P(Drawing, LeavesTheMatchAlone)
 {
     const Match& match = GetParam();
     testsupport::TempDir home;
-    const AutoRun plain = autoplay(home, "plain", match.arguments, kOpeningPlain);
-    const AutoRun drawn = autoplay(home, "drawn", match.arguments, kOpeningDrawn);
-    ASSERT_EQ(plain.status, 0) << plain.output;
-    ASSERT_EQ(drawn.status, 0) << drawn.output;
-    expectPastTheFirstPoint(plain);
-    EXPECT_EQ(drawn.log, plain.log);
+    const AutoRun drawn =
+        expectOneLog(home, match.arguments, kOpeningPlain, "plain", kOpeningDrawn, "drawn");
     expectAPicture(drawn.screenshot);
 }
 
@@ -194,6 +205,16 @@ const Match kDrawingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, Drawing, testing::ValuesIn(kDrawingCases),
                          [](const testing::TestParamInfo<Match>& info) { return info.param.name; });
+
+// Without a picture and without a frame time the frames do not wait for
+// the clock, which would make a match last as long as it plays: each is a
+// sixtieth of a second, the match of '--fixed-dt 0.0166667' point for point.
+TEST(Autoplay, WithoutAPictureTheFramesAreASixtiethWithoutWaiting)
+{
+    testsupport::TempDir home;
+    expectOneLog(home, kWholeMatches[0].arguments, kOpeningAtSixty, "fixed", kOpeningUnpaced,
+                 "unpaced");
+}
 
 // The memory benchmark's bare program holds what a finished match lists: a
 // line "width height bytes-per-pixel" for each texture the run still holds.
