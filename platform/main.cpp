@@ -233,9 +233,8 @@ bool checkCombinations(Options& options)
     }
     // Nothing is shown: no window either.
     options.platform.headless = true;
-    // Nothing is shown, so nothing need wait for the clock: on the real
-    // clock a match took as long as it lasts, at a picture's 60 frames a
-    // second. The frames are a sixtieth of a second each, the same steps as
+    // On the real clock a match unseen would still last as long as it
+    // plays. Its frames are a sixtieth of a second each, the steps of
     // '--fixed-dt 0.0166667' (the game's clock counts whole milliseconds,
     // so only the same nanoseconds repeat a whole match).
     if (options.platform.fixedFrameTime <= 0)
