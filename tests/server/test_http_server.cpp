@@ -416,9 +416,9 @@ template <typename Done> bool serveUntil(server::HttpServer& server, Done done)
     return true;
 }
 
-// A refusal made while the client is still sending reaches it, and the
-// rest of its request goes out without a reset: the server reads and drops
-// it instead of closing on it, and frees the slot once the client has done.
+// A reply made while the client is still sending reaches it, and the rest
+// of what it sends goes out without a reset: the server reads and drops it
+// instead of closing on it, and frees the slot once the client has done.
 TEST_F(HttpServerReading, AStillSendingClientReadsItsRefusal)
 {
     const std::string megabyte(1000000, 'a');
@@ -428,6 +428,9 @@ TEST_F(HttpServerReading, AStillSendingClientReadsItsRefusal)
         {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1000000\r\n\r\n" + megabyte,
          "HTTP/1.1 413 Content Too Large"},
         {"GET /" + megabyte + " HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 414 URI Too Long"},
+        // Answered, with more than its request behind it.
+        {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\na=b" + megabyte,
+         "HTTP/1.0 200 OK"},
     };
     for (const auto& [request, status] : cases)
     {
@@ -440,7 +443,7 @@ TEST_F(HttpServerReading, AStillSendingClientReadsItsRefusal)
         EXPECT_EQ(peer.sent(), request.size()) << status;
         EXPECT_TRUE(serveUntil(server, [this] { return server.connectionCount() == 0; }));
     }
-    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(seen.size(), 1u);
 }
 
 // Draining is bounded: a client that never stops sending after its
