@@ -1,5 +1,6 @@
 #include "HttpHead.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -77,6 +78,60 @@ bool headerLineValid(const std::string& line)
            line.find('\r', colon) == std::string::npos;
 }
 
+// The methods some resource here answers; any other is refused for all.
+bool implementedMethod(const std::string& method)
+{
+    return method == "GET" || method == "POST";
+}
+
+// unreserved / sub-delims, and ":" inside an IP literal's brackets.
+bool hostCharacter(char c, bool bracketed)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           (c != '\0' && std::strchr("-._~!$&'()*+,;=", c) != nullptr) || (bracketed && c == ':');
+}
+
+// uri-host [ ":" port ] (RFC 3986): an IP literal in brackets or a
+// registered name (percent-encoding allowed), then the port's digits;
+// empty where the target names no authority.
+bool hostValueValid(const std::string& value)
+{
+    const bool bracketed = !value.empty() && value[0] == '[';
+    const std::size_t nameEnd =
+        bracketed ? value.find(']') : std::min(value.find(':'), value.size());
+    if (nameEnd == std::string::npos || (bracketed && nameEnd == 1))
+        return false;
+    for (std::size_t at = bracketed ? 1 : 0; at < nameEnd; ++at)
+    {
+        if (!bracketed && value[at] == '%' && at + 2 < nameEnd &&
+            std::isxdigit(static_cast<unsigned char>(value[at + 1])) != 0 &&
+            std::isxdigit(static_cast<unsigned char>(value[at + 2])) != 0)
+            at += 2;
+        else if (!hostCharacter(value[at], bracketed))
+            return false;
+    }
+    const std::size_t portStart = nameEnd + (bracketed ? 1 : 0);
+    if (portStart == value.size())
+        return true;
+    if (value[portStart] != ':')
+        return false;
+    for (std::size_t at = portStart + 1; at < value.size(); ++at)
+        if (std::isdigit(static_cast<unsigned char>(value[at])) == 0)
+            return false;
+    return true;
+}
+
+// The field's value without the white space around it.
+std::string fieldValue(const std::string& line, std::size_t at)
+{
+    std::size_t end = line.size();
+    while (at < end && (line[at] == ' ' || line[at] == '\t'))
+        ++at;
+    while (end > at && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+        --end;
+    return line.substr(at, end - at);
+}
+
 } // namespace
 
 std::size_t headEnd(const std::string& bytes)
@@ -148,26 +203,53 @@ long long contentLength(const std::string& head)
 
 int headProblem(const std::string& head)
 {
-    std::size_t lineEnd = head.find("\r\n");
-    const int requestLine = requestLineProblem(head.substr(0, lineEnd));
-    if (requestLine != 0)
-        return requestLine;
+    const std::string requestLine = head.substr(0, head.find("\r\n"));
+    const int lineProblem = requestLineProblem(requestLine);
+    if (lineProblem != 0)
+        return lineProblem;
     bool encoded = false;
-    for (std::size_t line = lineEnd; line != std::string::npos && line + 2 < head.size();
-         line = lineEnd)
+    int hosts = 0;
+    for (std::size_t line = requestLine.size(); line + 2 < head.size();)
     {
         line += 2;
-        lineEnd = head.find("\r\n", line);
-        if (!headerLineValid(head.substr(line, lineEnd - line)))
+        const std::size_t lineEnd = std::min(head.find("\r\n", line), head.size());
+        const std::string text = head.substr(line, lineEnd - line);
+        line = lineEnd;
+        if (!headerLineValid(text))
             return 400;
-        std::size_t at = line;
-        encoded = encoded || headerNamed(head, at, "transfer-encoding:");
+        std::size_t at = 0;
+        encoded = encoded || headerNamed(text, at, "transfer-encoding:");
+        at = 0;
+        if (!headerNamed(text, at, "host:"))
+            continue;
+        // Two of them, or one that names no host, leave which authority the
+        // request is for to each reader's guess.
+        if (++hosts > 1 || !hostValueValid(fieldValue(text, at)))
+            return 400;
     }
+    // HTTP/1.0 may leave the field out; from 1.1 on it is required.
+    if (hosts == 0 && requestLine.compare(requestLine.size() - 8, 8, "HTTP/1.0") != 0)
+        return 400;
+    if (!implementedMethod(requestLine.substr(0, requestLine.find(' '))))
+        return 501;
     // With a length beside it the request is refused as ambiguous; alone
     // it asks for a body coding this server does not read.
     if (encoded)
         return contentLength(head) < 0 ? 400 : 501;
     return 0;
+}
+
+int unendedHeadProblem(const std::string& bytes)
+{
+    const std::size_t lineEnd = bytes.find('\n');
+    if (lineEnd != std::string::npos)
+        return 431;
+    const std::size_t first = bytes.find(' ');
+    if (first == std::string::npos)
+        return token(bytes) ? 501 : 400;
+    if (!token(bytes.substr(0, first)))
+        return 400;
+    return bytes.find(' ', first + 1) == std::string::npos ? 414 : 400;
 }
 
 const char* refusalStatus(int status)
@@ -176,6 +258,8 @@ const char* refusalStatus(int status)
     {
     case 413:
         return "413 Content Too Large";
+    case 414:
+        return "414 URI Too Long";
     case 431:
         return "431 Request Header Fields Too Large";
     case 501:

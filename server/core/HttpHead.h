@@ -29,9 +29,17 @@ long long contentLength(const std::string& head);
 // 0 for a head (normalised) of a form this server reads, else the status
 // to refuse it with: 400 for a malformed request line or header line
 // (white space before a colon, no colon, a folded line, a NUL or a bare CR
-// in a value), 501 for a transfer coding (no chunked body is read here),
-// 505 for a version other than HTTP/1.x.
+// in a value), for two "Host" fields, one whose value is no host[:port],
+// or none in a request of HTTP/1.1 (HTTP/1.0 may leave it out); 501 for a
+// method other than GET and POST or a transfer coding (no chunked body is
+// read here); 505 for a version other than HTTP/1.x.
 int headProblem(const std::string& head);
+// The status for request bytes that have not ended their head within the
+// longest one read: 414 while the request line is still in its target, 431
+// once the line has ended (the header fields are too long), 501 for a
+// method longer than any implemented, 400 for bytes that are no request
+// line.
+int unendedHeadProblem(const std::string& bytes);
 // The status line's text after "HTTP/1.1 " for the statuses the reader
 // refuses with.
 const char* refusalStatus(int status);

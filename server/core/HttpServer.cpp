@@ -148,6 +148,8 @@ void HttpServer::onReady(int fd, std::uint32_t events)
     bool open = true;
     if ((events & EPOLLERR) != 0)
         open = false;
+    else if (connection.draining)
+        open = drain(connection);
     else if ((events & (EPOLLIN | EPOLLHUP)) != 0 && !connection.replying)
         open = readFrom(connection);
     // A reply is written only once its turn has ended (after the store's
@@ -165,6 +167,14 @@ void HttpServer::reply(Connection& connection, std::string response)
     replies_.emplace_back(connection.fd, connection.serial);
 }
 
+void HttpServer::refuse(Connection& connection, int status, const char* body)
+{
+    // Refused before the rest of its request was read: closing on those
+    // bytes would reset the connection and lose the refusal on its way.
+    connection.lingering = true;
+    reply(connection, refusal(status, body));
+}
+
 bool HttpServer::readFrom(Connection& connection)
 {
     char chunk[2048];
@@ -176,14 +186,17 @@ bool HttpServer::readFrom(Connection& connection)
         if (count == 0)
             return false;
         if (connection.holding)
+        {
+            connection.lingering = true;
             continue;
+        }
         peers_.touch(connection.fd, nowMs());
         connection.in.append(chunk, static_cast<std::size_t>(count));
         const std::size_t end = headEnd(connection.in);
         if (bareCarriageReturn(connection.in,
                                end == std::string::npos ? connection.in.size() : end))
         {
-            reply(connection, refusal(400, "bad request head\n"));
+            refuse(connection, 400, "bad request head\n");
             break;
         }
         if (end != std::string::npos)
@@ -195,9 +208,9 @@ bool HttpServer::readFrom(Connection& connection)
             const int problem = headProblem(head);
             const long long length = problem != 0 ? 0 : contentLength(head);
             if (problem != 0)
-                reply(connection, refusal(problem, "bad request head\n"));
+                refuse(connection, problem, "bad request head\n");
             else if (length < 0 || length > static_cast<long long>(kLongestBody))
-                reply(connection, refusal(length < 0 ? 400 : 413, "bad request body\n"));
+                refuse(connection, length < 0 ? 400 : 413, "bad request body\n");
             else if (connection.in.size() >= end + static_cast<std::size_t>(length))
             {
                 answering_ = &connection;
@@ -205,6 +218,8 @@ bool HttpServer::readFrom(Connection& connection)
                     length == 0 ? head : head + "\r\n" + connection.in.substr(end, length),
                     connection.address);
                 answering_ = nullptr;
+                connection.lingering =
+                    connection.in.size() > end + static_cast<std::size_t>(length);
                 connection.in.clear();
                 connection.holding = response.empty();
                 if (!connection.holding)
@@ -214,7 +229,7 @@ bool HttpServer::readFrom(Connection& connection)
             }
         }
         else if (connection.in.size() > kLongestHead)
-            reply(connection, refusal(431, "request too long\n"));
+            refuse(connection, unendedHeadProblem(connection.in), "request too long\n");
     }
     return true;
 }
@@ -230,6 +245,26 @@ bool HttpServer::writeTo(Connection& connection)
         connection.sent += static_cast<std::size_t>(count);
     }
     ::shutdown(connection.fd, SHUT_WR);
+    if (!connection.lingering)
+        return false;
+    connection.draining = true;
+    setDeadline(connection, nowMs() + kDrainMs);
+    return loop_.change(connection.fd, EPOLLIN);
+}
+
+bool HttpServer::drain(Connection& connection)
+{
+    char chunk[16384];
+    while (connection.drained < kMostDrained)
+    {
+        const ssize_t count = ::recv(connection.fd, chunk,
+                                     std::min(sizeof(chunk), kMostDrained - connection.drained), 0);
+        if (count < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (count == 0)
+            return false;
+        connection.drained += static_cast<std::size_t>(count);
+    }
     return false;
 }
 
@@ -275,7 +310,7 @@ void HttpServer::sendReplies()
         found->second.released = true;
         if (!writeTo(found->second))
             closePeer(fd);
-        else
+        else if (!found->second.draining)
             loop_.change(fd, EPOLLOUT);
     }
 }

@@ -1,7 +1,8 @@
 // One listener and its connections in a single thread: non-blocking sockets
 // on the server's epoll loop, a bounded request buffer, a short deadline for the request
 // head and a time-out for every connection, one whole response written per
-// request, then the close.
+// request, then the close: at once when the request was read whole, after a
+// bounded drain of what the peer still sends when it was answered early.
 #pragma once
 
 #include "HttpHead.h"
@@ -36,6 +37,10 @@ public:
     // An idle socket that never sends its request goes after this long.
     static constexpr int kHeadDeadlineMs = 2000;
     static constexpr std::size_t kMostConnections = 10000;
+    // What a peer answered before it had sent its whole request may still
+    // send after the reply, read and dropped up to these bounds.
+    static constexpr int kDrainMs = 2000;
+    static constexpr std::size_t kMostDrained = 4 << 20;
 
     HttpServer(PollLoop& loop, Responder responder, std::size_t mostConnections = kMostConnections);
     ~HttpServer();
@@ -77,6 +82,11 @@ private:
         bool released = false;
         bool holding = false;
         bool deferred = false;
+        // Answered with bytes of the peer's unread: its input is drained
+        // after the reply, never closed on.
+        bool lingering = false;
+        bool draining = false;
+        std::size_t drained = 0;
     };
 
     void opened(int fd, long long now) override;
@@ -88,7 +98,9 @@ private:
     // False when the connection is done and must close.
     bool readFrom(Connection& connection);
     bool writeTo(Connection& connection);
+    bool drain(Connection& connection);
     void reply(Connection& connection, std::string response);
+    void refuse(Connection& connection, int status, const char* body);
 
     Responder responder_;
     std::uint64_t serials_ = 0;

@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -126,14 +130,15 @@ TEST_F(HttpServerReading, ABodyInPiecesIsHandedOverWhole)
 {
     Client client(server.port());
     std::string reply;
-    ASSERT_TRUE(exchange(
-        client,
-        {"POST /redir/review.php HTTP/1.1\r\nContent-Le", "ngth: 13\r\n\r\ngame=", "TE", "ST&a=b"},
-        reply));
+    ASSERT_TRUE(exchange(client,
+                         {"POST /redir/review.php HTTP/1.1\r\nHost: a\r\nContent-Le",
+                          "ngth: 13\r\n\r\ngame=", "TE", "ST&a=b"},
+                         reply));
     EXPECT_EQ(reply, answer);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0],
-              "POST /redir/review.php HTTP/1.1\r\nContent-Length: 13\r\n\r\ngame=TEST&a=b");
+    EXPECT_EQ(
+        seen[0],
+        "POST /redir/review.php HTTP/1.1\r\nHost: a\r\nContent-Length: 13\r\n\r\ngame=TEST&a=b");
 }
 
 TEST_F(HttpServerReading, AHeadWithoutBodyKeepsItsOldForm)
@@ -156,8 +161,8 @@ TEST_F(HttpServerReading, HeadsEndedByBareLineFeedsAreRead)
         {{"GET /a HTTP/1.1\nHost: h\n\n"}, "GET /a HTTP/1.1\r\nHost: h\r\n"},
         {{"GET /b HTTP/1.1\r\nHost: h\n", "\r\n"}, "GET /b HTTP/1.1\r\nHost: h\r\n"},
         {{"GET /c HTTP/1.0\n", "\n"}, "GET /c HTTP/1.0\r\n"},
-        {{"POST /d HTTP/1.1\nContent-Length: 3\n\nx=y"},
-         "POST /d HTTP/1.1\r\nContent-Length: 3\r\n\r\nx=y"},
+        {{"POST /d HTTP/1.1\nHost: h\nContent-Length: 3\n\nx=y"},
+         "POST /d HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\n\r\nx=y"},
     };
     for (const Case& c : cases)
     {
@@ -206,8 +211,8 @@ TEST_F(HttpServerReading, HeadForms)
     const Case cases[] = {
         {"GET /x?b=1 HTTP/1.1\r\nHost: a\r\n", 0},
         {"GET http://h/x HTTP/1.0\r\n", 0},
-        {"POST / HTTP/1.1\r\nContent-Length:3\r\nX-Empty:\r\nX-Tab:\tv \t\r\n", 0},
-        {"GET / HTTP/1.1\r\nUser-Agent: a:b/c (d)\r\n", 0},
+        {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length:3\r\nX-Empty:\r\nX-Tab:\tv \t\r\n", 0},
+        {"GET / HTTP/1.1\r\nUser-Agent: a:b/c (d)\r\nHost: a\r\n", 0},
         {"GET / HTTP/1.1\r\nContent-Length : 3\r\n", 400},
         {"GET / HTTP/1.1\r\nHost\t: a\r\n", 400},
         {"GET / HTTP/1.1\r\nHost a\r\n", 400},
@@ -225,19 +230,59 @@ TEST_F(HttpServerReading, HeadForms)
         {"GET /a b HTTP/1.1\r\n", 400},
         {"G(T / HTTP/1.1\r\n", 400},
         {"GET /\x01 HTTP/1.1\r\n", 400},
-        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n", 501},
+        {"POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n", 501},
         {"POST / HTTP/1.1\r\ntransfer-encoding: gzip, chunked\r\nHost: a\r\n", 501},
         {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n", 400},
+        // One authority a request: HTTP/1.1 names it once, HTTP/1.0 may not.
+        {"GET / HTTP/1.1\r\n", 400},
+        {"GET / HTTP/1.1\r\nX-Host: a\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: a\r\nhost: a\r\n", 400},
+        {"GET / HTTP/1.0\r\nHost: a\r\nHost: b\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: a b\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: a/b\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: a:80x\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: user@a\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: [::1\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: %4\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: 127.0.0.1:8780\r\n", 0},
+        {"GET / HTTP/1.1\r\nHOST:\t[::1]:8780 \r\n", 0},
+        {"GET / HTTP/1.1\r\nHost: sub-1.example%2D_~:\r\n", 0},
+        {"GET / HTTP/1.1\r\nHost:\r\n", 0},
+        // Methods no resource here answers, whatever the rest.
+        {"BREW /pot HTTP/1.1\r\nHost: a\r\n", 501},
+        {"get / HTTP/1.1\r\nHost: a\r\n", 501},
+        {"PUT / HTTP/1.0\r\n", 501},
+        {"POST / HTTP/1.0\r\n", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(server::headProblem(c.head), c.problem) << testing::PrintToString(c.head);
+}
+
+// What a head over the longest one read is refused with depends on where
+// in it the bound fell.
+TEST_F(HttpServerReading, HeadsPastTheBound)
+{
+    const std::string longest(server::HttpServer::kLongestHead, 'a');
+    const std::pair<std::string, int> cases[] = {
+        {"GET /" + longest, 414},
+        {"GET http://h/" + longest, 414},
+        {"GET /a HTTP/1.1\r\nHost: " + longest, 431},
+        {"GET / HTTP/1.1\nX-A: " + longest, 431},
+        {"GET /a HTTP/1.1" + longest, 400},
+        {"G(T /" + longest, 400},
+        {"GET" + longest, 501},
+        {"G\x01T" + longest, 400},
+    };
+    for (const auto& [bytes, status] : cases)
+        EXPECT_EQ(server::unendedHeadProblem(bytes), status) << bytes.substr(0, 20);
 }
 
 TEST_F(HttpServerReading, HostileRequestsAreRefusedUnread)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"POST / HTTP/1.1\r\nContent-Length: nope\r\n\r\n", "HTTP/1.1 400 Bad Request"},
-        {"POST / HTTP/1.1\r\nContent-Length: 16385\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
+        {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 16385\r\n\r\n",
+         "HTTP/1.1 413 Content Too Large"},
         {"POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\na=b",
          "HTTP/1.1 400 Bad Request"},
         {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n"
@@ -246,7 +291,7 @@ TEST_F(HttpServerReading, HostileRequestsAreRefusedUnread)
         {"POST / HTTP/1.1\r\nContent-Length : 3\r\n\r\na=b", "HTTP/1.1 400 Bad Request"},
         // No chunked body is read here: the body would be taken for the
         // next request.
-        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\na=b\r\n0\r\n\r\n",
+        {"POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n3\r\na=b\r\n0\r\n\r\n",
          "HTTP/1.1 501 Not Implemented"},
         {"GET / HTTP/1.1\r\nHost a\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"GET / HTTP/1.1\r\nHost: a\r\n folded\r\n\r\n", "HTTP/1.1 400 Bad Request"},
@@ -256,6 +301,13 @@ TEST_F(HttpServerReading, HostileRequestsAreRefusedUnread)
         // Lines ended by a bare CR never end the head: refused as soon as
         // seen, not left to the head's deadline.
         {"GET / HTTP/1.1\rHost: a\r\r", "HTTP/1.1 400 Bad Request"},
+        {"GET / HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"BREW /pot HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 501 Not Implemented"},
+        {"GET /" + std::string(100000, 'a') + " HTTP/1.1\r\nHost: a\r\n\r\n",
+         "HTTP/1.1 414 URI Too Long"},
+        {"GET / HTTP/1.1\r\nHost: a\r\nX-A: " + std::string(100000, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
     };
     for (const auto& [request, status] : cases)
     {
@@ -267,12 +319,155 @@ TEST_F(HttpServerReading, HostileRequestsAreRefusedUnread)
     EXPECT_TRUE(seen.empty());
 }
 
+// A client on a blocking socket that goes on sending its request in
+// pieces on one thread while it reads the reply on another, as a client
+// that watches for an early answer does.
+class SendingPeer
+{
+public:
+    SendingPeer(int port, std::string request, std::size_t pieces)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == 0;
+        if (!connected_)
+            return;
+        writer_ = std::thread(
+            [this, request = std::move(request), pieces]
+            {
+                for (std::size_t at = 0; at < request.size() && sendError_ == 0; at += pieces)
+                {
+                    const std::size_t size = std::min(pieces, request.size() - at);
+                    for (std::size_t done = 0; done < size && sendError_ == 0;)
+                    {
+                        const ssize_t count =
+                            ::send(fd_, request.data() + at + done, size - done, MSG_NOSIGNAL);
+                        if (count < 0)
+                        {
+                            sendError_ = errno;
+                            break;
+                        }
+                        done += static_cast<std::size_t>(count);
+                        sent_ += static_cast<std::size_t>(count);
+                    }
+                }
+                if (sendError_ == 0)
+                    ::shutdown(fd_, SHUT_WR);
+                writing_ = false;
+            });
+        reader_ = std::thread(
+            [this]
+            {
+                char chunk[4096];
+                ssize_t count = 0;
+                while ((count = ::recv(fd_, chunk, sizeof(chunk), 0)) > 0)
+                    reply_.append(chunk, static_cast<std::size_t>(count));
+                readError_ = count < 0 ? errno : 0;
+                reading_ = false;
+            });
+    }
+    ~SendingPeer()
+    {
+        // A peer still blocked in a call is woken by the shutdown.
+        ::shutdown(fd_, SHUT_RDWR);
+        if (writer_.joinable())
+            writer_.join();
+        if (reader_.joinable())
+            reader_.join();
+        ::close(fd_);
+    }
+    SendingPeer(const SendingPeer&) = delete;
+    SendingPeer& operator=(const SendingPeer&) = delete;
+
+    bool connected() const { return connected_; }
+    bool done() const { return !writing_ && !reading_; }
+    // Only once done().
+    const std::string& reply() const { return reply_; }
+    int readError() const { return readError_; }
+    int sendError() const { return sendError_; }
+    std::size_t sent() const { return sent_; }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    std::atomic<bool> writing_{true};
+    std::atomic<bool> reading_{true};
+    std::atomic<int> sendError_{0};
+    std::atomic<std::size_t> sent_{0};
+    std::string reply_;
+    int readError_ = 0;
+    std::thread writer_;
+    std::thread reader_;
+};
+
+// Steps the server until `done`, with a deadline far past any drain.
+template <typename Done> bool serveUntil(server::HttpServer& server, Done done)
+{
+    const long long start = server::nowMs();
+    while (!done())
+    {
+        if (server::nowMs() - start > 60000)
+            return false;
+        server.step(5);
+    }
+    return true;
+}
+
+// A reply made while the client is still sending reaches it, and the rest
+// of what it sends goes out without a reset: the server reads and drops it
+// instead of closing on it, and frees the slot once the client has done.
+TEST_F(HttpServerReading, AStillSendingClientReadsItsRefusal)
+{
+    const std::string megabyte(1000000, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"GET / HTTP/1.1\r\nHost: a\r\nX-A: " + megabyte + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 1000000\r\n\r\n" + megabyte,
+         "HTTP/1.1 413 Content Too Large"},
+        {"GET /" + megabyte + " HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 414 URI Too Long"},
+        // Answered, with more than its request behind it.
+        {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\na=b" + megabyte,
+         "HTTP/1.0 200 OK"},
+    };
+    for (const auto& [request, status] : cases)
+    {
+        SendingPeer peer(server.port(), request, 4096);
+        ASSERT_TRUE(peer.connected());
+        ASSERT_TRUE(serveUntil(server, [&peer] { return peer.done(); })) << status;
+        EXPECT_EQ(peer.reply().substr(0, peer.reply().find("\r\n")), status);
+        EXPECT_EQ(peer.readError(), 0) << std::strerror(peer.readError());
+        EXPECT_EQ(peer.sendError(), 0) << std::strerror(peer.sendError());
+        EXPECT_EQ(peer.sent(), request.size()) << status;
+        EXPECT_TRUE(serveUntil(server, [this] { return server.connectionCount() == 0; }));
+    }
+    EXPECT_EQ(seen.size(), 1u);
+}
+
+// Draining is bounded: a client that never stops sending after its
+// refusal is cut off, and holds no slot.
+TEST_F(HttpServerReading, AClientThatNeverStopsSendingIsCutOff)
+{
+    const std::string endless = "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 99999999\r\n\r\n" +
+                                std::string(4 * server::HttpServer::kMostDrained, 'a');
+    SendingPeer peer(server.port(), endless, 65536);
+    ASSERT_TRUE(peer.connected());
+    ASSERT_TRUE(serveUntil(server, [&peer] { return peer.done(); }));
+    EXPECT_EQ(peer.reply().substr(0, peer.reply().find("\r\n")), "HTTP/1.1 413 Content Too Large");
+    EXPECT_NE(peer.sendError(), 0);
+    EXPECT_LT(peer.sent(), endless.size());
+    EXPECT_TRUE(serveUntil(server, [this] { return server.connectionCount() == 0; }));
+}
+
 TEST_F(HttpServerReading, AnEmptyAnswerHoldsTheConnectionWithoutAByte)
 {
     answer.clear();
     Client client(server.port());
     std::string reply;
-    EXPECT_FALSE(exchange(client, {"POST / HTTP/1.1\r\nContent-Length: 3\r\n\r\na=b"}, reply, 60));
+    EXPECT_FALSE(exchange(client, {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 3\r\n\r\na=b"},
+                          reply, 60));
     EXPECT_TRUE(reply.empty());
     EXPECT_EQ(seen.size(), 1u);
     // More bytes on a held connection are dropped, not taken as a request.
