@@ -229,13 +229,14 @@ bool PostgresLink::open(const std::string& url, std::string& error, const StopAs
 // bitmap scans and read the table behind an index-only scan, and a read
 // costs more at a million accounts than at five hundred. Stale when the
 // planner's row estimate of the accounts is far from their count kept
-// beside them; VACUUM also marks the pages all-visible for those scans.
+// beside them (by autovacuum's own measure of a change worth an ANALYZE);
+// VACUUM also marks the pages all-visible for those scans.
 bool PostgresLink::refreshStatistics(bool upgraded, const StopAsked& stopAsked)
 {
     static constexpr const char* kStale =
         "SELECT 1 FROM pg_class t, counters c WHERE t.oid = 'accounts'::regclass"
         " AND c.name = 'accounts' AND abs(c.value - greatest(t.reltuples, 0)) >"
-        " 1000 + greatest(t.reltuples, 0) / 10";
+        " 50 + greatest(t.reltuples, 0) / 10";
     PGresult* stale = PQexec(connection_, kStale);
     const bool read = PQresultStatus(stale) == PGRES_TUPLES_OK;
     const bool bulk = read && PQntuples(stale) == 1;
