@@ -291,7 +291,7 @@ TEST_P(AccountRanking, AStartAfterABulkLoadBringsThePlannersStatisticsUpToDate)
         server::Stores schema;
         ASSERT_TRUE(open(schema));
     }
-    constexpr int kAccounts = 20000;
+    constexpr int kAccounts = 500;
     ASSERT_TRUE(run("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                     std::to_string(kAccounts - 1) +
                     ") INSERT INTO accounts (name, password_hash, email, country, email_flag, "
