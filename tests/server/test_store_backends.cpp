@@ -274,7 +274,9 @@ TEST(SqliteStoreTest, AnOldTextStoreIsImportedOnceAndLeftAlone)
 {
     testsupport::TempDir folder;
     const std::string hash = server::AccountStore::pbkdf2Hash("pw", 10);
+    // A line past the longest an account can be is skipped, never held.
     const std::string text = "ann\t" + hash + "\ta@b.org\tDE\t1\t500\n" + "broken line\n" +
+                             "eve\t" + std::string(100000, 'x') + "\ta@b.org\tDE\t1\t5\n" +
                              "bob\t" + hash + "\tb@b.org\tFR\t0\t-666666\n";
     {
         std::ofstream(folder.file("accounts.txt")) << text;
@@ -304,6 +306,7 @@ TEST(SqliteStoreTest, AnOldTextStoreIsImportedOnceAndLeftAlone)
     std::string error;
     ASSERT_TRUE(server::openStores(folder.path().string(), "", stores, error));
     EXPECT_FALSE(stores.accounts->find("dan").has_value());
+    EXPECT_FALSE(stores.accounts->find("eve").has_value());
     EXPECT_TRUE(stores.accounts->find("cid").has_value());
 }
 
