@@ -58,7 +58,8 @@ struct Held
 
 } // namespace
 
-DelayingProxy::DelayingProxy(int targetPort, int delayUs) : targetPort_(targetPort), delayUs_(delayUs)
+DelayingProxy::DelayingProxy(int targetPort, int delayUs)
+    : targetPort_(targetPort), delayUs_(delayUs)
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = loopback(0);
@@ -136,8 +137,10 @@ void DelayingProxy::accepting(std::stop_token stop)
         std::lock_guard lock(mutex_);
         sockets_.push_back(client);
         sockets_.push_back(server);
-        carriers_.emplace_back([this, client, server](std::stop_token s) { carry(client, server, s); });
-        carriers_.emplace_back([this, client, server](std::stop_token s) { carry(server, client, s); });
+        carriers_.emplace_back([this, client, server](std::stop_token s)
+                               { carry(client, server, s); });
+        carriers_.emplace_back([this, client, server](std::stop_token s)
+                               { carry(server, client, s); });
     }
 }
 
@@ -152,8 +155,8 @@ void DelayingProxy::carry(int from, int to, std::stop_token stop)
             std::unique_lock lock(held.mutex);
             while (true)
             {
-                held.ready.wait(lock, [&]
-                                { return !held.chunks.empty() || held.ended || held.stopped; });
+                held.ready.wait(lock,
+                                [&] { return !held.chunks.empty() || held.ended || held.stopped; });
                 if (held.stopped)
                     return;
                 if (held.chunks.empty())
