@@ -70,6 +70,16 @@ sigset_t takeStopSignalsInTheWait()
     return waiting;
 }
 
+// A stop signal waiting: the start-up's long work (an import, an upgrade)
+// asks as it goes, so that a stop before the loop runs ends it too.
+bool stopSignalWaiting()
+{
+    sigset_t waiting;
+    sigemptyset(&waiting);
+    return ::sigpending(&waiting) == 0 &&
+           (sigismember(&waiting, SIGINT) == 1 || sigismember(&waiting, SIGTERM) == 1);
+}
+
 // Every connection is a descriptor: take what the system allows, so that the
 // listeners' own limits, not the default soft limit, decide. Below them the
 // operator hears so: past the limit the connection idle longest makes room.
@@ -239,8 +249,14 @@ int main(int argc, char** argv)
         return 1;
     }
     server::Stores stores;
-    if (!server::openStores(data, database, stores, error))
+    if (!server::openStores(data, database, stores, error, stopSignalWaiting))
     {
+        if (stopSignalWaiting())
+        {
+            server::logLine("tennis-server: stopped while opening the store, which is as it "
+                            "was\n");
+            return 0;
+        }
         std::fprintf(stderr, "tennis-server: cannot open the account store: %s\n", error.c_str());
         return 1;
     }

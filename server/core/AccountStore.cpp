@@ -1,14 +1,11 @@
 #include "AccountStore.h"
 
-#include "StoreQueries.h"
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sodium.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -196,6 +193,14 @@ Lookup AccountStore::byKey(const std::string& key)
     return findByKeyHash(keyHash(key));
 }
 
+Lookup AccountStore::setScoreOfKey(const std::string& key, int score)
+{
+    const Lookup account = byKey(key);
+    if (!account)
+        return account;
+    return setScore(account->name, score) ? account : Lookup::failure();
+}
+
 Board AccountStore::top(const Account* player, std::size_t count)
 {
     Board board;
@@ -323,68 +328,42 @@ void AccountStore::afterCommit(std::function<void(bool committed)> then)
         waiting_.push_back(std::move(then));
 }
 
-void AccountStore::countMove(CountChanges& changes, int from, int to)
+bool AccountStore::commitPending()
 {
-    if (from == to)
-        return;
-    for (const auto& [score, change] : {std::pair{from, -1}, std::pair{to, 1}})
-    {
-        if (score == kNoScore)
-            continue;
-        long long bucket = query::scorePlace(score);
-        for (int level = 0; level < query::kCountLevels; ++level, bucket >>= 4)
-            changes[{level, bucket}] += change;
-    }
-    std::erase_if(changes, [](const auto& entry) { return entry.second == 0; });
-}
-
-long long AccountStore::pendingAhead(int score) const
-{
-    const std::array<long long, 16> bounds = query::betterScoreBounds(score);
-    long long ahead = 0;
-    for (const auto& [at, change] : pending_)
-    {
-        const auto level = static_cast<std::size_t>(at.first);
-        if (at.second >= bounds[2 * level] && at.second < bounds[2 * level + 1])
-            ahead += change;
-    }
-    return ahead;
-}
-
-bool AccountStore::applyPending()
-{
-    bool applied = true;
-    for (int tries = 1; !pending_.empty(); ++tries)
+    bool committed = false;
+    for (int tries = 1;; ++tries)
     {
         clearConflict();
-        // In a savepoint: counts that met another process's are undone
-        // alone, and the turn's other writes stay.
-        applied = execute("SAVEPOINT counts") && applyCounts(pending_) &&
-                  execute("RELEASE SAVEPOINT counts");
-        if (applied)
+        // The counts in a savepoint: counts that met another process's are
+        // undone alone, and the turn's other writes stay. A back end may
+        // send them with the commit, which then reports their failure.
+        committed = pending_.empty() ? execute("COMMIT")
+                                     : execute("SAVEPOINT counts") && applyCounts(pending_) &&
+                                           execute("RELEASE SAVEPOINT counts") && execute("COMMIT");
+        if (committed || pending_.empty() || !conflicted() || tries == kMostTries)
             break;
         execute("ROLLBACK TO SAVEPOINT counts");
         execute("RELEASE SAVEPOINT counts");
-        if (!conflicted() || tries == kMostTries)
-            break;
     }
     pending_.clear();
-    return applied;
+    return committed;
+}
+
+bool AccountStore::finishTurn()
+{
+    turnOpen_ = false;
+    const bool committed = commitPending();
+    if (!committed)
+    {
+        std::fprintf(stderr, "tennis-server: database: the turn's writes were not kept\n");
+        execute("ROLLBACK");
+    }
+    return committed;
 }
 
 bool AccountStore::commitTurn()
 {
-    bool committed = true;
-    if (turnOpen_)
-    {
-        turnOpen_ = false;
-        committed = applyPending() && execute("COMMIT");
-        if (!committed)
-        {
-            std::fprintf(stderr, "tennis-server: database: the turn's writes were not kept\n");
-            execute("ROLLBACK");
-        }
-    }
+    const bool committed = !turnOpen_ || finishTurn();
     std::vector<std::function<void(bool)>> waiting;
     waiting.swap(waiting_);
     for (const auto& then : waiting)
@@ -396,13 +375,7 @@ void AccountStore::settleTurn()
 {
     if (!turnOpen_)
         return;
-    turnOpen_ = false;
-    const bool committed = applyPending() && execute("COMMIT");
-    if (!committed)
-    {
-        std::fprintf(stderr, "tennis-server: database: the turn's writes were not kept\n");
-        execute("ROLLBACK");
-    }
+    const bool committed = finishTurn();
     // Answered with the rest of the turn, as they would have been.
     for (auto& then : waiting_)
         then = [then = std::move(then), committed](bool) { then(committed); };
@@ -420,8 +393,8 @@ void AccountStore::turnLost()
 
 void AccountStore::endTurns()
 {
-    if (turnOpen_ && applyPending())
-        execute("COMMIT");
+    if (turnOpen_)
+        commitPending();
     turnOpen_ = false;
     pending_.clear();
     waiting_.clear();
@@ -449,9 +422,7 @@ bool AccountStore::Write::done()
         // The counts wait for the turn's end, with every other write's.
         if (!store_.execute("RELEASE SAVEPOINT write"))
             return false;
-        for (const auto& [at, change] : changes_)
-            store_.pending_[at] += change;
-        std::erase_if(store_.pending_, [](const auto& entry) { return entry.second == 0; });
+        store_.pending_.add(changes_);
         return true;
     }
     if ((changes_.empty() || store_.applyCounts(changes_)) && store_.execute("COMMIT"))

@@ -5,10 +5,11 @@
 // several server processes.
 #pragma once
 
+#include "CountChanges.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ struct Board
     std::vector<Account> rows;
 };
 
+// Whether the process was asked to stop: long work checks it as it goes.
+using StopAsked = std::function<bool()>;
+
 // The whole text as a decimal int; false when it is not one.
 bool parseInt(const std::string& text, int& value);
 
@@ -113,6 +117,10 @@ public:
     // The account of a key, none, or a failed store.
     Lookup byKey(const std::string& key);
     virtual bool setScore(const std::string& name, int score) = 0;
+    // The score of the account of a key replaced: the account as it was
+    // (its name and its old score at least), none for an unknown key, or a
+    // failed store.
+    virtual Lookup setScoreOfKey(const std::string& key, int score);
 
     // The ranking: accounts with a score, best first, ties by name.
     // The account's place in it from 0, kUnranked when it has no score,
@@ -195,13 +203,9 @@ protected:
     virtual bool execute(const char* sql) = 0;
     virtual bool beginTransaction() { return execute("BEGIN"); }
 
-    // Changes of the ranked accounts' counts by (level, bucket of a score's
-    // place): kept in that order, the order every process applies them in,
-    // so that two processes never wait on each other's count rows.
-    using CountChanges = std::map<std::pair<int, long long>, long long>;
-    // Adds what an account's score going from `from` to `to` changes.
-    static void countMove(CountChanges& changes, int from, int to);
-    // Applies the changes in the open transaction, in their order.
+    using CountChanges = server::CountChanges;
+    // Applies the changes in the open transaction, in their order, or has
+    // them sent with the commit that follows (which reports their failure).
     virtual bool applyCounts(const CountChanges& changes) = 0;
     // Whether a statement since the last clearConflict failed for another
     // transaction's locks (a deadlock or a serialization failure): the
@@ -210,7 +214,9 @@ protected:
     virtual void clearConflict() {}
     // The changes of the turn's writes not yet applied to the table, for
     // the accounts ahead of `score`: what a rank adds to the table's count.
-    long long pendingAhead(int score) const;
+    long long pendingAhead(int score) const { return pending_.ahead(score); }
+    // The turn's changes not yet applied.
+    const CountChanges& pending() const { return pending_; }
 
     // Runs `attempt` (a write) again while it fails for another process's
     // locks, a few times: before each new try the turn's writes so far are
@@ -241,7 +247,7 @@ protected:
         bool begun() const { return begun_; }
         // The counts' change of an account's score going from `from` to
         // `to`, applied with the write's other changes.
-        void count(int from, int to) { countMove(changes_, from, to); }
+        void count(int from, int to) { changes_.move(from, to); }
         // Keeps what the write did; false when that failed.
         bool done();
 
@@ -260,9 +266,11 @@ protected:
 
 private:
     static constexpr int kMostTries = 4;
-    // The turn's count changes applied, tried again while they meet
-    // another process's.
-    bool applyPending();
+    // The turn's count changes applied and the turn committed, the counts
+    // tried again while they meet another process's.
+    bool commitPending();
+    // The open turn committed, or rolled back when that failed.
+    bool finishTurn();
     // Commits the turn so far; what waited on it hears at commitTurn.
     void settleTurn();
 

@@ -1,10 +1,8 @@
 #include "LegacyAccounts.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <sys/stat.h>
 
 namespace server
 {
@@ -12,66 +10,104 @@ namespace server
 namespace
 {
 
-// Larger than any store the text format's servers wrote.
-constexpr std::size_t kLargestFile = 64u << 20;
-
-std::vector<std::string> splitTabs(const std::string& line)
+void splitTabs(const std::string& line, std::vector<std::string>& fields)
 {
-    std::vector<std::string> fields;
+    fields.clear();
     std::size_t at = 0;
     while (true)
     {
         const std::size_t tab = line.find('\t', at);
         fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
         if (tab == std::string::npos)
-            return fields;
+            return;
         at = tab + 1;
     }
 }
 
 } // namespace
 
-bool readLegacyAccounts(const std::string& path, std::vector<Account>& accounts, std::string& error)
+LegacyAccounts::~LegacyAccounts()
 {
-    accounts.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (file_ != nullptr)
+        std::fclose(file_);
+}
+
+bool LegacyAccounts::open(const std::string& path, std::string& error)
+{
+    path_ = path;
+    file_ = std::fopen(path.c_str(), "rb");
+    struct stat status
+    {
+    };
+    if (file_ == nullptr || ::fstat(::fileno(file_), &status) != 0)
     {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    std::string bytes;
-    char chunk[4096];
-    std::size_t count;
-    while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && bytes.size() < kLargestFile)
-        bytes.append(chunk, count);
-    std::fclose(file);
-    if (bytes.size() >= kLargestFile)
+    size_ = static_cast<long long>(status.st_size);
+    return true;
+}
+
+bool LegacyAccounts::line(std::string& text, bool& tooLong, std::string& error)
+{
+    text.clear();
+    tooLong = false;
+    bool any = false;
+    while (true)
     {
-        error = path + ": larger than any store a server wrote";
-        return false;
+        if (at_ == end_)
+        {
+            at_ = 0;
+            end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+            if (end_ == 0)
+            {
+                if (std::ferror(file_) != 0)
+                    error = path_ + ": " + std::strerror(errno);
+                return any && error.empty();
+            }
+        }
+        any = true;
+        const char* from = buffer_.data() + at_;
+        const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - at_));
+        const std::size_t count =
+            newline != nullptr ? static_cast<std::size_t>(newline - from) : end_ - at_;
+        // A line past the bound is dropped as it is read, never held whole.
+        tooLong = tooLong || text.size() + count > kLongestLine;
+        if (!tooLong)
+            text.append(from, count);
+        else
+            text.clear();
+        at_ += count;
+        if (newline != nullptr)
+        {
+            ++at_;
+            return true;
+        }
     }
-    std::stringstream lines(bytes);
-    int number = 0;
-    for (std::string line; std::getline(lines, line);)
+}
+
+bool LegacyAccounts::next(Account& account, std::string& error)
+{
+    bool tooLong = false;
+    while (line(line_, tooLong, error))
     {
-        ++number;
-        const std::vector<std::string> f = splitTabs(line);
-        Account account;
-        if (f.size() != 6 || f[0].empty() || !parseInt(f[4], account.emailFlag) ||
+        ++number_;
+        splitTabs(line_, fields_);
+        const std::vector<std::string>& f = fields_;
+        if (tooLong || f.size() != 6 || f[0].empty() || !parseInt(f[4], account.emailFlag) ||
             !parseInt(f[5], account.score))
         {
             std::fprintf(stderr, "tennis-server: %s line %d skipped: not an account\n",
-                         path.c_str(), number);
+                         path_.c_str(), number_);
             continue;
         }
         account.name = f[0];
         account.passwordHash = f[1];
         account.email = f[2];
         account.country = f[3];
-        accounts.push_back(account);
+        return true;
     }
-    return true;
+    return false;
 }
 
 } // namespace server

@@ -12,12 +12,12 @@ bool isPostgresUrl(const std::string& database)
 }
 
 bool openStores(const std::string& folder, const std::string& database, Stores& stores,
-                std::string& error)
+                std::string& error, const StopAsked& stopAsked)
 {
     if (database.empty())
     {
         auto store = std::make_unique<SqliteStore>();
-        if (!store->open(folder, error))
+        if (!store->open(folder, error, stopAsked))
             return false;
         stores.accounts = std::move(store);
         return true;
@@ -28,7 +28,7 @@ bool openStores(const std::string& folder, const std::string& database, Stores& 
         return false;
     }
     auto link = std::make_shared<PostgresLink>();
-    if (!link->open(database, error))
+    if (!link->open(database, error, stopAsked))
         return false;
     stores.accounts = std::make_unique<PostgresStore>(link);
     stores.sessions = std::make_unique<PostgresSessionList>(link);

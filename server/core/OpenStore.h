@@ -21,8 +21,9 @@ struct Stores
 };
 
 bool isPostgresUrl(const std::string& database);
-// False with `error` when the store cannot be opened.
+// False with `error` when the store cannot be opened, or when `stopAsked`
+// ended the work of opening it (which then leaves the store as it was).
 bool openStores(const std::string& folder, const std::string& database, Stores& stores,
-                std::string& error);
+                std::string& error, const StopAsked& stopAsked = {});
 
 } // namespace server

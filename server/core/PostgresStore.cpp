@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 
 namespace server
 {
@@ -84,13 +85,45 @@ bool plainCommand(pg_conn* connection, const char* sql)
     return good;
 }
 
-// One value, for the schema's lock.
-bool lockCommand(pg_conn* connection, const char* sql, const char* value)
+// The work of opening (SQL of our own, possibly several statements, with
+// at most one value), cancelled once `stopAsked` says so: a wait for
+// another process's upgrade or a long one of our own would otherwise hold
+// a stop until its end. The database undoes what was cancelled.
+bool startUpCommand(pg_conn* connection, const char* sql, const StopAsked& stopAsked,
+                    const char* value = nullptr)
 {
-    PGresult* result = PQexecParams(connection, sql, 1, nullptr, &value, nullptr, nullptr, 0);
-    const bool good = PQresultStatus(result) == PGRES_TUPLES_OK;
-    PQclear(result);
-    return good;
+    const int sent = value != nullptr ? PQsendQueryParams(connection, sql, 1, nullptr, &value,
+                                                          nullptr, nullptr, 0)
+                                      : PQsendQuery(connection, sql);
+    bool good = sent == 1;
+    bool cancelled = false;
+    while (sent == 1)
+    {
+        while (PQisBusy(connection) == 1)
+        {
+            if (!cancelled && stopAsked && stopAsked())
+            {
+                char why[256];
+                PGcancel* cancel = PQgetCancel(connection);
+                PQcancel(cancel, why, sizeof(why));
+                PQfreeCancel(cancel);
+                cancelled = true;
+            }
+            pollfd readable{PQsocket(connection), POLLIN, 0};
+            ::poll(&readable, 1, 50);
+            if (PQconsumeInput(connection) == 0)
+                break;
+        }
+        PGresult* result = PQgetResult(connection);
+        if (result == nullptr)
+            break;
+        good = good && (PQresultStatus(result) == PGRES_COMMAND_OK ||
+                        PQresultStatus(result) == PGRES_TUPLES_OK);
+        PQclear(result);
+    }
+    if (!good && !cancelled)
+        std::fprintf(stderr, "tennis-server: database: %s", PQerrorMessage(connection));
+    return good && !cancelled;
 }
 
 // An arbitrary number that names the schema's lock among the database's.
@@ -111,15 +144,33 @@ PostgresLink::~PostgresLink()
     PQfinish(connection_);
 }
 
-bool PostgresLink::connect(std::string& error)
+bool PostgresLink::connect(std::string& error, const StopAsked& stopAsked)
 {
     PQfinish(connection_);
     prepared_.clear();
+    queued_.clear();
+    const char* keys[] = {"dbname", nullptr};
+    const char* values[] = {url_.c_str(), nullptr};
+    connection_ = PQconnectStartParams(keys, values, 1);
     // A database host that does not answer costs a few seconds, not the
-    // system's connect time-out.
-    const char* keys[] = {"dbname", "connect_timeout", nullptr};
-    const char* values[] = {url_.c_str(), "3", nullptr};
-    connection_ = PQconnectdbParams(keys, values, 1);
+    // system's connect time-out; a stop at start-up ends the wait at once.
+    const long long deadline = nowMs() + kConnectMs;
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (PQstatus(connection_) != CONNECTION_BAD && polling != PGRES_POLLING_OK &&
+           polling != PGRES_POLLING_FAILED)
+    {
+        const long long left = deadline - nowMs();
+        if (left <= 0 || (stopAsked && stopAsked()))
+        {
+            error = left <= 0 ? "no answer within " + std::to_string(kConnectMs / 1000) + " s"
+                              : "stopped";
+            return false;
+        }
+        pollfd ready{PQsocket(connection_),
+                     static_cast<short>(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (ready.fd < 0 || ::poll(&ready, 1, static_cast<int>(std::min(left, 50LL))) > 0)
+            polling = PQconnectPoll(connection_);
+    }
     if (PQstatus(connection_) != CONNECTION_OK)
     {
         // libpq's message names the host and the failure, never the password.
@@ -130,12 +181,12 @@ bool PostgresLink::connect(std::string& error)
     return true;
 }
 
-bool PostgresLink::open(const std::string& url, std::string& error)
+bool PostgresLink::open(const std::string& url, std::string& error, const StopAsked& stopAsked)
 {
     url_ = url;
-    if (!connect(error))
+    if (!connect(error, stopAsked))
         return false;
-    if (!lockCommand(connection_, "SELECT pg_advisory_lock($1)", kSchemaLock) ||
+    if (!startUpCommand(connection_, "SELECT pg_advisory_lock($1)", stopAsked, kSchemaLock) ||
         !plainCommand(connection_,
                       "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"))
     {
@@ -156,15 +207,47 @@ bool PostgresLink::open(const std::string& url, std::string& error)
         const std::string sql = std::string("BEGIN;") + step.postgresFirst + step.sql +
                                 "INSERT INTO schema_version (version) VALUES (" +
                                 std::to_string(step.version) + ");COMMIT;";
-        good = plainCommand(connection_, sql.c_str());
+        good = startUpCommand(connection_, sql.c_str(), stopAsked);
         if (!good)
         {
             plainCommand(connection_, "ROLLBACK");
             error = "cannot bring the database to schema " + std::to_string(step.version);
         }
     }
-    lockCommand(connection_, "SELECT pg_advisory_unlock($1)", kSchemaLock);
+    if (good && !refreshStatistics(at < kSchemaSteps.back().version, stopAsked))
+    {
+        good = false;
+        error = "cannot bring the database's planner statistics up to date";
+    }
+    startUpCommand(connection_, "SELECT pg_advisory_unlock($1)", {}, kSchemaLock);
     return good;
+}
+
+// The planner's statistics after a bulk change (an upgrade that built the
+// counts, an operator's load of many accounts) still describe the tables
+// before it: its plans of the leaderboard then leave the indexes for
+// bitmap scans and read the table behind an index-only scan, and a read
+// costs more at a million accounts than at five hundred. Stale when the
+// planner's row estimate of the accounts is far from their count kept
+// beside them (by autovacuum's own measure of a change worth an ANALYZE);
+// VACUUM also marks the pages all-visible for those scans.
+bool PostgresLink::refreshStatistics(bool upgraded, const StopAsked& stopAsked)
+{
+    static constexpr const char* kStale =
+        "SELECT 1 FROM pg_class t, counters c WHERE t.oid = 'accounts'::regclass"
+        " AND c.name = 'accounts' AND abs(c.value - greatest(t.reltuples, 0)) >"
+        " 50 + greatest(t.reltuples, 0) / 10";
+    PGresult* stale = PQexec(connection_, kStale);
+    const bool read = PQresultStatus(stale) == PGRES_TUPLES_OK;
+    const bool bulk = read && PQntuples(stale) == 1;
+    PQclear(stale);
+    if (!read)
+        return false;
+    if (!upgraded && !bulk)
+        return true;
+    logLine("tennis-server: database: bringing the planner's statistics up to date\n");
+    return startUpCommand(connection_, "VACUUM (ANALYZE) accounts, score_counts, account_keys",
+                          stopAsked);
 }
 
 bool PostgresLink::inTransaction() const
@@ -200,8 +283,149 @@ void PostgresLink::lost(bool wasInTransaction)
         onLost();
 }
 
+std::string PostgresLink::statementName(const char* sql, bool& prepare)
+{
+    const auto found = prepared_.find(sql);
+    prepare = found == prepared_.end();
+    if (!prepare)
+        return found->second;
+    std::string made(1, 's');
+    made += std::to_string(prepared_.size());
+    return made;
+}
+
+void PostgresLink::dropQueued()
+{
+    // They opened a transaction that never reached the database: it is
+    // gone as a lost one is.
+    queued_.clear();
+    if (onLost)
+        onLost();
+}
+
+void PostgresLink::queue(const char* sql, std::vector<std::string> values)
+{
+    queued_.push_back({{}, sql, std::move(values)});
+}
+
+PGresult* PostgresLink::pipelined(Queued last)
+{
+    std::vector<Queued> items;
+    items.swap(queued_);
+    items.push_back(std::move(last));
+    // What the database answers, in order: a preparation (with the name it
+    // makes) or a statement.
+    struct Answer
+    {
+        const char* prepares = nullptr;
+        std::string name;
+    };
+    std::vector<Answer> answers;
+    bool sent = PQenterPipelineMode(connection_) == 1;
+    for (const Queued& item : items)
+    {
+        if (!sent)
+            break;
+        if (item.sql == nullptr)
+        {
+            sent = PQsendQueryParams(connection_, item.plain.c_str(), 0, nullptr, nullptr, nullptr,
+                                     nullptr, 0) == 1;
+            answers.push_back({});
+            continue;
+        }
+        bool prepare = false;
+        std::string name = statementName(item.sql, prepare);
+        if (prepare)
+        {
+            sent = PQsendPrepare(connection_, name.c_str(), item.sql, 0, nullptr) == 1;
+            answers.push_back({item.sql, name});
+            // Named now, so that a second use in this pipeline finds it.
+            prepared_.emplace(item.sql, name);
+        }
+        std::vector<const char*> pointers;
+        for (const std::string& value : item.values)
+            pointers.push_back(value.c_str());
+        sent = sent &&
+               PQsendQueryPrepared(connection_, name.c_str(), static_cast<int>(pointers.size()),
+                                   pointers.data(), nullptr, nullptr, 0) == 1;
+        answers.push_back({});
+    }
+    sent = sent && PQpipelineSync(connection_) == 1;
+    ++roundTrips_;
+    PGresult* result = nullptr;
+    bool failed = false;
+    for (std::size_t i = 0; sent && i < answers.size(); ++i)
+    {
+        PGresult* answer = PQgetResult(connection_);
+        if (answer == nullptr)
+        {
+            sent = false;
+            break;
+        }
+        // Its end.
+        while (PGresult* more = PQgetResult(connection_))
+            PQclear(more);
+        const ExecStatusType status = PQresultStatus(answer);
+        const bool good = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!good && answers[i].prepares != nullptr)
+            prepared_.erase(answers[i].prepares);
+        if (!good && status != PGRES_PIPELINE_ABORTED)
+        {
+            const char* state = PQresultErrorField(answer, PG_DIAG_SQLSTATE);
+            // A deadlock or a serialization failure: the write may be tried again.
+            if (state != nullptr &&
+                (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0))
+                conflicted_ = true;
+            std::fprintf(stderr, "tennis-server: database: %s", PQresultErrorMessage(answer));
+        }
+        failed = failed || !good;
+        if (i + 1 < answers.size())
+            PQclear(answer);
+        else
+            result = answer;
+    }
+    if (sent)
+    {
+        PGresult* sync = PQgetResult(connection_);
+        sent = PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+    }
+    if (!sent || PQexitPipelineMode(connection_) != 1)
+    {
+        PQclear(result);
+        for (const Answer& answer : answers)
+            if (answer.prepares != nullptr)
+                prepared_.erase(answer.prepares);
+        std::fprintf(stderr, "tennis-server: database: %s", PQerrorMessage(connection_));
+        // The pipeline's state is unknown: the connection is opened again.
+        PQfinish(connection_);
+        connection_ = nullptr;
+        return nullptr;
+    }
+    if (failed && PQresultStatus(result) != PGRES_FATAL_ERROR &&
+        PQresultStatus(result) != PGRES_PIPELINE_ABORTED)
+    {
+        // What came before failed: so does the whole.
+        PQclear(result);
+        result = PQmakeEmptyPGresult(connection_, PGRES_PIPELINE_ABORTED);
+    }
+    return result;
+}
+
 PGresult* PostgresLink::run(const char* sql, const std::vector<std::string>& values)
 {
+    if (!queued_.empty())
+    {
+        if (!usable())
+        {
+            dropQueued();
+            return nullptr;
+        }
+        PGresult* result = pipelined({{}, sql, values});
+        if (result == nullptr)
+            lost(true);
+        return result;
+    }
     std::vector<const char*> pointers;
     for (const std::string& value : values)
         pointers.push_back(value.c_str());
@@ -215,12 +439,14 @@ PGresult* PostgresLink::run(const char* sql, const std::vector<std::string>& val
         {
             std::string made(1, 's');
             made += std::to_string(prepared_.size());
+            ++roundTrips_;
             PGresult* prepared = PQprepare(connection_, made.c_str(), sql, 0, nullptr);
             const bool good = PQresultStatus(prepared) == PGRES_COMMAND_OK;
             PQclear(prepared);
             if (good)
                 name = prepared_.emplace(sql, made).first;
         }
+        ++roundTrips_;
         PGresult* result = name == prepared_.end()
                                ? nullptr
                                : PQexecPrepared(connection_, name->second.c_str(),
@@ -250,9 +476,42 @@ PGresult* PostgresLink::run(const char* sql, const std::vector<std::string>& val
 
 bool PostgresLink::command(const char* sql)
 {
+    const bool commit = std::strcmp(sql, "COMMIT") == 0;
+    const bool rollback = std::strcmp(sql, "ROLLBACK") == 0;
+    if (!commit && !rollback)
+    {
+        // Opening a transaction or a savepoint, or leaving one: sent with
+        // the next statement, whose failure then shows.
+        queued_.push_back({sql, nullptr, {}});
+        return true;
+    }
+    if (!queued_.empty())
+    {
+        if (!usable())
+        {
+            dropQueued();
+            return false;
+        }
+        PGresult* result = pipelined({sql, nullptr, {}});
+        if (result == nullptr)
+        {
+            lost(true);
+            return false;
+        }
+        // The COMMIT of a transaction that failed part-way succeeds as a
+        // ROLLBACK: that is no commit.
+        const bool good = PQresultStatus(result) == PGRES_COMMAND_OK &&
+                          (!commit || std::strcmp(PQcmdStatus(result), "COMMIT") == 0);
+        PQclear(result);
+        // A ROLLBACK skipped for what failed before it is sent alone.
+        if (rollback && !good && inTransaction())
+            return plainCommand(connection_, sql);
+        return good;
+    }
     if (!usable())
         return false;
     const bool wasInTransaction = inTransaction();
+    ++roundTrips_;
     if (plainCommand(connection_, sql))
         return true;
     if (PQstatus(connection_) == CONNECTION_BAD)
@@ -311,7 +570,9 @@ bool PostgresStore::applyCounts(const CountChanges& changes)
     levels += '}';
     buckets += '}';
     by += '}';
-    return Result(*link_, query::kChangeCounts, {levels, buckets, by}).good();
+    // With the commit that follows: no round trip of their own.
+    link_->queue(query::kChangeCounts, {levels, buckets, by});
+    return true;
 }
 
 // The account inserted and the count raised, in one write.
@@ -368,6 +629,28 @@ bool PostgresStore::replaceScore(const std::string& name, int score)
 bool PostgresStore::setScore(const std::string& name, int score)
 {
     return retried([&] { return replaceScore(name, score); });
+}
+
+Lookup PostgresStore::setScoreOfKey(const std::string& key, int score)
+{
+    const std::string hash = keyHash(key);
+    return retried(
+        [&]
+        {
+            Write write(*this);
+            if (!write.begun())
+                return Lookup::failure();
+            Result replaced(*link_, query::kReplaceScoreOfKey, {hash, std::to_string(score)});
+            if (!replaced.good())
+                return Lookup::failure();
+            if (replaced.rows() != 1)
+                return Lookup();
+            Account account;
+            account.name = replaced.text(0, 0);
+            account.score = static_cast<int>(replaced.integer(0, 1));
+            write.count(account.score, score);
+            return write.done() ? Lookup(std::move(account)) : Lookup::failure();
+        });
 }
 
 long PostgresStore::rankOf(const Account& account)

@@ -31,34 +31,63 @@ class PostgresLink
 public:
     static constexpr long long kFirstBackOffMs = 50;
     static constexpr long long kLongestBackOffMs = 1000;
+    static constexpr long long kConnectMs = 3000;
 
     ~PostgresLink();
-    // Connects to the URL and brings the schema up to date.
-    bool open(const std::string& url, std::string& error);
+    // Connects to the URL and brings the schema up to date; the work ends
+    // early, changing nothing, once `stopAsked` says so.
+    bool open(const std::string& url, std::string& error, const StopAsked& stopAsked = {});
     const std::string& url() const { return url_; }
     // The prepared statement of `sql` run with the values; null when the
     // database cannot be reached. The caller clears the result.
     struct pg_result* run(const char* sql, const std::vector<std::string>& values);
-    // SQL of our own without values (transactions, savepoints).
+    // SQL of our own without values (transactions, savepoints). All but
+    // COMMIT and ROLLBACK wait to go with the next statement (queue).
     bool command(const char* sql);
+    // A statement whose failure only the commit after it needs to report:
+    // it goes with the next statement or the commit, in one round trip.
+    void queue(const char* sql, std::vector<std::string> values);
     // Called when an open transaction died with its connection.
     std::function<void()> onLost;
+    // The times it has waited on the database for an answer.
+    std::size_t roundTrips() const { return roundTrips_; }
     // Whether a statement failed for another transaction's locks since the
     // flag was last cleared.
     bool conflicted() const { return conflicted_; }
     void clearConflict() { conflicted_ = false; }
 
 private:
-    bool connect(std::string& error);
+    bool connect(std::string& error, const StopAsked& stopAsked = {});
+    // After an upgrade or a bulk change: the tables vacuumed and analysed.
+    bool refreshStatistics(bool upgraded, const StopAsked& stopAsked);
     // A usable connection, opened again when it was lost and the back-off
     // allows; false while the database cannot be had.
     bool usable();
     bool inTransaction() const;
     void lost(bool wasInTransaction);
 
+    // SQL waiting to go with the next statement: our own commands (`plain`)
+    // or a prepared statement with its values.
+    struct Queued
+    {
+        std::string plain;
+        const char* sql = nullptr;
+        std::vector<std::string> values;
+    };
+    // The queued SQL and then `last` in pipeline mode, one round trip: the
+    // result of `last`, failed when anything before it failed; null when
+    // the connection went.
+    pg_result* pipelined(Queued last);
+    void dropQueued();
+    // The name of `sql` prepared on this connection, or made for it with
+    // its preparation sent ahead (in a pipeline).
+    std::string statementName(const char* sql, bool& prepare);
+
     std::string url_;
     pg_conn* connection_ = nullptr;
     std::unordered_map<const char*, std::string> prepared_;
+    std::vector<Queued> queued_;
+    std::size_t roundTrips_ = 0;
     long long nextTry_ = 0;
     long long backOff_ = 0;
     bool conflicted_ = false;
@@ -74,6 +103,9 @@ public:
     Added addAccount(const Account& account) override;
     bool setPasswordHash(const std::string& name, const std::string& hash) override;
     bool setScore(const std::string& name, int score) override;
+    // In one statement, sent with the turn's commands before it: one round
+    // trip an upload.
+    Lookup setScoreOfKey(const std::string& key, int score) override;
     long rankOf(const Account& account) override;
     bool rankedAfter(const Account* from, std::size_t count, std::vector<Account>& rows) override;
     bool rankedBefore(const Account& from, std::size_t count, std::vector<Account>& rows) override;

@@ -227,7 +227,23 @@ bool SqliteStore::check(const std::string& path, std::string& error)
     return false;
 }
 
-bool SqliteStore::open(const std::string& folder, std::string& error)
+namespace
+{
+
+// How often a statement of the opening work asks whether to stop: a few
+// times a millisecond.
+constexpr int kStepsBetweenStopChecks = 20000;
+// How often the import asks between its accounts.
+constexpr std::size_t kAccountsBetweenStopChecks = 1024;
+
+int stopInterrupts(void* stopAsked)
+{
+    return (*static_cast<const StopAsked*>(stopAsked))() ? 1 : 0;
+}
+
+} // namespace
+
+bool SqliteStore::open(const std::string& folder, std::string& error, const StopAsked& stopAsked)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     {
@@ -249,6 +265,20 @@ bool SqliteStore::open(const std::string& folder, std::string& error)
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
+    // A stop during a long statement (the check of a large file, an
+    // upgrade) would otherwise wait for its end; an interrupted one changes
+    // nothing.
+    if (stopAsked)
+        sqlite3_progress_handler(db_, kStepsBetweenStopChecks, stopInterrupts,
+                                 const_cast<StopAsked*>(&stopAsked));
+    const bool opened = openChecked(folder, path, stopAsked, error);
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    return opened;
+}
+
+bool SqliteStore::openChecked(const std::string& folder, const std::string& path,
+                              const StopAsked& stopAsked, std::string& error)
+{
     if (!check(path, error))
         return false;
     // WAL: a change is one append to the journal; FULL: it is on the disk
@@ -258,7 +288,7 @@ bool SqliteStore::open(const std::string& folder, std::string& error)
         error = path + ": " + sqlite3_errmsg(db_);
         return false;
     }
-    return migrate(error) && importLegacy(folder, error);
+    return migrate(error) && importLegacy(folder, stopAsked, error);
 }
 
 int SqliteStore::schemaVersion()
@@ -293,7 +323,10 @@ bool SqliteStore::migrate(std::string& error)
     return true;
 }
 
-bool SqliteStore::importLegacy(const std::string& folder, std::string& error)
+// In one transaction: a stop or a failure part-way leaves the store as it
+// was, and the next start imports the file from its beginning.
+bool SqliteStore::importLegacy(const std::string& folder, const StopAsked& stopAsked,
+                               std::string& error)
 {
     const std::string path = folder + "/" + kLegacyFileName;
     struct stat status
@@ -304,28 +337,42 @@ bool SqliteStore::importLegacy(const std::string& folder, std::string& error)
     Statement done(*this, "SELECT accounts FROM imports WHERE file = $1");
     if (done.bind(kLegacyFileName).row())
         return true;
-    std::vector<Account> accounts;
-    if (!readLegacyAccounts(path, accounts, error))
+    LegacyAccounts file;
+    if (!file.open(path, error))
         return false;
+    logLine("tennis-server: importing %s (%lld bytes)\n", path.c_str(), file.size());
     Write write(*this);
+    std::size_t read = 0;
     std::size_t imported = 0;
-    for (const Account& account : accounts)
+    std::size_t full = 0;
+    Account account;
+    bool failed = !write.begun();
+    while (!failed && file.next(account, error))
     {
-        const Added added = write.begun() ? insertAccount(account, write) : Added::kFailed;
-        if (added == Added::kFailed)
+        if (++read % kAccountsBetweenStopChecks == 0 && stopAsked && stopAsked())
         {
-            error = path + ": cannot import";
+            error = path + ": import stopped";
             return false;
         }
+        const Added added = insertAccount(account, write);
+        failed = added == Added::kFailed;
         imported += added == Added::kAdded ? 1 : 0;
+        full += added == Added::kFull ? 1 : 0;
     }
+    if (!error.empty())
+        return false;
     Statement record(*this, "INSERT INTO imports (file, accounts) VALUES ($1, $2)");
-    if (!record.bind(kLegacyFileName).bind(static_cast<long long>(imported)).run() || !write.done())
+    if (failed || !record.bind(kLegacyFileName).bind(static_cast<long long>(imported)).run() ||
+        !write.done())
     {
         error = path + ": cannot import";
         return false;
     }
     logLine("tennis-server: imported %zu accounts of %s\n", imported, path.c_str());
+    if (full > 0)
+        logLine("tennis-server: warning: %zu accounts of %s not imported: the store holds its "
+                "most accounts (--most-accounts)\n",
+                full, path.c_str());
     return true;
 }
 

@@ -1,8 +1,9 @@
 // The account store of one machine: an SQLite database in the data folder
 // ("accounts.db", mode 0600, WAL journal, synchronous FULL), its schema
 // versioned and brought up to date when it opens, its integrity checked
-// then. An "accounts.txt" of earlier servers in the folder is imported once
-// and then left alone. Each statement is prepared once and kept.
+// then. An "accounts.txt" of earlier servers in the folder is imported once,
+// in one transaction, and then left alone. Each statement is prepared once
+// and kept.
 #pragma once
 
 #include "AccountStore.h"
@@ -26,8 +27,10 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     // Opens (or makes) the folder's database; false with `error` when the
-    // folder, the file or its schema cannot be had.
-    bool open(const std::string& folder, std::string& error);
+    // folder, the file or its schema cannot be had. The work of opening
+    // (the check, an upgrade, an import) ends early, changing nothing, once
+    // `stopAsked` says so.
+    bool open(const std::string& folder, std::string& error, const StopAsked& stopAsked = {});
 
     Lookup find(const std::string& name) override;
     Added addAccount(const Account& account) override;
@@ -55,8 +58,10 @@ protected:
 
 private:
     bool check(const std::string& path, std::string& error);
+    bool openChecked(const std::string& folder, const std::string& path, const StopAsked& stopAsked,
+                     std::string& error);
     bool migrate(std::string& error);
-    bool importLegacy(const std::string& folder, std::string& error);
+    bool importLegacy(const std::string& folder, const StopAsked& stopAsked, std::string& error);
     Added insertAccount(const Account& account, Write& write);
     Lookup lookup(const char* sql, const std::string& value);
     bool rows(Statement& statement, std::vector<Account>& rows);

@@ -30,6 +30,12 @@ inline constexpr const char* kSetScore = "UPDATE accounts SET score = $1 WHERE n
 inline constexpr const char* kReplaceScore =
     "UPDATE accounts a SET score = $1 FROM (SELECT name, score FROM accounts WHERE name = $2"
     " FOR UPDATE) old WHERE a.name = old.name RETURNING old.score";
+// The same for the account of a key hash ($1): the account's name and the
+// score it replaced, nothing for an unknown key.
+inline constexpr const char* kReplaceScoreOfKey =
+    "UPDATE accounts a SET score = $2 FROM (SELECT b.name, b.score FROM account_keys k"
+    " JOIN accounts b ON b.name = k.name WHERE k.key_hash = $1 FOR UPDATE OF b) old"
+    " WHERE a.name = old.name RETURNING old.name, old.score";
 inline constexpr const char* kPutKey =
     "INSERT INTO account_keys (name, key_hash) VALUES ($1, $2)"
     " ON CONFLICT (name) DO UPDATE SET key_hash = excluded.key_hash";

@@ -451,15 +451,16 @@ void WebScript::score(const Record& r, Reply reply)
     int t = 0;
     if (key == nullptr || !parseInt(r.get("s"), value) || !parseInt(r.get("t"), t))
         return reply(failure(kScore, online_error::kBadRequest));
-    const Lookup account = store_.byKey(*key);
+    // The account found and its score replaced at once: one round trip to
+    // a database elsewhere. A score of none is refused after the key.
+    const Lookup account =
+        value == AccountStore::kNoScore ? store_.byKey(*key) : store_.setScoreOfKey(*key, value);
     if (account.failed())
         return reply(unanswered("score", kScore));
     if (!account)
         return reply(failure(kScore, online_error::kUnknownKey));
     if (value == AccountStore::kNoScore)
         return reply(failure(kScore, online_error::kBadRequest));
-    if (!store_.setScore(account->name, value))
-        return reply(unanswered("score", kScore));
     logLine("tennis-server: score %d of %s\n", value, account->name.c_str());
     acknowledge(kScore, "f|0|r|s|", std::move(reply));
 }

@@ -30,7 +30,7 @@ int portAfter(const std::string& text, const std::string& marker)
 } // namespace
 
 ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra,
-                             const std::string& sanitizerOptions)
+                             const std::string& sanitizerOptions, Wait wait)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -64,24 +64,35 @@ ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::
     ::close(fds[1]);
     out_ = fds[0];
     ::fcntl(out_, F_SETFL, ::fcntl(out_, F_GETFL) | O_NONBLOCK);
-    const auto start = std::chrono::steady_clock::now();
-    while (port_ == 0 && elapsedMs(start) < 20000)
+    if (wait == Wait::kForListener && waitForLine("web script on 127.0.0.1:", 20000))
+    {
+        port_ = portAfter(transcript_, "web script on 127.0.0.1:");
+        mmPort_ = portAfter(transcript_, "matchmaking on 127.0.0.1:");
+    }
+}
+
+bool ServerProcess::waitForLine(const std::string& text, int timeoutMs)
+{
+    const auto came = [&]
     {
         drain();
-        port_ = portAfter(transcript_, "web script on 127.0.0.1:");
-        if (port_ == 0)
+        const std::size_t at = transcript_.find(text);
+        return at != std::string::npos && transcript_.find('\n', at) != std::string::npos;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    while (elapsedMs(start) < timeoutMs)
+    {
+        if (came())
+            return true;
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &status, WNOHANG) == pid_)
         {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_)
-            {
-                pid_ = -1;
-                drain();
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            pid_ = -1;
+            return came();
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    mmPort_ = portAfter(transcript_, "matchmaking on 127.0.0.1:");
+    return false;
 }
 
 ServerProcess::~ServerProcess()

@@ -13,11 +13,20 @@ namespace testsupport
 class ServerProcess
 {
 public:
+    // What the constructor waits for: the web script's listener line, or
+    // nothing (a test then watches the start-up's lines with waitFor).
+    enum class Wait
+    {
+        kForListener,
+        kForNothing,
+    };
+
     // Starts the server with its store in `dataDir` and its promotion
     // catalogue in `dataDir`/cat; extra options follow (a later option
     // wins). `sanitizerOptions` are added to ASAN_OPTIONS of its process.
     explicit ServerProcess(const std::string& dataDir, const std::vector<std::string>& extra = {},
-                           const std::string& sanitizerOptions = {});
+                           const std::string& sanitizerOptions = {},
+                           Wait wait = Wait::kForListener);
     // Kills a server that is still running.
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -32,6 +41,9 @@ public:
     int stop();
     // SIGKILL: a crash that leaves no time for anything.
     void kill();
+    // Whether a whole line holding `text` came before it ended or
+    // `timeoutMs` passed.
+    bool waitForLine(const std::string& text, int timeoutMs);
     // Everything it wrote so far.
     const std::string& transcript();
     // Reads at most `most` bytes of its output, as a slow reader would; the

@@ -4,8 +4,11 @@
 // 1,000,000 ranked accounts, on SQLite and on a throwaway PostgreSQL
 // cluster (skipped with the reason where there is none). The accounts'
 // scores spread over 200,000 values, about five to a score at a million.
-// Then a running server's leaderboard latency while 50 registrations
-// arrive at once, beside the same reads alone: the hashing happens in
+// On PostgreSQL also the database's own CPU per read (its backend's time).
+// Then the import of an old text store of a million accounts at a
+// server's start, beside a plain SQLite insert of the same rows, and a
+// running server's leaderboard latency while 50 registrations arrive at
+// once, beside the same reads alone: the hashing happens in
 // the worker pool, so the reads keep their p99.
 #include "PgCluster.h"
 #include "ServerLoopback.h"
@@ -21,8 +24,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -84,7 +93,34 @@ struct Filled
     server::Stores stores;
     std::unique_ptr<server::WebScript> script;
     std::string key;
+    // The PostgreSQL database's URL; empty on SQLite.
+    std::string database;
 };
+
+// The CPU time in microseconds the database's processes serving the
+// store's connections have spent: what a read costs the database.
+double databaseCpuUs(const std::string& database)
+{
+    PGconn* connection = PQconnectdb(database.c_str());
+    PGresult* result = PQexec(connection, "SELECT pid FROM pg_stat_activity WHERE datname ="
+                                          " current_database() AND pid <> pg_backend_pid()");
+    double ticks = 0;
+    for (int row = 0; PQresultStatus(result) == PGRES_TUPLES_OK && row < PQntuples(result); ++row)
+    {
+        std::ifstream stat(std::string("/proc/") + PQgetvalue(result, row, 0) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        std::istringstream fields(close == std::string::npos ? "" : text.substr(close + 2));
+        std::string field;
+        // utime and stime: the 12th and 13th fields after the name.
+        for (int i = 1; i <= 13 && fields >> field; ++i)
+            if (i >= 12)
+                ticks += std::atof(field.c_str());
+    }
+    PQclear(result);
+    PQfinish(connection);
+    return ticks * 1e6 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 Filled* filled(Backend backend, long accounts, std::string& why)
 {
@@ -102,6 +138,7 @@ Filled* filled(Backend backend, long accounts, std::string& why)
             return nullptr;
         database = cluster->newDatabase("bench_" + std::to_string(accounts) + "_" +
                                         std::to_string(::getpid()));
+        store->database = database;
     }
     const std::string folder = store->folder->path().string();
     {
@@ -145,11 +182,15 @@ void board(benchmark::State& state, int code, int rows)
                      {"p", std::to_string(rows)},
                      {"t", "1"}};
     std::string reply;
+    const double cpuBefore = store->database.empty() ? 0 : databaseCpuUs(store->database);
     for (auto _ : state)
     {
         reply = store->script->answer(record);
         benchmark::DoNotOptimize(reply);
     }
+    if (!store->database.empty() && state.iterations() > 0)
+        state.counters["db_cpu_us_per_read"] =
+            (databaseCpuUs(store->database) - cpuBefore) / static_cast<double>(state.iterations());
     if (reply.rfind("f|" + std::to_string(code) + "|r|s|", 0) != 0)
         state.SkipWithError(("unexpected reply " + reply).c_str());
     state.SetLabel(backend == kSqlite ? "sqlite" : "postgresql");
@@ -175,6 +216,142 @@ void sizes(benchmark::internal::Benchmark* bench)
 
 BENCHMARK(BM_TopTenAndOwnPlace)->Apply(sizes);
 BENCHMARK(BM_RowsAroundThePlayer)->Apply(sizes);
+
+// --- an old text store imported ----------------------------------------------------
+
+constexpr long kImportedAccounts = 1000000;
+
+// An "accounts.txt" of earlier servers in `folder`: `accounts` lines, each
+// with a PBKDF2 hash of the length they wrote, their scores spread as above.
+bool writeTextStore(const std::string& folder, long accounts)
+{
+    const std::string hash = server::AccountStore::pbkdf2Hash("pw", 10);
+    std::FILE* file = std::fopen((folder + "/accounts.txt").c_str(), "w");
+    if (file == nullptr)
+        return false;
+    for (long i = 0; i < accounts; ++i)
+        std::fprintf(file, "player%ld\t%s\ta@b.org\tDE\t0\t%ld\n", i, hash.c_str(),
+                     i * 7919 % 200000);
+    return std::fclose(file) == 0;
+}
+
+// Seconds of each way of filling the store with the text store's rows.
+std::map<std::string, double>& fillSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+// The floor: the same rows read from the same file and put into the
+// store's schema by one prepared INSERT in one transaction, on the same
+// journal and synchronous settings, with no counts and no bound.
+void BM_PlainSqliteInsertOfTheTextStore(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        testsupport::TempDir folder;
+        const std::string path = folder.path().string();
+        std::string why;
+        if (!writeTextStore(path, kImportedAccounts))
+        {
+            state.SkipWithError("the text store was not written");
+            return;
+        }
+        {
+            // The store's schema, in a folder of its own.
+            server::Stores schema;
+            if (!server::openStores(path + "/plain", "", schema, why))
+            {
+                state.SkipWithError(why.c_str());
+                return;
+            }
+        }
+        const auto start = Clock::now();
+        sqlite3* db = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        std::FILE* file = std::fopen((path + "/accounts.txt").c_str(), "r");
+        bool good = file != nullptr &&
+                    sqlite3_open((path + "/plain/accounts.db").c_str(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; BEGIN",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK &&
+                    sqlite3_prepare_v2(db,
+                                       "INSERT INTO accounts (name, password_hash, email, "
+                                       "country, email_flag, score) VALUES (?, ?, ?, ?, ?, ?)",
+                                       -1, &insert, nullptr) == SQLITE_OK;
+        char line[1024];
+        long rows = 0;
+        while (good && std::fgets(line, sizeof(line), file) != nullptr)
+        {
+            char* fields[6];
+            char* at = line;
+            for (char*& field : fields)
+            {
+                field = at;
+                at += std::strcspn(at, "\t\n");
+                *at++ = '\0';
+            }
+            for (int i = 0; i < 4; ++i)
+                sqlite3_bind_text(insert, i + 1, fields[i], -1, SQLITE_STATIC);
+            sqlite3_bind_int(insert, 5, std::atoi(fields[4]));
+            sqlite3_bind_int(insert, 6, std::atoi(fields[5]));
+            good = sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
+            rows += good ? 1 : 0;
+        }
+        sqlite3_finalize(insert);
+        good = good && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        if (file != nullptr)
+            std::fclose(file);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        if (!good || rows != kImportedAccounts)
+        {
+            state.SkipWithError("the plain insert failed");
+            return;
+        }
+        fillSeconds()["plain"] = seconds;
+        state.counters["accounts"] = static_cast<double>(rows);
+    }
+}
+BENCHMARK(BM_PlainSqliteInsertOfTheTextStore)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// A server's start on a folder whose "accounts.txt" holds a million
+// accounts: the store opened, the file imported in one transaction (the
+// counts of the ranking kept as it goes); against the plain insert above.
+void BM_ImportOfATextStoreOfAMillionAccounts(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        testsupport::TempDir folder;
+        const std::string path = folder.path().string();
+        if (!writeTextStore(path, kImportedAccounts))
+        {
+            state.SkipWithError("the text store was not written");
+            return;
+        }
+        const auto start = Clock::now();
+        server::Stores stores;
+        std::string why;
+        if (!server::openStores(path, "", stores, why))
+        {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["accounts"] = static_cast<double>(stores.accounts->size());
+        const auto plain = fillSeconds().find("plain");
+        if (plain != fillSeconds().end() && plain->second > 0)
+            state.counters["import_per_plain_insert"] = seconds / plain->second;
+    }
+}
+BENCHMARK(BM_ImportOfATextStoreOfAMillionAccounts)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // Leaderboard reads one after another on one connection at a time, with
 // or without 50 registrations sent at once at the start; the reads' p50

@@ -6,10 +6,12 @@
 // core and the clients to another. For each server, request and load:
 // requests/s, p50 and p99, and the server's CPU per request; the ratios to
 // nginx (and the CPU per request of each beside nginx's) are printed last,
-// with the PostgreSQL store's reads against Python's. Then the
+// with the PostgreSQL store's reads against Python's. Then score uploads
+// with the PostgreSQL database 1 ms away against SQLite's, the
 // leaderboard's cost at 500, 100,000 and 1,000,000 accounts, the read with
 // 10,000 idle connections held, servers sharing one PostgreSQL database,
 // and the store's cost per registration over 100,000 registrations.
+#include "DelayingProxy.h"
 #include "LoadDriver.h"
 #include "PgCluster.h"
 #include "ServerLoopback.h"
@@ -699,6 +701,52 @@ void BM_RatiosToNginx(benchmark::State& state)
     std::printf("\n");
 }
 BENCHMARK(BM_RatiosToNginx)->Iterations(1);
+
+// --- a database elsewhere ------------------------------------------------------------
+
+// Score uploads with the PostgreSQL database 1 ms away each way (a proxy
+// that holds every byte, as a network link would), beside the same on
+// SQLite, at 1 and 50 connections: the uploads a second and the p99. Each
+// upload waits on the database once, and each turn's commit once more.
+void BM_UploadsWithDistantDatabase(benchmark::State& state)
+{
+    const int backend = static_cast<int>(state.range(0));
+    const int connections = static_cast<int>(state.range(1));
+    constexpr int kDelayUs = 1000;
+    TennisServer server;
+    std::string database;
+    if (!databaseFor(state, backend, database))
+        return;
+    if (!fillStore(server.folder.path().string(), database, kRankedAccounts, server.why))
+    {
+        state.SkipWithError(server.why.c_str());
+        return;
+    }
+    std::unique_ptr<servertest::DelayingProxy> proxy;
+    if (backend == 1)
+    {
+        proxy = std::make_unique<servertest::DelayingProxy>(
+            servertest::DelayingProxy::portOf(database), kDelayUs);
+        if (proxy->port() == 0)
+        {
+            state.SkipWithError("the delaying proxy did not listen");
+            return;
+        }
+        database = proxy->through(database);
+    }
+    if (!server.launch(state, database, cores().server))
+        return;
+    const std::string text = gameRequest(*server.process, 1);
+    for (auto _ : state)
+        report(state, measure(server.process->pid(), server.process->port(), text, connections));
+    state.SetLabel(backend == 1 ? "postgresql 1 ms away each way" : "sqlite");
+    server.stop();
+}
+BENCHMARK(BM_UploadsWithDistantDatabase)
+    ->ArgNames({"postgres", "connections"})
+    ->ArgsProduct({{0, 1}, {1, 50}})
+    ->Iterations(1)
+    ->UseRealTime();
 
 // --- scale and idle connections -------------------------------------------------------
 

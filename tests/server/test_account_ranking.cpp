@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -110,6 +111,30 @@ protected:
         PQclear(result);
         PQfinish(connection);
         return good;
+    }
+    // One number read from the PostgreSQL database, outside the store.
+    double value(const std::string& sql)
+    {
+        PGconn* connection = PQconnectdb(database.c_str());
+        PGresult* result = PQexec(connection, sql.c_str());
+        const bool good = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
+        EXPECT_TRUE(good) << PQerrorMessage(connection) << "\n" << sql;
+        const double read = good ? std::atof(PQgetvalue(result, 0, 0)) : -1;
+        PQclear(result);
+        PQfinish(connection);
+        return read;
+    }
+    // What the planner knows of a table: its rows, and its pages marked
+    // all-visible for index-only scans.
+    double plannedRows(const char* table)
+    {
+        return value(std::string("SELECT reltuples FROM pg_class WHERE oid = '") + table +
+                     "'::regclass");
+    }
+    double visiblePages(const char* table)
+    {
+        return value(std::string("SELECT relallvisible FROM pg_class WHERE oid = '") + table +
+                     "'::regclass");
     }
     // The store's places and pages against the players sorted here.
     void expectRanking(server::AccountStore& store, const std::vector<Player>& players)
@@ -247,6 +272,39 @@ TEST_P(AccountRanking, AStoreOfTheSchemaBeforeTheCountsIsBroughtUpToDate)
         if (player.name == "oz")
             player.score = 701;
     expectRanking(*stores.accounts, players);
+    // The counts the upgrade built are known to the planner.
+    if (GetParam() == Backend::kPostgres)
+    {
+        EXPECT_GT(plannedRows("score_counts"), 0);
+        EXPECT_GT(plannedRows("accounts"), 0);
+    }
+}
+
+// Accounts loaded in bulk beside the store (a restore, an operator's load):
+// the next start brings the planner's statistics up to date, so that the
+// leaderboard's plans keep to the indexes at any size.
+TEST_P(AccountRanking, AStartAfterABulkLoadBringsThePlannersStatisticsUpToDate)
+{
+    if (GetParam() == Backend::kSqlite)
+        GTEST_SKIP() << "SQLite plans the ranking's statements alike at any size";
+    {
+        server::Stores schema;
+        ASSERT_TRUE(open(schema));
+    }
+    constexpr int kAccounts = 500;
+    ASSERT_TRUE(run("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                    std::to_string(kAccounts - 1) +
+                    ") INSERT INTO accounts (name, password_hash, email, country, email_flag, "
+                    "score) SELECT 'p' || i, 'x', 'a@b.org', 'DE', 0, i * 7 % 5000 FROM n;"
+                    "UPDATE counters SET value = " +
+                    std::to_string(kAccounts) + " WHERE name = 'accounts';" +
+                    server::kCountRankedAccounts));
+    server::Stores stores;
+    ASSERT_TRUE(open(stores));
+    EXPECT_GT(plannedRows("accounts"), kAccounts * 0.9);
+    EXPECT_GT(plannedRows("score_counts"), 0);
+    EXPECT_GT(visiblePages("accounts"), 0);
+    EXPECT_EQ(stores.accounts->size(), static_cast<std::size_t>(kAccounts));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AccountRanking,

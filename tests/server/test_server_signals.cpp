@@ -1,9 +1,12 @@
 // SIGTERM always stops the server: no thread but the loop's takes a signal
-// (a handler run on a hashing thread could not wake the loop's wait), and a
-// stop that lands amid password work ends the process within a second.
+// (a handler run on a hashing thread could not wake the loop's wait), a
+// stop that lands amid password work ends the process within a second, and
+// one that lands amid the start-up's import ends it with the store whole.
 #include "ServerBursts.h"
 #include "ServerLoopback.h"
+#include "StoreFile.h"
 #include "TestSupport.h"
+#include "core/AccountStore.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +68,42 @@ TEST(ServerSignals, AStopAmidPasswordWorkEndsTheServerWithinASecond)
         EXPECT_GE(spent, 0) << "stop " << i << " did not end the server";
         EXPECT_LT(spent, 1000) << "stop " << i;
     }
+}
+
+// A stop that lands while the server imports an old text store at start
+// ends it at once (it used to import on, deaf to every signal), with the
+// store as it was; the next start imports the whole file. The import takes
+// seconds here and the stop is sent as soon as its first line is read, so
+// the stop lands inside it.
+TEST(ServerSignals, AStopDuringTheImportEndsTheServerAndLeavesTheStoreAsItWas)
+{
+    testsupport::TempDir folder;
+    const std::string data = folder.file("data");
+    std::filesystem::create_directory(data);
+    constexpr int kAccounts = 60000;
+    {
+        const std::string hash = server::AccountStore::pbkdf2Hash("pw", 10);
+        std::ofstream file(data + "/accounts.txt");
+        for (int i = 0; i < kAccounts; ++i)
+            file << "player" << i << '\t' << hash << "\ta@b.org\tDE\t0\t" << i % 20000 << '\n';
+    }
+    {
+        ServerProcess server(data, {}, {}, ServerProcess::Wait::kForNothing);
+        ASSERT_TRUE(server.waitForLine("importing", 60000)) << server.transcript();
+        EXPECT_EQ(server.stop(), 0) << server.transcript();
+        EXPECT_NE(server.transcript().find("tennis-server: stopped while opening the store"),
+                  std::string::npos)
+            << server.transcript();
+        EXPECT_EQ(server.transcript().find("imported"), std::string::npos) << server.transcript();
+    }
+    // Nothing of the file in the store.
+    for (const char* table : {"accounts", "imports", "score_counts"})
+        EXPECT_EQ(servertest::rowsIn(data + "/accounts.db", table), 0) << table;
+    // The whole file at the next start, however long it takes here.
+    ServerProcess again(data, {}, {}, ServerProcess::Wait::kForNothing);
+    ASSERT_TRUE(again.waitForLine("web script on", 180000)) << again.transcript();
+    EXPECT_NE(again.transcript().find("(" + std::to_string(kAccounts) + " accounts)"),
+              std::string::npos)
+        << again.transcript();
+    EXPECT_EQ(again.stop(), 0);
 }

@@ -6,8 +6,10 @@
 // crash amid registrations.
 #include "PgCluster.h"
 #include "ServerLoopback.h"
+#include "StoreFile.h"
 #include "TestSupport.h"
 #include "core/OpenStore.h"
+#include "core/PostgresStore.h"
 #include "core/WebScript.h"
 
 #include <gtest/gtest.h>
@@ -272,7 +274,9 @@ TEST(SqliteStoreTest, AnOldTextStoreIsImportedOnceAndLeftAlone)
 {
     testsupport::TempDir folder;
     const std::string hash = server::AccountStore::pbkdf2Hash("pw", 10);
+    // A line past the longest an account can be is skipped, never held.
     const std::string text = "ann\t" + hash + "\ta@b.org\tDE\t1\t500\n" + "broken line\n" +
+                             "eve\t" + std::string(100000, 'x') + "\ta@b.org\tDE\t1\t5\n" +
                              "bob\t" + hash + "\tb@b.org\tFR\t0\t-666666\n";
     {
         std::ofstream(folder.file("accounts.txt")) << text;
@@ -302,7 +306,44 @@ TEST(SqliteStoreTest, AnOldTextStoreIsImportedOnceAndLeftAlone)
     std::string error;
     ASSERT_TRUE(server::openStores(folder.path().string(), "", stores, error));
     EXPECT_FALSE(stores.accounts->find("dan").has_value());
+    EXPECT_FALSE(stores.accounts->find("eve").has_value());
     EXPECT_TRUE(stores.accounts->find("cid").has_value());
+}
+
+// The import is one transaction: stopped at any point of it (between its
+// accounts, or inside a statement), it leaves the store as it was, and the
+// next start imports the whole file.
+TEST(SqliteStoreTest, AnImportStoppedPartWayLeavesTheStoreAsItWas)
+{
+    testsupport::TempDir folder;
+    constexpr int kAccounts = 5000;
+    {
+        const std::string hash = server::AccountStore::pbkdf2Hash("pw", 10);
+        std::ofstream file(folder.file("accounts.txt"));
+        for (int i = 0; i < kAccounts; ++i)
+            file << "p" << i << "\t" << hash << "\ta@b.org\tDE\t0\t" << i * 7 % 1000 << "\n";
+    }
+    for (const int asks : {1, 2, 5})
+    {
+        int asked = 0;
+        server::Stores stores;
+        std::string error;
+        EXPECT_FALSE(server::openStores(folder.path().string(), "", stores, error,
+                                        [&] { return ++asked >= asks; }))
+            << "stopped at ask " << asks;
+        EXPECT_GE(asked, asks);
+    }
+    // Nothing of the file in the store.
+    for (const char* table : {"accounts", "imports", "score_counts"})
+        EXPECT_EQ(servertest::rowsIn(folder.file("accounts.db"), table), 0) << table;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), "", stores, error)) << error;
+    EXPECT_EQ(stores.accounts->size(), static_cast<std::size_t>(kAccounts));
+    const server::Lookup last = stores.accounts->find("p" + std::to_string(kAccounts - 1));
+    ASSERT_TRUE(last.has_value());
+    EXPECT_TRUE(stores.accounts->passwordMatches(*last, "pw"));
+    EXPECT_EQ(stores.accounts->rankOf(*stores.accounts->find("p0")), kAccounts - 5);
 }
 
 TEST(SqliteStoreTest, TheAccountBoundRefusesRegistrations)
@@ -325,6 +366,61 @@ TEST(SqliteStoreTest, TheAccountBoundRefusesRegistrations)
                   reply)
             << name;
     EXPECT_EQ(stores.accounts->size(), 2u);
+}
+
+// A score upload waits on a database elsewhere once: the account's lookup,
+// its new score and the turn's commands before them go together, and the
+// turn's counts go with its commit. Scores and ranks come out as before,
+// and an unknown key changes nothing.
+TEST(PostgresStoreTest, AnUploadIsOneRoundTripAndATurnsCommitOneMore)
+{
+    std::string why;
+    servertest::PgCluster* cluster = servertest::sharedCluster(why);
+    if (cluster == nullptr)
+        GTEST_SKIP() << why;
+    const std::string database =
+        cluster->newDatabase("t_round_trips_" + std::to_string(::getpid()));
+    auto link = std::make_shared<server::PostgresLink>();
+    std::string error;
+    ASSERT_TRUE(link->open(database, error)) << error;
+    server::PostgresStore store(link);
+    constexpr int kPlayers = 5;
+    std::vector<std::string> keys;
+    for (int i = 0; i < kPlayers; ++i)
+    {
+        const std::string name = "p" + std::to_string(i);
+        ASSERT_EQ(store.add(name, "pw", "a@b.org", "DE", 0), server::AccountStore::Added::kAdded);
+        keys.push_back(store.newKey(name));
+    }
+    store.useTurns(true);
+    // The statements' first uses prepare them, in the same round trips.
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        SCOPED_TRACE(turn);
+        const std::size_t before = link->roundTrips();
+        for (int i = 0; i < kPlayers; ++i)
+        {
+            const server::Lookup old =
+                store.setScoreOfKey(keys[static_cast<std::size_t>(i)], 100 * turn + i);
+            ASSERT_TRUE(old.has_value());
+            EXPECT_EQ(old->name, "p" + std::to_string(i));
+            EXPECT_EQ(old->score, turn == 0 ? server::AccountStore::kNoScore : i);
+        }
+        EXPECT_EQ(link->roundTrips() - before, static_cast<std::size_t>(kPlayers));
+        ASSERT_TRUE(store.commitTurn());
+        EXPECT_EQ(link->roundTrips() - before, static_cast<std::size_t>(kPlayers) + 1);
+    }
+    const server::Lookup unknown = store.setScoreOfKey("no such key", 5);
+    EXPECT_FALSE(unknown.has_value() || unknown.failed());
+    ASSERT_TRUE(store.commitTurn());
+    store.useTurns(false);
+    for (int i = 0; i < kPlayers; ++i)
+    {
+        const server::Lookup account = store.find("p" + std::to_string(i));
+        ASSERT_TRUE(account.has_value());
+        EXPECT_EQ(account->score, 100 + i);
+        EXPECT_EQ(store.rankOf(*account), kPlayers - 1 - i);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreBackends,
