@@ -41,6 +41,11 @@ public:
     void text(int id, float x, float y, int flags, float scale = 1.0f) const
     {
         const UTF16String& line = Text::getInstance()->getText(kMenuTable, id);
+        // The panel writes in screen points, but the font keeps the placement
+        // of the last clip that wrote with it (the pause menu's labels): that
+        // carried the skip word and the panel's text away from their frames.
+        if (ASprite* glyphs = font.getSprite())
+            glyphs->setLocalMatrix(irr::core::matrix4());
         font.DrawString(line, static_cast<unsigned>(line.size()), x, y, 0.0f, scale, scale, colour,
                         flags);
     }

@@ -3,6 +3,7 @@
 #include "base/Json.h"
 
 #include "Game.h"
+#include "GameAlert.h"
 #include "TennisVersion.h"
 #include "base/FrameDrawing.h"
 #include "base/GameClock.h"
@@ -333,12 +334,16 @@ static platform::MenuKeys shownScreenKeys()
 }
 
 // The promotion pages take every touch: Escape taps the back button of the
-// page shown, which leaves the page or the module as a tap would.
-static platform::MenuKeys promotionKeys()
+// page shown, which leaves the page or the module as a tap would. An alert
+// over the game takes the keys that answer it.
+static platform::MenuKeys overlayKeys()
 {
     platform::MenuKeys keys;
     toolkit::Point back;
-    if (s_promotionWindow != nullptr && zel::screens::shownBackButton(*s_promotionWindow, back))
+    if (m_zel == nullptr)
+        gamealert::listKeys(keys);
+    else if (s_promotionWindow != nullptr &&
+             zel::screens::shownBackButton(*s_promotionWindow, back))
         keys.taps.push_back({platform::Key::Escape, {back.x, back.y}});
     return keys;
 }
@@ -348,6 +353,9 @@ void EAGLView::drawView()
     pollSocialLink();
     if (!AppPaused)
         openPendingSocialLink();
+    // The social link's failure went unseen: only the log said it.
+    if (m_zel == nullptr)
+        gamealert::follow();
     // Loading steps upload textures in the frame, drawn or not.
     m_phone.makeCurrent();
     const bool drawn = framesDrawn();
@@ -366,10 +374,13 @@ void EAGLView::drawView()
         if (global_device != nullptr && global_device->run() && global_device->isWindowActive())
             game.run();
     }
-    // The promotion module takes every touch while it is open.
-    m_phone.setMatchControls(m_zel == nullptr ? desktopMatchControls(VisualKeyboard::getInstance())
-                                              : platform::MatchControls{});
-    m_phone.setMenuKeys(m_zel == nullptr ? shownScreenKeys() : promotionKeys());
+    if (drawn && m_zel == nullptr)
+        gamealert::draw(m_phone.time());
+    // The promotion module, or an alert, takes every touch while it shows.
+    const bool gameTakesKeys = m_zel == nullptr && !gamealert::shown();
+    m_phone.setMatchControls(gameTakesKeys ? desktopMatchControls(VisualKeyboard::getInstance())
+                                           : platform::MatchControls{});
+    m_phone.setMenuKeys(gameTakesKeys ? shownScreenKeys() : overlayKeys());
     if (drawn)
         m_phone.present();
 }
@@ -441,11 +452,12 @@ static toolkit::TouchPhase toolkitPhase(platform::TouchPhase phase)
 }
 
 // The module's touches go to its pages first; one that lands on the GL view
-// reaches the module's own handler there.
-bool EAGLView::handOverToPromotion(const platform::TouchEvent& touch)
+// reaches the module's own handler there. Without the module, an alert over
+// the game takes the touches that begin while it shows.
+bool EAGLView::handOverToOverlay(const platform::TouchEvent& touch)
 {
     if (m_zel == nullptr)
-        return false;
+        return gamealert::touch(toolkitPhase(touch.phase), touch.x, touch.y, touch.tapCount);
     if (s_promotionWindow != nullptr)
         s_promotionWindow->touch(toolkitPhase(touch.phase), touch.x, touch.y, touch.tapCount);
     return true;
@@ -462,14 +474,14 @@ void EAGLView::postTouch(const platform::TouchEvent& touch, ETouchPhase phase, i
 
 void EAGLView::touchesBegan(const platform::TouchEvent& touch)
 {
-    if (handOverToPromotion(touch) || !setTouchIndex(touch.finger))
+    if (handOverToOverlay(touch) || !setTouchIndex(touch.finger))
         return;
     postTouch(touch, TOUCH_BEGAN, getTouchIndex(touch.finger));
 }
 
 void EAGLView::touchesMoved(const platform::TouchEvent& touch)
 {
-    if (handOverToPromotion(touch))
+    if (handOverToOverlay(touch))
         return;
     const irr::s32 slot = getTouchIndex(touch.finger);
     if (slot != -1)
@@ -478,7 +490,7 @@ void EAGLView::touchesMoved(const platform::TouchEvent& touch)
 
 void EAGLView::touchesEnded(const platform::TouchEvent& touch)
 {
-    if (handOverToPromotion(touch))
+    if (handOverToOverlay(touch))
         return;
     const irr::s32 slot = getTouchIndex(touch.finger);
     if (slot == -1)
@@ -554,6 +566,8 @@ static void openPromotionWindow()
 
 static void closePromotionWindow()
 {
+    // The module's alerts close with its window: none reappears over the game.
+    platformState().alert.shown = false;
     toolkit::Alert::setObserver({});
     s_promotionGLView.reset();
     s_promotionWindow.reset();

@@ -87,7 +87,7 @@ private:
     static constexpr irr::s64 kEmptySlot = -1;
 
     void postTouch(const platform::TouchEvent& touch, ETouchPhase phase, irr::s32 slot);
-    bool handOverToPromotion(const platform::TouchEvent& touch);
+    bool handOverToOverlay(const platform::TouchEvent& touch);
     void followScreenRotation();
     void clearScreen();
 

@@ -167,7 +167,10 @@ void Game::captureToPP(PostProc* postProc)
 static void restoreSoundAfterRebuild(SoundManager& sound)
 {
     const bool inMatch = Environment::GameState == 1 || Environment::GameState == 2;
-    if (sound.m_musicToResume != -1 && !inMatch)
+    const irr::s32 music = sound.m_musicToResume;
+    // Only the menus' music came back: an interruption during the result
+    // music over the summary ended that music for good.
+    if (music != -1 && (!inMatch || SoundManager::isResultMusic(music)))
     {
         sound.LoadAmbianceMusic(false, sound.m_musicToResume);
         sound.PlayAmbianceMusic(sound.m_musicToResume, 1);

@@ -40,7 +40,12 @@ static bool isEffect(irr::s32 id)
 // rule alone left every match's end without it.
 static bool musicMayStart(irr::s32 id)
 {
-    return Environment::GameState == 0 || id == kMusicWin || id == kMusicLose;
+    return Environment::GameState == 0 || SoundManager::isResultMusic(id);
+}
+
+bool SoundManager::isResultMusic(irr::s32 id)
+{
+    return id == kMusicWin || id == kMusicLose;
 }
 
 // At debug level, a line for every sound started: a test reads what each of

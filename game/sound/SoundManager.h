@@ -60,6 +60,9 @@ public:
 
     // The sound manager that the game created, null before.
     static SoundManager* getInstance() { return s_instance; }
+    // The match's win or lose music, the one music that plays over a match
+    // (the finished match and its summary).
+    static bool isResultMusic(irr::s32 id);
 
     // full opens the device (the game runs silent when it will not open);
     // otherwise it resumes the context paused by destroy(false).

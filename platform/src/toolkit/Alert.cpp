@@ -116,7 +116,10 @@ Rect Alert::boxFrame() const
 {
     const float height =
         Margin + textHeight(layOut(title_, message_)) + Margin + ButtonHeight + Margin;
-    return {(320 - BoxWidth) / 2, std::max(10.0f, (480 - height) / 2), BoxWidth, height};
+    // Centred in its bounds: over a landscape view the alert is turned.
+    const Rect area = bounds();
+    return {area.x + (area.width - BoxWidth) / 2,
+            area.y + std::max(10.0f, (area.height - height) / 2), BoxWidth, height};
 }
 
 Rect Alert::buttonFrame() const

@@ -5,6 +5,7 @@
 #include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "TestSupport.h"
+#include "TextContrast.h"
 
 #include "shell/DebugInfo.h"
 
@@ -1110,6 +1111,8 @@ std::string scriptGoingOn(const char* stop, const std::string& then, double sett
     std::istringstream steps(then);
     for (std::string step; std::getline(steps, step);)
     {
+        if (step.empty())
+            continue;
         std::istringstream fields(step);
         double offset = 0;
         fields >> offset;
@@ -1163,6 +1166,113 @@ TEST_P(EscapeGoesBack, AsATapOnTheBackControlDoes)
 INSTANTIATE_TEST_SUITE_P(Screens, EscapeGoesBack, ::testing::ValuesIn(kBackStops),
                          [](const ::testing::TestParamInfo<BackStop>& info)
                          { return std::string(info.param.script); });
+
+// ---- the tutorial through the pause menu ----
+
+// A way through the pause menu and back to the match, as script steps from
+// the moment the road ends (offsets in seconds; the views' portrait points).
+struct PauseVisit
+{
+    const char* name;
+    std::string steps;
+};
+std::string escapeAt(double at)
+{
+    std::ostringstream steps;
+    steps << at << " key down Escape\n" << at + 0.1 << " key up Escape\n";
+    return steps.str();
+}
+std::string tapAt(double at, int x, int y)
+{
+    std::ostringstream steps;
+    steps << at << " touch 0 began " << x << " " << y << "\n"
+          << at + 0.1 << " touch 0 ended " << x << " " << y << "\n";
+    return steps.str();
+}
+// The pause button at the top right; the menu's Resume, Help, Options and
+// Quit; the options' Back row; the quit question's No.
+const PauseVisit kPauseVisits[] = {
+    {"EscapeTwice", escapeAt(0) + escapeAt(2)},
+    {"PauseButtonAndResume", tapAt(0, 300, 455) + tapAt(2, 208, 240)},
+    {"OptionsAndBack", escapeAt(0) + tapAt(2, 106, 240) + tapAt(4, 77, 240) + escapeAt(6)},
+    {"QuitAndNo", escapeAt(0) + tapAt(2, 72, 240) + tapAt(4, 124, 316) + escapeAt(6)},
+    {"HelpAndBack", escapeAt(0) + tapAt(2, 140, 240) + escapeAt(4) + escapeAt(6)},
+};
+
+// How well the skip button's white word reads on its orange face: near 1
+// when the face shows no word.
+float skipWordContrast(const Picture& p)
+{
+    return testsupport::labelContrast(p.rgba, p.width, 385, 58, 455, 82, {255, 255, 255});
+}
+
+// The running page's target ring at its first mark, (3, -4) with the seed:
+// green over the clay, whose pixels are far redder. It pulses, so a
+// picture taken while it fades shows little of it.
+int ringPixels(const Picture& p)
+{
+    return p.count(320, 140, 420, 185,
+                   [](Picture::Colour c) { return c.g > c.r - 60 && !(c.bright() && c.b > 200); });
+}
+
+class TutorialPause : public ::testing::TestWithParam<PauseVisit>
+{
+};
+
+// After the pause menu, whatever was visited there, the running page is
+// as it was: the skip button with its word, the ring at its mark, no menu.
+TEST_P(TutorialPause, LeavesTheRunningPageAsItWas)
+{
+    const PauseVisit& visit = GetParam();
+    testsupport::TempDir scripts;
+    const std::string file = scripts.file("visit.txt");
+    // 9.3 s on the ring shows at the top of its pulse.
+    std::ofstream(file) << scriptGoingOn("tutorial_running", visit.steps, 9.3);
+    const Picture after = run(file, true, "en_US.UTF-8",
+                              std::string("tutorial-pause-") + visit.name, "", kTutorialSeed);
+    ASSERT_EQ(after.rgba.size(), 480u * 320u * 4u);
+    EXPECT_EQ(pausePlatesShown(after), 0) << "the match again";
+    EXPECT_TRUE(skipButtonShown(after));
+    EXPECT_GT(skipWordContrast(after), 3.0f) << "the skip button's word";
+    EXPECT_GT(ringPixels(after), 300) << "the target ring";
+}
+
+INSTANTIATE_TEST_SUITE_P(Visits, TutorialPause, ::testing::ValuesIn(kPauseVisits),
+                         [](const ::testing::TestParamInfo<PauseVisit>& info)
+                         { return std::string(info.param.name); });
+
+// The white text under the picture of the aiming page's panel, inside the
+// panel's frame: how well it reads there (near 1 with no text).
+float aimPanelTextContrast(const Picture& p)
+{
+    return testsupport::labelContrast(p.rgba, p.width, 45, 180, 435, 240, {255, 255, 255});
+}
+
+// The aiming page's panel writes its text inside its frame the first time
+// and again when a missed return brings it back after a pause.
+TEST(TutorialRuns, APanelShownTheFirstTimeWritesItsTextInsideItsFrame)
+{
+    const Picture first = run("tutorial_aim_panel", true, "en_US.UTF-8", "", "", kTutorialSeed);
+    ASSERT_EQ(first.rgba.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(tutorialPanelOnPage(first, 2));
+    EXPECT_GT(aimPanelTextContrast(first), 3.0f);
+}
+
+TEST(TutorialRuns, APanelShownAgainWritesItsTextInsideItsFrame)
+{
+    // The panel tapped away, a pause and back; the opponent's serve goes by
+    // unreturned and the panel comes back.
+    testsupport::TempDir scripts;
+    const std::string file = scripts.file("missed.txt");
+    std::ofstream(file) << scriptGoingOn(
+        "tutorial_aim_panel",
+        "0.2 key down Space\n0.3 key up Space\n" + escapeAt(1.2) + escapeAt(3.2), 13.2);
+    const Picture again =
+        run(file, true, "en_US.UTF-8", "tutorial-aim-panel-again", "", kTutorialSeed);
+    ASSERT_EQ(again.rgba.size(), 480u * 320u * 4u);
+    EXPECT_TRUE(tutorialPanelOnPage(again, 2)) << "the page goes on";
+    EXPECT_GT(aimPanelTextContrast(again), 3.0f) << "the panel shown again";
+}
 
 // Back from a new Tournament's player selection lands on the main menu
 // itself: its title and its buttons, not a stand-in of that name.

@@ -8,6 +8,7 @@
 #include "net/NetworkInterruption.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
+#include "sound/SoundFiles.h"
 #include "sound/SoundManager.h"
 
 #include "OutputFile.h"
@@ -141,7 +142,7 @@ protected:
         std::strcpy(m_previousSourcePath, g_SourcePath);
         const std::vector<std::int16_t> tone(44100, 1000);
         std::string error;
-        for (const char* name : {"m_menu.mis", "m_title.mis"})
+        for (const char* name : {"m_menu.mis", "m_title.mis", "m_win.mis", "m_lose.mis"})
             ASSERT_TRUE(writers::writeOutputFile(
                 folder.file(name), writers::makeWaveFile(tone, {2, 44100, 16, 16}), error))
                 << error;
@@ -187,10 +188,14 @@ INSTANTIATE_TEST_SUITE_P(GameStates, SoundRebuild,
                          // The title music's flag is cleared by the rebuild, and the
                          // same frame's menu-music rule finds the title playing and
                          // counts it as started again (without a second request).
+                         // The result music over a finished match's summary comes back
+                         // as the menus' music does.
                          testing::Values(Rebuild{0, 2, 2, -1, true, false},
                                          Rebuild{0, 3, 3, -1, true, false},
                                          Rebuild{1, 2, -1, 2, true, true},
-                                         Rebuild{2, 2, -1, 2, true, false}),
+                                         Rebuild{2, 2, -1, 2, true, false},
+                                         Rebuild{1, kMusicWin, kMusicWin, -1, true, true},
+                                         Rebuild{1, kMusicLose, kMusicLose, -1, true, true}),
                          [](const auto& info)
                          {
                              return "GameState" + std::to_string(info.param.gameState) + "_Music" +

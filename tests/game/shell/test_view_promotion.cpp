@@ -2,13 +2,17 @@
 #include "RecordingGameDevice.h"
 #include "TestSupport.h"
 
+#include "base/PlatformServices.h"
 #include "base/PlatformState.h"
 #include "base/ShellGlobals.h"
+#include "base/SocialLink.h"
 #include "base/State.h"
 #include "promo/ZEL.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
+#include "shell/GameAlert.h"
 
+#include "platform/DesktopThumbs.h"
 #include "platform/Event.h"
 #include "platform/Platform.h"
 #include "platform/toolkit/Window.h"
@@ -17,9 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -49,6 +56,9 @@ protected:
     void TearDown() override
     {
         game.m_fsm.destroy();
+        gamealert::drop();
+        platformState() = PlatformState();
+        setSocialLinkTimeout(0);
         delete m_zel;
         m_zel = nullptr;
         ZELDelayFrame = 0;
@@ -182,6 +192,71 @@ TEST_F(ViewTicks, DriverStateComesBackWhenThePromotionCloses)
     EXPECT_TRUE(depthMask);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+}
+
+// One pixel of the view's framebuffer at a portrait view point.
+std::array<GLubyte, 4> viewPixel(int x, int y)
+{
+    std::array<GLubyte, 4> rgba{};
+    glReadPixels(x, 479 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+bool alertBox(const std::array<GLubyte, 4>& p)
+{
+    return p[2] > p[0] + 25 && p[2] > 50 && p[0] < 60;
+}
+
+// The social link with no service to reach says so on the game's screen:
+// an alert the way up the game is (its box wide across the landscape
+// picture), which holds the game's touches back until its button is
+// pressed, and which the keys press too.
+TEST_F(ViewTicks, TheSocialLinksFailureShowsAnAlertOverTheGame)
+{
+    setSocialLinkServer("http://127.0.0.1:1");
+    setSocialLinkTimeout(3000);
+    twitterButton(0);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (isSocialLinkRunning() && std::chrono::steady_clock::now() < limit)
+    {
+        framesIn(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(isSocialLinkRunning());
+    ASSERT_TRUE(platformState().alert.shown);
+    framesIn(1);
+    ASSERT_TRUE(gamealert::shown());
+    // The landscape box's left and right ends, beyond a portrait box's top
+    // and bottom; where a portrait box's side would be, the dimmed game.
+    EXPECT_TRUE(alertBox(viewPixel(160, 110)));
+    EXPECT_TRUE(alertBox(viewPixel(160, 370)));
+    EXPECT_FALSE(alertBox(viewPixel(25, 240)));
+
+    platform::MenuKeys keys;
+    gamealert::listKeys(keys);
+    ASSERT_FALSE(keys.taps.empty());
+    EXPECT_EQ(keys.taps.front().key, platform::Key::Escape);
+    const auto tap = [this](platform::ViewPoint at)
+    {
+        platform::TouchEvent touch;
+        touch.finger = 0;
+        touch.tapCount = 1;
+        touch.x = at.x;
+        touch.y = at.y;
+        touch.phase = platform::TouchPhase::Began;
+        view.touchesBegan(touch);
+        touch.phase = platform::TouchPhase::Ended;
+        view.touchesEnded(touch);
+    };
+    tap({160, 240});
+    EXPECT_TRUE(gamealert::shown()) << "a touch off its button";
+    const platform::ViewPoint button = keys.taps.front().at;
+    tap(platform::viewFromLandscape(platform::rotationFromDegrees(SCREEN_ROT), button.x, button.y));
+    EXPECT_FALSE(platformState().alert.shown) << "its button";
+    EXPECT_TRUE(device.touches.empty()) << "the game had none of the touches";
+    framesIn(1);
+    EXPECT_FALSE(gamealert::shown());
+    EXPECT_FALSE(alertBox(viewPixel(160, 110)));
 }
 
 TEST_F(ViewTicks, TicksFollowTheScreenRotation)
