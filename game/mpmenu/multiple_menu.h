@@ -63,23 +63,21 @@ public:
     };
 
     // What a state is, what it shows on entry and what runs each frame.
+    // A selection state shows the player selection on the nested machine.
     enum class Kind
     {
         Screen,
         Request,
         Selection
     };
-    enum class Entry
-    {
-        Builder,    // the state's own screen
-        Waiting,    // the waiting animation
-        LayoutOnly, // the title bar and the back button alone
-        Selection   // the player selection on the nested machine
-    };
     struct StateInfo
     {
+        // The state the row describes: row i holds state i.
+        OnlineState state;
         Kind kind;
-        Entry entry;
+        // Builds what the state shows under the title bar and the back
+        // button (its screen, or the waiting animation); null for nothing.
+        void (multiple_menu::*builder)();
         // Runs each frame while the state is current; null for none.
         void (multiple_menu::*step)();
         // Answers the state's buttons; null for none.
