@@ -204,6 +204,7 @@ void multiple_menu::clearAccount()
     m_Email.clear();
     m_EmailOptIn = false;
     std::strcpy(m_Country, "--");
+    m_SignInForm = -1;
 }
 
 void multiple_menu::setAccount(const UTF16String& name, const UTF16String& password,
@@ -535,7 +536,12 @@ void multiple_menu::Update_Login()
             }
             return true;
         },
-        MP_HANDLE(handleLogin()), MP_GOTO(ONLINE_MP_UPNP_TEST));
+        MP_HANDLE(handleLogin()),
+        [&](MenuFacade&)
+        {
+            m_SignInForm = -1;
+            SetOnlineState(ONLINE_MP_UPNP_TEST, __LINE__);
+        });
 }
 
 void multiple_menu::Update_Register()

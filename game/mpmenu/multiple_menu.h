@@ -97,6 +97,8 @@ public:
     // sent, which the next log-in does.
     static constexpr int kServiceUnreachable = 2005;
     static constexpr int kServiceUnreachableScoreKept = 2006;
+    // The joiner's Game Room is gone: its host left it.
+    static constexpr int kHostLeft = 2007;
 
     // The creators' initial state and error code.
     explicit multiple_menu(int initialState = ONLINE_MENU_UI, int initialError = -1);
@@ -357,6 +359,9 @@ private:
     bool m_ScoreUnsent = false;
     // The sign-in under way sends what the forms took, not a stored profile.
     bool m_SignInTyped = false;
+    // The form whose fields the sign-in under way sends (the login or the
+    // registration form): its errors lead back to it; -1 none.
+    int m_SignInForm = -1;
     // The action chosen on the multiplayer menu while the matchmaking link
     // was down: it follows once the link is made again, or -1.
     int m_StateAfterLink = -1;
