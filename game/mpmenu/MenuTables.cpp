@@ -149,6 +149,8 @@ int errorTextId(int errorCode)
         return textids::multiplayer::kServiceUnreachable;
     case 2006:
         return textids::multiplayer::kServiceUnreachableScoreKept;
+    case 2007:
+        return textids::multiplayer::kHostLeft;
     default:
         return 172;
     }

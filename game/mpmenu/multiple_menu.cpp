@@ -25,8 +25,11 @@
 #include "ui/TextIds.h"
 #include "ui/UIAnimationPlayer.h"
 
+#include "os.h"
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -37,42 +40,78 @@ constexpr int kWideBuffer = 256;
 
 using M = multiple_menu;
 using K = M::Kind;
-using E = M::Entry;
 
-const M::StateInfo kStates[M::ONLINE_STATE_COUNT] = {
-    {K::Screen, E::Builder, nullptr, &M::HandleEvent_Menu},
-    {K::Screen, E::Builder, nullptr, &M::HandleEvent_LoginInput},
-    {K::Request, E::Waiting, &M::Update_Login, &M::HandleEvent_Network},
-    {K::Screen, E::Builder, nullptr, &M::HandleEvent_RegisterInput},
-    {K::Request, E::Waiting, &M::Update_Register, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_UploadScore, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_GetRanking, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_GetMyRanking, &M::HandleEvent_Network},
-    {K::Screen, E::Builder, &M::Update_Pump, &M::HandleEvent_Ranking},
-    {K::Screen, E::Builder, &M::Update_Pump, &M::HandleEvent_MyRanking},
-    {K::Request, E::Waiting, &M::Update_LoginRanking, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_GetCountry, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_MP_Connect, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_MP_Login, &M::HandleEvent_Network},
-    {K::Screen, E::Builder, &M::Update_Pump, &M::HandleEvent_MPMenu},
-    {K::Selection, E::Selection, &M::Update_Pump, nullptr},
-    {K::Selection, E::Selection, &M::Update_Pump, nullptr},
-    {K::Request, E::Waiting, &M::Update_MP_List_Session, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_MP_Create_Session, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_MP_Join_Session, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_MP_Leave_Session, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_MP_Start_Game, &M::HandleEvent_Network},
-    {K::Request, E::Waiting, &M::Update_MP_Finish_Game, &M::HandleEvent_Network},
-    {K::Screen, E::Builder, &M::Update_MP_Sessionlist, &M::HandleEvent_Session_List},
-    {K::Screen, E::Builder, &M::Update_MP_Update_Session, &M::HandleEvent_Session},
-    {K::Screen, E::Builder, &M::Update_MP_Update_Session, &M::HandleEvent_MySession},
-    {K::Request, E::Waiting, &M::Update_MP_Kickout_Player, &M::HandleEvent_Network},
-    {K::Request, E::LayoutOnly, &M::Update_MP_Disconnect, nullptr},
-    {K::Request, E::LayoutOnly, &M::Update_MP_UPnPTest, nullptr},
-    {K::Screen, E::Builder, nullptr, &M::HandleEvent_UpnpTestFailed},
-    {K::Screen, E::Builder, &M::Update_Pump, &M::HandleEvent_Logout_Propmt},
-    {K::Screen, E::Builder, nullptr, &M::HandleEvent_Error},
+constexpr M::StateInfo kStates[] = {
+    {M::ONLINE_MENU_UI, K::Screen, &M::initialize_ONLINE_MENU_UI, nullptr, &M::HandleEvent_Menu},
+    {M::ONLINE_MP_LOGIN, K::Screen, &M::initialize_ONLINE_MP_LOGIN, nullptr,
+     &M::HandleEvent_LoginInput},
+    {M::ONLINE_LOGIN, K::Request, &M::initialize_ONLINE_WAITING_UI, &M::Update_Login,
+     &M::HandleEvent_Network},
+    {M::ONLINE_REGISTER_INPUT, K::Screen, &M::initialize_ONLINE_REGISTER_INPUT, nullptr,
+     &M::HandleEvent_RegisterInput},
+    {M::ONLINE_REGISTER, K::Request, &M::initialize_ONLINE_WAITING_UI, &M::Update_Register,
+     &M::HandleEvent_Network},
+    {M::ONLINE_UPLOAD_SCORE, K::Request, &M::initialize_ONLINE_WAITING_UI, &M::Update_UploadScore,
+     &M::HandleEvent_Network},
+    {M::ONLINE_GET_RANKING, K::Request, &M::initialize_ONLINE_WAITING_UI, &M::Update_GetRanking,
+     &M::HandleEvent_Network},
+    {M::ONLINE_GET_MY_RANKING, K::Request, &M::initialize_ONLINE_WAITING_UI,
+     &M::Update_GetMyRanking, &M::HandleEvent_Network},
+    {M::ONLINE_RANKING_UI, K::Screen, &M::initialize_ONLINE_RANKING_UI, &M::Update_Pump,
+     &M::HandleEvent_Ranking},
+    {M::ONLINE_MY_RANKING_UI, K::Screen, &M::initialize_ONLINE_RANKING_UI, &M::Update_Pump,
+     &M::HandleEvent_MyRanking},
+    {M::ONLINE_LOGIN_RANKING, K::Request, &M::initialize_ONLINE_WAITING_UI, &M::Update_LoginRanking,
+     &M::HandleEvent_Network},
+    {M::ONLINE_GET_COUNTRY, K::Request, &M::initialize_ONLINE_WAITING_UI, &M::Update_GetCountry,
+     &M::HandleEvent_Network},
+    {M::ONLINE_MP_CONNECT, K::Request, &M::initialize_ONLINE_WAITING_UI, &M::Update_MP_Connect,
+     &M::HandleEvent_Network},
+    {M::ONLINE_MP_SERVER_LOGIN, K::Request, &M::initialize_ONLINE_WAITING_UI, &M::Update_MP_Login,
+     &M::HandleEvent_Network},
+    {M::ONLINE_MP_MENU_UI, K::Screen, &M::initialize_ONLINE_MP_MENU_UI, &M::Update_Pump,
+     &M::HandleEvent_MPMenu},
+    {M::ONLINE_MP_CREATE_SELECT_PLAYER, K::Selection, nullptr, &M::Update_Pump, nullptr},
+    {M::ONLINE_MP_JOIN_SELECT_PLAYER, K::Selection, nullptr, &M::Update_Pump, nullptr},
+    {M::ONLINE_MP_LIST_SESSION, K::Request, &M::initialize_ONLINE_WAITING_UI,
+     &M::Update_MP_List_Session, &M::HandleEvent_Network},
+    {M::ONLINE_MP_CREATE_SESSION, K::Request, &M::initialize_ONLINE_WAITING_UI,
+     &M::Update_MP_Create_Session, &M::HandleEvent_Network},
+    {M::ONLINE_MP_JOIN_SESSION, K::Request, &M::initialize_ONLINE_WAITING_UI,
+     &M::Update_MP_Join_Session, &M::HandleEvent_Network},
+    {M::ONLINE_MP_LEAVE_SESSION, K::Request, &M::initialize_ONLINE_WAITING_UI,
+     &M::Update_MP_Leave_Session, &M::HandleEvent_Network},
+    {M::ONLINE_MP_START_GAME, K::Request, &M::initialize_ONLINE_WAITING_UI,
+     &M::Update_MP_Start_Game, &M::HandleEvent_Network},
+    {M::ONLINE_MP_FINISH_GAME, K::Request, &M::initialize_ONLINE_WAITING_UI,
+     &M::Update_MP_Finish_Game, &M::HandleEvent_Network},
+    {M::ONLINE_MP_UI_SESSIONLIST_UI, K::Screen, &M::initialize_ONLINE_MP_UI_SESSIONLIST_UI,
+     &M::Update_MP_Sessionlist, &M::HandleEvent_Session_List},
+    {M::ONLINE_MP_UI_SESSION_UI, K::Screen, &M::initialize_ONLINE_MP_UI_SESSION_UI,
+     &M::Update_MP_Update_Session, &M::HandleEvent_Session},
+    {M::ONLINE_MP_UI_MY_SESSION_UI, K::Screen, &M::initialize_ONLINE_MP_UI_SESSION_UI,
+     &M::Update_MP_Update_Session, &M::HandleEvent_MySession},
+    {M::ONLINE_MP_KICKOUT_PLAYER, K::Request, &M::initialize_ONLINE_WAITING_UI,
+     &M::Update_MP_Kickout_Player, &M::HandleEvent_Network},
+    // Leaving the server and the router's test show the bare layout.
+    {M::ONLINE_MP_DISCONNECT, K::Request, nullptr, &M::Update_MP_Disconnect, nullptr},
+    {M::ONLINE_MP_UPNP_TEST, K::Request, nullptr, &M::Update_MP_UPnPTest, nullptr},
+    {M::ONLINE_MP_UI_UPNP_FAIL_UI, K::Screen, &M::initialize_ONLINE_MP_UI_UPNP_FAIL_UI, nullptr,
+     &M::HandleEvent_UpnpTestFailed},
+    {M::ONLINE_MP_LOGOUT_PROMPT_UI, K::Screen, &M::initialize_ONLINE_MP_LOGOUT_PROMPT_UI,
+     &M::Update_Pump, &M::HandleEvent_Logout_Propmt},
+    {M::ONLINE_ERROR_UI, K::Screen, &M::initialize_ONLINE_ERROR_UI, nullptr, &M::HandleEvent_Error},
 };
+
+constexpr bool eachRowHoldsItsState()
+{
+    for (int i = 0; i < M::ONLINE_STATE_COUNT; ++i)
+        if (kStates[i].state != i)
+            return false;
+    return true;
+}
+static_assert(std::size(kStates) == M::ONLINE_STATE_COUNT && eachRowHoldsItsState(),
+              "the state table holds every state, row i state i");
 
 void addDrawable(Renderable* drawable)
 {
@@ -100,7 +139,7 @@ char* lowcase(char* text)
 
 const multiple_menu::StateInfo& multiple_menu::stateInfo(int state)
 {
-    static const StateInfo none = {Kind::Screen, Entry::LayoutOnly, nullptr, nullptr};
+    static const StateInfo none = {ONLINE_STATE_COUNT, Kind::Screen, nullptr, nullptr, nullptr};
     return state >= 0 && state < ONLINE_STATE_COUNT ? kStates[state] : none;
 }
 
@@ -165,6 +204,7 @@ void multiple_menu::clearAccount()
     m_Email.clear();
     m_EmailOptIn = false;
     std::strcpy(m_Country, "--");
+    m_SignInForm = -1;
 }
 
 void multiple_menu::setAccount(const UTF16String& name, const UTF16String& password,
@@ -296,7 +336,9 @@ void multiple_menu::doChangeState()
 {
     Unload_UI();
     const StateInfo& info = stateInfo(m_OnlineState);
-    if (info.entry == Entry::Selection)
+    const std::string line = "The multiplayer menu enters state " + std::to_string(m_OnlineState);
+    irr::os::Printer::log(line.c_str(), irr::ELL_DEBUG);
+    if (info.kind == Kind::Selection)
     {
         select_player::startSelection(1);
         State* selection = s_screenFactory != nullptr ? s_screenFactory("select_palyer")
@@ -307,45 +349,8 @@ void multiple_menu::doChangeState()
         return;
     }
     Init_UI();
-    switch (m_OnlineState)
-    {
-    case ONLINE_MENU_UI:
-        initialize_ONLINE_MENU_UI();
-        break;
-    case ONLINE_MP_MENU_UI:
-        initialize_ONLINE_MP_MENU_UI();
-        break;
-    case ONLINE_MP_LOGIN:
-        initialize_ONLINE_MP_LOGIN();
-        break;
-    case ONLINE_REGISTER_INPUT:
-        initialize_ONLINE_REGISTER_INPUT();
-        break;
-    case ONLINE_RANKING_UI:
-    case ONLINE_MY_RANKING_UI:
-        initialize_ONLINE_RANKING_UI();
-        break;
-    case ONLINE_MP_UI_SESSIONLIST_UI:
-        initialize_ONLINE_MP_UI_SESSIONLIST_UI();
-        break;
-    case ONLINE_MP_UI_SESSION_UI:
-    case ONLINE_MP_UI_MY_SESSION_UI:
-        initialize_ONLINE_MP_UI_SESSION_UI();
-        break;
-    case ONLINE_MP_UI_UPNP_FAIL_UI:
-        initialize_ONLINE_MP_UI_UPNP_FAIL_UI();
-        break;
-    case ONLINE_MP_LOGOUT_PROMPT_UI:
-        initialize_ONLINE_MP_LOGOUT_PROMPT_UI();
-        break;
-    case ONLINE_ERROR_UI:
-        initialize_ONLINE_ERROR_UI();
-        break;
-    default:
-        if (info.entry == Entry::Waiting)
-            initialize_ONLINE_WAITING_UI();
-        break;
-    }
+    if (info.builder != nullptr)
+        (this->*info.builder)();
     if (m_rootDrawer != nullptr)
         m_rootDrawer->drop();
     m_rootDrawer = m_root != nullptr ? new ui_drawer::DefaultDrawer(m_root) : nullptr;
@@ -531,7 +536,12 @@ void multiple_menu::Update_Login()
             }
             return true;
         },
-        MP_HANDLE(handleLogin()), MP_GOTO(ONLINE_MP_UPNP_TEST));
+        MP_HANDLE(handleLogin()),
+        [&](MenuFacade&)
+        {
+            m_SignInForm = -1;
+            SetOnlineState(ONLINE_MP_UPNP_TEST, __LINE__);
+        });
 }
 
 void multiple_menu::Update_Register()

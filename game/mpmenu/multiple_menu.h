@@ -63,23 +63,21 @@ public:
     };
 
     // What a state is, what it shows on entry and what runs each frame.
+    // A selection state shows the player selection on the nested machine.
     enum class Kind
     {
         Screen,
         Request,
         Selection
     };
-    enum class Entry
-    {
-        Builder,    // the state's own screen
-        Waiting,    // the waiting animation
-        LayoutOnly, // the title bar and the back button alone
-        Selection   // the player selection on the nested machine
-    };
     struct StateInfo
     {
+        // The state the row describes: row i holds state i.
+        OnlineState state;
         Kind kind;
-        Entry entry;
+        // Builds what the state shows under the title bar and the back
+        // button (its screen, or the waiting animation); null for nothing.
+        void (multiple_menu::*builder)();
         // Runs each frame while the state is current; null for none.
         void (multiple_menu::*step)();
         // Answers the state's buttons; null for none.
@@ -99,6 +97,8 @@ public:
     // sent, which the next log-in does.
     static constexpr int kServiceUnreachable = 2005;
     static constexpr int kServiceUnreachableScoreKept = 2006;
+    // The joiner's Game Room is gone: its host left it.
+    static constexpr int kHostLeft = 2007;
 
     // The creators' initial state and error code.
     explicit multiple_menu(int initialState = ONLINE_MENU_UI, int initialError = -1);
@@ -359,6 +359,9 @@ private:
     bool m_ScoreUnsent = false;
     // The sign-in under way sends what the forms took, not a stored profile.
     bool m_SignInTyped = false;
+    // The form whose fields the sign-in under way sends (the login or the
+    // registration form): its errors lead back to it; -1 none.
+    int m_SignInForm = -1;
     // The action chosen on the multiplayer menu while the matchmaking link
     // was down: it follows once the link is made again, or -1.
     int m_StateAfterLink = -1;

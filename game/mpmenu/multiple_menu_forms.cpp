@@ -259,6 +259,7 @@ bool multiple_menu::HandleEvent_LoginInput(int id)
     {
     case 5:
         playMenuSound(kSoundConfirm);
+        m_SignInForm = ONLINE_MP_LOGIN;
         SetOnlineState(ONLINE_LOGIN, __LINE__);
         return true;
     case 6:
@@ -308,10 +309,12 @@ bool multiple_menu::HandleEvent_RegisterInput(int id)
         m_Email.clear();
         m_EmailOptIn = false;
         std::strcpy(m_Country, "--");
+        m_SignInForm = -1;
         SetOnlineState(ONLINE_MP_LOGIN, __LINE__);
         return true;
     case 6:
     {
+        m_SignInForm = ONLINE_REGISTER_INPUT;
         const int error = registrationError();
         if (error != -1)
         {

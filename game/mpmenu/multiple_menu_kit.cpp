@@ -20,8 +20,11 @@
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UICheckButtonAnimator.h"
 
+#include "os.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -363,6 +366,9 @@ void multiple_menu::SetErrorString()
         code = facade() != nullptr ? facade()->getLastError() : 0;
     LoadingBar::GetInstance().message =
         Text::getInstance()->getText(kTable, mpmenu::errorTextId(code));
+    const std::string line = "The multiplayer menu says error " + std::to_string(code) + " (text " +
+                             std::to_string(mpmenu::errorTextId(code)) + ")";
+    irr::os::Printer::log(line.c_str(), irr::ELL_INFORMATION);
 }
 
 int multiple_menu::GetTitleString() const
@@ -628,6 +634,9 @@ bool multiple_menu::HandleEvent_Error(int id)
     if (id != 1)
         return false;
     MenuFacade* net = facade();
+    // A form's error leads back to the form with every field as it was
+    // typed: cleared, the player would type again what was right to mend
+    // the one field at fault.
     if (net == nullptr)
         SetOnlineState(ONLINE_MENU_UI, __LINE__);
     else
@@ -635,22 +644,19 @@ bool multiple_menu::HandleEvent_Error(int id)
         const int last = net->getLastError();
         const int stored = m_ErrorCode;
         if (last == online_error::kNameTaken)
-        {
-            m_UserName.clear();
-            m_Password.clear();
             SetOnlineState(ONLINE_REGISTER_INPUT, __LINE__);
-        }
         else if (last == online_error::kRoomFull)
             SetOnlineState(ONLINE_MP_LIST_SESSION, __LINE__);
         else if (last == online_error::kNoSuchAccount || last == online_error::kEmailNotValid ||
                  stored == online_error::kEmailNotValid || stored == online_error::kNoPassword ||
                  stored == kNoCountryChosen || stored == kNoEmailGiven)
-        {
-            m_Password.clear();
             SetOnlineState(ONLINE_REGISTER_INPUT, __LINE__);
-        }
         else if (stored == kMatchBrokenOff)
             SetOnlineState(isWifi() ? ONLINE_MP_MENU_UI : ONLINE_LOGIN, __LINE__);
+        else if (stored == kHostLeft)
+            SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
+        else if (m_SignInForm != -1)
+            SetOnlineState(m_SignInForm, __LINE__);
         else
             SetOnlineState(ONLINE_MENU_UI, __LINE__);
     }

@@ -912,7 +912,15 @@ void multiple_menu::Update_MP_Update_Session()
             return;
         if (!net.mpIsInSession())
         {
-            SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
+            // The joiner is back at the multiplayer menu when its host left:
+            // without a word the player could not tell why the room closed.
+            if (m_OnlineState == ONLINE_MP_UI_SESSION_UI)
+            {
+                m_ErrorCode = kHostLeft;
+                SetOnlineState(ONLINE_ERROR_UI, __LINE__);
+            }
+            else
+                SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
             return;
         }
         if (net.getLastError() != -1)

@@ -35,6 +35,8 @@ public:
     static constexpr unsigned char MSG_READY = 110;
     static constexpr unsigned char MSG_INTRO_READY = 111;
     static constexpr unsigned char MSG_PAUSE = 112;
+    // The host's match time at the match's end, in milliseconds.
+    static constexpr unsigned char MSG_MATCH_TIME = 118;
 
     static constexpr int kLatencySamples = 5;
     static constexpr int kTextSize = 128;
@@ -182,6 +184,10 @@ public:
     void ResetReady();
     void SendPaused(bool paused);
     bool IsPeerPaused() const { return m_peerPaused == 1; }
+    // The host's match time at the match's end, which both summaries show;
+    // the peer's as read, -1 until it came.
+    void SendMatchTime(int milliseconds);
+    int GetPeerMatchTime() const { return m_peerMatchTime; }
     // Idle frames of the local player over every facade's life.
     static int idleFrameCount();
 
@@ -243,5 +249,6 @@ private:
     bool m_introReady = false;
     unsigned char m_peerPaused = 0;
     bool m_paused = false;
+    int m_peerMatchTime = -1;
     unsigned m_rejectedKinds = 0;
 };

@@ -33,6 +33,8 @@ constexpr float kMaxCourtX = 20.0f;
 constexpr float kMaxCourtY = 30.0f;
 constexpr float kMaxCourtZ = 20.0f;
 constexpr float kMaxSpeed = 100.0f;
+// A match clock past a day is not one a match can show.
+constexpr int kMaxMatchTimeMs = 24 * 3600 * 1000;
 
 enum RejectKind
 {
@@ -40,6 +42,7 @@ enum RejectKind
     REJECT_BALL_DEAD = 1,
     REJECT_PAUSE = 2,
     REJECT_ECHO = 3,
+    REJECT_MATCH_TIME = 4,
 };
 
 bool within(float value, float limit)
@@ -73,6 +76,7 @@ void MPwrapper::initGameData(bool keepStake)
     m_introReady = false;
     m_peerPaused = 0;
     m_paused = false;
+    m_peerMatchTime = -1;
     // The match world owns an input it was given; one that never reached
     // it (a load that failed) would otherwise be lost.
     dropRemoteInput();
@@ -166,6 +170,17 @@ void MPwrapper::readMessage(DataPacket& packet, bool& fullActionSeen)
     case MSG_READY:
         packet.getInt(m_peerReadyCount);
         break;
+    case MSG_MATCH_TIME:
+    {
+        int milliseconds = -1;
+        if (!packet.getInt(milliseconds) || milliseconds < 0 || milliseconds > kMaxMatchTimeMs)
+        {
+            reject(REJECT_MATCH_TIME, "match time");
+            break;
+        }
+        m_peerMatchTime = milliseconds;
+        break;
+    }
     case MSG_INTRO_READY:
         m_introReady = true;
         break;
@@ -329,6 +344,14 @@ void MPwrapper::SendBallDead(unsigned char deadType)
     message.addByte(deadType);
     sendMessage(message, true);
     VL_DEBUG_OUT("###SEND MSG_BALL_DEAD, type:%d\n", deadType);
+}
+
+void MPwrapper::SendMatchTime(int milliseconds)
+{
+    DefaultDataPacket message;
+    message.addByte(MSG_MATCH_TIME);
+    message.addInt(milliseconds);
+    sendMessage(message, true);
 }
 
 void MPwrapper::SendIntroReady()

@@ -172,6 +172,7 @@ void main_game::focus()
         record::getInstance().loadMatchState(1);
     Environment::inititalize();
     m_clockStarted = false;
+    m_matchTimeMs = -1;
 
     m_loader.initialize();
     addCommonLoaderSteps(m_loader);
@@ -280,6 +281,7 @@ void main_game::update(float dt)
         addRenderable(&controls);
     m_engine.update(dt);
     holdNetworkClock();
+    noteMatchEnd();
     updateMP(dt);
 }
 
@@ -294,6 +296,20 @@ void main_game::holdNetworkClock()
     m_clockStarted = ball != nullptr && ball->getHitCount() >= 1;
     if (!m_clockStarted)
         Environment::ExecutionTime = 0.0f;
+}
+
+// The summary shows the match's time at its end. Both devices of a network
+// match show the host's: each counted from a first serve and to a last ball
+// that one of them learns a link's delay after the other, and cut to whole
+// seconds the two cards could read a second apart.
+void main_game::noteMatchEnd()
+{
+    if (m_matchTimeMs >= 0 || !matchHasEnded())
+        return;
+    m_matchTimeMs = static_cast<int>(Environment::ExecutionTime * 1000.0f);
+    MPwrapper* facade = MPwrapper::GetInstance();
+    if (isNetworkMatch() && facade != nullptr && facade->mpIsMaster())
+        facade->SendMatchTime(m_matchTimeMs);
 }
 
 namespace
@@ -383,10 +399,19 @@ void main_game::openPauseMenu(bool byPeer)
 
 void main_game::openSummary()
 {
-    const int seconds = static_cast<int>(Environment::ExecutionTime);
+    int milliseconds =
+        m_matchTimeMs >= 0 ? m_matchTimeMs : static_cast<int>(Environment::ExecutionTime * 1000.0f);
+    const MPwrapper* facade = MPwrapper::GetInstance();
+    if (isNetworkMatch() && facade != nullptr && !facade->mpIsMaster() &&
+        facade->GetPeerMatchTime() >= 0)
+        milliseconds = facade->GetPeerMatchTime();
+    const int seconds = milliseconds / 1000;
     sumary::Hour = seconds / 3600;
     sumary::Minute = seconds % 3600 / 60;
     sumary::Second = seconds % 60;
+    char line[64];
+    std::snprintf(line, sizeof line, "The summary's match time: %d s", seconds);
+    irr::os::Printer::log(line, irr::ELL_DEBUG);
     Player* rows[2] = {Environment::getLocalPlayer(), nullptr};
     if (matchmodel::MRConfigManager::getDefault().doublePlay)
     {

@@ -75,6 +75,7 @@ private:
     void leaveNetworkMatch();
     void openSummary();
     void holdNetworkClock();
+    void noteMatchEnd();
     void openPauseMenu(bool byPeer);
     void pushNext(State* next);
 
@@ -87,6 +88,8 @@ private:
     bool m_loaded = false;
     // A network match's clock runs from its first serve's contact.
     bool m_clockStarted = false;
+    // The match's time at its end in milliseconds, -1 before.
+    int m_matchTimeMs = -1;
 
     static inline ScreenFactory s_factory = nullptr;
 };

@@ -74,6 +74,8 @@ inline constexpr int kWaitingForPlayer = 544;
 // lost peer; the second also tells that a match's score waits to be sent.
 inline constexpr int kServiceUnreachable = 560;
 inline constexpr int kServiceUnreachableScoreKept = 561;
+// The error screen's word to a joiner whose host left the Game Room.
+inline constexpr int kHostLeft = 568;
 } // namespace multiplayer
 
 // A run of texts of one table that the game asks for, first to last.
@@ -143,6 +145,7 @@ inline constexpr TextRun kAskedTexts[] = {
     {kMenuTable, multiplayer::kLogOutQuestion, multiplayer::kLogOutQuestion},
     {kMenuTable, multiplayer::kWaitingForPlayer, multiplayer::kWaitingForPlayer},
     {kMenuTable, multiplayer::kServiceUnreachable, multiplayer::kServiceUnreachableScoreKept},
+    {kMenuTable, multiplayer::kHostLeft, multiplayer::kHostLeft},
     // Match settings, options and profiles.
     {kMenuTable, 193, 195},
     {kMenuTable, 209, 209},

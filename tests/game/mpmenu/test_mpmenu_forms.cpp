@@ -5,6 +5,7 @@
 #include "ScriptedMenu.h"
 
 #include "base/GameClock.h"
+#include "net/wire/OnlineErrors.h"
 #include "ui/DynamicText.h"
 #include "ui/Panel.h"
 #include "ui/SheetIds.h"
@@ -513,6 +514,69 @@ TEST_F(FormTest, RegistrationChecksComeInTheirOrderBeforeAnyRequest)
             << c.country << c.password << c.email;
         EXPECT_EQ(menu->errorCode(), c.error) << c.country << c.password << c.email;
         EXPECT_TRUE(net()->calls.empty());
+        machine.destroy();
+        MenuFacade::DestroyInstance();
+    }
+}
+
+// After any error of a form, Back from its message shows the form with
+// every field as it was typed: each registration check's error, and a log-in
+// the service refused. The registration form's password once came back
+// cleared, and a refused log-in led to the first online menu.
+TEST_F(FormTest, EveryFormsErrorLeadsBackToTheFormAsTyped)
+{
+    struct Case
+    {
+        int form;
+        const char* country;
+        const char* email;
+        int serviceError; // the log-in's answer; -1 for a registration check
+    };
+    const Case cases[] = {
+        {M::ONLINE_REGISTER_INPUT, "--", "ann@b.cd", -1},
+        {M::ONLINE_REGISTER_INPUT, "FR", "", -1},
+        {M::ONLINE_REGISTER_INPUT, "FR", "ann@bcd", -1},
+        {M::ONLINE_MP_LOGIN, "--", "", online_error::kWrongPassword},
+        {M::ONLINE_MP_LOGIN, "--", "", online_error::kServerError},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.form << " " << c.country << " " << c.email << " " << c.serviceError);
+        open(c.form);
+        menu->setAccount(widen("ann"), widen("pw3"), widen(c.email), true);
+        std::strcpy(const_cast<char*>(menu->country()), c.country);
+        if (c.form == M::ONLINE_MP_LOGIN)
+        {
+            net()->result = c.serviceError;
+            EXPECT_TRUE(menu->dispatch(5));
+        }
+        else
+            EXPECT_TRUE(menu->dispatch(6));
+        // A check's error at once, the service's after its request.
+        for (int n = 0; n < 40 && menu->GetOnlineState() != M::ONLINE_ERROR_UI; ++n)
+            frame();
+        ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
+        settle();
+        settleLooks();
+        EXPECT_TRUE(menu->dispatch(1));
+        EXPECT_EQ(menu->GetOnlineState(), c.form);
+        settle();
+        settleLooks();
+        EXPECT_EQ(narrow(menu->userName()), "ann");
+        EXPECT_EQ(narrow(menu->password()), "pw3");
+        EXPECT_EQ(narrow(menu->email()), c.email);
+        EXPECT_STREQ(menu->country(), c.country);
+        EXPECT_TRUE(menu->emailOptIn());
+        ASSERT_NE(menu->dynamicText(8), nullptr);
+        ASSERT_NE(menu->dynamicText(10), nullptr);
+        EXPECT_EQ(narrow(menu->dynamicText(8)->m_text), "ann");
+        EXPECT_EQ(narrow(menu->dynamicText(10)->m_text), "---");
+        if (c.form == M::ONLINE_REGISTER_INPUT)
+        {
+            ASSERT_NE(menu->dynamicText(12), nullptr);
+            EXPECT_EQ(narrow(menu->dynamicText(12)->m_text), c.email);
+        }
         machine.destroy();
         MenuFacade::DestroyInstance();
     }

@@ -485,12 +485,15 @@ TEST_F(OnlineRoad, LogOutThenLogInAgainAndRegisterAnother)
     openLoginForm();
     EXPECT_EQ(logIn("Ada", "px"), M::ONLINE_ERROR_UI);
     EXPECT_EQ(MenuFacade::GetInstance()->getLastError(), 2);
+    // Back is the log-in form as it was typed: only the password is mended.
     ASSERT_TRUE(tap(1));
     ASSERT_TRUE(nextScreen(M::ONLINE_ERROR_UI));
-    if (menu->GetOnlineState() == M::ONLINE_MENU_UI)
-        openLoginForm();
     ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LOGIN);
-    EXPECT_EQ(logIn("Ada", "pw"), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    EXPECT_EQ(shownText(8), "Ada");
+    editField(9, 2, "pw");
+    ASSERT_TRUE(tap(5));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MP_LOGIN)) << server.transcript();
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
     logOut();
 
     openLoginForm();
@@ -566,12 +569,14 @@ TEST_F(OnlineRoad, LogOutThenLogInOverWhatTheFormsKept)
     EXPECT_EQ(logIn("Ada", "px"), M::ONLINE_ERROR_UI);
     EXPECT_EQ(MenuFacade::GetInstance()->getLastError(), online_error::kWrongPassword)
         << "error " << menu->errorCode();
+    // Back from its message is the log-in form with the name and the
+    // password's mask as typed, not the first online menu.
     ASSERT_TRUE(tap(1));
     ASSERT_TRUE(nextScreen(M::ONLINE_ERROR_UI));
-    if (menu->GetOnlineState() == M::ONLINE_MENU_UI)
-        openLoginForm();
     ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LOGIN) << "error " << menu->errorCode();
     expectFormShowsWhatItSends();
+    EXPECT_EQ(shownText(8), "Ada");
+    EXPECT_EQ(shownText(10), "--");
     editField(7, static_cast<int>(menu->userName().size()), "Ada");
     editField(9, static_cast<int>(menu->password().size()), "pw");
     ASSERT_TRUE(tap(5));
@@ -654,7 +659,7 @@ TEST_F(OnlineRoad, StoredProfileSignsInThenLeaderboardThenLogout)
 }
 
 // The sign-in forms on the road: a taken name comes back to the form with
-// the name and the password cleared; a new account then registers through
+// every field as typed; the name mended, the new account registers through
 // the forms and signs in.
 TEST_F(OnlineRoad, TheFormsRegisterANewAccountAfterATakenName)
 {
@@ -705,13 +710,19 @@ TEST_F(OnlineRoad, TheFormsRegisterANewAccountAfterATakenName)
     ASSERT_TRUE(tap(1));
     ASSERT_TRUE(nextScreen(M::ONLINE_ERROR_UI));
     ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_REGISTER_INPUT);
-    EXPECT_TRUE(menu->userName().empty());
-    EXPECT_TRUE(menu->password().empty());
+    EXPECT_EQ(column(8), "Ada");
+    EXPECT_EQ(column(10), "--");
     EXPECT_EQ(column(12), "ada@example.org");
     EXPECT_STREQ(menu->country(), "FR");
 
+    // The name's three letters taken off with Backspace, another typed.
+    ASSERT_TRUE(tap(7));
+    step();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(tap(57));
+    ASSERT_TRUE(tap(58));
+    step();
     type(7, "bea");
-    type(9, "pw2");
     road = {menu->GetOnlineState()};
     ASSERT_TRUE(tap(6));
     ASSERT_TRUE(nextScreen(M::ONLINE_REGISTER_INPUT));

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <vector>
@@ -60,6 +63,21 @@ struct Picture
     }
 };
 
+// WiFi on loopback, whatever the machine's network, on ports of the run's own.
+std::string wifiLoopback()
+{
+    return "TENNIS_WIFI_LOOPBACK=" + std::to_string(nettest::freePort(SOCK_DGRAM)) + "," +
+           std::to_string(nettest::freePort(SOCK_STREAM));
+}
+
+// Where the runs leave their last frames, beside the build's programs.
+fs::path shotsDir()
+{
+    const fs::path shots = testsupport::binDir().parent_path() / "screenshots";
+    fs::create_directories(shots);
+    return shots;
+}
+
 // `environment`: more settings of the run, "NAME=VALUE ..."; `program`: the
 // game to run, by default the build's.
 Picture run(const std::string& script, const std::string& environment = "",
@@ -70,8 +88,7 @@ Picture run(const std::string& script, const std::string& environment = "",
     const std::string make = (bin / "tennis-data").string() + " save new " +
                              home.file("tennis_iphone_record.sav") + " --language 0 --profile Ada";
     EXPECT_EQ(testsupport::runCommand(make), 0) << make;
-    const fs::path shots = bin.parent_path() / "screenshots";
-    fs::create_directories(shots);
+    const fs::path shots = shotsDir();
     // Named after the test too: two tests may play one script at once.
     const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string png = (shots / ("mpmenu_" + script + "_" + test + ".png")).string();
@@ -266,11 +283,7 @@ TEST(MultiplayerRuns, TypedTextTapsEachCharactersKeyOnTheLoginFormsKeyboard)
 
 TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
 {
-    // WiFi on loopback, whatever the machine's network, on ports of its own.
-    const std::string loopback =
-        "TENNIS_WIFI_LOOPBACK=" + std::to_string(nettest::freePort(SOCK_DGRAM)) + "," +
-        std::to_string(nettest::freePort(SOCK_STREAM));
-    const Picture session = run("wifi_session", loopback);
+    const Picture session = run("wifi_session", wifiLoopback());
     ASSERT_EQ(session.rgba.size(), 480u * 320u * 4u);
     // The waiting text under the cards, white on its black shadow, where
     // nothing else is drawn over the menus' backdrop.
@@ -358,12 +371,7 @@ TEST(MultiplayerRuns, TheTextsReadAgainstTheArtBehindThem)
     };
     for (const Screen& screen : screens)
     {
-        const std::string loopback =
-            screen.loopback
-                ? "TENNIS_WIFI_LOOPBACK=" + std::to_string(nettest::freePort(SOCK_DGRAM)) + "," +
-                      std::to_string(nettest::freePort(SOCK_STREAM))
-                : "";
-        const Picture picture = run(screen.script, loopback);
+        const Picture picture = run(screen.script, screen.loopback ? wifiLoopback() : "");
         ASSERT_EQ(picture.rgba.size(), 480u * 320u * 4u) << screen.script;
         for (const Text& text : screen.texts)
             EXPECT_GE(testsupport::labelContrast(picture.rgba, 480, text.x0, text.y0, text.x1,
@@ -445,4 +453,136 @@ TEST(MultiplayerRuns, TheOnlineScreensTextsReadAgainstTheArtBehindThem)
         EXPECT_GE(testsupport::labelContrast(board.rgba, 480, x, 58, x + 52, 78, kTitleInk, 30),
                   4.5f)
             << "the title at " << x;
+}
+
+// A form's error and Back from its message bring the form back with every
+// field as it was typed: the registration form filled as register_form
+// fills it and sent without a country shows its user name, its password as
+// its mask and its e-mail address again. The password once came back cleared.
+TEST(MultiplayerRuns, TheRegistrationFormComesBackFromItsErrorAsTyped)
+{
+    const Picture back = run("register_error_back");
+    ASSERT_EQ(back.rgba.size(), 480u * 320u * 4u);
+    constexpr testsupport::Ink kFieldInk = {98, 120, 145};
+    struct Field
+    {
+        const char* what;
+        int x0, y0, x1, y1;
+        int least; // of the field's ink as the typed form shows it
+    };
+    const Field fields[] = {
+        {"the user name", 90, 82, 130, 100, 40},
+        {"the password's mask", 320, 84, 380, 98, 10},
+        {"the e-mail address", 140, 146, 250, 166, 140},
+    };
+    for (const Field& field : fields)
+    {
+        const int ink = back.countIn(field.x0, field.y0, field.x1, field.y1,
+                                     [&](int r, int g, int b, int)
+                                     {
+                                         return std::abs(r - kFieldInk.r) < 40 &&
+                                                std::abs(g - kFieldInk.g) < 40 &&
+                                                std::abs(b - kFieldInk.b) < 40;
+                                     });
+        EXPECT_GE(ink, field.least) << field.what << " after Back";
+    }
+    // The form, not the error screen: its Sign Up button is labelled.
+    EXPECT_TRUE(std::any_of(back.buttons.begin(), back.buttons.end(),
+                            [](const testsupport::ShownLabel& button)
+                            { return button.name == "Widget_6"; }));
+}
+
+// Two games on one machine over loopback WiFi: one hosts a Game Room, the
+// other joins it, then the host leaves by its Back. The joiner is told that
+// the host left (its log names the error and its text; its last frame shows
+// the message, white on the menus' backdrop) rather than finding itself
+// back at the multiplayer menu without a word.
+TEST(MultiplayerRuns, AJoinerIsToldThatItsHostLeftTheGameRoom)
+{
+    // Each script ends by itself; this only stops a hung game.
+    constexpr double kRunLimitSeconds = 180.0;
+    const std::string loopback = wifiLoopback();
+    const fs::path bin = testsupport::binDir();
+    const fs::path runs = testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs";
+    struct Role
+    {
+        Role(const char* roleName, const char* saveProfile) : name(roleName), profile(saveProfile)
+        {
+        }
+        const char* name;
+        const char* profile;
+        testsupport::TempDir home;
+        std::unique_ptr<nettest::ChildProcess> game;
+        std::string png;
+        int status = -1;
+        bool done = false;
+    };
+    Role roles[2] = {{"host", "Ada"}, {"joiner", "Bea"}};
+    for (Role& role : roles)
+    {
+        const std::string make = (bin / "tennis-data").string() + " save new " +
+                                 role.home.file("tennis_iphone_record.sav") +
+                                 " --language 0 --profile " + role.profile;
+        ASSERT_EQ(testsupport::runCommand(make), 0) << make;
+        role.png =
+            (shotsDir() / (std::string("mpmenu_host_leaves_") + role.name + ".png")).string();
+        fs::remove(role.png);
+        // Paced by the clock, not a fixed frame time: the two games keep
+        // step with each other.
+        role.game = std::make_unique<nettest::ChildProcess>(std::vector<std::string>{
+            "env",
+            "-u",
+            "LC_ALL",
+            "-u",
+            "LC_MESSAGES",
+            "-u",
+            "DISPLAY",
+            "-u",
+            "WAYLAND_DISPLAY",
+            "LANG=en_US.UTF-8",
+            "TENNIS_LOG=debug",
+            loopback,
+            "ALSOFT_DRIVERS=null",
+            "TENNIS_DATA_HOME=" + role.home.path().string(),
+            (bin / "tennis").string(),
+            "--headless",
+            "--script",
+            (runs / (std::string("host_leaves_") + role.name + ".txt")).string(),
+            "--screenshot",
+            role.png});
+        ASSERT_TRUE(role.game->started());
+    }
+    // Both games' output is read while either runs: a game whose pipe
+    // nobody empties stops at its next log line.
+    const double start = nettest::monotonicSeconds();
+    while (!(roles[0].done && roles[1].done) &&
+           nettest::monotonicSeconds() - start < kRunLimitSeconds)
+    {
+        for (Role& role : roles)
+        {
+            role.game->readLines();
+            if (!role.done)
+                role.done = role.game->finished(role.status);
+        }
+        nettest::napMs(20);
+    }
+    for (Role& role : roles)
+    {
+        role.game->readLines();
+        ASSERT_TRUE(role.done) << role.name << " did not end";
+        EXPECT_EQ(role.status, 0) << role.name << "\n" << role.game->transcript().substr(0, 4000);
+    }
+    const std::string& joiner = roles[1].game->transcript();
+    const std::size_t inRoom = joiner.find("The multiplayer menu enters state 24");
+    ASSERT_NE(inRoom, std::string::npos) << "the joiner never reached the Game Room\n"
+                                         << joiner.substr(0, 4000);
+    const std::size_t told = joiner.find("The multiplayer menu says error 2007 (text 568)", inRoom);
+    EXPECT_NE(told, std::string::npos) << joiner.substr(inRoom, 4000);
+    Picture last;
+    ASSERT_TRUE(testsupport::readRgbaPng(roles[1].png, last.rgba, last.width, last.height))
+        << roles[1].png;
+    ASSERT_EQ(last.rgba.size(), 480u * 320u * 4u);
+    constexpr testsupport::Ink kWhite = {255, 255, 255};
+    EXPECT_GE(testsupport::labelContrast(last.rgba, 480, 25, 148, 455, 170, kWhite, 45), 4.5f)
+        << "the message on the joiner's last frame";
 }

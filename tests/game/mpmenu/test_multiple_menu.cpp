@@ -8,6 +8,7 @@
 #include "screens/setting.h"
 #include "shell/DebugInfo.h"
 #include "ui/DynamicText.h"
+#include "ui/TextIds.h"
 
 using M = multiple_menu;
 
@@ -331,6 +332,43 @@ TEST_F(MachineTest, JoinTakesTheHostsParametersAndKeepsItsOwn)
     const int expected[8] = {4, 7, 3, 2, 1, 0, 1500, 333};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(menu->GetParam(i), expected[i]) << i;
+}
+
+// The session gone under the Game Room: the joiner is told that its host
+// left, and Back is the multiplayer menu; the host, alone in a room that
+// went, is back at the multiplayer menu as before. The joiner was once
+// sent back without a word.
+TEST_F(MachineTest, AJoinerWhoseHostLeftIsToldSo)
+{
+    for (int kind : {MenuFacade::kWifi, MenuFacade::kOnline})
+    {
+        SCOPED_TRACE(kind);
+        start(M::ONLINE_MP_UI_SESSION_UI, kind);
+        net()->players = 2;
+        settle();
+        net()->inSession = false;
+        EXPECT_GT(framesUntilChange(), 0);
+        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
+        EXPECT_EQ(menu->errorCode(), M::kHostLeft);
+        settle();
+        EXPECT_EQ(LoadingBar::GetInstance().mode, LoadingBar::kMessage);
+        EXPECT_EQ(std::u16string(LoadingBar::GetInstance().message.begin(),
+                                 LoadingBar::GetInstance().message.end()),
+                  text(textids::multiplayer::kHostLeft));
+        EXPECT_TRUE(menu->dispatch(1));
+        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
+        machine.destroy();
+        MenuFacade::DestroyInstance();
+
+        start(M::ONLINE_MP_UI_MY_SESSION_UI, kind);
+        settle();
+        net()->inSession = false;
+        EXPECT_GT(framesUntilChange(), 0);
+        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
+        EXPECT_EQ(menu->errorCode(), -1);
+        machine.destroy();
+        MenuFacade::DestroyInstance();
+    }
 }
 
 TEST_F(MachineTest, HostStartPushesTheMatchOnceAndSetsItUp)

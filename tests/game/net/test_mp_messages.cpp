@@ -364,6 +364,31 @@ TEST_F(InMatch, BallDeadReadyIntroAndUnknownTags)
     EXPECT_EQ(facade->m_peerReadyCount, -1);
 }
 
+// The host's match time at the match's end goes out reliably in whole
+// milliseconds; the peer's is kept for the summary, one past a day or a
+// short body dropped with one line, and a new match forgets it.
+TEST_F(InMatch, TheHostsMatchTimeGoesOutAndThePeersIsKept)
+{
+    facade->SendMatchTime(311960);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_EQ(link.sent[0].body, intBody(MPwrapper::MSG_MATCH_TIME, 311960));
+    EXPECT_TRUE(link.sent[0].reliable);
+
+    EXPECT_EQ(facade->GetPeerMatchTime(), -1);
+    link.queue(intBody(MPwrapper::MSG_MATCH_TIME, -5));
+    link.queue(intBody(MPwrapper::MSG_MATCH_TIME, 24 * 3600 * 1000 + 1));
+    link.queue({MPwrapper::MSG_MATCH_TIME, 1, 2});
+    frame();
+    EXPECT_EQ(facade->GetPeerMatchTime(), -1);
+    EXPECT_EQ(nettest::splitLines(log.text()),
+              (std::vector<std::string>{"Dropped the peer's match time: out of range"}));
+    link.queue(intBody(MPwrapper::MSG_MATCH_TIME, 312004));
+    frame();
+    EXPECT_EQ(facade->GetPeerMatchTime(), 312004);
+    facade->initGameData(true);
+    EXPECT_EQ(facade->GetPeerMatchTime(), -1);
+}
+
 TEST_F(InMatch, TheReadyCountIsSentOnlyWhenItRose)
 {
     facade->SendReady();

@@ -5,15 +5,18 @@
 #include "BundleDevice.h"
 #include "SaveFileTest.h"
 
+#include "FakeGameLink.h"
 #include "ScreenStandIn.h"
 #include "base/StateMachine.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
+#include "net/MPwrapper.h"
 #include "rules/MRConfigManager.h"
 #include "rules/MatchRule.h"
 #include "rules/mrutil.h"
 #include "screens/ShowMatch.h"
+#include "screens/ig_hud.h"
 #include "screens/main_game.h"
 #include "screens/main_menu.h"
 #include "screens/setting.h"
@@ -319,6 +322,62 @@ TEST_F(MatchScreen, ANetworkMatchsClockStartsAtTheFirstServe)
         }
         EXPECT_NEAR(Environment::ExecutionTime, 1.0f, 0.1f);
         game.lose_focus();
+    }
+}
+
+// Both devices' summaries show one match time: the host's at the match's
+// end, which it sends. Each device once timed the match itself, from a first
+// serve and to a last ball that one of them learnt a link's delay late, and
+// the two cards read 00:05:11 and 00:05:12.
+TEST_F(MatchScreen, BothDevicesSummariesShowTheHostsMatchTime)
+{
+    loadtest::BundleDevice bundle;
+    ASSERT_TRUE(bundle.open(false));
+    for (const bool master : {true, false})
+    {
+        SCOPED_TRACE(master);
+        testsupport::FakeLinkState link;
+        link.master = master;
+        MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
+        MPwrapper::g_MPwrapper = &facade;
+        Environment::GameMode = 1;
+        main_game game;
+        game.focus();
+        for (int frame = 0; frame < 400 && !game.isLoaded(); ++frame)
+            game.update(1.0f / 30.0f);
+        ASSERT_TRUE(game.isLoaded());
+        ASSERT_NE(Environment::getBall(), nullptr);
+        Environment::getBall()->addHitCount();
+        for (int frame = 0; frame < 60; ++frame)
+            game.update(1.0f / 30.0f);
+        // The host's clock of 5 min 11.96 s, as a joiner reads it.
+        if (!master)
+            link.queue({MPwrapper::MSG_MATCH_TIME, 0x00, 0x04, 0xC2, 0x98});
+        matchmodel::Side::HOME.sets = 9;
+        game.update(1.0f / 30.0f);
+        const auto sent = link.sentWithTag(MPwrapper::MSG_MATCH_TIME);
+        ig_hud::getInstance()->showSummary = true;
+        game.update(1.0f / 30.0f);
+        if (master)
+        {
+            ASSERT_EQ(sent.size(), 1u) << "the host sends its time once, at the end";
+            const auto& body = sent[0].body;
+            ASSERT_EQ(body.size(), 5u);
+            const int sentMs = body[1] << 24 | body[2] << 16 | body[3] << 8 | body[4];
+            EXPECT_NEAR(sentMs, 2000, 150);
+            EXPECT_EQ(sumary::Hour * 3600 + sumary::Minute * 60 + sumary::Second, sentMs / 1000);
+        }
+        else
+        {
+            EXPECT_TRUE(sent.empty()) << "a joiner sends no time";
+            EXPECT_EQ(sumary::Hour, 0);
+            EXPECT_EQ(sumary::Minute, 5);
+            EXPECT_EQ(sumary::Second, 11);
+        }
+        game.lose_focus();
+        MPwrapper::g_MPwrapper = nullptr;
+        matchmodel::Side::HOME.sets = 0;
+        ig_hud::getInstance()->showSummary = false;
     }
 }
 
