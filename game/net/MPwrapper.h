@@ -182,6 +182,8 @@ public:
     void ResetReady();
     void SendPaused(bool paused);
     bool IsPeerPaused() const { return m_peerPaused == 1; }
+    // This device said it paused and has not resumed.
+    bool IsPaused() const { return m_paused; }
     // Idle frames of the local player over every facade's life.
     static int idleFrameCount();
 
