@@ -37,7 +37,7 @@ std::vector<BallSample> ballSamples(const std::string& log)
 }
 
 void playTwoGames(const fs::path& runs, const std::string& stem, GameRun& host, GameRun& joiner,
-                  double limitSeconds)
+                  double limitSeconds, const fs::path& hostProgram, const fs::path& joinerProgram)
 {
     const std::string loopback = "TENNIS_WIFI_LOOPBACK=" + std::to_string(freePort(SOCK_DGRAM)) +
                                  "," + std::to_string(freePort(SOCK_STREAM));
@@ -47,6 +47,7 @@ void playTwoGames(const fs::path& runs, const std::string& stem, GameRun& host, 
     struct Role
     {
         GameRun* run;
+        fs::path program;
         const char* name;
         const char* profile;
         std::unique_ptr<testsupport::TempDir> home;
@@ -54,7 +55,8 @@ void playTwoGames(const fs::path& runs, const std::string& stem, GameRun& host, 
         std::string png;
         bool done = false;
     };
-    Role roles[] = {{&host, "host", "Ada", {}, {}, {}}, {&joiner, "joiner", "Bea", {}, {}, {}}};
+    Role roles[] = {{&host, hostProgram, "host", "Ada", {}, {}, {}},
+                    {&joiner, joinerProgram, "joiner", "Bea", {}, {}, {}}};
     for (Role& role : roles)
     {
         role.home = std::make_unique<testsupport::TempDir>();
@@ -72,7 +74,8 @@ void playTwoGames(const fs::path& runs, const std::string& stem, GameRun& host, 
             "LANG=en_US.UTF-8", "TENNIS_LOG=debug", loopback,
             // A device that mixes into nothing: each game logs what it plays.
             "ALSOFT_DRIVERS=null", "TENNIS_DATA_HOME=" + role.home->path().string(),
-            (bin / "tennis").string(), "--headless", "--script", script, "--screenshot", role.png});
+            (role.program.empty() ? bin / "tennis" : role.program).string(), "--headless",
+            "--script", script, "--screenshot", role.png});
         ASSERT_TRUE(role.game->started());
     }
     // Both games' output is read while either runs: a game whose pipe

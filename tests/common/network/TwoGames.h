@@ -45,8 +45,11 @@ std::vector<BallSample> ballSamples(const std::string& log);
 // Plays the scripts STEM_host.txt and STEM_joiner.txt of the folder `runs`
 // at once, the host as the profile "Ada", the joiner as "Bea"; each game's
 // last frame goes to the build's screenshots folder as STEM_ROLE.png. A game
-// still running after `limitSeconds` is stopped (its status stays -1).
+// still running after `limitSeconds` is stopped (its status stays -1). Each
+// runs the build's game unless a program of its own is given.
 void playTwoGames(const std::filesystem::path& runs, const std::string& stem, GameRun& host,
-                  GameRun& joiner, double limitSeconds);
+                  GameRun& joiner, double limitSeconds,
+                  const std::filesystem::path& hostProgram = {},
+                  const std::filesystem::path& joinerProgram = {});
 
 } // namespace nettest

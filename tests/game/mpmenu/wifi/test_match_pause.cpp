@@ -1,11 +1,14 @@
-// Two games play a WiFi match that one of them pauses: the host is minimized
-// for longer than the link's time-out, comes back and resumes from its pause
-// menu, and later pauses with its pause key. The joiner's pause menu says
-// each time that its opponent paused, neither device loses the other, and
-// the match goes on for both after the first pause.
+// Two games play a match that one of them pauses, over WiFi and online
+// through the reference server: the host is minimized for longer than the
+// link's time-out, comes back and resumes from its pause menu, and later
+// pauses with its pause key. The joiner's pause menu says each time that its
+// opponent paused, neither device loses the other, and the match goes on for
+// both after the first pause.
+#include "ServerProcess.h"
 #include "TestSupport.h"
 #include "TextContrast.h"
 
+#include "OnlineGame.h"
 #include "TwoGames.h"
 
 #include <gtest/gtest.h>
@@ -47,40 +50,44 @@ std::size_t occurrences(const std::string& log, const std::string& text)
 // and before `to`.
 bool playedBetween(const std::vector<nettest::BallSample>& ball, std::size_t from, std::size_t to)
 {
-    return std::any_of(ball.begin(), ball.end(), [&](const nettest::BallSample& s)
+    return std::any_of(ball.begin(), ball.end(),
+                       [&](const nettest::BallSample& s)
                        { return s.at > from && s.at < to && s.live && s.rally >= 1; });
 }
 
-class WifiPause : public testing::Test
+// One run of the scripts STEM_host.txt and STEM_joiner.txt.
+void playPausedMatch(const std::string& stem, nettest::GameRun& host, nettest::GameRun& joiner)
 {
-protected:
-    static void SetUpTestSuite()
+    const fs::path runs = testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs";
+    if (stem.starts_with("wifi"))
     {
-        host = new nettest::GameRun;
-        joiner = new nettest::GameRun;
-        nettest::playTwoGames(testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs",
-                              "wifi_pause", *host, *joiner, kRunLimitSeconds);
+        nettest::playTwoGames(runs, stem, host, joiner, kRunLimitSeconds);
+        return;
     }
+    // Each game signs up an account of its own on a server of the run's.
+    testsupport::TempDir store;
+    testsupport::ServerProcess server(store.path().string());
+    ASSERT_NE(server.port(), 0) << server.transcript();
+    ASSERT_NE(server.matchmakingPort(), 0) << server.transcript();
+    const nettest::OnlineGame hostGame(server);
+    const nettest::OnlineGame joinerGame(server);
+    nettest::playTwoGames(runs, stem, host, joiner, kRunLimitSeconds, hostGame.program(),
+                          joinerGame.program());
+}
 
-    static void TearDownTestSuite()
-    {
-        delete host;
-        delete joiner;
-        host = joiner = nullptr;
-    }
-
-    static nettest::GameRun* host;
-    static nettest::GameRun* joiner;
+class MatchPause : public testing::TestWithParam<const char*>
+{
 };
-
-nettest::GameRun* WifiPause::host = nullptr;
-nettest::GameRun* WifiPause::joiner = nullptr;
 
 } // namespace
 
-// One run for all checks: two games for two minutes.
-TEST_F(WifiPause, TheOpponentWaitsWithWordsAndTheMatchGoesOnForBoth)
+// One run for all checks: two games for two minutes and more.
+TEST_P(MatchPause, TheOpponentWaitsWithWordsAndTheMatchGoesOnForBoth)
 {
+    nettest::GameRun hostRun, joinerRun;
+    playPausedMatch(GetParam(), hostRun, joinerRun);
+    const nettest::GameRun* host = &hostRun;
+    const nettest::GameRun* joiner = &joinerRun;
     ASSERT_EQ(host->status, 0);
     ASSERT_EQ(joiner->status, 0);
     const std::vector<nettest::BallSample> hostBall = nettest::ballSamples(host->log);
@@ -102,8 +109,8 @@ TEST_F(WifiPause, TheOpponentWaitsWithWordsAndTheMatchGoesOnForBoth)
     EXPECT_TRUE(playedBetween(joinerBall, joinerBack, joinerLastPause))
         << "no play after the resume on the joiner";
 
-    // Neither lost the other while the host was away; the joiner's own end
-    // at the last pause leaves the host without its peer, as it should.
+    // Neither lost the other while the host was away; the host may lose
+    // its peer only once the joiner's run has ended, after the last pause.
     EXPECT_EQ(joiner->log.find(kPeerGone), std::string::npos);
     EXPECT_EQ(joiner->log.find(kTimedOut), std::string::npos);
     EXPECT_EQ(host->log.find(kTimedOut), std::string::npos);
@@ -116,3 +123,10 @@ TEST_F(WifiPause, TheOpponentWaitsWithWordsAndTheMatchGoesOnForBoth)
               3.0f)
         << "no words under the pause menu's button";
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, MatchPause, testing::Values("wifi_pause", "online_pause"),
+                         [](const auto& info)
+                         {
+                             const std::string stem = info.param;
+                             return stem.substr(0, stem.find('_'));
+                         });
