@@ -188,6 +188,8 @@ public:
     // the peer's as read, -1 until it came.
     void SendMatchTime(int milliseconds);
     int GetPeerMatchTime() const { return m_peerMatchTime; }
+    // This device said it paused and has not resumed.
+    bool IsPaused() const { return m_paused; }
     // Idle frames of the local player over every facade's life.
     static int idleFrameCount();
 

@@ -4,7 +4,6 @@
 
 #include "MPGameLink.h"
 #include "MPMatchWorld.h"
-#include "NetworkInterruption.h"
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
 
@@ -81,7 +80,6 @@ void MPwrapper::initGameData(bool keepStake)
     // it (a load that failed) would otherwise be lost.
     dropRemoteInput();
     m_rejectedKinds = 0;
-    MPInter = false;
     if (!keepStake)
     {
         m_opponentScore = 0;

@@ -7,6 +7,7 @@
 #include "main_menu.h"
 #include "ui/MenuClipEdit.h"
 #include "ui/SheetIds.h"
+#include "ui/TextIds.h"
 
 #include "base/GameLink.h"
 #include "base/Json.h"
@@ -55,6 +56,8 @@ static constexpr int kOverlayChannel = 2;
 static constexpr float kTitleY = -92.0f;
 static constexpr float kQuestionY = -28.0f;
 static constexpr int kQuestionWrap = 240;
+// A menu opened because the peer paused says so under its quit button.
+static constexpr float kPeerPausedY = 42.0f;
 
 using menuclip::blankCopy;
 using menuclip::childChannel;
@@ -292,8 +295,9 @@ void igm::InitChildEffect(int pitch, const std::vector<int>& shown)
     animator->ChangeState(UIWidgetAnimator::FadeIn);
 }
 
-// A panel over the board's rectangle with one picture and no text.
-static UIWidgetAnimator* makePanelAnimator(ui::Widget* widget, int frame, int text)
+// A panel over the board's rectangle with one picture and a text (-1: none).
+static UIWidgetAnimator* makePanelAnimator(ui::Widget* widget, int frame, int text,
+                                           float textY = kQuestionY)
 {
     auto* animator = new UIPanelAnimator;
     animator->Bind(widget);
@@ -313,7 +317,7 @@ static UIWidgetAnimator* makePanelAnimator(ui::Widget* widget, int frame, int te
             {
                 key->TextIndex = text >= 0 ? 0 : -1;
                 key->X = 0.0f;
-                key->Y = kQuestionY;
+                key->Y = textY;
             }
         }
         if (Anim2DChanle* overlay = childChannel(&clip, kOverlayChannel))
@@ -330,7 +334,9 @@ void igm::initalizeBGboard()
         new ui::Panel("Widget_FGboard", {kBoardX, kBoardY}, {kBoardWidth, kBoardHeight});
     m_root->addChild(foreground);
     AddWidget(Widget_FGboard, foreground);
-    m_animators[Widget_FGboard] = makePanelAnimator(foreground, kBoardFgFrame, -1);
+    m_animators[Widget_FGboard] =
+        makePanelAnimator(foreground, kBoardFgFrame,
+                          m_openedByPeer ? textids::menu::kOpponentPaused : -1, kPeerPausedY);
 }
 
 void igm::initalizeSaveAndExit_BGboard()

@@ -1,8 +1,8 @@
 // The pause menu: a board over the frozen match with resume, restart (single
 // match only), help, the in-match options and quit, a confirmation before
 // restart and quit, and the fade-out after which the chosen action runs. A
-// menu opened because the network peer paused offers only quit and closes
-// by itself when the peer resumes.
+// menu opened because the network peer paused says so, offers only quit and
+// closes by itself when the peer resumes.
 #pragma once
 
 #include "MenuScreen.h"

@@ -22,7 +22,6 @@
 #include "match/Player.h"
 #include "mpmenu/multiple_menu.h"
 #include "net/MPwrapper.h"
-#include "net/NetworkInterruption.h"
 #include "rules/MRConfigManager.h"
 #include "rules/MatchRule.h"
 #include "rules/Tutorial.h"
@@ -393,6 +392,9 @@ bool main_game::updateIGM(float dt)
 
 void main_game::openPauseMenu(bool byPeer)
 {
+    if (byPeer)
+        irr::os::Printer::log("The opponent paused the match: waiting for it",
+                              irr::ELL_INFORMATION);
     State* menu = s_factory != nullptr ? s_factory("igm") : new igm(this, byPeer);
     m_overlays->push(menu, false);
 }
@@ -442,8 +444,8 @@ void main_game::updateMP(float dt)
     MPwrapper* facade = MPwrapper::GetInstance();
     if (m_exit || !isNetworkMatch() || facade == nullptr)
         return;
-    const bool peerGone = !facade->mpIsInGame() || facade->mpHasOpponnentFinished() ||
-                          facade->getPlayerNumber() < 2 || MPInter;
+    const bool peerGone =
+        !facade->mpIsInGame() || facade->mpHasOpponnentFinished() || facade->getPlayerNumber() < 2;
     if (!peerGone)
     {
         facade->mpP2PHandleGameData(dt);
@@ -452,6 +454,7 @@ void main_game::updateMP(float dt)
     }
     if (matchHasEnded() || !m_loaded)
         return;
+    irr::os::Printer::log("The other player is gone: the network match ends", irr::ELL_WARNING);
     if (facade->MultiType == kOnlineMultiType)
         facade->afterGame(true, false);
     // The multiplayer menu's error screen: the peer left (2004).
@@ -461,6 +464,26 @@ void main_game::updateMP(float dt)
     facade->mpSendLeaveSession();
     facade->ResetReady();
     m_exit = true;
+}
+
+void main_game::updateInactive(float dt)
+{
+    MPwrapper* facade = MPwrapper::GetInstance();
+    if (m_exit || !isNetworkMatch() || facade == nullptr)
+        return;
+    if (!m_loaded)
+    {
+        facade->mpHandleUpdates();
+        return;
+    }
+    // The peer opens its pause menu and waits; the pause menu this device
+    // opens when it is back (once the peer's own pause is over) resumes both.
+    if (!facade->IsPaused() && !matchHasEnded())
+    {
+        facade->SendPaused(true);
+        Environment::m_bIsIgmOpenAfterInterrupt = true;
+    }
+    updateMP(dt);
 }
 
 void main_game::updateQuit()

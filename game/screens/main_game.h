@@ -46,6 +46,9 @@ public:
     // Pumps a network match; when the peer is gone mid-match, leaves for the
     // multiplayer menu's error screen.
     void updateMP(float dt);
+    // The frame of a paused application (no screen runs): a network match
+    // says it paused to the peer and keeps its link pumped.
+    void updateInactive(float dt);
     // Acts on the stored quit code.
     void updateQuit();
 

@@ -10,8 +10,8 @@
 #include "match/Ball.h"
 #include "match/Environment.h"
 #include "match/PostProc.h"
-#include "net/NetworkInterruption.h"
 #include "screens/ZEL_Render.h"
+#include "screens/main_game.h"
 #include "sound/SoundManager.h"
 #include "ui/ASprite.h"
 #include "ui/VisualKeyboard.h"
@@ -128,6 +128,10 @@ bool Game::_m_update(float dt)
     EventManager::update(dt);
     if (m_isPaused)
     {
+        // No screen runs, but a network match's peer must hear from us: a
+        // silent link leaves it frozen and lets both time the other out.
+        if (g_mainGameInst != nullptr)
+            g_mainGameInst->updateInactive(dt);
         IsNotUpdateFSM = true;
         return true;
     }
@@ -217,7 +221,6 @@ void GamePause()
         return;
     Game& game = *g_pGame;
     game.m_isPaused = true;
-    MPInter = true;
     SoundManager* sound = game.m_soundManager;
     if (sound == nullptr || !sound->isInitialized())
         return;

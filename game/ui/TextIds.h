@@ -43,6 +43,8 @@ inline constexpr int kBack = 2;
 inline constexpr int kChooseYourPlayer = 55;
 inline constexpr int kChooseYourPartner = 56;
 inline constexpr int kChooseYourOpponent = 57;
+// The pause menu of a network match that the other device paused.
+inline constexpr int kOpponentPaused = 570;
 } // namespace menu
 
 // "STR_Menu_FULL" texts of the multiplayer menu's screens.
@@ -104,6 +106,7 @@ inline constexpr TextRun kAskedTexts[] = {
     {kMenuTable, menu::kSet, menu::kSet},
     {kMenuTable, menu::kFirstServeFault, menu::kFirstServeFault},
     {kMenuTable, menu::kChangeOfEnds, menu::kChangeOfEnds},
+    {kMenuTable, menu::kOpponentPaused, menu::kOpponentPaused},
     {kMenuTable, 201, 201},
     {kMenuTable, 203, 203},
     {kMenuTable, 205, 206},

@@ -9,6 +9,7 @@
 #include "TextContrast.h"
 
 #include "NetFixtures.h"
+#include "OnlineGame.h"
 #include "base/PlatformServices.h"
 
 #include <gtest/gtest.h>
@@ -148,39 +149,6 @@ void expectButtonWordsRead(const Picture& picture, const std::string& screen)
             << screen << ": " << button.name << ", text " << button.text;
     }
 }
-
-// The game beside a bundle of its own whose online settings point at a
-// reference server of the test's: the program linked into a temporary
-// folder (the game finds its data beside its executable), every other file
-// of the bundle linked beside it, and an "oconf.bar" of the server's ports.
-class OnlineGame
-{
-public:
-    explicit OnlineGame(const testsupport::ServerProcess& server)
-    {
-        const fs::path bin = testsupport::binDir();
-        for (const fs::directory_entry& entry : fs::directory_iterator(bin))
-        {
-            const std::string name = entry.path().filename().string();
-            if (name != "tennis" && name != "oconf.bar")
-                fs::create_symlink(entry.path(), folder.path() / name);
-        }
-        std::error_code linked;
-        fs::create_hard_link(bin / "tennis", program(), linked);
-        if (linked)
-            fs::copy_file(bin / "tennis", program());
-        std::ofstream(folder.file("oconf.bar"))
-            << "QDX: 1701\nVarlinkURL: http://127.0.0.1:" << server.port()
-            << "/tennis/web\nVarlinkDWURL: http://127.0.0.1:" << server.port()
-            << "/tennis/download\nVarlinkMPURL: tcp://127.0.0.1:" << server.matchmakingPort()
-            << "\nVLPHPVerNo: 1\nUPNPPort: " << nettest::freePort(SOCK_STREAM)
-            << "\nPINGPort: " << nettest::freePort(SOCK_DGRAM) << "\n\n";
-    }
-    fs::path program() const { return folder.path() / "tennis"; }
-
-private:
-    testsupport::TempDir folder;
-};
 
 } // namespace
 
@@ -432,7 +400,7 @@ TEST(MultiplayerRuns, TheOnlineScreensTextsReadAgainstTheArtBehindThem)
         testsupport::ServerProcess server(store.path().string());
         EXPECT_NE(server.port(), 0) << server.transcript();
         EXPECT_NE(server.matchmakingPort(), 0) << server.transcript();
-        const OnlineGame game(server);
+        const nettest::OnlineGame game(server);
         return run(script, "", game.program());
     };
     constexpr testsupport::Ink kWhite = {255, 255, 255};

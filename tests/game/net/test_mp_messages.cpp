@@ -7,7 +7,6 @@
 
 #include "TestSupport.h"
 #include "net/MPwrapper.h"
-#include "net/NetworkInterruption.h"
 
 #include <gtest/gtest.h>
 
@@ -504,9 +503,7 @@ TEST(InMatchFacade, TheMatchResetKeepsOrDropsTheStake)
         facade.SetScore(1000);
         facade.beforeGame(1000);
         ASSERT_EQ(facade.GetScore(), 950);
-        MPInter = true;
         facade.initGameData(keep);
-        EXPECT_FALSE(MPInter);
         EXPECT_EQ(facade.m_readyCount, 0);
         EXPECT_EQ(facade.m_peerReadyCount, -1);
         facade.afterGame(true, false);

@@ -28,6 +28,7 @@
 #include "ui/CAnimation2D.h"
 #include "ui/DynamicText.h"
 #include "ui/Slide.h"
+#include "ui/TextIds.h"
 #include "ui/UIAnimationPlayer.h"
 #include "ui/UIAnimator.h"
 #include "ui/VScrollPanel.h"
@@ -289,6 +290,12 @@ TEST_F(PauseMenuTest, TheButtonsDependOnTheModeAndOnWhoPaused)
             EXPECT_EQ(clip->m_painters.back(), menu->GetPainter(igm::Widget_BGboard_Text));
             EXPECT_TRUE(clip->m_texts.empty()) << "no table text stands for the title";
         }
+        // A menu the peer opened says why under its button.
+        using Texts = std::vector<std::pair<int, int>>;
+        EXPECT_EQ(menu->GetAnimator(igm::Widget_FGboard)
+                      ->GetStateAnimation2D(UIWidgetAnimator::Default)
+                      ->m_texts,
+                  (c.byPeer ? Texts{{45, textids::menu::kOpponentPaused}} : Texts{}));
         EXPECT_EQ(Environment::GameState, 2);
         machine.destroy();
         UIAnimationPlayer::GetInstance().m_animators.clear();

@@ -22,6 +22,7 @@
 #include "screens/setting.h"
 #include "screens/sumary.h"
 #include "screens/worldtour.h"
+#include "shell/Game.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,8 @@ protected:
         config() = matchmodel::MatchRuleConfig();
         main_menu::EnterGameType = 0;
         Environment::GameMode = 0;
+        Environment::m_bIsIgmOpenAfterInterrupt = false;
+        MPwrapper::g_MPwrapper = nullptr;
         SaveFileTest::TearDown();
     }
 
@@ -379,6 +382,53 @@ TEST_F(MatchScreen, BothDevicesSummariesShowTheHostsMatchTime)
         matchmodel::Side::HOME.sets = 0;
         ig_hud::getInstance()->showSummary = false;
     }
+}
+
+// While the application is inactive no screen runs, but a network match
+// must not fall silent: it tells the peer once that it paused, pumps its
+// link at every slow frame, and opens its pause menu once it is back.
+TEST_F(MatchScreen, AnInactiveApplicationKeepsANetworkMatchsLinkAndSaysItPaused)
+{
+    loadtest::BundleDevice bundle;
+    ASSERT_TRUE(bundle.open(false));
+    testsupport::FakeLinkState link;
+    MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
+    MPwrapper::g_MPwrapper = &facade;
+    Environment::GameMode = 1;
+    main_game game;
+    game.focus();
+    for (int frame = 0; frame < 400 && !game.isLoaded(); ++frame)
+        game.update(1.0f / 30.0f);
+    ASSERT_TRUE(game.isLoaded());
+    const auto pausesSent = [&](unsigned char paused)
+    {
+        std::size_t count = 0;
+        for (const testsupport::SentMessage& message : link.sentWithTag(MPwrapper::MSG_PAUSE))
+            count += message.body.size() == 2 && message.body[1] == paused ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(pausesSent(1), 0u);
+
+    Game& shell = Game::getInstance();
+    Game* const previous = g_pGame;
+    g_pGame = &shell;
+    GamePause();
+    const int pumps = link.pumps;
+    // Half a minute of the inactive application's frames.
+    for (int frame = 0; frame < 150; ++frame)
+        shell._m_update(0.2f);
+    EXPECT_GE(link.pumps, pumps + 150) << "the link stood still while inactive";
+    EXPECT_EQ(pausesSent(1), 1u) << "the peer hears of the pause once";
+    EXPECT_TRUE(g_made.empty()) << "the match goes on: no error screen";
+    GameResume();
+    g_pGame = previous;
+
+    game.update(1.0f / 30.0f);
+    EXPECT_EQ(g_made, std::vector<std::string>{"igm"}) << "the pause menu resumes both";
+    EXPECT_TRUE(facade.IsPaused());
+    EXPECT_EQ(pausesSent(0), 0u);
+    game.lose_focus();
+    MPwrapper::g_MPwrapper = nullptr;
 }
 
 TEST_F(MatchScreen, CourtThatCannotBeLoadedLeavesForTheMainMenu)

@@ -5,7 +5,6 @@
 #include "base/State.h"
 #include "base/TouchInput.h"
 #include "match/Environment.h"
-#include "net/NetworkInterruption.h"
 #include "shell/EAGLView.h"
 #include "shell/Game.h"
 #include "sound/SoundFiles.h"
@@ -120,7 +119,6 @@ TEST_F(Interruptions, PauseTearsTheSoundDownAndRemembersTheMusic)
     EXPECT_FALSE(sound.isInitialized());
     EXPECT_EQ(sound.m_musicToResume, 2);
     EXPECT_TRUE(sound.m_reloadBufferSfx);
-    EXPECT_TRUE(MPInter);
 }
 
 struct Rebuild

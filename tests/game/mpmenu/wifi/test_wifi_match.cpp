@@ -3,10 +3,9 @@
 // play points. Each device's last frame and its log (at debug level, with a
 // line per frame on the ball and one per sound started) show what each
 // player saw and heard of the same match.
-#include "PngFile.h"
 #include "TestSupport.h"
 
-#include "NetFixtures.h"
+#include "TwoGames.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
-#include <sys/socket.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,27 +26,12 @@ namespace
 // Both scripts end by themselves; this only stops a hung game.
 constexpr double kRunLimitSeconds = 240.0;
 
-struct Picture
-{
-    std::vector<irr::u8> rgba;
-    irr::s32 width = 0;
-    irr::s32 height = 0;
-};
+using nettest::BallSample;
+using nettest::Picture;
 
-// The ball of one frame as one device saw it, on the machine's clock.
-struct BallSample
+struct Device : nettest::GameRun
 {
-    long long ms = 0;
-    int rally = 0;
-    bool live = false;
-    float x = 0, y = 0, z = 0;
-};
-
-struct Device
-{
-    std::string log;
     std::vector<int> sounds;
-    Picture picture;
     std::vector<BallSample> ball;
 };
 
@@ -66,94 +48,15 @@ std::vector<int> soundsPlayed(const std::string& log)
     return sounds;
 }
 
-std::vector<BallSample> ballSamples(const std::string& log)
-{
-    std::vector<BallSample> samples;
-    std::size_t at = 0;
-    const std::string mark = "Network ball: ";
-    while ((at = log.find(mark, at)) != std::string::npos)
-    {
-        at += mark.size();
-        BallSample s;
-        char state[8] = {};
-        if (std::sscanf(log.c_str() + at, "%lld ms, rally %d, %4[a-z], %f %f %f", &s.ms, &s.rally,
-                        state, &s.x, &s.y, &s.z) == 6)
-        {
-            s.live = std::string(state) == "live";
-            samples.push_back(s);
-        }
-    }
-    return samples;
-}
-
-// Plays the two scripts STEM_host.txt and STEM_joiner.txt at once, each game
-// in a data folder of its own, on loopback WiFi ports of the run's own.
+// Plays the two scripts STEM_host.txt and STEM_joiner.txt.
 void playMatch(const std::string& stem, Device* host, Device* joiner)
 {
-    const std::string loopback =
-        "TENNIS_WIFI_LOOPBACK=" + std::to_string(nettest::freePort(SOCK_DGRAM)) + "," +
-        std::to_string(nettest::freePort(SOCK_STREAM));
-    const fs::path bin = testsupport::binDir();
     const fs::path runs = testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs";
-    const fs::path shots = bin.parent_path() / "screenshots";
-    fs::create_directories(shots);
-    struct Role
+    nettest::playTwoGames(runs, stem, *host, *joiner, kRunLimitSeconds);
+    for (Device* device : {host, joiner})
     {
-        Device* device;
-        const char* name;
-        const char* profile;
-        std::unique_ptr<testsupport::TempDir> home;
-        std::unique_ptr<nettest::ChildProcess> game;
-        std::string png;
-    };
-    Role roles[] = {{host, "host", "Ada", {}, {}, {}}, {joiner, "joiner", "Bea", {}, {}, {}}};
-    for (Role& role : roles)
-    {
-        role.home = std::make_unique<testsupport::TempDir>();
-        const std::string make = (bin / "tennis-data").string() + " save new " +
-                                 role.home->file("tennis_iphone_record.sav") +
-                                 " --language 0 --profile " + role.profile;
-        ASSERT_EQ(testsupport::runCommand(make), 0) << make;
-        role.png = (shots / (stem + "_" + role.name + ".png")).string();
-        fs::remove(role.png);
-        const std::string script = (runs / (stem + "_" + role.name + ".txt")).string();
-        // Paced by the clock, not a fixed frame time: the two games must
-        // keep step with each other.
-        role.game = std::make_unique<nettest::ChildProcess>(std::vector<std::string>{
-            "env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
-            "LANG=en_US.UTF-8", "TENNIS_LOG=debug", loopback,
-            // A device that mixes into nothing: each game logs what it plays.
-            "ALSOFT_DRIVERS=null", "TENNIS_DATA_HOME=" + role.home->path().string(),
-            (bin / "tennis").string(), "--headless", "--script", script, "--screenshot", role.png});
-        ASSERT_TRUE(role.game->started());
-    }
-    // Both games' output is read while either runs: a game whose pipe
-    // nobody empties stops at its next log line, and its peer loses it.
-    const double start = nettest::monotonicSeconds();
-    int status[2] = {-1, -1};
-    bool done[2] = {false, false};
-    while (!(done[0] && done[1]) && nettest::monotonicSeconds() - start < kRunLimitSeconds)
-    {
-        for (int r = 0; r < 2; ++r)
-        {
-            roles[r].game->readLines();
-            if (!done[r])
-                done[r] = roles[r].game->finished(status[r]);
-        }
-        nettest::napMs(20);
-    }
-    for (int r = 0; r < 2; ++r)
-    {
-        Role& role = roles[r];
-        role.game->readLines();
-        role.device->log = role.game->transcript();
-        EXPECT_EQ(status[r], 0) << role.name << "\n" << role.device->log.substr(0, 4000);
-        role.device->ball = ballSamples(role.device->log);
-        role.device->sounds = soundsPlayed(role.device->log);
-        EXPECT_TRUE(testsupport::readRgbaPng(role.png, role.device->picture.rgba,
-                                             role.device->picture.width,
-                                             role.device->picture.height))
-            << role.png;
+        device->ball = nettest::ballSamples(device->log);
+        device->sounds = soundsPlayed(device->log);
     }
 }
 

@@ -1,3 +1,0 @@
-#include "NetworkInterruption.h"
-
-bool MPInter = false;

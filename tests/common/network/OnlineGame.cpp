@@ -1,0 +1,35 @@
+#include "OnlineGame.h"
+
+#include "NetFixtures.h"
+
+#include <fstream>
+#include <string>
+#include <sys/socket.h>
+
+namespace fs = std::filesystem;
+
+namespace nettest
+{
+
+OnlineGame::OnlineGame(const testsupport::ServerProcess& server)
+{
+    const fs::path bin = testsupport::binDir();
+    for (const fs::directory_entry& entry : fs::directory_iterator(bin))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != "tennis" && name != "oconf.bar")
+            fs::create_symlink(entry.path(), folder.path() / name);
+    }
+    std::error_code linked;
+    fs::create_hard_link(bin / "tennis", program(), linked);
+    if (linked)
+        fs::copy_file(bin / "tennis", program());
+    std::ofstream(folder.file("oconf.bar"))
+        << "QDX: 1701\nVarlinkURL: http://127.0.0.1:" << server.port()
+        << "/tennis/web\nVarlinkDWURL: http://127.0.0.1:" << server.port()
+        << "/tennis/download\nVarlinkMPURL: tcp://127.0.0.1:" << server.matchmakingPort()
+        << "\nVLPHPVerNo: 1\nUPNPPort: " << freePort(SOCK_STREAM)
+        << "\nPINGPort: " << freePort(SOCK_DGRAM) << "\n\n";
+}
+
+} // namespace nettest
