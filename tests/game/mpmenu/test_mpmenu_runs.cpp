@@ -2,6 +2,7 @@
 // Multiplayer button: the choice screen, the WiFi multiplayer menu and the
 // login form with its keyboard open, read back from the last frame.
 #include "ButtonLabels.h"
+#include "KeptPicture.h"
 #include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "ServerProcess.h"
@@ -70,13 +71,8 @@ Picture run(const std::string& script, const std::string& environment = "",
     const std::string make = (bin / "tennis-data").string() + " save new " +
                              home.file("tennis_iphone_record.sav") + " --language 0 --profile Ada";
     EXPECT_EQ(testsupport::runCommand(make), 0) << make;
-    const fs::path shots = bin.parent_path() / "screenshots";
-    fs::create_directories(shots);
-    // Named after the test too: two tests may play one script at once.
-    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string png = (shots / ("mpmenu_" + script + "_" + test + ".png")).string();
+    const std::string png = testsupport::keptPicture(script);
     const std::string labels = png + ".labels.txt";
-    fs::remove(png);
     fs::remove(labels);
     const fs::path source =
         testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs" / (script + ".txt");

@@ -3,6 +3,7 @@
 // play points. Each device's last frame and its log (at debug level, with a
 // line per frame on the ball and one per sound started) show what each
 // player saw and heard of the same match.
+#include "KeptPicture.h"
 #include "PngFile.h"
 #include "TestSupport.h"
 
@@ -95,8 +96,6 @@ void playMatch(const std::string& stem, Device* host, Device* joiner)
         std::to_string(nettest::freePort(SOCK_STREAM));
     const fs::path bin = testsupport::binDir();
     const fs::path runs = testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs";
-    const fs::path shots = bin.parent_path() / "screenshots";
-    fs::create_directories(shots);
     struct Role
     {
         Device* device;
@@ -114,8 +113,7 @@ void playMatch(const std::string& stem, Device* host, Device* joiner)
                                  role.home->file("tennis_iphone_record.sav") +
                                  " --language 0 --profile " + role.profile;
         ASSERT_EQ(testsupport::runCommand(make), 0) << make;
-        role.png = (shots / (stem + "_" + role.name + ".png")).string();
-        fs::remove(role.png);
+        role.png = testsupport::keptPicture(stem + "_" + role.name);
         const std::string script = (runs / (stem + "_" + role.name + ".txt")).string();
         // Paced by the clock, not a fixed frame time: the two games must
         // keep step with each other.
