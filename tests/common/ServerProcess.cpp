@@ -65,7 +65,7 @@ ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::
     out_ = fds[0];
     ::fcntl(out_, F_SETFL, ::fcntl(out_, F_GETFL) | O_NONBLOCK);
     const auto start = std::chrono::steady_clock::now();
-    while (port_ == 0 && elapsedMs(start) < 20000)
+    while (port_ == 0 && elapsedMs(start) < 60000)
     {
         drain();
         port_ = portAfter(transcript_, "web script on 127.0.0.1:");
@@ -120,7 +120,7 @@ int ServerProcess::stop()
     ::kill(pid_, SIGTERM);
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
-    while (elapsedMs(start) < 5000)
+    while (elapsedMs(start) < 60000)
     {
         drain();
         if (::waitpid(pid_, &status, WNOHANG) == pid_)

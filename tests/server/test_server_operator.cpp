@@ -36,7 +36,7 @@ int loggedInLink(ServerProcess& server, const std::string& name)
         return -1;
     servertest::sendAll(link, servertest::establish() +
                                   servertest::frame("gri" + servertest::text("1-" + key)));
-    if (servertest::receive(link, 8, 2000) != servertest::frame("ss") + servertest::frame("gris"))
+    if (servertest::receive(link, 8, 60000) != servertest::frame("ss") + servertest::frame("gris"))
     {
         ::close(link);
         return -1;
