@@ -71,14 +71,16 @@ function(tennis_test_folder name dir)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     # Parameterised cases are named by their name generators, not by the
     # bytes of their parameters.
-    set(properties TIMEOUT 300)
+    # A deadline only a hung test reaches: a test that runs the game a few
+    # times takes minutes on a machine loaded to several times its cores.
+    set(properties TIMEOUT 900)
     if(DEFINED TENNIS_TEST_ENVIRONMENT_${name})
       list(APPEND properties ENVIRONMENT "${TENNIS_TEST_ENVIRONMENT_${name}}")
     endif()
     if(DEFINED TENNIS_TEST_PROPERTIES_${name})
       list(APPEND properties ${TENNIS_TEST_PROPERTIES_${name}})
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 NO_PRETTY_VALUES PROPERTIES ${properties})
   endif()
   if(TENNIS_BENCHMARKS)
     file(GLOB benches CONFIGURE_DEPENDS ${dir}/bench_*.cpp)

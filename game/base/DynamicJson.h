@@ -22,11 +22,12 @@ class DynamicJson : public JObject
 public:
     DynamicJson() = default;
 
-    // Parses the whole text (block comments allowed, at most 19 nested
-    // objects and arrays) and makes this object its top-level object. A text
-    // that is cut short, malformed, nested too deep, not an object, followed
-    // by more than white space and comments, or that holds a number beyond
-    // the float range or "\u0000" leaves this object empty and failed().
+    // Parses the text (block comments allowed, at most 19 nested objects and
+    // arrays) and makes this object its top-level object. Reading ends with
+    // that object's close: whatever follows it ("}", a second value, any
+    // other text) is ignored. A text that is cut short, malformed, nested too
+    // deep, not an object, or that holds a number beyond the float range or
+    // "\u0000" before that close leaves this object empty and failed().
     DynamicJson& deserializeFrom(JReader& reader);
 
     bool failed() const { return !error_.empty(); }

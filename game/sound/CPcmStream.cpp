@@ -16,16 +16,30 @@ bool CPcmStream::Load(irr::s32 startOffset, irr::s32, irr::s32, irr::s32)
     const char* reason = "";
     if (!readMusicHeader(bytes, size, header, reason))
     {
-        std::printf("Cannot play the music file: %s\n", reason);
+        std::printf("Cannot play the music file %s: %s\n", m_name.c_str(), reason);
         Unload();
         return false;
     }
+    // A file cut short used to play what it held and loop early without a word.
+    const long length = fileLength();
+    const long held = length < 0 ? -1 : length - header.dataStart;
+    if (held >= 0 && header.dataSize > static_cast<unsigned long>(held))
+        std::printf("The music file %s is cut short: its data chunk claims %u bytes and the "
+                    "file holds %ld; playing what is there\n",
+                    m_name.c_str(), header.dataSize, held);
     m_channels = header.channels;
     m_sampleRate = header.sampleRate;
     m_byteRate = header.byteRate;
     m_dataStart = header.dataStart;
     m_readPosition = startOffset + header.dataStart;
     return true;
+}
+
+long CPcmStream::fileLength()
+{
+    if (std::fseek(m_file, 0, SEEK_END) != 0)
+        return -1;
+    return std::ftell(m_file);
 }
 
 irr::s32 CPcmStream::readAt(irr::u8* block, irr::s32 length)

@@ -34,6 +34,7 @@ bool readMusicHeader(const irr::u8* bytes, std::size_t size, MusicHeader& header
         reason = "the header is cut short";
         return false;
     }
+    header.dataSize = read32(bytes + header.dataStart - 4);
     header.channels = read16(bytes + 22);
     const auto rate = static_cast<irr::s32>(read32(bytes + 24));
     header.byteRate = static_cast<irr::s32>(read32(bytes + 28));

@@ -15,6 +15,8 @@ struct MusicHeader
     irr::s32 byteRate = 0;
     // Where the samples begin: 44, or 46 after an 18-byte format chunk.
     irr::s32 dataStart = 0;
+    // The sample bytes the data chunk claims, from the four bytes before them.
+    irr::u32 dataSize = 0;
 };
 
 inline constexpr std::size_t kMusicHeaderMaxSize = 46;

@@ -18,7 +18,9 @@
 #include "os.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -134,7 +136,7 @@ void SoundManager::initialize(bool full)
         SoundEngine_SetListenerPosition(0.0f, 0.0f, 0.0f);
         m_stream = new StreamingSound(streamVolume(), false, this);
         if (m_musicFile != nullptr)
-            m_stream->SetInputFile(m_musicFile);
+            m_stream->SetInputFile(m_musicFile, m_musicPath);
         std::printf("Sound: started\n");
     }
     else
@@ -351,11 +353,17 @@ irr::s32 SoundManager::LoadAmbianceMusic(bool, irr::s32 id)
     m_musicFile = nullptr;
     if (id < 0 || id > kLastMusic)
         return 1;
-    m_musicFile = std::fopen(soundPath(id).c_str(), "rb");
+    m_musicPath = soundPath(id);
+    m_musicFile = std::fopen(m_musicPath.c_str(), "rb");
     if (m_musicFile == nullptr)
+    {
+        // The id alone left the player to guess which file was missing.
+        std::printf("Cannot open the music file %s: %s\n", m_musicPath.c_str(),
+                    std::strerror(errno));
         return 1;
+    }
     if (m_stream != nullptr)
-        m_stream->SetInputFile(m_musicFile);
+        m_stream->SetInputFile(m_musicFile, m_musicPath);
     return 0;
 }
 

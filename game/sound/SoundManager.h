@@ -11,6 +11,7 @@
 #include "irrTypes.h"
 
 #include <cstdio>
+#include <string>
 
 namespace irr::io
 {
@@ -165,6 +166,8 @@ public:
 private:
     StreamingSound* m_stream = nullptr;
     std::FILE* m_musicFile = nullptr;
+    // The open music file's path, for the lines about a damaged file.
+    std::string m_musicPath;
 
 public:
     bool m_reloadBufferSfx = false;

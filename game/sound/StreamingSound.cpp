@@ -24,7 +24,7 @@ void StreamingSound::InitializeTrack(irr::s32 startOffset, irr::s32)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     CleanUp();
-    m_reader = new CPcmStream(m_inputFile);
+    m_reader = new CPcmStream(m_inputFile, m_inputName);
     if (!m_reader->Load(startOffset))
     {
         // A refused header leaves no track: nothing plays.

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 class CPcmStream;
@@ -27,8 +29,13 @@ public:
     StreamingSound(const StreamingSound&) = delete;
     StreamingSound& operator=(const StreamingSound&) = delete;
 
-    // The file the next track reads; it stays the caller's.
-    void SetInputFile(std::FILE* file) { m_inputFile = file; }
+    // The file the next track reads; it stays the caller's. `name`, its
+    // path, names it in the lines about a damaged file.
+    void SetInputFile(std::FILE* file, std::string name = "")
+    {
+        m_inputFile = file;
+        m_inputName = std::move(name);
+    }
     std::FILE* GetInputFile() const { return m_inputFile; }
     // Reads the header at startOffset (bytes into the file) and fills the four
     // buffers: state kPrepared, or kStopped with no track for a refused header.
@@ -56,6 +63,7 @@ private:
     void stopLocked();
 
     std::FILE* m_inputFile = nullptr;
+    std::string m_inputName;
     CPcmStream* m_reader = nullptr;
     irr::s32 m_blockSize = 0;
     std::vector<irr::u8> m_block;

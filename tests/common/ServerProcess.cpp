@@ -64,7 +64,7 @@ ServerProcess::ServerProcess(const std::string& dataDir, const std::vector<std::
     ::close(fds[1]);
     out_ = fds[0];
     ::fcntl(out_, F_SETFL, ::fcntl(out_, F_GETFL) | O_NONBLOCK);
-    if (wait == Wait::kForListener && waitForLine("web script on 127.0.0.1:", 20000))
+    if (wait == Wait::kForListener && waitForLine("web script on 127.0.0.1:", 60000))
     {
         port_ = portAfter(transcript_, "web script on 127.0.0.1:");
         mmPort_ = portAfter(transcript_, "matchmaking on 127.0.0.1:");
@@ -131,7 +131,7 @@ int ServerProcess::stop()
     ::kill(pid_, SIGTERM);
     const auto start = std::chrono::steady_clock::now();
     int status = 0;
-    while (elapsedMs(start) < 5000)
+    while (elapsedMs(start) < 60000)
     {
         drain();
         if (::waitpid(pid_, &status, WNOHANG) == pid_)

@@ -37,7 +37,8 @@ public:
     // The matchmaking service's port; 0 when its line did not come.
     int matchmakingPort() const { return mmPort_; }
     pid_t pid() const { return pid_; }
-    // SIGTERM, then its exit status (-1 when it did not end within 5 s).
+    // SIGTERM, then its exit status (-1 when it did not end within 60 s, a
+    // deadline only a hung server reaches).
     int stop();
     // SIGKILL: a crash that leaves no time for anything.
     void kill();

@@ -1,3 +1,4 @@
+#include "KeptPicture.h"
 #include "UiFixture.h"
 
 #include "platform/toolkit/Alert.h"
@@ -51,7 +52,7 @@ TEST_F(UiAlerts, AnAlertTakesEveryTouchUntilItsButtonDismissesIt)
 
     drawFrame();
     if (std::getenv("UI_LOOK"))
-        savePortrait("/tmp/kit_alert.png");
+        savePortrait(testsupport::keptPicture("kit_alert"));
     // The screen is dimmed around the box; the framebuffer stays opaque.
     EXPECT_LT(pixel(5, 5)[0], 10);
     EXPECT_EQ(pixel(5, 5)[3], 255);

@@ -1,3 +1,4 @@
+#include "KeptPicture.h"
 #include "UiFixture.h"
 
 #include "platform/toolkit/NavigationController.h"
@@ -186,7 +187,7 @@ TEST_F(UiControllers, TheTabBarShowsTheSelectedPageAboveItsFortyNinePoints)
     EXPECT_LT(icon[0], 100);
     // The badge of the third item, red, right of its middle.
     if (std::getenv("UI_LOOK"))
-        savePortrait("/tmp/kit_tabs.png");
+        savePortrait(testsupport::keptPicture("kit_tabs"));
     EXPECT_GT(pixel(207, 441)[0], 180);
     EXPECT_LT(pixel(207, 441)[1], 60);
 

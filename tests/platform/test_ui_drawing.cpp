@@ -1,3 +1,4 @@
+#include "KeptPicture.h"
 #include "UiFixture.h"
 
 #include "platform/toolkit/ActivityIndicator.h"
@@ -141,7 +142,7 @@ TEST_F(UiDrawing, LabelsDrawGlyphsWhereTheirAlignmentPutsThem)
         EXPECT_EQ(litPixels({0, 0, 320, 40}, 20) + litPixels({0, 70, 320, 410}, 20), 0);
     }
     if (std::getenv("UI_LOOK"))
-        savePortrait("/tmp/kit_label.png");
+        savePortrait(testsupport::keptPicture("kit_label"));
     // The stem of the "H" of the right-aligned text is in the text colour.
     const int stem = litColumns({0, 40, 320, 30}, 60).first + 1;
     expectNear(pixel(static_cast<float>(stem), 55), {242, 62, 32, 255}, 40, "stem of H");

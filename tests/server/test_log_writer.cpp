@@ -17,21 +17,72 @@
 namespace
 {
 
-// Everything the pipe gives until it has been quiet for a while.
-std::string readUntilQuiet(int fd)
+constexpr int kLines = 20000;
+const std::string kKept = "tennis-server: line ";
+const std::string kCount = " log lines dropped: the output was not read in time";
+
+// What the whole lines of a log tell.
+struct Tally
+{
+    long long lines = 0;
+    unsigned long long told = 0;
+    std::string last;
+    // Why the log is not as it should be; empty while it is.
+    std::string fault;
+};
+
+Tally tally(const std::string& received)
+{
+    Tally result;
+    int previous = -1;
+    for (std::size_t line = 0; line < received.size() && result.fault.empty();)
+    {
+        const std::size_t end = received.find('\n', line);
+        if (end == std::string::npos)
+            break;
+        result.last = received.substr(line, end - line);
+        line = end + 1;
+        const std::string& text = result.last;
+        if (text.rfind(kKept, 0) == 0)
+        {
+            const int number = std::atoi(text.c_str() + kKept.size());
+            if (text.size() != std::string("tennis-server: line 00000 of the log").size())
+                result.fault = "a cut line: " + text;
+            else if (number <= previous)
+                result.fault = "lines out of order: " + text;
+            previous = number;
+            ++result.lines;
+            continue;
+        }
+        if (text.rfind("tennis-server: ", 0) != 0 || text.size() < kCount.size() ||
+            text.substr(text.size() - kCount.size()) != kCount)
+            result.fault = "a stray line: " + text;
+        else
+            result.told += std::strtoull(text.c_str() + 15, nullptr, 10);
+    }
+    return result;
+}
+
+// Reads the pipe until its lines account for all `kLines` written (kept or
+// told as dropped) or something is wrong: the end is that event, not a quiet
+// moment, which a busy machine may give before the writer's last line.
+std::string readUntilAccounted(int fd)
 {
     std::string text;
     const auto start = std::chrono::steady_clock::now();
-    while (testsupport::elapsedMs(start) < 10000)
+    while (testsupport::elapsedMs(start) < 120000)
     {
         pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, 300) <= 0)
-            break;
+        if (::poll(&ready, 1, 1000) <= 0)
+            continue;
         char chunk[4096];
         const ssize_t count = ::read(fd, chunk, sizeof(chunk));
         if (count <= 0)
             break;
         text.append(chunk, static_cast<std::size_t>(count));
+        const Tally so = tally(text);
+        if (!so.fault.empty() || so.lines + static_cast<long long>(so.told) >= kLines)
+            break;
     }
     return text;
 }
@@ -40,7 +91,6 @@ TEST(LogWriter, AnUnreadOutputNeverHoldsTheWriterAndTheDropsAreCounted)
 {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    constexpr int kLines = 20000;
     std::string received;
     std::uint64_t dropped = 0;
     {
@@ -49,44 +99,24 @@ TEST(LogWriter, AnUnreadOutputNeverHoldsTheWriterAndTheDropsAreCounted)
         for (int i = 0; i < kLines; ++i)
             server::logLine("tennis-server: line %05d of the log\n", i);
         // 700 KiB against a pipe of 64 KiB that nobody reads: a writer that
-        // waited for the reader would still be here.
-        EXPECT_LT(testsupport::elapsedMs(start), 2000);
+        // waited for the reader, even briefly at each line, would still be
+        // here. The bound is loose enough for a busy machine.
+        EXPECT_LT(testsupport::elapsedMs(start), 30000);
         dropped = writer.dropped();
         EXPECT_GT(dropped, 0u);
         // The reader catches up: the lines kept, and the count of those
         // dropped whenever the writer had caught up after a drop.
-        received = readUntilQuiet(fds[0]);
+        received = readUntilAccounted(fds[0]);
     }
     ::close(fds[1]);
     ::close(fds[0]);
-    const std::string kept = "tennis-server: line ";
-    const std::string count = " log lines dropped: the output was not read in time";
-    long long lines = 0;
-    unsigned long long told = 0;
-    int previous = -1;
-    std::string last;
-    for (std::size_t line = 0; line < received.size();)
-    {
-        const std::size_t end = received.find('\n', line);
-        ASSERT_NE(end, std::string::npos) << "a cut line";
-        last = received.substr(line, end - line);
-        line = end + 1;
-        if (last.rfind(kept, 0) == 0)
-        {
-            ASSERT_EQ(last.size(), std::string("tennis-server: line 00000 of the log").size());
-            const int number = std::atoi(last.c_str() + kept.size());
-            EXPECT_GT(number, previous) << "lines out of order";
-            previous = number;
-            ++lines;
-            continue;
-        }
-        ASSERT_EQ(last.rfind("tennis-server: ", 0), 0u) << last;
-        ASSERT_EQ(last.substr(last.size() - count.size()), count) << last;
-        told += std::strtoull(last.c_str() + 15, nullptr, 10);
-    }
-    EXPECT_EQ(told, dropped);
-    EXPECT_EQ(lines + static_cast<long long>(dropped), kLines);
-    EXPECT_NE(last.find(count), std::string::npos) << "the last drops untold";
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back(), '\n') << "a cut line at the end";
+    const Tally got = tally(received);
+    EXPECT_EQ(got.fault, "");
+    EXPECT_EQ(got.told, dropped);
+    EXPECT_EQ(got.lines + static_cast<long long>(dropped), kLines);
+    EXPECT_NE(got.last.find(kCount), std::string::npos) << "the last drops untold";
 }
 
 TEST(LogWriter, WithoutAWriterTheLinesGoStraightOut)

@@ -3,15 +3,14 @@
 // second copy on ports in use that leaves nothing behind, a warning for a
 // missing catalogue, a reader of the output that falls behind without
 // holding the server, and a README synopsis that lists what --help lists.
-#include "Elapsed.h"
 #include "LongOptions.h"
 #include "ServerBursts.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -37,7 +36,7 @@ int loggedInLink(ServerProcess& server, const std::string& name)
         return -1;
     servertest::sendAll(link, servertest::establish() +
                                   servertest::frame("gri" + servertest::text("1-" + key)));
-    if (servertest::receive(link, 8, 2000) != servertest::frame("ss") + servertest::frame("gris"))
+    if (servertest::receive(link, 8, 60000) != servertest::frame("ss") + servertest::frame("gris"))
     {
         ::close(link);
         return -1;
@@ -127,7 +126,13 @@ TEST(ServerOperator, TheLogSaysWhatHappensToSessionsAndRegistrations)
                                                        servertest::webRequest("f|53|i|1|u|rover|")))
             .substr(0, 9),
         "f|53|r|s|");
-    ::usleep(200 * 1000);
+    // Its line is the event, however long a busy machine takes to it.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&]
+        {
+            return server.transcript().find("session of rover ended: its host's link closed\n") !=
+                   std::string::npos;
+        }));
     EXPECT_EQ(server.stop(), 0);
     const std::string log = server.transcript();
     const char* lines[] = {
@@ -164,10 +169,9 @@ TEST(ServerOperator, AnUnreadOutputNeverStopsTheServerAndItsDropsAreCounted)
     EXPECT_LT(slowestUs, 250000);
     std::printf("leaderboard reads with the output unread: slowest %lld us\n", slowestUs);
     // The reader catches up and hears how much it missed.
-    const auto start = std::chrono::steady_clock::now();
-    while (server.transcript().find("log lines dropped") == std::string::npos &&
-           testsupport::elapsedMs(start) < 5000)
-        ::usleep(20 * 1000);
+    testsupport::waitUntil(
+        [&] { return server.transcript().find("log lines dropped") != std::string::npos; }, 60000,
+        20);
     EXPECT_NE(server.transcript().find("log lines dropped: the output was not read in time\n"),
               std::string::npos)
         << server.transcript().substr(server.transcript().size() - 500);

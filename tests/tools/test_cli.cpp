@@ -51,7 +51,7 @@ TEST(DataToolCli, ExitCodes)
         {"help no-such-verb", 2},
         {"help btex extra", 2},
         {"bundle", 2},
-        {"bundle /nonexistent/x /tmp/y", 1},
+        {"bundle /nonexistent/x /nonexistent/y", 1},
         {"btex in.png out.btex --format=nope", 2},
         {"btex in.png", 2},
         {"save", 2},

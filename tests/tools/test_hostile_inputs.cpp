@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -298,11 +297,28 @@ TEST_F(HostileInputs, JsonRefusesAnEndlessPipe)
     ::close(held);
 }
 
+// What a verb is handed where it reads a file, one kind a test: each kind
+// runs every verb, which takes a loaded machine a while.
+struct SpecialKind
+{
+    const char* name;
+    bool folder;
+};
+
+const SpecialKind kSpecialKinds[] = {
+    {"AFifoNothingWritesTo", false}, {"AFifoWhoseWriterIsSilent", false}, {"ALinkToAFifo", false},
+    {"ALinkToTheZeroDevice", false}, {"ALinkToTheNullDevice", false},     {"AFolder", true},
+};
+
+class SpecialInputs : public HostileInputs, public ::testing::WithParamInterface<SpecialKind>
+{
+};
+
 // Every verb, handed a pipe, a device or a folder where it reads a file,
 // directly or as a name inside a mounted folder, ends at once with a line
 // naming it: nothing waits on a pipe (not even one whose writer never
 // writes) and nothing reads a device.
-TEST_F(HostileInputs, NoVerbWaitsOnAPipeOrReadsADevice)
+TEST_P(SpecialInputs, NoVerbWaitsOnItOrReadsIt)
 {
     struct Verb
     {
@@ -341,63 +357,52 @@ TEST_F(HostileInputs, NoVerbWaitsOnAPipeOrReadsADevice)
         {"sprite dump IN --mount .", false},
         {"bdae dump IN --mount .", false},
     };
-    struct Kind
-    {
-        const char* what;
-        std::function<bool(const std::string&)> make;
-        bool folder;
-    };
+    const SpecialKind& kind = GetParam();
+    const std::string special = dir.file("specialfile");
+    const std::string what = kind.name;
     // The pipe's writer is this test, which never writes.
     int held = -1;
-    const Kind kinds[] = {
-        {"a FIFO nothing writes to", makeFifo, false},
-        {"a FIFO whose writer is silent",
-         [&](const std::string& path)
-         {
-             if (!makeFifo(path))
-                 return false;
-             held = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-             return held >= 0;
-         },
-         false},
-        {"a link to a FIFO",
-         [&](const std::string& path)
-         { return makeFifo(dir.file("real-fifo")) && symlinkTo(dir.file("real-fifo"), path); },
-         false},
-        {"a link to the zero device",
-         [](const std::string& path) { return symlinkTo("/dev/zero", path); }, false},
-        {"a link to the null device",
-         [](const std::string& path) { return symlinkTo("/dev/null", path); }, false},
-        {"a folder", makeFolder, true},
-    };
-    for (const Kind& kind : kinds)
+    bool made = false;
+    if (what == "AFifoNothingWritesTo")
+        made = makeFifo(special);
+    else if (what == "AFifoWhoseWriterIsSilent")
     {
-        const std::string special = dir.file("specialfile");
-        ASSERT_TRUE(kind.make(special)) << kind.what;
-        for (const Verb& verb : verbs)
-        {
-            if (kind.folder && verb.takesAFolder)
-                continue;
-            std::string arguments = verb.arguments;
-            arguments.replace(arguments.find("IN"), 2, "specialfile");
-            SCOPED_TRACE(arguments + " on " + std::string(kind.what));
-            // A verb that waits is cut off, and fails here, rather than
-            // holding the test.
-            const int status =
-                runCommand("cd '" + dir.path().string() + "' && timeout 60 " + tool() + " " +
-                           arguments + " >/dev/null 2>'" + dir.file("err") + "'");
-            EXPECT_EQ(status, 1) << err();
-            EXPECT_NE(err().find("specialfile"), std::string::npos) << err();
-            EXPECT_FALSE(fs::exists(dir.file("out.bin")) || fs::exists(dir.file("out.png")) ||
-                         fs::exists(dir.file("out.pak")) || fs::exists(dir.file("out.bsprite")));
-        }
-        if (held >= 0)
-            ::close(held);
-        held = -1;
-        fs::remove(special);
-        fs::remove(dir.file("real-fifo"));
+        made = makeFifo(special);
+        held = made ? ::open(special.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;
+        made = held >= 0;
     }
+    else if (what == "ALinkToAFifo")
+        made = makeFifo(dir.file("real-fifo")) && symlinkTo(dir.file("real-fifo"), special);
+    else if (what == "ALinkToTheZeroDevice")
+        made = symlinkTo("/dev/zero", special);
+    else if (what == "ALinkToTheNullDevice")
+        made = symlinkTo("/dev/null", special);
+    else
+        made = makeFolder(special);
+    ASSERT_TRUE(made) << what;
+    for (const Verb& verb : verbs)
+    {
+        if (kind.folder && verb.takesAFolder)
+            continue;
+        std::string arguments = verb.arguments;
+        arguments.replace(arguments.find("IN"), 2, "specialfile");
+        SCOPED_TRACE(arguments + " on " + what);
+        // A verb that waits is cut off, and fails here, rather than
+        // holding the test.
+        const int status = runCommand("cd '" + dir.path().string() + "' && timeout 60 " + tool() +
+                                      " " + arguments + " >/dev/null 2>'" + dir.file("err") + "'");
+        EXPECT_EQ(status, 1) << err();
+        EXPECT_NE(err().find("specialfile"), std::string::npos) << err();
+        EXPECT_FALSE(fs::exists(dir.file("out.bin")) || fs::exists(dir.file("out.png")) ||
+                     fs::exists(dir.file("out.pak")) || fs::exists(dir.file("out.bsprite")));
+    }
+    if (held >= 0)
+        ::close(held);
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileInputs, SpecialInputs, ::testing::ValuesIn(kSpecialKinds),
+                         [](const ::testing::TestParamInfo<SpecialKind>& info)
+                         { return std::string(info.param.name); });
 
 // The dump used to copy the file into a folder of a predictable name under
 // the temporary folder, following whatever link another account put there.

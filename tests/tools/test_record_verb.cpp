@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -131,6 +133,33 @@ TEST(RecordVerb, BadSourcesAndShortFilesFail)
                   dir.file("err.txt")),
               0);
     EXPECT_NE(readText(dir.file("err.txt")).find("short.json"), std::string::npos);
+}
+
+// A path that is no record file is said for what it is, as the other verbs
+// say it, instead of holding "no record".
+TEST(RecordVerb, DumpSaysWhatAPathThatIsNoFileIs)
+{
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.file("fifo"), dir.file("link"));
+    std::filesystem::create_directory(dir.file("folder"));
+    const struct
+    {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir.file("fifo"), "'" + dir.file("fifo") + "' is a pipe, not a regular file"},
+        {dir.file("link"), "'" + dir.file("link") + "' is a pipe, not a regular file"},
+        {"/dev/null", "'/dev/null' is a device, not a regular file"},
+        {dir.file("folder"), "'" + dir.file("folder") + "' is a folder, not a file"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(run("record dump IGM " + c.path + " 2> " + dir.file("err.txt")), 1) << c.path;
+        const std::string err = readText(dir.file("err.txt"));
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(err.find("holds no"), std::string::npos) << err;
+    }
 }
 
 TEST(RecordVerb, BundleMakesTheControlsLayoutFromItsSource)

@@ -138,9 +138,9 @@ static bool makeRecord(const std::string& kind, const std::vector<std::uint8_t>&
 }
 
 template <class Record>
-static bool readRecord(const std::string& path, std::vector<unsigned char>& bytes)
+static bool readRecord(irr::io::IReadFile* file, std::vector<unsigned char>& bytes)
 {
-    Json reader(path.c_str());
+    Json reader(file);
     Record record{};
     if (!reader.read(record))
         return false;
@@ -150,19 +150,19 @@ static bool readRecord(const std::string& path, std::vector<unsigned char>& byte
 }
 
 // The record as the game's reader gives it; false when the reader refuses.
-static bool readRecordFile(const std::string& kind, const std::string& path,
+static bool readRecordFile(const std::string& kind, irr::io::IReadFile* file,
                            std::vector<unsigned char>& bytes)
 {
     if (kind == "KEYBOARDLAYOUT_LITE")
-        return readRecord<json::KEYBOARDLAYOUT_LITE>(path, bytes);
+        return readRecord<json::KEYBOARDLAYOUT_LITE>(file, bytes);
     if (kind == "FIELD")
-        return readRecord<json::FIELD>(path, bytes);
+        return readRecord<json::FIELD>(file, bytes);
     if (kind == "MAINMENU")
-        return readRecord<json::MAINMENU>(path, bytes);
+        return readRecord<json::MAINMENU>(file, bytes);
     if (kind == "IGM")
-        return readRecord<json::IGM>(path, bytes);
+        return readRecord<json::IGM>(file, bytes);
     if (kind == "SPLASH")
-        return readRecord<json::SPLASH>(path, bytes);
+        return readRecord<json::SPLASH>(file, bytes);
     return false;
 }
 
@@ -185,11 +185,15 @@ static int runDump(const Args& args)
     if (format == nullptr)
         return fail("unknown record kind '" + args[1] + "' (known: " + writers::recordKindNames() +
                     ")");
+    // A pipe, a device or a folder was said to hold no record, not what it is.
+    InputFile input;
+    std::string error;
+    if (!input.open(args[2], error))
+        return fail(error);
     std::vector<unsigned char> bytes;
-    if (!readRecordFile(args[1], args[2], bytes))
+    if (!readRecordFile(args[1], input.file(), bytes))
         return fail("'" + args[2] + "' holds no " + args[1] + " record");
     std::vector<writers::RecordValues> elements;
-    std::string error;
     if (!writers::decodeRecord(*format, bytes, elements, error))
         return fail(error);
     std::fputs(writers::recordText(*format, elements).c_str(), stdout);

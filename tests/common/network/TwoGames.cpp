@@ -1,5 +1,6 @@
 #include "TwoGames.h"
 
+#include "KeptPicture.h"
 #include "NetFixtures.h"
 #include "PngFile.h"
 #include "TestSupport.h"
@@ -42,8 +43,6 @@ void playTwoGames(const fs::path& runs, const std::string& stem, GameRun& host, 
     const std::string loopback = "TENNIS_WIFI_LOOPBACK=" + std::to_string(freePort(SOCK_DGRAM)) +
                                  "," + std::to_string(freePort(SOCK_STREAM));
     const fs::path bin = testsupport::binDir();
-    const fs::path shots = bin.parent_path() / "screenshots";
-    fs::create_directories(shots);
     struct Role
     {
         GameRun* run;
@@ -64,8 +63,7 @@ void playTwoGames(const fs::path& runs, const std::string& stem, GameRun& host, 
                                  role.home->file("tennis_iphone_record.sav") +
                                  " --language 0 --profile " + role.profile;
         ASSERT_EQ(testsupport::runCommand(make), 0) << make;
-        role.png = (shots / (stem + "_" + role.name + ".png")).string();
-        fs::remove(role.png);
+        role.png = testsupport::keptPicture(stem + "_" + role.name);
         const std::string script = (runs / (stem + "_" + role.name + ".txt")).string();
         // Paced by the clock, not a fixed frame time: the two games must
         // keep step with each other.

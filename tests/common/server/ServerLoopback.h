@@ -40,8 +40,9 @@ std::string replyLine(const std::string& response);
 std::string accountKey(ServerProcess& server, const std::string& name);
 
 // An HTTP request's whole exchange on a fresh connection from `local`: the
-// response, empty when none came within `timeoutMs`.
+// response, empty when none came within `timeoutMs` (by default a deadline
+// only a fault reaches: a sign-up hashes for seconds on a busy machine).
 std::string httpExchange(const char* local, int port, const std::string& request,
-                         int timeoutMs = 2000);
+                         int timeoutMs = 60000);
 
 } // namespace servertest

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -186,11 +187,18 @@ TEST(EngineDevice, PausedSleepKeepsTheVirtualTime)
     IrrlichtDevice* device = createDeviceEx(parameters(receiver, video::EDT_NULL));
     ASSERT_NE(device, nullptr);
     ITimer* timer = device->getTimer();
+    // The virtual time may move by the real time around the sleep, which a
+    // busy machine stretches, but not by the sleep itself.
+    const auto start = std::chrono::steady_clock::now();
     device->run();
     const u32 before = timer->getTime();
     device->sleep(60, true);
     device->run();
-    EXPECT_LT(timer->getTime() - before, 30u);
+    const u32 moved = timer->getTime() - before;
+    const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+    EXPECT_LE(static_cast<long long>(moved), real - 60 + 3) << "real " << real;
     EXPECT_FALSE(timer->isStopped());
 
     const u32 again = timer->getTime();

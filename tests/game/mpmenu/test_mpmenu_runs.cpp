@@ -2,6 +2,7 @@
 // Multiplayer button: the choice screen, the WiFi multiplayer menu and the
 // login form with its keyboard open, read back from the last frame.
 #include "ButtonLabels.h"
+#include "KeptPicture.h"
 #include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "ServerProcess.h"
@@ -71,13 +72,6 @@ std::string wifiLoopback()
            std::to_string(nettest::freePort(SOCK_STREAM));
 }
 
-// Where the runs leave their last frames, beside the build's programs.
-fs::path shotsDir()
-{
-    const fs::path shots = testsupport::binDir().parent_path() / "screenshots";
-    fs::create_directories(shots);
-    return shots;
-}
 
 // `environment`: more settings of the run, "NAME=VALUE ..."; `program`: the
 // game to run, by default the build's.
@@ -89,12 +83,8 @@ Picture run(const std::string& script, const std::string& environment = "",
     const std::string make = (bin / "tennis-data").string() + " save new " +
                              home.file("tennis_iphone_record.sav") + " --language 0 --profile Ada";
     EXPECT_EQ(testsupport::runCommand(make), 0) << make;
-    const fs::path shots = shotsDir();
-    // Named after the test too: two tests may play one script at once.
-    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string png = (shots / ("mpmenu_" + script + "_" + test + ".png")).string();
+    const std::string png = testsupport::keptPicture(script);
     const std::string labels = png + ".labels.txt";
-    fs::remove(png);
     fs::remove(labels);
     const fs::path source =
         testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs" / (script + ".txt");
@@ -492,9 +482,7 @@ TEST(MultiplayerRuns, AJoinerIsToldThatItsHostLeftTheGameRoom)
                                  role.home.file("tennis_iphone_record.sav") +
                                  " --language 0 --profile " + role.profile;
         ASSERT_EQ(testsupport::runCommand(make), 0) << make;
-        role.png =
-            (shotsDir() / (std::string("mpmenu_host_leaves_") + role.name + ".png")).string();
-        fs::remove(role.png);
+        role.png = testsupport::keptPicture(std::string("host_leaves_") + role.name);
         // Paced by the clock, not a fixed frame time: the two games keep
         // step with each other.
         role.game = std::make_unique<nettest::ChildProcess>(std::vector<std::string>{

@@ -2,6 +2,7 @@
 // back as the portrait screen: its title's glyphs in the title colour at the
 // right of their box, the price on the buy button, the framed screenshot.
 // The picture stays in the build's screenshots folder.
+#include "KeptPicture.h"
 #include "PageModule.h"
 #include "ScreenModule.h"
 
@@ -74,13 +75,11 @@ TEST(CoverFlowPagePixels, TheFeaturedPageShowsItsTitleFramedScreenshotAndPrice)
     picture.rgba.resize(320u * 480u * 4u);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, 320, 480, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
-    const std::filesystem::path shots = testsupport::binDir().parent_path() / "screenshots";
-    std::filesystem::create_directories(shots);
     std::vector<irr::u8> topDown(picture.rgba.size());
     for (int y = 0; y < 480; ++y)
         std::copy_n(picture.at(0, y), 320 * 4, &topDown[static_cast<std::size_t>(y) * 320 * 4]);
     EXPECT_TRUE(
-        platform::writePng((shots / "promo_featured_page.png").string(), topDown, 320, 480));
+        platform::writePng(testsupport::keptPicture("promo_featured_page"), topDown, 320, 480));
 
     // The title: red-orange glyphs, set against the right of their box.
     int left = 0;

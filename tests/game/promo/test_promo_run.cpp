@@ -3,6 +3,7 @@
 // covers dragged and a side cover tapped to the middle, its tabs switched,
 // closed by its back button, the game's own frame back after the module's
 // delay. The pictures stay in the build's screenshots folder.
+#include "KeptPicture.h"
 #include "RunningModule.h"
 
 #include "TestSupport.h"
@@ -77,8 +78,6 @@ GameRun run(const std::string& script)
     const std::string make = (bin / "tennis-data").string() + " save new " +
                              home.file("tennis_iphone_record.sav") + " --language 0 --profile Ada";
     EXPECT_EQ(testsupport::runCommand(make), 0) << make;
-    const fs::path shots = bin.parent_path() / "screenshots";
-    fs::create_directories(shots);
     // Written in the run's own folder: another test may run the same script
     // at the same time.
     const std::string png = home.file(script + ".png");
@@ -95,7 +94,8 @@ GameRun run(const std::string& script)
     result.log = testsupport::readTextFile(home.file("log.txt"));
     EXPECT_TRUE(testsupport::readRgbaPng(png, result.rgba, result.width, result.height)) << png;
     std::error_code ignored;
-    fs::copy_file(png, shots / (script + ".png"), fs::copy_options::overwrite_existing, ignored);
+    fs::copy_file(png, testsupport::keptPicture(script), fs::copy_options::overwrite_existing,
+                  ignored);
     return result;
 }
 

@@ -2,6 +2,7 @@
 // built bundle with the scripts of runs/, its last frame checked by a few
 // characteristic pixels. The pictures stay in the build's screenshots folder.
 #include "ButtonLabels.h"
+#include "KeptPicture.h"
 #include "MenuBackdrop.h"
 #include "PngFile.h"
 #include "TestSupport.h"
@@ -81,10 +82,7 @@ Picture run(const std::string& script, bool fixtureA, const std::string& lang = 
             EXPECT_EQ(testsupport::runCommand(change), 0) << change;
         }
     }
-    const fs::path shots = bin.parent_path() / "screenshots";
-    fs::create_directories(shots);
-    const std::string png = (shots / ((shotName.empty() ? script : shotName) + ".png")).string();
-    fs::remove(png);
+    const std::string png = testsupport::keptPicture(shotName.empty() ? script : shotName);
     // A script of runs/ by its name, or one a test wrote by its path.
     const fs::path source =
         fs::path(script).is_absolute()
@@ -1013,9 +1011,8 @@ TEST_P(MenuWords, EveryLabelledButtonShowsItsWordsInsideItsFace)
 {
     const auto& [stop, language] = GetParam();
     const std::string shotName = "words-" + stop.name + "-" + kLanguageCodes[language];
-    const fs::path shots = testsupport::binDir().parent_path() / "screenshots";
-    fs::create_directories(shots);
-    const std::string labelsFile = (shots / (shotName + ".labels.txt")).string();
+    const std::string labelsFile =
+        (testsupport::keptFolder() / (shotName + ".labels.txt")).string();
     fs::remove(labelsFile);
     const Picture shot = run(stop.script, true, "en_US.UTF-8", shotName,
                              "language=" + std::to_string(language) + " " + stop.edit,

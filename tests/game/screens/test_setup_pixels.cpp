@@ -1,6 +1,7 @@
 // The set-up screens drawn by the real driver over the built bundle on the
 // headless context: the pictures a player sees, checked by a few
 // characteristic pixels and kept in the build's screenshots folder.
+#include "KeptPicture.h"
 #include "MenuBackdrop.h"
 #include "SetupScreensTest.h"
 
@@ -110,9 +111,7 @@ protected:
             driver->endScene();
         }
         pixels = platform::readLandscape(phone.screen(), phone.rotation());
-        const fs::path shots = testsupport::binDir().parent_path() / "screenshots";
-        fs::create_directories(shots);
-        platform::writePng((shots / (shot + ".png")).string(), pixels, platform::LandscapeWidth,
+        platform::writePng(testsupport::keptPicture(shot), pixels, platform::LandscapeWidth,
                            platform::LandscapeHeight);
     }
     struct Colour

@@ -5,6 +5,7 @@
 // bar's filling cut at its share. The PNGs are kept in the build's
 // screenshots folder.
 #include "InterfaceWorld.h"
+#include "KeptPicture.h"
 #include "LandscapeDevice.h"
 #include "TestSupport.h"
 #include "base/EventManager.h"
@@ -121,9 +122,7 @@ protected:
             driver->endScene();
         }
         pixels = platform::readLandscape(phone.screen(), phone.rotation());
-        const fs::path shots = testsupport::binDir().parent_path() / "screenshots";
-        fs::create_directories(shots);
-        platform::writePng((shots / (shot + ".png")).string(), pixels, platform::LandscapeWidth,
+        platform::writePng(testsupport::keptPicture(shot), pixels, platform::LandscapeWidth,
                            platform::LandscapeHeight);
     }
     void show(int count, const std::string& shot)

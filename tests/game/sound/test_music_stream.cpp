@@ -1,4 +1,5 @@
 #include "SoundFixtures.h"
+#include "WaitUntil.h"
 
 #include "WaveWriter.h"
 
@@ -10,9 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
+#include <functional>
 
 namespace
 {
@@ -61,12 +61,13 @@ TEST_F(MusicStream, AShortFileStopsAtItsEnd)
     stream.InitializeTrack(0);
     EXPECT_EQ(stream.getTrack()->GetQueuedBuffer(), 1) << "padded to one block";
     stream.Play(1);
-    for (int frame = 0; frame < 300 && stream.getState() != StreamingSound::kStopped; ++frame)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        stream.Update();
-    }
-    EXPECT_EQ(stream.getState(), StreamingSound::kStopped);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&]
+        {
+            stream.Update();
+            return stream.getState() == StreamingSound::kStopped;
+        },
+        60000, 10));
     stream.Play(1);
     stream.Update();
     EXPECT_NE(stream.getTrack()->GetSourceState(), 0x1012) << "nothing plays without a set-up";
@@ -135,5 +136,86 @@ INSTANTIATE_TEST_SUITE_P(
                     BadHeader{"ByteRateOfEightBits", 28, 44100, 4},
                     BadHeader{"FormatChunkOf20", 16, 20, 4}, BadHeader{"CutShort", 0, 0, 0}),
     [](const testing::TestParamInfo<BadHeader>& info) { return info.param.name; });
+
+struct DamagedFile
+{
+    const char* name;
+    writers::WaveLayout layout;
+    // Changes the bytes the writer made.
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    bool plays;
+    // The one line said, with FILE for the file's path; empty for none.
+    const char* line;
+};
+
+class DamagedMusicFiles : public MusicStream, public testing::WithParamInterface<DamagedFile>
+{
+};
+
+// Every line about a damaged file names it; data cut short of what its chunk
+// claims plays as far as it goes.
+TEST_P(DamagedMusicFiles, AreNamedInOneLine)
+{
+    const DamagedFile& damaged = GetParam();
+    auto bytes =
+        writers::makeWaveFile(sineTone(440.0, 1.0, static_cast<int>(damaged.layout.sampleRate),
+                                       damaged.layout.channels, 0.3),
+                              damaged.layout);
+    damaged.damage(bytes);
+    open(bytes);
+    const std::string path = folder.dir().file("music.mis");
+    stream.SetInputFile(file, path);
+    testing::internal::CaptureStdout();
+    stream.InitializeTrack(0);
+    const std::string output = testing::internal::GetCapturedStdout();
+    std::string line = damaged.line;
+    if (!line.empty())
+        line.replace(line.find("FILE"), 4, path).append("\n");
+    EXPECT_EQ(output, line);
+    EXPECT_EQ(stream.hasTrack(), damaged.plays);
+    // What the file holds is what plays: each holds at most one block.
+    if (damaged.plays)
+        EXPECT_EQ(stream.getReader()->getReadPosition(), static_cast<irr::s32>(bytes.size()));
+}
+
+void cutTo(std::vector<std::uint8_t>& bytes, std::size_t size)
+{
+    bytes.resize(size);
+}
+
+void setWord(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+constexpr writers::WaveLayout kStereo{2, 22050, 16, 16};
+constexpr const char* kCutLine = "The music file FILE is cut short: its data chunk claims 88200 "
+                                 "bytes and the file holds 44100; playing what is there";
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, DamagedMusicFiles,
+    testing::Values(
+        DamagedFile{"Whole", kStereo, [](auto&) {}, true, ""},
+        DamagedFile{"HeaderCutShort", kStereo, [](auto& b) { cutTo(b, 40); }, false,
+                    "Cannot play the music file FILE: the header is cut short"},
+        DamagedFile{"ZeroLength", kStereo, [](auto& b) { cutTo(b, 0); }, false,
+                    "Cannot play the music file FILE: the header is cut short"},
+        DamagedFile{"DataCutToHalf", kStereo, [](auto& b) { cutTo(b, 44 + 88200 / 2); }, true,
+                    kCutLine},
+        DamagedFile{"ClaimsMoreThanItHolds", kStereo,
+                    [](auto& b) { setWord(b, 40, 2 * 88200 + 8); }, true,
+                    "The music file FILE is cut short: its data chunk claims 176408 bytes and "
+                    "the file holds 88200; playing what is there"},
+        DamagedFile{"ClaimsSamplesAndHoldsNone", kStereo, [](auto& b) { cutTo(b, 44); }, true,
+                    "The music file FILE is cut short: its data chunk claims 88200 bytes and "
+                    "the file holds 0; playing what is there"},
+        DamagedFile{"EighteenByteFormatCutToHalf",
+                    {1, 44100, 16, 18},
+                    [](auto& b) { cutTo(b, 46 + 88200 / 2); },
+                    true,
+                    "The music file FILE is cut short: its data chunk claims 88200 bytes and "
+                    "the file holds 44100; playing what is there"}),
+    [](const testing::TestParamInfo<DamagedFile>& info) { return info.param.name; });
 
 } // namespace

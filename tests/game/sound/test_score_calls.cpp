@@ -1,4 +1,5 @@
 #include "SoundFixtures.h"
+#include "WaitUntil.h"
 
 #include "FakeGameLink.h"
 #include "match/Ball.h"
@@ -13,10 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -328,20 +327,23 @@ TEST_F(Queue, AnEntryWaitsForTheSoundAndTheDelayBeforeIt)
     queue.push(0.0f, 63, 0);
     queue.update(0.01f);
     ASSERT_EQ(queue.currentId(), 61);
-    int updates = 0;
-    while (queue.currentId() == 61 && updates++ < 400)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        queue.update(0.0f);
-    }
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&]
+        {
+            queue.update(0.0f);
+            return queue.currentId() != 61;
+        }));
     ASSERT_EQ(queue.currentId(), 62);
     // 62 holds the next entry for half a second after it starts, even once
     // its own sound has ended.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&]
+        {
+            queue.update(0.0f);
+            return !sound.isPlaying(62);
+        }));
     for (int frame = 0; frame < 40; ++frame)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         queue.update(0.01f);
-    }
     EXPECT_EQ(queue.currentId(), 62) << "0.4 s of frames";
     for (int frame = 0; frame < 20; ++frame)
         queue.update(0.01f);
@@ -375,12 +377,14 @@ TEST_F(Queue, TheMatchsEndPlaysOutToItsResultMusic)
         hook.matchEnded(rule, *c.winner);
         // The effects last 0.05 s: a tenth of a second a frame plays the
         // lines and their delays out within the bound.
-        for (int frame = 0; frame < 200 && !sound.isPlaying(c.music); ++frame)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            queue.update(0.1f);
-            sound.update();
-        }
+        testsupport::waitUntil(
+            [&]
+            {
+                queue.update(0.1f);
+                sound.update();
+                return sound.isPlaying(c.music);
+            },
+            60000, 5);
         EXPECT_TRUE(queue.entries().empty()) << c.what;
         EXPECT_EQ(sound.m_currentMusic, c.music) << c.what;
         EXPECT_EQ(sound.getStream()->getState(), StreamingSound::kPlaying) << c.what;

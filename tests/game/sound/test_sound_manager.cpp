@@ -1,4 +1,5 @@
 #include "SoundFixtures.h"
+#include "WaitUntil.h"
 
 #include "match/Environment.h"
 #include "sound/CSoundWrap.h"
@@ -8,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace
 {
@@ -35,12 +34,11 @@ public:
         g_bIsStopApplause = false;
     }
 
-    // Updates until the effect's sample stops playing (the null backend
-    // plays in real time).
+    // Until the effect's sample stops playing (the null backend plays in
+    // real time).
     void waitUntilStopped(irr::s32 id)
     {
-        for (int tries = 0; tries < 200 && sound.isPlaying(id); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !sound.isPlaying(id); })) << id;
     }
 
     soundtest::SoundFolder folder;
@@ -150,11 +148,25 @@ INSTANTIATE_TEST_SUITE_P(
                  f.remove("m_win.mis");
                  testing::internal::CaptureStdout();
                  s.playSound(kMusicWin, false);
-                 EXPECT_EQ(testing::internal::GetCapturedStdout(), "!! Load Music error !!! 4\n");
+                 EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                           "Cannot open the music file " + f.dir().file("m_win.mis") +
+                               ": No such file or directory\n!! Load Music error !!! 4\n");
                  Environment::GameState = 1;
                  s.update();
                  EXPECT_EQ(s.getPendingMusic(), -1);
                  EXPECT_EQ(s.m_currentMusic, -1);
+             }},
+        Case{"ADamagedMusicFileIsNamed",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder& f)
+             {
+                 f.write("m_win.mis", std::vector<std::uint8_t>(30, 0));
+                 s.playSound(kMusicWin, false);
+                 testing::internal::CaptureStdout();
+                 s.update();
+                 EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                               "Cannot play the music file " + f.dir().file("m_win.mis") +
+                               ": the header is cut short\n"),
+                           std::string::npos);
              }},
         Case{"AnOnDemandEffectIsReadOnceAndFreedAfterItStops",
              [](Manager& m, SoundManager& s, soundtest::SoundFolder&)

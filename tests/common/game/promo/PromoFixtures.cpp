@@ -1,6 +1,7 @@
 #include "PromoFixtures.h"
 
 #include "PngWriter.h"
+#include "WaitUntil.h"
 
 #include "base/ShellGlobals.h"
 #include "promo/ZEL.h"
@@ -145,14 +146,7 @@ namespace promotest
 
 bool waitFor(const std::function<bool()>& condition, int limitMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testsupport::waitUntil(condition, limitMs);
 }
 
 RawListener::RawListener(std::string reply) : reply_(std::move(reply))

@@ -1,6 +1,7 @@
 #include "ScreenModule.h"
 
 #include "HeadlessPhone.h"
+#include "KeptPicture.h"
 
 #include "promo/ZELCatalogView.h"
 #include "promo/ZELGame.h"
@@ -201,9 +202,7 @@ void ScreenModule::saveFrame(const std::string& name) const
     for (int y = 0; y < 480; ++y)
         std::copy_n(&rgba[static_cast<std::size_t>(479 - y) * 320 * 4], 320 * 4,
                     &topDown[static_cast<std::size_t>(y) * 320 * 4]);
-    const std::filesystem::path shots = testsupport::binDir().parent_path() / "screenshots";
-    std::filesystem::create_directories(shots);
-    EXPECT_TRUE(platform::writePng((shots / (name + ".png")).string(), topDown, 320, 480));
+    EXPECT_TRUE(platform::writePng(testsupport::keptPicture(name), topDown, 320, 480));
 }
 
 int ScreenModule::litPixels(const toolkit::Rect& rect, int level) const

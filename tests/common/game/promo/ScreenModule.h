@@ -48,7 +48,7 @@ public:
     // Draws the window over black on the headless screen; false without GL.
     bool drawFrame();
     Rgba pixel(float x, float y) const;
-    // The frame as a portrait PNG in the build's "screenshots" folder, to
+    // The frame as a portrait PNG among the running test's kept pictures, to
     // look at.
     void saveFrame(const std::string& name) const;
     // Pixels in the rectangle brighter than the level in any of red, green
