@@ -28,13 +28,14 @@ static constexpr float kTitleY = -97.0f;
 namespace
 {
 
-// font::kMidBlue under the page's matrix with the page's line width, restored to
-// no limit when the page is drawn.
+// font::kMidBlue under the page's matrix with the page's line width, both
+// restored when the page is drawn.
 class PageFont
 {
 public:
     explicit PageFont(const irr::core::matrix4& local)
-        : m_font(ASpriteFontManager::getInstance()[font::kMidBlue])
+        : m_font(ASpriteFontManager::getInstance()[font::kMidBlue]),
+          m_placement(m_font != nullptr ? m_font->getSprite() : nullptr, local)
     {
         if (m_font == nullptr || m_font->getSprite() == nullptr)
         {
@@ -46,7 +47,6 @@ public:
             m_font = nullptr;
             return;
         }
-        m_font->getSprite()->setLocalMatrix(local);
         m_font->setWrapWidth(kHelpPageLineWidth);
     }
     ~PageFont()
@@ -73,6 +73,7 @@ public:
 
 private:
     ASpriteFont* m_font;
+    LocalPlacement m_placement;
     static inline bool s_reported = false;
 };
 

@@ -161,7 +161,10 @@ public:
     int getTextureHeight();
     const char* getFileName() const { return m_fileName.c_str(); }
 
-    // The caller-supplied local matrix (identity at creation).
+    // The caller-supplied local matrix (identity at creation). A painter that
+    // places a shared font's sprite sets it through LocalPlacement, which puts
+    // it back: a placement left behind would carry every later screen-space
+    // string drawn with that font (the pause menu moving the tutorial's words).
     void setLocalMatrix(const irr::core::matrix4& local) { m_localMatrix = local; }
     const irr::core::matrix4& getLocalMatrix() const { return m_localMatrix; }
 
@@ -233,4 +236,28 @@ private:
     irr::u16 m_quadIndices[6] = {0, 2, 1, 2, 0, 3};
     float m_u0 = 0, m_v0 = 0, m_u1 = 0, m_v1 = 0;
     irr::core::matrix4 m_translation, m_rotation, m_scale, m_composed;
+};
+
+// Places a sprite by a painter's matrix for one scope, then puts back the
+// placement it had.
+class LocalPlacement
+{
+public:
+    LocalPlacement(ASprite* sprite, const irr::core::matrix4& local)
+        : m_sprite(sprite), m_saved(sprite != nullptr ? sprite->getLocalMatrix() : local)
+    {
+        if (m_sprite != nullptr)
+            m_sprite->setLocalMatrix(local);
+    }
+    ~LocalPlacement()
+    {
+        if (m_sprite != nullptr)
+            m_sprite->setLocalMatrix(m_saved);
+    }
+    LocalPlacement(const LocalPlacement&) = delete;
+    LocalPlacement& operator=(const LocalPlacement&) = delete;
+
+private:
+    ASprite* m_sprite;
+    irr::core::matrix4 m_saved;
 };

@@ -232,7 +232,7 @@ static void drawText(irr::core::CMatrix4<float>& m, const Anim2DChanle& chanle,
     const bool wraps = chanle.WrapWidth >= 0;
     if (wraps)
         font->setWrapWidth(chanle.WrapWidth);
-    font->getSprite()->setLocalMatrix(m);
+    const LocalPlacement placed(font->getSprite(), m);
     font->DrawString(text, static_cast<unsigned>(text.size()), s.x, s.y, s.rotation, s.scaleX,
                      s.scaleY, colour, chanle.AnchorFlags);
     if (wraps)

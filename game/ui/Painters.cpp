@@ -85,7 +85,7 @@ void DynamicTextPainter::Draw(irr::core::matrix4& m, float x, float y, float rot
         }
         return;
     }
-    sprite->setLocalMatrix(placed);
+    const LocalPlacement placement(sprite, placed);
     font->DrawString(m_widget->m_text, static_cast<unsigned>(m_widget->m_text.size()), 0.0f, 0.0f,
                      0.0f, 1.0f, 1.0f, colour, flags);
 }

@@ -105,16 +105,11 @@ void WheelChoicePainter::Draw(irr::core::matrix4& m, float x, float y, float rot
         return;
     const irr::core::matrix4 placed = placementMatrix(m, x, y, rotation, scaleX, scaleY);
     advancePulse();
-    ASpriteFont* font = nullptr;
-    if (m_font >= 0)
-    {
-        font = ASpriteFontManager::getInstance()[m_font];
-        ASprite* fontSprite = font != nullptr ? font->getSprite() : nullptr;
-        if (fontSprite != nullptr)
-            fontSprite->setLocalMatrix(placed);
-        else
-            font = nullptr;
-    }
+    ASpriteFont* font = m_font >= 0 ? ASpriteFontManager::getInstance()[m_font] : nullptr;
+    ASprite* fontSprite = font != nullptr ? font->getSprite() : nullptr;
+    if (fontSprite == nullptr)
+        font = nullptr;
+    const LocalPlacement placement(fontSprite, placed);
     ASpriteManager& sprites = ASpriteManager::getInstance();
     ASprite* frameSprite = m_frameSprite >= 0 ? sprites[m_frameSprite] : nullptr;
     ASprite* iconSprite = m_iconSprite >= 0 ? sprites[m_iconSprite] : nullptr;

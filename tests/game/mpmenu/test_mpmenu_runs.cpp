@@ -72,7 +72,6 @@ std::string wifiLoopback()
            std::to_string(nettest::freePort(SOCK_STREAM));
 }
 
-
 // `environment`: more settings of the run, "NAME=VALUE ..."; `program`: the
 // game to run, by default the build's.
 Picture run(const std::string& script, const std::string& environment = "",

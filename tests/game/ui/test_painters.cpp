@@ -141,10 +141,23 @@ TEST(TextPainter, DrawsTheWidgetsTextFromTheChannelsPoint)
     painter.Draw(m, 100, 40, 0, 2, 1, -1, 0, {0, 0, 480, 320}); // no widget: nothing
 
     painter.m_widget = &score;
-    device.pass([&] { painter.Draw(m, 100, 40, 0, 2, 1, -1, 0, {0, 0, 480, 320}); });
     ASprite* sprite = ASpriteFontManager::getInstance()[font::kBigBlue]->getSprite();
     ASSERT_NE(sprite, nullptr);
-    EXPECT_TRUE(sprite->getLocalMatrix().equals(placementMatrix(m, 100, 40, 0, 2, 1)));
+    irr::core::matrix4 composed;
+    device.pass(
+        [&]
+        {
+            painter.Draw(m, 100, 40, 0, 2, 1, -1, 0, {0, 0, 480, 320});
+            composed = ASprite::Global_WorldMatrix;
+        });
+    // The last glyph ("5") is drawn under the channel's placement...
+    const irr::core::vector3df glyph = apply(composed, 0, 0);
+    const irr::core::vector3df placed = apply(placementMatrix(m, 100, 40, 0, 2, 1), 0, 0);
+    EXPECT_GE(glyph.X, placed.X);
+    EXPECT_FLOAT_EQ(glyph.Y, placed.Y);
+    // ...and the shared font is left as it was, so that a later screen-space
+    // string drawn with it is not carried off by this placement.
+    EXPECT_TRUE(sprite->getLocalMatrix().isIdentity());
     ASpriteFontManager::getInstance().UnloadASpriteFont(font::kBigBlue);
     ASpriteManager::getInstance().UnloadASprite(font::kBigBlue);
 }
