@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 namespace testsupport
@@ -61,6 +62,8 @@ namespace
 // quarters of it at the bottom; the tint multiplies that.
 constexpr float kDarkestShade = 0.74f;
 constexpr int kTolerance = 24;
+// How far from its tint a thin stroke's core may stand.
+constexpr int kThinReach = 96;
 
 struct Band
 {
@@ -92,6 +95,48 @@ float median(std::vector<float>& values)
 {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
+}
+
+// The fallback fill: marks the pixels it takes in `ink` (as 1).
+std::vector<float> farthestOnTheTintsSide(const std::vector<irr::u8>& rgba, int width,
+                                          const DrawnText& text, int x0, int y0, int x1, int y1,
+                                          std::vector<char>& ink)
+{
+    const auto luminanceAt = [&](int x, int y)
+    {
+        const irr::u8* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4u];
+        return relativeLuminance(p[0], p[1], p[2]);
+    };
+    std::vector<float> box;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            box.push_back(luminanceAt(x, y));
+    const float middle = median(box);
+    const float tint = relativeLuminance(static_cast<irr::u8>(text.channel(16)),
+                                         static_cast<irr::u8>(text.channel(8)),
+                                         static_cast<irr::u8>(text.channel(0)));
+    const float side = tint < middle ? -1.0f : 1.0f;
+    std::vector<std::pair<float, std::size_t>> cells;
+    for (int y = std::max(text.y0, y0); y < std::min(text.y1, y1); ++y)
+        for (int x = std::max(text.x0, x0); x < std::min(text.x1, x1); ++x)
+        {
+            const irr::u8* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4u];
+            bool nearTint = true;
+            for (int c = 0; c < 3; ++c)
+                nearTint = nearTint && std::abs(p[c] - text.channel(16 - 8 * c)) <= kThinReach;
+            const float away = side * (luminanceAt(x, y) - middle);
+            if (nearTint && away > 0.0f)
+                cells.emplace_back(away, static_cast<std::size_t>(y - y0) * (x1 - x0) + (x - x0));
+        }
+    std::sort(cells.begin(), cells.end(), std::greater<>());
+    cells.resize(std::min(cells.size(), box.size() / 10));
+    std::vector<float> fill;
+    for (const auto& [away, at] : cells)
+    {
+        ink[at] = 1;
+        fill.push_back(middle + side * away);
+    }
+    return fill;
 }
 
 } // namespace
@@ -139,6 +184,11 @@ FillContrast fillContrast(const std::vector<irr::u8>& rgba, int width, const Dra
                 if (inCells(*other, x, y) && band.holds(pixel(x, y)))
                     mark = 2;
         }
+    // The thinnest strokes (the small font's kana and kanji) never reach
+    // their full colour: then the fill is the tenth of the cells' pixels
+    // near the tint farthest from the box's median on the tint's side.
+    if (static_cast<int>(fill.size()) < fewest)
+        fill = farthestOnTheTintsSide(rgba, width, text, x0, y0, x1, y1, ink);
     result.fillPixels = static_cast<int>(fill.size());
     if (result.fillPixels < fewest)
         return result;
@@ -178,9 +228,8 @@ void expectEveryTextReads(const std::vector<irr::u8>& rgba, int width,
         const FillContrast measured = fillContrast(rgba, width, text, texts);
         EXPECT_GE(measured.ratio, least)
             << where << ": \"" << text.words << "\" in font " << text.font << ", colour "
-            << std::hex << text.colour << std::dec << ", at " << text.x0 << "," << text.y0
-            << " to " << text.x1 << "," << text.y1 << " (" << measured.fillPixels
-            << " pixels of its fill)";
+            << std::hex << text.colour << std::dec << ", at " << text.x0 << "," << text.y0 << " to "
+            << text.x1 << "," << text.y1 << " (" << measured.fillPixels << " pixels of its fill)";
     }
 }
 
