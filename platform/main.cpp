@@ -5,6 +5,7 @@
 #include "shell/AutoPlay.h"
 #include "shell/ButtonLabels.h"
 #include "shell/DataArchives.h"
+#include "shell/DrawnTextsFile.h"
 #include "shell/EAGLView.h"
 
 #include "platform/Platform.h"
@@ -38,6 +39,7 @@ struct Options
     long frames = 0; // 0: until quit
     std::string screenshot;
     std::string buttonLabels;
+    std::string drawnTexts;
     bool help = false;
     bool version = false;
 };
@@ -46,7 +48,7 @@ constexpr const char* usage =
     "usage: tennis [--headless] [--fullscreen] [--scale N] [--frames N] [--fixed-dt SECONDS]\n"
     "              [--script FILE] [--screenshot FILE] [--autoplay] [--match-settings D,G,S,F]\n"
     "              [--court N] [--doubles] [--seed N] [--match-log FILE] [--no-render]\n"
-    "              [--button-labels FILE] [--hear-the-end]\n"
+    "              [--button-labels FILE] [--drawn-texts FILE] [--hear-the-end]\n"
     "  --headless          no window, even where there is a display\n"
     "  --fullscreen        start fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --scale N           window pixels per screen point, 1 to 8 (default: the largest\n"
@@ -71,6 +73,8 @@ constexpr const char* usage =
     "                      lines and its result music have played (at most a minute)\n"
     "  --button-labels FILE  write where the last frame's buttons are and which texts\n"
     "                      they show, one line each\n"
+    "  --drawn-texts FILE  write where the last frame's texts are drawn, in which font\n"
+    "                      and colour, and their words, one line each\n"
     "  --version           print the version and exit\n"
     "  --help              print this help and exit\n"
     "Options take their value as '--scale 3' or '--scale=3'.\n"
@@ -201,6 +205,13 @@ const OptionRule optionRules[] = {
      [](Options& o, std::string_view value)
      {
          o.buttonLabels = value;
+         return !value.empty();
+     }},
+    {"--drawn-texts", "a file name",
+     [](Options& o, std::string_view value)
+     {
+         o.drawnTexts = value;
+         drawntextsfile::keep();
          return !value.empty();
      }},
 };
@@ -470,6 +481,8 @@ int main(int argc, char** argv)
     if (!options.screenshot.empty() && !phone.writeScreenshot(options.screenshot))
         return 1;
     if (!options.buttonLabels.empty() && !buttonlabels::write(options.buttonLabels))
+        return 1;
+    if (!options.drawnTexts.empty() && !drawntextsfile::write(options.drawnTexts))
         return 1;
     return autoplay::matchFailed() ? 1 : 0;
 }

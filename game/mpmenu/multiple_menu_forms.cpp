@@ -36,7 +36,7 @@ constexpr int kLastFlagWidget = 82;
 constexpr int kKeyboardPanel = 15;
 // The widgets the flag board hides while it is open.
 constexpr int kRegisterWidgets[] = {6, 1, 9, 7, 11, 14, 13};
-constexpr float kInk[3] = {98.0f / 255.0f, 120.0f / 255.0f, 145.0f / 255.0f};
+constexpr float kInk[3] = {44.0f / 255.0f, 62.0f / 255.0f, 88.0f / 255.0f};
 
 // A widget of a form: the button, its two texts (idle and pressed) and
 // whether the texts sit away from the button, taking no picture along.

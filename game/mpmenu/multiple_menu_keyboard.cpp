@@ -43,8 +43,8 @@ constexpr int kEmailLimit = 33;
 constexpr irr::u32 kMaskDelayMs = 1000;
 // The form widgets the keyboard hides and brings back, those that exist.
 constexpr int kFormWidgets[] = {5, 6, 0, 1, 9, 7, 11, 14, 13};
-// The label colour: 98, 120, 145 of 255.
-constexpr float kInk[3] = {98.0f / 255.0f, 120.0f / 255.0f, 145.0f / 255.0f};
+// The label colour: 44, 62, 88 of 255.
+constexpr float kInk[3] = {44.0f / 255.0f, 62.0f / 255.0f, 88.0f / 255.0f};
 constexpr int kCentred = 3;
 
 struct SpecialKey

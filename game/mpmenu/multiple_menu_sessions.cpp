@@ -35,8 +35,8 @@ constexpr const char* kTable = textids::kMenuTable;
 constexpr int kNameBuffer = 25;
 constexpr int kFirstPortrait = 28;
 constexpr int kPlaceholderPortrait = 38;
-constexpr float kBlue[3] = {24.0f / 255.0f, 138.0f / 255.0f, 183.0f / 255.0f};
-constexpr float kInk[3] = {98.0f / 255.0f, 120.0f / 255.0f, 145.0f / 255.0f};
+constexpr float kBlue[3] = {96.0f / 255.0f, 196.0f / 255.0f, 240.0f / 255.0f};
+constexpr float kInk[3] = {44.0f / 255.0f, 62.0f / 255.0f, 88.0f / 255.0f};
 // The players' names on their white cards: the large font is nearly white
 // itself, so it is tinted a dark navy.
 constexpr float kNameInk[3] = {16.0f / 255.0f, 46.0f / 255.0f, 92.0f / 255.0f};
@@ -795,7 +795,8 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
     eachClip(GetAnimator(kCourtCard),
              [](int, CAnimation2D& clip)
              {
-                 // The waiting text's shadow: the same painter one point lower, in black.
+                 // The waiting text stands on the light court: navy, its shadow
+                 // the same painter one point lower in white.
                  Anim2DChanle& waiting = menuclip::ensureChannel(clip, kWaitingChannel);
                  Anim2DChanle& shadow = menuclip::ensureChannel(clip, kWaitingShadowChannel);
                  shadow.Keys.clear();
@@ -804,8 +805,11 @@ void multiple_menu::initialize_ONLINE_MP_UI_SESSION_UI()
                      auto copy = std::make_unique<Anim2DKey>(*key);
                      copy->X = kWaitingShadowX;
                      copy->Y = kWaitingShadowY;
-                     copy->ColorR = copy->ColorG = copy->ColorB = 0.0f;
+                     copy->ColorR = copy->ColorG = copy->ColorB = 1.0f;
                      shadow.Keys.push_back(std::move(copy));
+                     key->ColorR = kNameInk[0];
+                     key->ColorG = kNameInk[1];
+                     key->ColorB = kNameInk[2];
                  }
                  shadow.AnchorFlags = kLeftMiddle;
              });

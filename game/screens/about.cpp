@@ -27,6 +27,7 @@ static constexpr int kCreditsText = 516;
 static constexpr int kTextPainter = 3;
 static constexpr int kDragDivisor = 4;
 static constexpr int kVersionUnits = 50;
+static constexpr int kCreditsPlate = 41;
 
 static constexpr MenuClipSet kCreditsClips = {MenuClipSet::Animator::Button,
                                               {"A2D_AboutFadeIn.json", "A2D_AboutFadeOut.json",
@@ -80,9 +81,12 @@ void about::initializeUI()
     AddWidget(Widget_About_Bg, area);
     root->addChild(area);
 
+    // The credits roll over the backdrop's dark stands and its light court:
+    // on a dark plate of their own, under the back button, the pale words
+    // read on both.
+    initalizeButton("", Widget_About_Bg, sheet::kMainMenuBg, kCreditsPlate, -1, -1);
     initalizeBackButton(Widget_Back);
     initalizeTitleBar(Widget_Title, kTitleText, 135.0f, 31);
-    initalizeButton("", Widget_About_Bg, -1, -1, -1, -1);
 
     auto* text = new ui::DynamicText("Widget_About_Text", {0, 0});
     AddWidget(Widget_About_Text, text);

@@ -28,10 +28,10 @@ constexpr int kTitleText = 432;
 constexpr int kFirstProfileTitleText = 231;
 constexpr int kDefaultNameText = 157;
 constexpr const char* kMenuTable = "STR_Menu_FULL";
-// The label colour: 98, 120, 145 of 255.
-constexpr float kLabelRed = 0.38431f;
-constexpr float kLabelGreen = 0.47059f;
-constexpr float kLabelBlue = 0.56863f;
+// The label colour: 44, 62, 88 of 255.
+constexpr float kLabelRed = 0.17255f;
+constexpr float kLabelGreen = 0.24314f;
+constexpr float kLabelBlue = 0.34510f;
 // Keyboard channels: 1 + painter index; the text box draws painter 44.
 constexpr int kTextChannel = 45;
 constexpr int kPlacedPainters = 45;

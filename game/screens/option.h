@@ -54,7 +54,7 @@ public:
     static constexpr int kRowStep = 74;
     static constexpr float kScrollRange = 148.0f;
     // The value's colour, and its colour while the row is greyed out.
-    static constexpr float kValueBlue[3] = {0.0941f, 0.5412f, 0.7176f};
+    static constexpr float kValueBlue[3] = {0.3765f, 0.7686f, 0.9412f};
     static constexpr float kGrey = 0.5f;
 
     option();

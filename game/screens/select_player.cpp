@@ -127,7 +127,7 @@ constexpr InfoChannel kInfoChannels[] = {
     {"the precision bar", kCentred, Ink::Clip},
     {"the precision label", kNone, Ink::Grey},
 };
-constexpr float kGreyInk[3] = {0.3843f, 0.4706f, 0.5686f};
+constexpr float kGreyInk[3] = {0.1725f, 0.2431f, 0.3451f};
 
 // The wheel's cards: the overlay of the one in front and of the others.
 constexpr int kSelectedOverlay = 0;

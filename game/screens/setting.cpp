@@ -204,9 +204,9 @@ void setting::buildRow(int row)
         {
             key->X = row == Difficulty ? 50.0f : 90.0f;
             key->Y = 0.0f;
-            key->ColorR = 0.09412f;
-            key->ColorG = 0.54118f;
-            key->ColorB = 0.71764f;
+            key->ColorR = 0.37647f;
+            key->ColorG = 0.76863f;
+            key->ColorB = 0.94118f;
         }
         if (state == UIWidgetAnimator::Change)
         {

@@ -19,6 +19,7 @@
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
 #include "ui/DesktopControls.h"
+#include "ui/DrawnTexts.h"
 #include "ui/VisualKeyboard.h"
 
 #include "platform/Clock.h"
@@ -367,6 +368,7 @@ void EAGLView::drawView()
         // pages' views blend over it: a frame on the last one would keep old
         // titles and the covers' trails.
         clearScreen();
+        drawntexts::beginFrame();
     }
     if (ZEL_Paint())
     {

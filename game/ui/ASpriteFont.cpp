@@ -4,6 +4,7 @@
 
 #include "ASprite.h"
 #include "ASpriteManager.h"
+#include "DrawnTexts.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
 #include "IrrlichtDevice.h"
@@ -13,6 +14,8 @@
 #include "os.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 std::map<irr::u16, int> ASpriteFont::m_CharIndexTable;
@@ -66,6 +69,88 @@ int placingOffsetOf(irr::u16 c, const FontKind& kind)
     if (kind.japanese && c >= 256)
         offset += 1;
     return offset;
+}
+
+// The character each glyph draws: the list read backwards.
+irr::u16 characterOf(int glyph)
+{
+    static std::map<int, irr::u16> characters;
+    if (characters.empty())
+        for (const auto& [character, index] : ASpriteFont::m_CharIndexTable)
+            if (index != 0)
+                characters.emplace(index, character);
+    const auto found = characters.find(glyph);
+    return found != characters.end() ? found->second : u'?';
+}
+
+// Where the placed glyphs' cells land on the screen, inside the clip, for
+// the record of the frame's texts: a text per line and per highlighted run
+// (with its shadow), so that each is measured on what lies behind it.
+void recordDrawnTexts(const ASprite& sprite, const int* glyphs, const float* xs, const float* ys,
+                      const int* highlighted, int count, int colour)
+{
+    irr::core::matrix4 toScreen;
+    ASprite::worldMatix.getInverse(toScreen);
+    toScreen *= ASprite::Global_WorldMatrix;
+    struct Run
+    {
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        float line = 0.0f;
+        int highlight = 0;
+        UTF16String words;
+    };
+    std::vector<Run> runs;
+    for (int i = 0; i < count; ++i)
+    {
+        int module = 0, dx = 0, dy = 0, flags = 0;
+        if (!sprite.getFModule(0, glyphs[i], module, dx, dy, flags) || (flags & 0x10) != 0)
+            continue;
+        // A hyphen stands a point higher on its line.
+        if (runs.empty() || runs.back().highlight != highlighted[i] ||
+            std::fabs(runs.back().line - ys[i]) > 1.0f)
+            runs.push_back({.line = ys[i], .highlight = highlighted[i]});
+        Run& run = runs.back();
+        run.words.push_back(characterOf(glyphs[i]));
+        const float x = xs[i] + static_cast<float>(dx), y = ys[i] + static_cast<float>(dy);
+        const float w = static_cast<float>(sprite.getModuleWidth(module));
+        const float h = static_cast<float>(sprite.getModuleHeight(module));
+        for (const auto& [cx, cy] : {std::pair{x, y}, {x + w, y}, {x, y + h}, {x + w, y + h}})
+        {
+            irr::core::vector3df corner(cx, -cy, 0.0f);
+            toScreen.transformVect(corner);
+            run.left = std::min(run.left, corner.X);
+            run.right = std::max(run.right, corner.X);
+            run.top = std::min(run.top, -corner.Y);
+            run.bottom = std::max(run.bottom, -corner.Y);
+        }
+    }
+    const auto add = [&](const Run& run, int offset, int tint, const UTF16String& words)
+    {
+        irr::core::rect<irr::s32> box(static_cast<irr::s32>(std::floor(run.left)) + offset,
+                                      static_cast<irr::s32>(std::floor(run.top)) + offset,
+                                      static_cast<irr::s32>(std::ceil(run.right)) + offset,
+                                      static_cast<irr::s32>(std::ceil(run.bottom)) + offset);
+        const irr::s32 height = box.getHeight();
+        if (ASprite::Clip_Enable)
+            box.clipAgainst(ASprite::Global_Clip);
+        // A line its clip cuts to less than half its height shows no words.
+        if (box.getWidth() > 0 && 2 * box.getHeight() >= height)
+            drawntexts::add({box.UpperLeftCorner.X, box.UpperLeftCorner.Y, box.LowerRightCorner.X,
+                             box.LowerRightCorner.Y, sprite.m_index, static_cast<unsigned>(tint),
+                             words});
+    };
+    for (const Run& run : runs)
+    {
+        if (run.highlight == 0)
+        {
+            add(run, 0, colour, run.words);
+            continue;
+        }
+        UTF16String marked = {'^', 'H'};
+        marked += run.words;
+        add(run, 1, kHighlightShadow, marked);
+        add(run, 0, kHighlightColour, marked);
+    }
 }
 
 } // namespace
@@ -312,6 +397,16 @@ void ASpriteFont::DrawString(const UTF16String& text, unsigned length, float x, 
         y -= static_cast<float>(_text_h);
     if (flags & 2)
         y -= static_cast<float>(_text_h / 2);
+    if (drawntexts::keeping() && (static_cast<unsigned>(colour) >> 24) != 0)
+    {
+        float placedX[MAX_STRING], placedY[MAX_STRING];
+        for (int i = 0; i < count; ++i)
+        {
+            placedX[i] = x + static_cast<float>(xs[i]);
+            placedY[i] = y + static_cast<float>(ys[i]);
+        }
+        recordDrawnTexts(*sprite, glyphs, placedX, placedY, highlighted, count, colour);
+    }
     for (int i = 0; i < count; ++i)
     {
         const float gx = x + static_cast<float>(xs[i]);

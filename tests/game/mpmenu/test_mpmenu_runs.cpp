@@ -2,6 +2,7 @@
 // Multiplayer button: the choice screen, the WiFi multiplayer menu and the
 // login form with its keyboard open, read back from the last frame.
 #include "ButtonLabels.h"
+#include "DrawnTexts.h"
 #include "KeptPicture.h"
 #include "MenuBackdrop.h"
 #include "PngFile.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <sys/socket.h>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -34,8 +36,9 @@ struct Picture
     std::vector<irr::u8> rgba;
     irr::s32 width = 0;
     irr::s32 height = 0;
-    // The labelled buttons of the frame.
+    // The labelled buttons of the frame, and every text it drew.
     std::vector<testsupport::ShownLabel> buttons;
+    std::vector<testsupport::DrawnText> texts;
     // A button face: saturated blue.
     bool blue(int x, int y) const
     {
@@ -73,18 +76,21 @@ std::string wifiLoopback()
 }
 
 // `environment`: more settings of the run, "NAME=VALUE ..."; `program`: the
-// game to run, by default the build's.
+// game to run, by default the build's; `language`: the save file's, 0 to 5.
 Picture run(const std::string& script, const std::string& environment = "",
-            const fs::path& program = {})
+            const fs::path& program = {}, int language = 0)
 {
     testsupport::TempDir home;
     const fs::path bin = testsupport::binDir();
     const std::string make = (bin / "tennis-data").string() + " save new " +
-                             home.file("tennis_iphone_record.sav") + " --language 0 --profile Ada";
+                             home.file("tennis_iphone_record.sav") + " --language " +
+                             std::to_string(language) + " --profile Ada";
     EXPECT_EQ(testsupport::runCommand(make), 0) << make;
     const std::string png = testsupport::keptPicture(script);
     const std::string labels = png + ".labels.txt";
+    const std::string texts = png + ".texts.txt";
     fs::remove(labels);
+    fs::remove(texts);
     const fs::path source =
         testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs" / (script + ".txt");
     const std::string command =
@@ -92,7 +98,8 @@ Picture run(const std::string& script, const std::string& environment = "",
         environment + " TENNIS_DATA_HOME=" + home.path().string() + " " +
         (program.empty() ? bin / "tennis" : program).string() +
         " --headless --fixed-dt 0.0166667 --script " + source.string() + " --screenshot " + png +
-        " --button-labels " + labels + " > " + home.file("log.txt") + " 2>&1";
+        " --button-labels " + labels + " --drawn-texts " + texts + " > " + home.file("log.txt") +
+        " 2>&1";
     EXPECT_EQ(testsupport::runCommand(command), 0)
         << command << "\n"
         << testsupport::readTextFile(home.file("log.txt"));
@@ -101,6 +108,7 @@ Picture run(const std::string& script, const std::string& environment = "",
     EXPECT_EQ(picture.width, 480);
     EXPECT_EQ(picture.height, 320);
     picture.buttons = testsupport::readLabels(labels);
+    picture.texts = testsupport::readDrawnTexts(texts);
     return picture;
 }
 
@@ -285,8 +293,8 @@ TEST(MultiplayerRuns, TheHostsSessionScreenWaitsForAPlayer)
 TEST(MultiplayerRuns, TheTextsReadAgainstTheArtBehindThem)
 {
     constexpr testsupport::Ink kWhite = {255, 255, 255};
-    constexpr testsupport::Ink kFieldInk = {98, 120, 145};
-    constexpr testsupport::Ink kValueBlue = {23, 136, 183};
+    constexpr testsupport::Ink kFieldInk = {44, 62, 88};
+    constexpr testsupport::Ink kValueBlue = {96, 196, 240};
     constexpr testsupport::Ink kBlack = {0, 0, 0};
     struct Text
     {
@@ -336,8 +344,42 @@ TEST(MultiplayerRuns, TheTextsReadAgainstTheArtBehindThem)
                       4.5f)
                 << screen.script << ": " << text.what;
         expectButtonWordsRead(picture, screen.script);
+        testsupport::expectEveryTextReads(picture.rgba, 480, picture.texts, screen.script);
     }
 }
+
+// The same screens in the other languages: every text they draw reads
+// against what lies behind its glyphs, every button's words on its face.
+class MultiplayerTexts : public ::testing::TestWithParam<std::tuple<const char*, int>>
+{
+};
+
+constexpr const char* kLanguageCodes[] = {"EN", "FR", "DE", "SP", "IT", "JP"};
+
+TEST_P(MultiplayerTexts, EveryTextReadsAgainstWhatLiesBehindIt)
+{
+    const auto& [script, language] = GetParam();
+    const std::string loopback =
+        "TENNIS_WIFI_LOOPBACK=" + std::to_string(nettest::freePort(SOCK_DGRAM)) + "," +
+        std::to_string(nettest::freePort(SOCK_STREAM));
+    const Picture picture = run(script, loopback, {}, language);
+    ASSERT_EQ(picture.rgba.size(), 480u * 320u * 4u);
+    const std::string where = std::string(kLanguageCodes[language]) + " " + script;
+    expectButtonWordsRead(picture, script);
+    EXPECT_FALSE(picture.texts.empty()) << where;
+    testsupport::expectEveryTextReads(picture.rgba, 480, picture.texts, where);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MultiplayerTexts,
+                         ::testing::Combine(::testing::Values("choice_screen", "wifi_menu",
+                                                              "wifi_session", "login_typed_enter",
+                                                              "register_form", "online_unreachable",
+                                                              "match_setup"),
+                                            ::testing::Range(1, 6)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    kLanguageCodes[std::get<1>(info.param)];
+                         });
 
 // The joiner's session list while a peer hosts a session on loopback WiFi:
 // the session's row shows the host's name and country in the list's blue
@@ -368,7 +410,8 @@ TEST(MultiplayerRuns, TheSessionListsRowReadsAgainstItsFace)
                                               "," + std::to_string(linkPort));
     ASSERT_EQ(list.rgba.size(), 480u * 320u * 4u);
     expectButtonWordsRead(list, "wifi_list");
-    constexpr testsupport::Ink kListBlue = {23, 136, 183};
+    testsupport::expectEveryTextReads(list.rgba, 480, list.texts, "wifi_list");
+    constexpr testsupport::Ink kListBlue = {96, 196, 240};
     EXPECT_GE(testsupport::labelContrast(list.rgba, 480, 40, 86, 100, 110, kListBlue), 4.5f)
         << "the host's name";
     EXPECT_GE(testsupport::labelContrast(list.rgba, 480, 290, 86, 380, 110, kListBlue), 4.5f)
@@ -396,6 +439,7 @@ TEST(MultiplayerRuns, TheOnlineScreensTextsReadAgainstTheArtBehindThem)
     const Picture menu = online("online_menu");
     ASSERT_EQ(menu.rgba.size(), 480u * 320u * 4u);
     expectButtonWordsRead(menu, "online_menu");
+    testsupport::expectEveryTextReads(menu.rgba, 480, menu.texts, "online_menu");
     EXPECT_GE(testsupport::labelContrast(menu.rgba, 480, 336, 104, 395, 130, kWhite, 45), 4.5f)
         << "the player's name";
     // The label's last letters, where the icon once stood, and the icon in
@@ -405,6 +449,7 @@ TEST(MultiplayerRuns, TheOnlineScreensTextsReadAgainstTheArtBehindThem)
     const Picture board = online("online_board");
     ASSERT_EQ(board.rgba.size(), 480u * 320u * 4u);
     expectButtonWordsRead(board, "online_board");
+    testsupport::expectEveryTextReads(board.rgba, 480, board.texts, "online_board");
     constexpr testsupport::Ink kTitleInk = {148, 89, 73};
     for (int x : {40, 150, 272, 382})
         EXPECT_GE(testsupport::labelContrast(board.rgba, 480, x, 58, x + 52, 78, kTitleInk, 30),

@@ -1,5 +1,6 @@
 // The picture test's measure of a text against its ground, on pictures
 // drawn here: a shadowed pale label reads as poorly as its ground makes it.
+#include "DrawnTexts.h"
 #include "TextContrast.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,53 @@ TEST(TextContrast, NearTheInkTheGroundIsTheFaceUnderTheWords)
                                                 {200, 40, 40}, 40),
               1.0f)
         << "no text of the ink";
+}
+
+// A drawn text's fill against what lies behind its glyphs: a pale fill that
+// reads only through its dark outline reads as its pale ground, the outline
+// being no text of its own; the fonts' shading down the glyphs is fill.
+TEST(TextContrast, AFillReadsAgainstItsGroundWhateverItsOutline)
+{
+    const testsupport::DrawnText fill = {8, 3, 32, 17, 45, 0xFFFFFFFFu, "Ada"};
+    const testsupport::DrawnText outline = {9, 4, 33, 18, 45, 0xFF000000u, "Ada"};
+    const std::vector<testsupport::DrawnText> texts = {outline, fill};
+    EXPECT_TRUE(testsupport::isShadowOf(texts[0], texts));
+    EXPECT_FALSE(testsupport::isShadowOf(texts[1], texts));
+    const struct
+    {
+        const char* what;
+        testsupport::Ink ground;
+        float low, high;
+    } cases[] = {
+        {"pale court", {196, 214, 222}, 1.0f, 1.6f},
+        {"night stands", kNight, 12.0f, 21.0f},
+    };
+    for (const auto& c : cases)
+    {
+        Picture picture;
+        picture.fill(0, 0, kWidth, kHeight, c.ground);
+        // Strokes outlined all round in black, shaded from white to the
+        // fonts' pale blue at their feet.
+        for (int x : {10, 18, 26})
+        {
+            picture.fill(x - 1, 4, x + 3, 15, {0, 0, 0});
+            picture.fill(x, 5, x + 2, 10, kWhite);
+            picture.fill(x, 10, x + 2, 14, {200, 228, 255});
+        }
+        const testsupport::FillContrast measured =
+            testsupport::fillContrast(picture.rgba, kWidth, texts[1], texts);
+        if (c.ground.r == kNight.r)
+            EXPECT_EQ(measured.fillPixels, 3 * 2 * 9) << c.what;
+        EXPECT_GE(measured.ratio, c.low) << c.what;
+        EXPECT_LT(measured.ratio, c.high) << c.what;
+    }
+    // A dark fill of the text's tint on the pale court reads.
+    Picture picture;
+    picture.fill(0, 0, kWidth, kHeight, {196, 214, 222});
+    picture.label({16, 46, 92}, {196, 214, 222});
+    const testsupport::DrawnText navy = {8, 3, 32, 17, 45, 0xFF102E5Cu, "Ada"};
+    EXPECT_GT(testsupport::fillContrast(picture.rgba, kWidth, navy, {navy}).ratio, 7.0f);
+    // No pixel of the fill: 1.
+    const testsupport::DrawnText red = {8, 3, 32, 17, 45, 0xFFC82828u, "Ada"};
+    EXPECT_EQ(testsupport::fillContrast(picture.rgba, kWidth, red, {red}).ratio, 1.0f);
 }

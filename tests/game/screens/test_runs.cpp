@@ -2,6 +2,7 @@
 // built bundle with the scripts of runs/, its last frame checked by a few
 // characteristic pixels. The pictures stay in the build's screenshots folder.
 #include "ButtonLabels.h"
+#include "DrawnTexts.h"
 #include "KeptPicture.h"
 #include "MenuBackdrop.h"
 #include "PngFile.h"
@@ -934,6 +935,8 @@ std::vector<WordsStop> wordsStops()
     stops.push_back({"worldtour_entry_new", "walk_worldtour_entry", ""});
     stops.push_back({"worldtour_entry_continue", "walk_worldtour_entry",
                      "profile_0_career_need_select=0 profile_0_career_player=3"});
+    // The credits as they scroll up.
+    stops.push_back({"credits_12s", "credits_12s", ""});
     return stops;
 }
 
@@ -1006,17 +1009,20 @@ class MenuWords : public ::testing::TestWithParam<std::tuple<WordsStop, int>>
 // Every button that carries a text shows ink of its font inside its own
 // rectangle: a label hidden under the button's picture, drawn outside it or
 // in no font at all leaves none. And those words read against the face
-// under them: pale words on a pale face do not.
+// under them: pale words on a pale face do not; nor does any other text of
+// the screen on what lies behind it.
 TEST_P(MenuWords, EveryLabelledButtonShowsItsWordsInsideItsFace)
 {
     const auto& [stop, language] = GetParam();
     const std::string shotName = "words-" + stop.name + "-" + kLanguageCodes[language];
     const std::string labelsFile =
         (testsupport::keptFolder() / (shotName + ".labels.txt")).string();
+    const std::string textsFile = (testsupport::keptFolder() / (shotName + ".texts.txt")).string();
     fs::remove(labelsFile);
+    fs::remove(textsFile);
     const Picture shot = run(stop.script, true, "en_US.UTF-8", shotName,
                              "language=" + std::to_string(language) + " " + stop.edit,
-                             "--button-labels " + labelsFile);
+                             "--button-labels " + labelsFile + " --drawn-texts " + textsFile);
     ASSERT_EQ(shot.rgba.size(), 480u * 320u * 4u);
     const std::vector<ShownLabel> labels = readLabels(labelsFile);
     EXPECT_FALSE(labels.empty()) << "no labelled button on " << stop.name;
@@ -1039,6 +1045,12 @@ TEST_P(MenuWords, EveryLabelledButtonShowsItsWordsInsideItsFace)
             << kLanguageCodes[language] << " " << stop.name << ": " << label.name << ", text "
             << label.text << ": its words against its face";
     }
+    // And every text the screen draws, buttons' or not, reads against what
+    // lies behind its glyphs.
+    const std::vector<testsupport::DrawnText> texts = testsupport::readDrawnTexts(textsFile);
+    EXPECT_FALSE(texts.empty()) << "no text on " << stop.name;
+    testsupport::expectEveryTextReads(shot.rgba, shot.width, texts,
+                                      std::string(kLanguageCodes[language]) + " " + stop.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
