@@ -108,7 +108,12 @@ void recordDrawnTexts(const ASprite& sprite, const int* glyphs, const float* xs,
         // A hyphen stands a point higher on its line.
         if (runs.empty() || runs.back().highlight != highlighted[i] ||
             std::fabs(runs.back().line - ys[i]) > 1.0f)
-            runs.push_back({.line = ys[i], .highlight = highlighted[i]});
+        {
+            Run begun;
+            begun.line = ys[i];
+            begun.highlight = highlighted[i];
+            runs.push_back(begun);
+        }
         Run& run = runs.back();
         run.words.push_back(characterOf(glyphs[i]));
         const float x = xs[i] + static_cast<float>(dx), y = ys[i] + static_cast<float>(dy);
