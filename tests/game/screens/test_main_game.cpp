@@ -41,6 +41,15 @@ State* recordScreen(const char* name)
     return new ScreenStandIn(name);
 }
 
+// Focuses the match screen and runs it until its match has loaded.
+bool loadMatch(main_game& game)
+{
+    game.focus();
+    for (int frame = 0; frame < 400 && !game.isLoaded(); ++frame)
+        game.update(1.0f / 30.0f);
+    return game.isLoaded();
+}
+
 class MatchScreen : public SaveFileTest
 {
 protected:
@@ -307,10 +316,7 @@ TEST_F(MatchScreen, ANetworkMatchsClockStartsAtTheFirstServe)
         SCOPED_TRACE(network);
         Environment::GameMode = network;
         main_game game;
-        game.focus();
-        for (int frame = 0; frame < 400 && !game.isLoaded(); ++frame)
-            game.update(1.0f / 30.0f);
-        ASSERT_TRUE(game.isLoaded());
+        ASSERT_TRUE(loadMatch(game));
         for (int frame = 0; frame < 30; ++frame)
             game.update(1.0f / 30.0f);
         Ball* ball = Environment::getBall();
@@ -345,10 +351,7 @@ TEST_F(MatchScreen, BothDevicesSummariesShowTheHostsMatchTime)
         MPwrapper::g_MPwrapper = &facade;
         Environment::GameMode = 1;
         main_game game;
-        game.focus();
-        for (int frame = 0; frame < 400 && !game.isLoaded(); ++frame)
-            game.update(1.0f / 30.0f);
-        ASSERT_TRUE(game.isLoaded());
+        ASSERT_TRUE(loadMatch(game));
         ASSERT_NE(Environment::getBall(), nullptr);
         Environment::getBall()->addHitCount();
         for (int frame = 0; frame < 60; ++frame)
@@ -396,10 +399,7 @@ TEST_F(MatchScreen, AnInactiveApplicationKeepsANetworkMatchsLinkAndSaysItPaused)
     MPwrapper::g_MPwrapper = &facade;
     Environment::GameMode = 1;
     main_game game;
-    game.focus();
-    for (int frame = 0; frame < 400 && !game.isLoaded(); ++frame)
-        game.update(1.0f / 30.0f);
-    ASSERT_TRUE(game.isLoaded());
+    ASSERT_TRUE(loadMatch(game));
     const auto pausesSent = [&](unsigned char paused)
     {
         std::size_t count = 0;

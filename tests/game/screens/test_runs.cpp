@@ -497,12 +497,13 @@ TEST(HelpRuns, TheCreditsRollUpUnderTheTitleBar)
     const Picture later = run("credits_12s", true);
     ASSERT_EQ(early.rgba.size(), 480u * 320u * 4u);
     ASSERT_EQ(later.rgba.size(), early.rgba.size());
-    // The credits' ink, blue lines under yellow headings, is all the screen
-    // draws over the backdrop between the title bar and the back button.
+    // The credits, white lines under yellow headings on their dark plate,
+    // are all the screen draws over the backdrop between the title bar and
+    // the back button; the plate leaves the stands at both sides.
     const auto ink = [](Picture::Colour) { return true; };
     EXPECT_GT(early.drawn(150, 120, 330, 270, ink), 200) << "the credits, centred";
-    EXPECT_EQ(early.drawn(0, 120, 60, 270, ink), 0);
-    EXPECT_EQ(early.drawn(420, 120, 480, 270, ink), 0);
+    EXPECT_EQ(early.drawn(0, 120, 36, 270, ink), 0);
+    EXPECT_EQ(early.drawn(444, 120, 480, 270, ink), 0);
     // Under the title bar nothing of the text shows.
     EXPECT_EQ(early.drawn(100, 36, 380, 40, ink), 0);
     EXPECT_GT(later.drawn(100, 40, 380, 270, ink), 200);

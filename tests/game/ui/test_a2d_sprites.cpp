@@ -126,7 +126,25 @@ TEST(A2DSprites, ATextKeyDrawsItsStringInItsFontUnderTheOwnersMatrix)
     ASprite::End2D();
     EXPECT_EQ(vertexColours(device), std::vector<irr::u32>(8, 0x7FFFFFFF));
     EXPECT_EQ(font->getWrapWidth(), INT_MAX);
-    EXPECT_EQ(font->getSprite()->getLocalMatrix(), m);
+    // Drawn under the owner's matrix: the same text drawn under none lies
+    // that matrix's translation away on the screen.
+    ASSERT_FALSE(device.recorder()->draws.empty());
+    const irr::core::matrix4 placed = device.recorder()->draws[0].world;
+    device.recorder()->draws.clear();
+    irr::core::matrix4 none;
+    ASprite::Begin2D();
+    clip.DrawCurrFrame(device.drawing, none, pos, 1.0f, 1.0f, 1.0f, 1.0f, {0, 0, 480, 320});
+    ASprite::End2D();
+    ASSERT_FALSE(device.recorder()->draws.empty());
+    const irr::core::matrix4 plain = device.recorder()->draws[0].world;
+    irr::core::matrix4 moved = ASprite::worldMatix;
+    moved *= m;
+    const irr::core::vector3df shift =
+        moved.getTranslation() - ASprite::worldMatix.getTranslation();
+    EXPECT_TRUE((placed.getTranslation() - plain.getTranslation()).equals(shift));
+    // ...and the shared font is left as it was, so that a later screen-space
+    // string drawn with it is not carried off by that matrix.
+    EXPECT_TRUE(font->getSprite()->getLocalMatrix().isIdentity());
 
     // A string index of -1 draws no text.
     device.recorder()->draws.clear();

@@ -143,18 +143,25 @@ TEST(TextPainter, DrawsTheWidgetsTextFromTheChannelsPoint)
     painter.m_widget = &score;
     ASprite* sprite = ASpriteFontManager::getInstance()[font::kBigBlue]->getSprite();
     ASSERT_NE(sprite, nullptr);
-    irr::core::matrix4 composed;
-    device.pass(
-        [&]
-        {
-            painter.Draw(m, 100, 40, 0, 2, 1, -1, 0, {0, 0, 480, 320});
-            composed = ASprite::Global_WorldMatrix;
-        });
-    // The last glyph ("5") is drawn under the channel's placement...
-    const irr::core::vector3df glyph = apply(composed, 0, 0);
-    const irr::core::vector3df placed = apply(placementMatrix(m, 100, 40, 0, 2, 1), 0, 0);
-    EXPECT_GE(glyph.X, placed.X);
-    EXPECT_FLOAT_EQ(glyph.Y, placed.Y);
+    const auto lastGlyphAt = [&](float x, float y)
+    {
+        irr::core::matrix4 composed;
+        device.pass(
+            [&]
+            {
+                painter.Draw(m, x, y, 0, 1, 1, -1, 0, {0, 0, 480, 320});
+                composed = ASprite::Global_WorldMatrix;
+            });
+        return apply(composed, 0, 0);
+    };
+    // Drawn from the channel's point: the same text drawn from (0, 0) lies
+    // that far away...
+    const irr::core::vector3df plain = lastGlyphAt(0, 0);
+    const irr::core::vector3df placed = lastGlyphAt(100, 40);
+    irr::core::matrix4 moved = ASprite::worldMatix;
+    moved *= placementMatrix(m, 100, 40, 0, 1, 1);
+    EXPECT_TRUE(
+        (placed - plain).equals(apply(moved, 0, 0) - apply(ASprite::worldMatix, 0, 0), 0.01f));
     // ...and the shared font is left as it was, so that a later screen-space
     // string drawn with it is not carried off by this placement.
     EXPECT_TRUE(sprite->getLocalMatrix().isIdentity());
