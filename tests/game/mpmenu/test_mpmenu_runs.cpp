@@ -465,7 +465,7 @@ TEST(MultiplayerRuns, TheRegistrationFormComesBackFromItsErrorAsTyped)
 {
     const Picture back = run("register_error_back");
     ASSERT_EQ(back.rgba.size(), 480u * 320u * 4u);
-    constexpr testsupport::Ink kFieldInk = {98, 120, 145};
+    constexpr testsupport::Ink kFieldInk = {44, 62, 88};
     struct Field
     {
         const char* what;

@@ -175,7 +175,9 @@ TEST_P(DamagedMusicFiles, AreNamedInOneLine)
     EXPECT_EQ(stream.hasTrack(), damaged.plays);
     // What the file holds is what plays: each holds at most one block.
     if (damaged.plays)
+    {
         EXPECT_EQ(stream.getReader()->getReadPosition(), static_cast<irr::s32>(bytes.size()));
+    }
 }
 
 void cutTo(std::vector<std::uint8_t>& bytes, std::size_t size)
