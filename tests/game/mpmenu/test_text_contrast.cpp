@@ -139,7 +139,9 @@ TEST(TextContrast, AFillReadsAgainstItsGroundWhateverItsOutline)
         const testsupport::FillContrast measured =
             testsupport::fillContrast(picture.rgba, kWidth, texts[1], texts);
         if (c.ground.r == kNight.r)
+        {
             EXPECT_EQ(measured.fillPixels, 3 * 2 * 9) << c.what;
+        }
         EXPECT_GE(measured.ratio, c.low) << c.what;
         EXPECT_LT(measured.ratio, c.high) << c.what;
     }
