@@ -211,7 +211,8 @@ void drain(const std::shared_ptr<LogWriter::Shared>& shared)
 }
 
 // One line formatted; a cut line still ends its line. Its length.
-std::size_t format(char (&line)[1024], const char* pattern, va_list arguments)
+__attribute__((format(printf, 2, 0))) std::size_t format(char (&line)[1024], const char* pattern,
+                                                         va_list arguments)
 {
     const int length = std::vsnprintf(line, sizeof(line), pattern, arguments);
     if (length < 0)
@@ -229,48 +230,53 @@ std::size_t format(char (&line)[1024], const char* pattern, va_list arguments)
     return size;
 }
 
+enum class Stream
+{
+    kLines,
+    kErrors,
+    kTallied,
+};
+
+__attribute__((format(printf, 3, 0))) void logTo(Stream stream, const char* summary,
+                                                 const char* pattern, va_list arguments)
+{
+    char line[1024];
+    const std::string_view text(line, format(line, pattern, arguments));
+    LogWriter* writer = s_running.load();
+    if (writer == nullptr)
+        std::fwrite(text.data(), 1, text.size(), stream == Stream::kErrors ? stderr : stdout);
+    else if (stream == Stream::kErrors)
+        writer->writeError(text);
+    else if (stream == Stream::kTallied)
+        writer->writeTallied(summary, text);
+    else
+        writer->write(text);
+}
+
 } // namespace
 
 void logLine(const char* pattern, ...)
 {
-    char line[1024];
     va_list arguments;
     va_start(arguments, pattern);
-    const std::string_view text(line, format(line, pattern, arguments));
+    logTo(Stream::kLines, nullptr, pattern, arguments);
     va_end(arguments);
-    LogWriter* writer = s_running.load();
-    if (writer != nullptr)
-        writer->write(text);
-    else
-        std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 void logError(const char* pattern, ...)
 {
-    char line[1024];
     va_list arguments;
     va_start(arguments, pattern);
-    const std::string_view text(line, format(line, pattern, arguments));
+    logTo(Stream::kErrors, nullptr, pattern, arguments);
     va_end(arguments);
-    LogWriter* writer = s_running.load();
-    if (writer != nullptr)
-        writer->writeError(text);
-    else
-        std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 void logTallied(const char* summary, const char* pattern, ...)
 {
-    char line[1024];
     va_list arguments;
     va_start(arguments, pattern);
-    const std::string_view text(line, format(line, pattern, arguments));
+    logTo(Stream::kTallied, summary, pattern, arguments);
     va_end(arguments);
-    LogWriter* writer = s_running.load();
-    if (writer != nullptr)
-        writer->writeTallied(summary, text);
-    else
-        std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 void logDatabaseNotice(void*, const char* message)

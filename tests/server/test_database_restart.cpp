@@ -2,7 +2,9 @@
 // starts again: meanwhile every answer is a success or the server error,
 // never a missing account, an unknown key or an empty board; afterwards
 // both serve again within five seconds, with the accounts and keys of
-// before. Then the rows a killed process leaves, and the version line.
+// before. One server through such an outage with its output unread, and
+// its refusals meanwhile told with a count. Then the rows a killed process
+// leaves, and the version line.
 #include "PgCluster.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
@@ -234,8 +236,9 @@ private:
 };
 
 // The database stopped under the clients' load for a few seconds (the
-// server answering meanwhile), then started again: false when the server did not serve again, with
-// an upload acknowledged, within a deadline only a hung server reaches.
+// server answering meanwhile), then started again: false when the server
+// did not serve again, with an upload acknowledged, within a deadline only
+// a hung server reaches.
 bool outageUnderLoad(servertest::PgCluster& cluster, servertest::ServerProcess& server,
                      const std::string& key, int& refused)
 {
@@ -277,25 +280,39 @@ int occurrences(const std::string& in, const std::string& text)
 
 } // namespace
 
+// A server on a database of its own cluster, which a test stops and starts,
+// with an account logged in.
+class ServerThroughAnOutage : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!cluster.start(why))
+            GTEST_SKIP() << why;
+        server = std::make_unique<servertest::ServerProcess>(
+            folder.path().string(),
+            std::vector<std::string>{"--database", cluster.newDatabase("outage")});
+        ASSERT_GT(server->port(), 0) << server->transcript();
+        key = servertest::accountKey(*server, "ann");
+        ASSERT_FALSE(key.empty());
+    }
+
+    servertest::PgCluster cluster;
+    testsupport::TempDir folder;
+    std::unique_ptr<servertest::ServerProcess> server;
+    std::string key;
+};
+
 // With its output in a pipe nobody reads (a stopped reader, a full journal
 // pipe), nothing the server writes can stop it: the store's and the
 // database's complaints while the database is away go through the log
 // writer like every line, and the server serves again once it is back.
-TEST(DatabaseRestartTest, AServerWhoseOutputNobodyReadsServesAgainAfterAnOutage)
+TEST_F(ServerThroughAnOutage, ItServesAgainWithItsOutputUnread)
 {
-    servertest::PgCluster cluster;
-    std::string why;
-    if (!cluster.start(why))
-        GTEST_SKIP() << why;
-    testsupport::TempDir folder;
-    servertest::ServerProcess server(folder.path().string(),
-                                     {"--database", cluster.newDatabase("unread")});
-    ASSERT_GT(server.port(), 0) << server.transcript();
-    const std::string key = servertest::accountKey(server, "ann");
-    ASSERT_FALSE(key.empty());
     // From here its output is never read, and the pipe is full to its last
     // byte (the test writes what the server has not).
-    const int output = ::open(("/proc/" + std::to_string(server.pid()) + "/fd/1").c_str(),
+    const int output = ::open(("/proc/" + std::to_string(server->pid()) + "/fd/1").c_str(),
                               O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(output, 0);
     const std::string filler(4096, '\n');
@@ -305,44 +322,34 @@ TEST(DatabaseRestartTest, AServerWhoseOutputNobodyReadsServesAgainAfterAnOutage)
         }
     ::close(output);
     int refused = 0;
-    EXPECT_TRUE(outageUnderLoad(cluster, server, key, refused));
+    EXPECT_TRUE(outageUnderLoad(cluster, *server, key, refused));
     EXPECT_GT(refused, 0);
-    EXPECT_EQ(server.stop(), 0);
+    EXPECT_EQ(server->stop(), 0);
 }
 
 // While the database is away every request is refused, thousands a second:
 // the operator reads the first refusal and then a count an interval, not a
 // line each, and the counts account for every refusal.
-TEST(DatabaseRestartTest, RefusalsWhileTheDatabaseIsAwayAreCounted)
+TEST_F(ServerThroughAnOutage, ItsRefusalsMeanwhileAreCounted)
 {
-    servertest::PgCluster cluster;
-    std::string why;
-    if (!cluster.start(why))
-        GTEST_SKIP() << why;
-    testsupport::TempDir folder;
-    servertest::ServerProcess server(folder.path().string(),
-                                     {"--database", cluster.newDatabase("counted")});
-    ASSERT_GT(server.port(), 0) << server.transcript();
-    const std::string key = servertest::accountKey(server, "ann");
-    ASSERT_FALSE(key.empty());
     std::atomic<bool> reading{true};
     std::thread reader(
         [&]
         {
             while (reading)
             {
-                server.transcript();
+                server->transcript();
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
     int refused = 0;
-    const bool back = outageUnderLoad(cluster, server, key, refused);
+    const bool back = outageUnderLoad(cluster, *server, key, refused);
     reading = false;
     reader.join();
     EXPECT_TRUE(back);
     // The stop tells what is still counted.
-    EXPECT_EQ(server.stop(), 0);
-    const std::string& log = server.transcript();
+    EXPECT_EQ(server->stop(), 0);
+    const std::string& log = server->transcript();
     const std::string refusal = "the account store did not answer";
     const std::string counted = " more requests refused: " + refusal;
     const int whole = occurrences(log, refusal) - occurrences(log, counted);

@@ -64,14 +64,13 @@ Tally tally(const std::string& received)
     return result;
 }
 
-// Reads the pipe until its lines account for all `kLines` written (kept or
-// told as dropped) or something is wrong: the end is that event, not a quiet
-// moment, which a busy machine may give before the writer's last line.
-std::string readUntilAccounted(int fd)
+// Reads the pipe onto `text` until `done(text)` holds or the pipe ends: the
+// end is that event, not a quiet moment, which a busy machine may give
+// before the writer's last line.
+template <typename Done> void readUntil(int fd, std::string& text, Done done)
 {
-    std::string text;
     const auto start = std::chrono::steady_clock::now();
-    while (testsupport::elapsedMs(start) < 120000)
+    while (!done(text) && testsupport::elapsedMs(start) < 120000)
     {
         pollfd ready{fd, POLLIN, 0};
         if (::poll(&ready, 1, 1000) <= 0)
@@ -79,12 +78,23 @@ std::string readUntilAccounted(int fd)
         char chunk[4096];
         const ssize_t count = ::read(fd, chunk, sizeof(chunk));
         if (count <= 0)
-            break;
+            return;
         text.append(chunk, static_cast<std::size_t>(count));
-        const Tally so = tally(text);
-        if (!so.fault.empty() || so.lines + static_cast<long long>(so.told) >= kLines)
-            break;
     }
+}
+
+// Until its lines account for all `kLines` written (kept or told as
+// dropped) or something is wrong.
+std::string readUntilAccounted(int fd)
+{
+    std::string text;
+    readUntil(fd, text,
+              [](const std::string& so)
+              {
+                  const Tally got = tally(so);
+                  return !got.fault.empty() ||
+                         got.lines + static_cast<long long>(got.told) >= kLines;
+              });
     return text;
 }
 
@@ -142,23 +152,6 @@ TEST(LogWriter, RepeatedLinesAreCountedAndErrorsGoToTheirOwnOutput)
         }
         return sum;
     };
-    // Reads until `wanted` came, or to the end when it is empty.
-    const auto readUntil = [](int fd, std::string& text, const std::string& wanted)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        while ((wanted.empty() || text.find(wanted) == std::string::npos) &&
-               testsupport::elapsedMs(start) < 60000)
-        {
-            pollfd ready{fd, POLLIN, 0};
-            if (::poll(&ready, 1, 100) <= 0)
-                continue;
-            char chunk[4096];
-            const ssize_t count = ::read(fd, chunk, sizeof(chunk));
-            if (count <= 0)
-                return;
-            text.append(chunk, static_cast<std::size_t>(count));
-        }
-    };
     std::string lines;
     std::string errorLines;
     {
@@ -168,7 +161,9 @@ TEST(LogWriter, RepeatedLinesAreCountedAndErrorsGoToTheirOwnOutput)
         server::logError("tennis-server: database: first\n");
         server::logError("tennis-server: database: %s", "a message without its line end");
         server::logError("tennis-server: database: third\n");
-        readUntil(out[0], lines, told + "\n");
+        readUntil(out[0], lines,
+                  [&told](const std::string& so)
+                  { return so.find(told + "\n") != std::string::npos; });
         EXPECT_EQ(countsIn(lines), 999u) << lines;
         // Counted again until the stop, which tells them.
         for (int i = 0; i < 5; ++i)
@@ -176,8 +171,9 @@ TEST(LogWriter, RepeatedLinesAreCountedAndErrorsGoToTheirOwnOutput)
     }
     ::close(out[1]);
     ::close(errors[1]);
-    readUntil(out[0], lines, "");
-    readUntil(errors[0], errorLines, "");
+    const auto toTheEnd = [](const std::string&) { return false; };
+    readUntil(out[0], lines, toTheEnd);
+    readUntil(errors[0], errorLines, toTheEnd);
     ::close(out[0]);
     ::close(errors[0]);
     // The five came within the interval after the count, or after it had
