@@ -227,8 +227,9 @@ int main(int argc, char** argv)
     // The pool forks its helper processes while this is the only thread.
     server::HashingPool hashing(server::HashingPool::workersForMachine());
     // Lines go out through their own thread: a reader of the output that
-    // falls behind never holds the loop.
-    server::LogWriter log(STDOUT_FILENO);
+    // falls behind (or has stopped) never holds the loop. The store's and
+    // the database's complaints go through it too, to the standard error.
+    server::LogWriter log(STDOUT_FILENO, server::LogWriter::kMostBuffered, STDERR_FILENO);
     server::logLine("tennis-server: %u password hashing workers\n", hashing.workers());
     raiseFileLimit(mostConnections + mostLinks + 64);
     // The listeners come first: a second copy on ports in use stops here,
@@ -238,14 +239,14 @@ int main(int argc, char** argv)
     int webPort = 0;
     if (!server::openListener(address, port, webListener, webPort, error))
     {
-        std::fprintf(stderr, "tennis-server: cannot listen: %s\n", error.c_str());
+        server::logError("tennis-server: cannot listen: %s\n", error.c_str());
         return 1;
     }
     int mmListener = -1;
     int mmBound = 0;
     if (!server::openListener(mmAddress, mmPort, mmListener, mmBound, error))
     {
-        std::fprintf(stderr, "tennis-server: cannot listen for matchmaking: %s\n", error.c_str());
+        server::logError("tennis-server: cannot listen for matchmaking: %s\n", error.c_str());
         return 1;
     }
     server::Stores stores;
@@ -257,7 +258,7 @@ int main(int argc, char** argv)
                             "was\n");
             return 0;
         }
-        std::fprintf(stderr, "tennis-server: cannot open the account store: %s\n", error.c_str());
+        server::logError("tennis-server: cannot open the account store: %s\n", error.c_str());
         return 1;
     }
     struct stat catalogueStatus
@@ -326,7 +327,9 @@ int main(int argc, char** argv)
             pending->inside = false;
             if (pending->now)
                 return std::move(*pending->now);
-            pending->ticket = answering->later();
+            // Not done by the connection's deadline (the hashing pool or
+            // the database overloaded), it is told to try later.
+            pending->ticket = answering->later(server::WebScript::overdue(head));
             return std::string();
         },
         mostConnections);

@@ -1,5 +1,7 @@
 #include "AccountStore.h"
 
+#include "LogWriter.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -355,7 +357,7 @@ bool AccountStore::finishTurn()
     const bool committed = commitPending();
     if (!committed)
     {
-        std::fprintf(stderr, "tennis-server: database: the turn's writes were not kept\n");
+        logError("tennis-server: database: the turn's writes were not kept\n");
         execute("ROLLBACK");
     }
     return committed;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CountChanges.h"
+#include "LogWriter.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -229,8 +230,8 @@ protected:
             auto result = attempt();
             if (!conflicted() || tries == kMostTries)
                 return result;
-            std::fprintf(stderr, "tennis-server: database: a write met another server's; "
-                                 "tried again\n");
+            logError("tennis-server: database: a write met another server's; "
+                     "tried again\n");
             settleTurn();
         }
     }

@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include "LogWriter.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
@@ -124,6 +126,21 @@ void HttpServer::expire(long long now)
     {
         const int fd = deadlines_.begin()->second;
         deadlines_.erase(deadlines_.begin());
+        const auto found = connections_.find(fd);
+        if (found != connections_.end() && found->second.deferred && !found->second.replying &&
+            !found->second.overdue.empty())
+        {
+            Connection& connection = found->second;
+            // The reply's own writing gets a deadline of its own.
+            connection.deadline = now + kDrainMs;
+            deadlines_.insert({connection.deadline, fd});
+            connection.holding = false;
+            logTallied("requests answered at their deadline, unfinished",
+                       "tennis-server: a request was not done by its connection's deadline: "
+                       "sent its answer for that\n");
+            reply(connection, std::move(connection.overdue));
+            continue;
+        }
         closePeer(fd);
     }
 }
@@ -192,7 +209,17 @@ bool HttpServer::readFrom(Connection& connection)
         }
         peers_.touch(connection.fd, nowMs());
         connection.in.append(chunk, static_cast<std::size_t>(count));
+        if (!connection.leadLooked && !skipLeadingEmptyLine(connection))
+            continue;
         const std::size_t end = headEnd(connection.in);
+        // The bound holds at its byte, wherever the reads' pieces end.
+        if (!connection.headDone &&
+            (end == std::string::npos ? connection.in.size() : end) > kLongestHead)
+        {
+            refuse(connection, unendedHeadProblem(connection.in.substr(0, kLongestHead + 1)),
+                   "request too long\n");
+            break;
+        }
         if (bareCarriageReturn(connection.in,
                                end == std::string::npos ? connection.in.size() : end))
         {
@@ -228,10 +255,23 @@ bool HttpServer::readFrom(Connection& connection)
                     return true;
             }
         }
-        else if (connection.in.size() > kLongestHead)
-            refuse(connection, unendedHeadProblem(connection.in), "request too long\n");
     }
     return true;
+}
+
+bool HttpServer::skipLeadingEmptyLine(Connection& connection)
+{
+    std::string& in = connection.in;
+    // As RFC 9112 asks of a server, one empty line before the request line
+    // (left by a client after an earlier request's body) is ignored.
+    if (in == "\r")
+        return false;
+    connection.leadLooked = true;
+    if (in.compare(0, 2, "\r\n") == 0)
+        in.erase(0, 2);
+    else if (in[0] == '\n')
+        in.erase(0, 1);
+    return !in.empty();
 }
 
 bool HttpServer::writeTo(Connection& connection)
@@ -268,11 +308,12 @@ bool HttpServer::drain(Connection& connection)
     return false;
 }
 
-HttpServer::Ticket HttpServer::later()
+HttpServer::Ticket HttpServer::later(std::string overdue)
 {
     if (answering_ == nullptr)
         return {};
     answering_->deferred = true;
+    answering_->overdue = std::move(overdue);
     return {answering_->fd, answering_->serial};
 }
 

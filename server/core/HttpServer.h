@@ -50,15 +50,17 @@ public:
     // A responder that cannot answer at once (its work went to a worker
     // pool) takes a ticket with `later()` and returns an empty response;
     // `answer()` then replies at the end of the turn it is called in. The
-    // connection keeps its deadline meanwhile; a ticket whose connection
-    // has gone answers nothing.
+    // connection keeps its deadline meanwhile: reached unanswered, it gets
+    // `overdue` (so that its client reads why rather than a lost
+    // connection), or is closed when that is empty. A ticket whose
+    // connection has gone or was answered answers nothing.
     struct Ticket
     {
         int fd = -1;
         std::uint64_t serial = 0;
     };
     // Only inside the responder.
-    Ticket later();
+    Ticket later(std::string overdue = {});
     // Only inside the responder: when the connection being answered is
     // closed unanswered (monotonic milliseconds).
     long long deadline() const;
@@ -82,6 +84,11 @@ private:
         bool released = false;
         bool holding = false;
         bool deferred = false;
+        // A deferred request's answer at its deadline.
+        std::string overdue;
+        // Whether the empty line a client may send before its request
+        // line has been looked for.
+        bool leadLooked = false;
         // Answered with bytes of the peer's unread: its input is drained
         // after the reply, never closed on.
         bool lingering = false;
@@ -99,6 +106,9 @@ private:
     bool readFrom(Connection& connection);
     bool writeTo(Connection& connection);
     bool drain(Connection& connection);
+    // False while the bytes so far may still be the empty line's start, or
+    // were only that line.
+    bool skipLeadingEmptyLine(Connection& connection);
     void reply(Connection& connection, std::string response);
     void refuse(Connection& connection, int status, const char* body);
 

@@ -1,5 +1,7 @@
 #include "LegacyAccounts.h"
 
+#include "LogWriter.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -97,8 +99,7 @@ bool LegacyAccounts::next(Account& account, std::string& error)
         if (tooLong || f.size() != 6 || f[0].empty() || !parseInt(f[4], account.emailFlag) ||
             !parseInt(f[5], account.score))
         {
-            std::fprintf(stderr, "tennis-server: %s line %d skipped: not an account\n",
-                         path_.c_str(), number_);
+            logError("tennis-server: %s line %d skipped: not an account\n", path_.c_str(), number_);
             continue;
         }
         account.name = f[0];

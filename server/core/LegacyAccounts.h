@@ -15,7 +15,7 @@ namespace server
 constexpr const char* kLegacyFileName = "accounts.txt";
 
 // The file's accounts one at a time: a store of any size is read through
-// one buffer. Lines that are no account are skipped with a line on stderr.
+// one buffer. Lines that are no account are skipped with an error line.
 class LegacyAccounts
 {
 public:

@@ -1,5 +1,6 @@
 #include "PostgresReads.h"
 
+#include "LogWriter.h"
 #include "PollLoop.h"
 
 #include <libpq-fe.h>
@@ -52,6 +53,7 @@ bool PostgresReads::connect()
     const char* keys[] = {"dbname", "connect_timeout", nullptr};
     const char* values[] = {url_.c_str(), "3", nullptr};
     connection_ = PQconnectdbParams(keys, values, 1);
+    PQsetNoticeProcessor(connection_, logDatabaseNotice, nullptr);
     bool good = PQstatus(connection_) == CONNECTION_OK;
     for (std::size_t i = 0; good && i < statements_.size(); ++i)
     {
@@ -66,8 +68,7 @@ bool PostgresReads::connect()
            loop_.add(fd_, EPOLLIN, [this](std::uint32_t events) { ready(events); });
     if (good)
         return true;
-    std::fprintf(stderr, "tennis-server: database: the reads' connection: %s",
-                 PQerrorMessage(connection_));
+    logError("tennis-server: database: the reads' connection: %s", PQerrorMessage(connection_));
     PQfinish(connection_);
     connection_ = nullptr;
     fd_ = -1;
@@ -171,9 +172,9 @@ bool PostgresReads::collect()
         waiting_.pop_front();
         const bool good = PQresultStatus(done.result) == PGRES_TUPLES_OK;
         if (!good)
-            std::fprintf(stderr, "tennis-server: database: %s",
-                         done.result != nullptr ? PQresultErrorMessage(done.result)
-                                                : PQerrorMessage(connection_));
+            logError("tennis-server: database: %s", done.result != nullptr
+                                                        ? PQresultErrorMessage(done.result)
+                                                        : PQerrorMessage(connection_));
         done.then(good ? done.result : nullptr);
         PQclear(done.result);
     }
@@ -182,7 +183,7 @@ bool PostgresReads::collect()
 
 void PostgresReads::lost()
 {
-    std::fprintf(stderr, "tennis-server: database: the reads' connection was lost\n");
+    logError("tennis-server: database: the reads' connection was lost\n");
     if (fd_ >= 0)
         loop_.remove(fd_);
     PQfinish(connection_);

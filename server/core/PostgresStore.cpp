@@ -80,7 +80,7 @@ bool plainCommand(pg_conn* connection, const char* sql)
         (PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK) &&
         (std::strcmp(sql, "COMMIT") != 0 || std::strcmp(PQcmdStatus(result), "COMMIT") == 0);
     if (!good)
-        std::fprintf(stderr, "tennis-server: database: %s", PQerrorMessage(connection));
+        logError("tennis-server: database: %s", PQerrorMessage(connection));
     PQclear(result);
     return good;
 }
@@ -122,7 +122,7 @@ bool startUpCommand(pg_conn* connection, const char* sql, const StopAsked& stopA
         PQclear(result);
     }
     if (!good && !cancelled)
-        std::fprintf(stderr, "tennis-server: database: %s", PQerrorMessage(connection));
+        logError("tennis-server: database: %s", PQerrorMessage(connection));
     return good && !cancelled;
 }
 
@@ -152,6 +152,7 @@ bool PostgresLink::connect(std::string& error, const StopAsked& stopAsked)
     const char* keys[] = {"dbname", nullptr};
     const char* values[] = {url_.c_str(), nullptr};
     connection_ = PQconnectStartParams(keys, values, 1);
+    PQsetNoticeProcessor(connection_, logDatabaseNotice, nullptr);
     // A database host that does not answer costs a few seconds, not the
     // system's connect time-out; a stop at start-up ends the wait at once.
     const long long deadline = nowMs() + kConnectMs;
@@ -272,13 +273,13 @@ bool PostgresLink::usable()
     }
     backOff_ = backOff_ == 0 ? kFirstBackOffMs : std::min(backOff_ * 2, kLongestBackOffMs);
     nextTry_ = now + backOff_;
-    std::fprintf(stderr, "tennis-server: database: cannot reach it: %s\n", error.c_str());
+    logError("tennis-server: database: cannot reach it: %s\n", error.c_str());
     return false;
 }
 
 void PostgresLink::lost(bool wasInTransaction)
 {
-    std::fprintf(stderr, "tennis-server: database: the connection was lost\n");
+    logError("tennis-server: database: the connection was lost\n");
     if (wasInTransaction && onLost)
         onLost();
 }
@@ -376,7 +377,7 @@ PGresult* PostgresLink::pipelined(Queued last)
             if (state != nullptr &&
                 (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0))
                 conflicted_ = true;
-            std::fprintf(stderr, "tennis-server: database: %s", PQresultErrorMessage(answer));
+            logError("tennis-server: database: %s", PQresultErrorMessage(answer));
         }
         failed = failed || !good;
         if (i + 1 < answers.size())
@@ -396,7 +397,7 @@ PGresult* PostgresLink::pipelined(Queued last)
         for (const Answer& answer : answers)
             if (answer.prepares != nullptr)
                 prepared_.erase(answer.prepares);
-        std::fprintf(stderr, "tennis-server: database: %s", PQerrorMessage(connection_));
+        logError("tennis-server: database: %s", PQerrorMessage(connection_));
         // The pipeline's state is unknown: the connection is opened again.
         PQfinish(connection_);
         connection_ = nullptr;
@@ -462,7 +463,7 @@ PGresult* PostgresLink::run(const char* sql, const std::vector<std::string>& val
             if (state != nullptr &&
                 (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0))
                 conflicted_ = true;
-            std::fprintf(stderr, "tennis-server: database: %s\n", errorOf(connection_).c_str());
+            logError("tennis-server: database: %s\n", errorOf(connection_).c_str());
             return result;
         }
         PQclear(result);

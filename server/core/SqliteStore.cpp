@@ -24,10 +24,10 @@ void logFailure(sqlite3* db, int code)
 {
     const int primary = code & 0xff;
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-        std::fprintf(stderr, "tennis-server: database: the accounts database is damaged (%s)\n",
-                     sqlite3_errmsg(db));
+        logError("tennis-server: database: the accounts database is damaged (%s)\n",
+                 sqlite3_errmsg(db));
     else
-        std::fprintf(stderr, "tennis-server: database: %s\n", sqlite3_errmsg(db));
+        logError("tennis-server: database: %s\n", sqlite3_errmsg(db));
 }
 
 } // namespace
@@ -168,7 +168,7 @@ sqlite3_stmt* SqliteStore::prepared(const char* sql)
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
         SQLITE_OK)
     {
-        std::fprintf(stderr, "tennis-server: database: %s\n", sqlite3_errmsg(db_));
+        logError("tennis-server: database: %s\n", sqlite3_errmsg(db_));
         sqlite3_finalize(statement);
         return nullptr;
     }

@@ -90,10 +90,13 @@ bool unescape(const std::string& text, std::string& out)
 }
 
 // A store that cannot answer (unreachable, damaged) is never taken for a
-// missing account or an empty table: the player is told to try later.
+// missing account or an empty table: the player is told to try later. While
+// it lasts every request meets it, thousands a second: the operator reads
+// the first and then a count now and then, not a line each.
 std::string unanswered(const char* what, int code)
 {
-    logLine("tennis-server: %s: the account store did not answer\n", what);
+    logTallied("requests refused: the account store did not answer",
+               "tennis-server: %s: the account store did not answer\n", what);
     return failure(code, online_error::kServerError);
 }
 
@@ -216,8 +219,13 @@ bool readRecord(const std::string& blobText, Record& record)
 
 std::string httpResponse(int status, const std::string& body)
 {
-    const char* reason = status == 200 ? "OK" : status == 400 ? "Bad Request" : "Not Found";
+    const char* reason = status == 200   ? "OK"
+                         : status == 400 ? "Bad Request"
+                         : status == 405 ? "Method Not Allowed"
+                                         : "Not Found";
+    // The script is read with GET alone: a 405 names it.
     return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+           (status == 405 ? "\r\nAllow: GET" : "") +
            "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n\r\n" + body;
 }
@@ -241,7 +249,14 @@ void WebScript::respond(const std::string& head, Reply reply, Exchange exchange)
     std::string path;
     std::vector<std::pair<std::string, std::string>> query;
     if (!readRequestLine(head, path, query))
-        return reply(httpResponse(400, "bad request\n"));
+    {
+        // A POST is read by the promotion pages alone; at the script's own
+        // path it is a method this resource does not answer.
+        const bool posted = head.compare(0, 5, "POST ") == 0 &&
+                            readRequestLine("GET " + head.substr(5), path, query) && path == path_;
+        return reply(posted ? httpResponse(405, "only GET is answered here\n")
+                            : httpResponse(400, "bad request\n"));
+    }
     if (path != path_)
         return reply(httpResponse(404, "not found\n"));
     const std::string* blobText = nullptr;
@@ -256,6 +271,23 @@ void WebScript::respond(const std::string& head, Reply reply, Exchange exchange)
     }
     answer(
         record, [reply](std::string line) { reply(httpResponse(200, line)); }, std::move(exchange));
+}
+
+std::string WebScript::overdue(const std::string& head)
+{
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> query;
+    int code = -1;
+    Record record;
+    if (readRequestLine(head, path, query))
+        for (const auto& [key, value] : query)
+            if (key == "b")
+            {
+                if (readRecord(value, record))
+                    parseInt(record.get("f"), code);
+                break;
+            }
+    return httpResponse(200, failure(code, online_error::kServerError));
 }
 
 void WebScript::answer(const Record& r, Reply reply, Exchange exchange)
@@ -290,8 +322,9 @@ void WebScript::acknowledge(int code, std::string line, Reply reply)
         [code, line = std::move(line), reply = std::move(reply)](bool committed)
         {
             if (!committed)
-                logLine("tennis-server: a change was not kept: answered with the server "
-                        "error\n");
+                logTallied("changes not kept: answered with the server error",
+                           "tennis-server: a change was not kept: answered with the server "
+                           "error\n");
             reply(committed ? line : failure(code, online_error::kServerError));
         });
 }

@@ -71,6 +71,11 @@ public:
     // taken). The loop calls it at the end of every turn, after the
     // deadlines and before the store's commit.
     void settle();
+    // The answer for a request of `head` that is still unanswered at its
+    // connection's deadline (its password work or its commit was not done
+    // in time): "try later" in its function's reply form, which the game
+    // shows as the service being busy rather than as a lost connection.
+    static std::string overdue(const std::string& head);
     // The same for a caller without a loop: with hashing on the calling
     // thread and no turns, the answer is there when the call returns.
     std::string respond(const std::string& head);

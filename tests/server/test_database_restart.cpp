@@ -2,7 +2,9 @@
 // starts again: meanwhile every answer is a success or the server error,
 // never a missing account, an unknown key or an empty board; afterwards
 // both serve again within five seconds, with the accounts and keys of
-// before. Then the rows a killed process leaves, and the version line.
+// before. One server through such an outage with its output unread, and
+// its refusals meanwhile told with a count. Then the rows a killed process
+// leaves, and the version line.
 #include "PgCluster.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
@@ -17,10 +19,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -170,6 +174,199 @@ TEST(DatabaseRestartTest, TwoServersServeAgainAndNeverAnswerWronglyMeanwhile)
     // The accounts and keys of before work on both.
     EXPECT_EQ(ask(*servers[1], "f|0|i|1|u|" + keys[1] + "|t|1|s|9|"), "f|0|r|s|");
     EXPECT_EQ(ask(*servers[0], "f|15|i|1|u|second|p|pw|").substr(0, 11), "f|15|r|s|u|");
+}
+
+namespace
+{
+
+// Clients that upload a score and read the leaderboard without a pause on
+// a few threads until they are destroyed, each exchange bounded in time so
+// that a server that hangs only makes them count nothing.
+class Clients
+{
+public:
+    Clients(int port, const std::string& key)
+    {
+        const std::string upload = webRequest("f|0|i|1|u|" + key + "|t|1|s|5|");
+        const std::string board = webRequest("f|12|i|1|u|" + key + "|p|10|t|1|");
+        for (int i = 0; i < 4; ++i)
+            threads_.emplace_back(
+                [this, port, request = i % 2 == 0 ? upload : board]
+                {
+                    while (!stop_)
+                    {
+                        const std::string reply =
+                            replyLine(servertest::httpExchange("127.0.0.5", port, request, 3000));
+                        if (reply.find("|r|e|22|") != std::string::npos)
+                            ++refused_;
+                        else if (reply.find("|r|s|") != std::string::npos)
+                            ++served_;
+                    }
+                });
+    }
+    ~Clients()
+    {
+        stop_ = true;
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+    Clients(const Clients&) = delete;
+    Clients& operator=(const Clients&) = delete;
+
+    int refused() const { return refused_; }
+    int served() const { return served_; }
+    // Waits until `done` holds or a deadline only a hung server reaches.
+    template <typename Done> bool waitFor(Done done) const
+    {
+        const auto start = Clock::now();
+        while (!done())
+        {
+            if (Clock::now() - start > std::chrono::seconds(60))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> refused_{0};
+    std::atomic<int> served_{0};
+    std::vector<std::thread> threads_;
+};
+
+// The database stopped under the clients' load for a few seconds (the
+// server answering meanwhile), then started again: false when the server
+// did not serve again, with an upload acknowledged, within a deadline only
+// a hung server reaches.
+bool outageUnderLoad(servertest::PgCluster& cluster, servertest::ServerProcess& server,
+                     const std::string& key, int& refused)
+{
+    Clients clients(server.port(), key);
+    EXPECT_TRUE(clients.waitFor([&] { return clients.served() >= 50; }));
+    EXPECT_TRUE(cluster.stop());
+    const auto stopped = Clock::now();
+    if (!clients.waitFor([&] { return clients.refused() >= 300; }))
+    {
+        ADD_FAILURE() << "the server stopped answering while its database was away";
+        cluster.startAgain();
+        return false;
+    }
+    // The database stays away for a few seconds, through the store's
+    // tries to reach it again, each with its complaint; the server still
+    // answers at their end.
+    clients.waitFor([&] { return Clock::now() - stopped >= std::chrono::seconds(3); });
+    const int before = clients.refused();
+    EXPECT_TRUE(clients.waitFor([&] { return clients.refused() >= before + 50; }))
+        << "the server stopped answering while its database was away";
+    EXPECT_TRUE(cluster.startAgain());
+    const auto back = Clock::now();
+    std::string reply;
+    while (reply != "f|0|r|s|" && Clock::now() - back < std::chrono::seconds(60))
+        reply = replyLine(servertest::httpExchange(
+            "127.0.0.3", server.port(), webRequest("f|0|i|1|u|" + key + "|t|1|s|9|"), 3000));
+    refused = clients.refused();
+    return reply == "f|0|r|s|";
+}
+
+// How many times `text` occurs in `in`.
+int occurrences(const std::string& in, const std::string& text)
+{
+    int count = 0;
+    for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// A server on a database of its own cluster, which a test stops and starts,
+// with an account logged in.
+class ServerThroughAnOutage : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!cluster.start(why))
+            GTEST_SKIP() << why;
+        server = std::make_unique<servertest::ServerProcess>(
+            folder.path().string(),
+            std::vector<std::string>{"--database", cluster.newDatabase("outage")});
+        ASSERT_GT(server->port(), 0) << server->transcript();
+        key = servertest::accountKey(*server, "ann");
+        ASSERT_FALSE(key.empty());
+    }
+
+    servertest::PgCluster cluster;
+    testsupport::TempDir folder;
+    std::unique_ptr<servertest::ServerProcess> server;
+    std::string key;
+};
+
+// With its output in a pipe nobody reads (a stopped reader, a full journal
+// pipe), nothing the server writes can stop it: the store's and the
+// database's complaints while the database is away go through the log
+// writer like every line, and the server serves again once it is back.
+TEST_F(ServerThroughAnOutage, ItServesAgainWithItsOutputUnread)
+{
+    // From here its output is never read, and the pipe is full to its last
+    // byte (the test writes what the server has not).
+    const int output = ::open(("/proc/" + std::to_string(server->pid()) + "/fd/1").c_str(),
+                              O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(output, 0);
+    const std::string filler(4096, '\n');
+    for (std::size_t size : {filler.size(), std::size_t{1}})
+        while (::write(output, filler.data(), size) > 0)
+        {
+        }
+    ::close(output);
+    int refused = 0;
+    EXPECT_TRUE(outageUnderLoad(cluster, *server, key, refused));
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(server->stop(), 0);
+}
+
+// While the database is away every request is refused, thousands a second:
+// the operator reads the first refusal and then a count an interval, not a
+// line each, and the counts account for every refusal.
+TEST_F(ServerThroughAnOutage, ItsRefusalsMeanwhileAreCounted)
+{
+    std::atomic<bool> reading{true};
+    std::thread reader(
+        [&]
+        {
+            while (reading)
+            {
+                server->transcript();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    int refused = 0;
+    const bool back = outageUnderLoad(cluster, *server, key, refused);
+    reading = false;
+    reader.join();
+    EXPECT_TRUE(back);
+    // The stop tells what is still counted.
+    EXPECT_EQ(server->stop(), 0);
+    const std::string& log = server->transcript();
+    const std::string refusal = "the account store did not answer";
+    const std::string counted = " more requests refused: " + refusal;
+    const int whole = occurrences(log, refusal) - occurrences(log, counted);
+    unsigned long long told = static_cast<unsigned long long>(whole);
+    for (std::size_t at = log.find(counted); at != std::string::npos;
+         at = log.find(counted, at + 1))
+        told += std::strtoull(log.c_str() + log.rfind(", ", at) + 2, nullptr, 10);
+    const std::string notKept = " more changes not kept: answered with the server error";
+    for (std::size_t at = log.find(notKept); at != std::string::npos;
+         at = log.find(notKept, at + 1))
+        told += std::strtoull(log.c_str() + log.rfind(", ", at) + 2, nullptr, 10);
+    told += static_cast<unsigned long long>(occurrences(log, "a change was not kept:"));
+    EXPECT_GE(whole, 1) << log;
+    EXPECT_LE(whole, 3) << log;
+    EXPECT_GE(occurrences(log, counted), 1) << log;
+    // A refusal whose answer came too late for its client is told too.
+    EXPECT_GE(told, static_cast<unsigned long long>(refused)) << log;
 }
 
 TEST(DatabaseRestartTest, TheRowOfAServerKilledWithoutAWordAgesOut)

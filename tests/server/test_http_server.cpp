@@ -150,7 +150,10 @@ TEST_F(HttpServerReading, AHeadWithoutBodyKeepsItsOldForm)
     EXPECT_EQ(seen[0], "GET /x HTTP/1.0\r\nHost: a\r\n");
 }
 
-TEST_F(HttpServerReading, HeadsEndedByBareLineFeedsAreRead)
+// Heads ended by bare line feeds, and one empty line before the request
+// line (a client's line end after an earlier body), as RFC 9112 lets a
+// server read them.
+TEST_F(HttpServerReading, HeadsOfTheLenientFormsAreRead)
 {
     struct Case
     {
@@ -163,6 +166,10 @@ TEST_F(HttpServerReading, HeadsEndedByBareLineFeedsAreRead)
         {{"GET /c HTTP/1.0\n", "\n"}, "GET /c HTTP/1.0\r\n"},
         {{"POST /d HTTP/1.1\nHost: h\nContent-Length: 3\n\nx=y"},
          "POST /d HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\n\r\nx=y"},
+        {{"\r\nGET /e HTTP/1.1\r\nHost: h\r\n\r\n"}, "GET /e HTTP/1.1\r\nHost: h\r\n"},
+        {{"\r", "\nGET /f HTTP/1.0\r\n\r\n"}, "GET /f HTTP/1.0\r\n"},
+        {{"\r\n", "GET /g HTTP/1.0\r\n\r\n"}, "GET /g HTTP/1.0\r\n"},
+        {{"\nGET /h HTTP/1.0\n\n"}, "GET /h HTTP/1.0\r\n"},
     };
     for (const Case& c : cases)
     {
@@ -279,7 +286,21 @@ TEST_F(HttpServerReading, HeadsPastTheBound)
 
 TEST_F(HttpServerReading, HostileRequestsAreRefusedUnread)
 {
+    // The head's bound holds at its byte, wherever the reads' pieces end:
+    // a head of the longest length is served, a target one byte past 8 KiB
+    // is refused.
+    const std::string bounded = "GET /" + std::string(8165, 'a') + " HTTP/1.1\r\nHost: a\r\n\r\n";
+    static_assert(server::HttpServer::kLongestHead == 8192);
+    const std::string target = "/" + std::string(server::HttpServer::kLongestHead, 'a');
     const std::pair<std::string, std::string> cases[] = {
+        {bounded, "HTTP/1.0 200 OK"},
+        {"GET " + target + " HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 414 URI Too Long"},
+        {"GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: a\r\n\r\n",
+         "HTTP/1.1 414 URI Too Long"},
+        {"GET / HTTP/1.1\r\nHost: a\r\nX-A: " + std::string(8166, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        // One empty line before the request line is passed over, not two.
+        {"\r\n\r\nGET / HTTP/1.1\r\nHost: a\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"POST / HTTP/1.1\r\nContent-Length: nope\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 16385\r\n\r\n",
          "HTTP/1.1 413 Content Too Large"},
@@ -314,9 +335,11 @@ TEST_F(HttpServerReading, HostileRequestsAreRefusedUnread)
         Client client(server.port());
         std::string reply;
         ASSERT_TRUE(exchange(client, {request}, reply, 100)) << testing::PrintToString(request);
-        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), status) << testing::PrintToString(request);
+        EXPECT_EQ(reply.substr(0, reply.find("\r\n")), status)
+            << testing::PrintToString(request.substr(0, 80));
     }
-    EXPECT_TRUE(seen.empty());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].size() + 2, server::HttpServer::kLongestHead);
 }
 
 // A client on a blocking socket that goes on sending its request in

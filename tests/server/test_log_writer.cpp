@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -63,14 +64,13 @@ Tally tally(const std::string& received)
     return result;
 }
 
-// Reads the pipe until its lines account for all `kLines` written (kept or
-// told as dropped) or something is wrong: the end is that event, not a quiet
-// moment, which a busy machine may give before the writer's last line.
-std::string readUntilAccounted(int fd)
+// Reads the pipe onto `text` until `done(text)` holds or the pipe ends: the
+// end is that event, not a quiet moment, which a busy machine may give
+// before the writer's last line.
+template <typename Done> void readUntil(int fd, std::string& text, Done done)
 {
-    std::string text;
     const auto start = std::chrono::steady_clock::now();
-    while (testsupport::elapsedMs(start) < 120000)
+    while (!done(text) && testsupport::elapsedMs(start) < 120000)
     {
         pollfd ready{fd, POLLIN, 0};
         if (::poll(&ready, 1, 1000) <= 0)
@@ -78,12 +78,23 @@ std::string readUntilAccounted(int fd)
         char chunk[4096];
         const ssize_t count = ::read(fd, chunk, sizeof(chunk));
         if (count <= 0)
-            break;
+            return;
         text.append(chunk, static_cast<std::size_t>(count));
-        const Tally so = tally(text);
-        if (!so.fault.empty() || so.lines + static_cast<long long>(so.told) >= kLines)
-            break;
     }
+}
+
+// Until its lines account for all `kLines` written (kept or told as
+// dropped) or something is wrong.
+std::string readUntilAccounted(int fd)
+{
+    std::string text;
+    readUntil(fd, text,
+              [](const std::string& so)
+              {
+                  const Tally got = tally(so);
+                  return !got.fault.empty() ||
+                         got.lines + static_cast<long long>(got.told) >= kLines;
+              });
     return text;
 }
 
@@ -117,6 +128,63 @@ TEST(LogWriter, AnUnreadOutputNeverHoldsTheWriterAndTheDropsAreCounted)
     EXPECT_EQ(got.told, dropped);
     EXPECT_EQ(got.lines + static_cast<long long>(dropped), kLines);
     EXPECT_NE(got.last.find(kCount), std::string::npos) << "the last drops untold";
+}
+
+// A line that comes once a refused request is written once, then counted:
+// the count is told when its interval ends, and at the stop what is still
+// counted; the errors go to their own descriptor, in the order they came.
+TEST(LogWriter, RepeatedLinesAreCountedAndErrorsGoToTheirOwnOutput)
+{
+    int out[2];
+    int errors[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(errors), 0);
+    const char* summary = "requests refused: the account store did not answer";
+    const std::string told = " more " + std::string(summary);
+    const auto countsIn = [&told](const std::string& text)
+    {
+        unsigned long long sum = 0;
+        for (std::size_t at = text.find(told); at != std::string::npos;
+             at = text.find(told, at + 1))
+        {
+            const std::size_t begin = text.rfind(", ", at) + 2;
+            sum += std::strtoull(text.c_str() + begin, nullptr, 10);
+        }
+        return sum;
+    };
+    std::string lines;
+    std::string errorLines;
+    {
+        server::LogWriter writer(out[1], server::LogWriter::kMostBuffered, errors[1], 100);
+        for (int i = 0; i < 1000; ++i)
+            server::logTallied(summary, "tennis-server: score: the account store did not answer\n");
+        server::logError("tennis-server: database: first\n");
+        server::logError("tennis-server: database: %s", "a message without its line end");
+        server::logError("tennis-server: database: third\n");
+        readUntil(out[0], lines,
+                  [&told](const std::string& so)
+                  { return so.find(told + "\n") != std::string::npos; });
+        EXPECT_EQ(countsIn(lines), 999u) << lines;
+        // Counted again until the stop, which tells them.
+        for (int i = 0; i < 5; ++i)
+            server::logTallied(summary, "tennis-server: leaderboard: the store did not answer\n");
+    }
+    ::close(out[1]);
+    ::close(errors[1]);
+    const auto toTheEnd = [](const std::string&) { return false; };
+    readUntil(out[0], lines, toTheEnd);
+    readUntil(errors[0], errorLines, toTheEnd);
+    ::close(out[0]);
+    ::close(errors[0]);
+    // The five came within the interval after the count, or after it had
+    // ended: then the first of them is written whole again.
+    const bool again = lines.find("leaderboard") != std::string::npos;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), again ? 4 : 3) << lines;
+    EXPECT_EQ(lines.find("tennis-server: score: the account store did not answer\n"), 0u);
+    EXPECT_EQ(countsIn(lines), again ? 1003u : 1004u) << lines;
+    EXPECT_EQ(errorLines, "tennis-server: database: first\n"
+                          "tennis-server: database: a message without its line end\n"
+                          "tennis-server: database: third\n");
 }
 
 TEST(LogWriter, WithoutAWriterTheLinesGoStraightOut)

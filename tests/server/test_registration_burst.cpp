@@ -1,7 +1,8 @@
 // A burst of sign-ups larger than the hashing pool can serve within the
 // exchange limit: every one is answered in time, with its account or with
 // "try later", and the accounts made are exactly those acknowledged, even
-// while leaderboard reads go on.
+// while leaderboard reads go on; one the pool cannot finish in time is
+// answered at its connection's deadline.
 #include "Elapsed.h"
 #include "ServerBursts.h"
 #include "ServerLoopback.h"
@@ -13,7 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -95,5 +98,39 @@ TEST(RegistrationBurst, ASignUpWhoseConnectionClosedMakesNoAccount)
                   "127.0.0.1", server.port(),
                   servertest::webRequest("f|11|i|1|u|stays|p|pw|e|a@b.org|c|DE|ef|0|"), 10000)),
               "f|11|r|s|u|stays|");
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// A sign-up whose password work is not done by its connection's deadline
+// (the helpers stopped here: an overloaded machine) is told to try later at
+// that deadline, which the game shows as a busy service, rather than closed
+// without a word, which it shows as a lost connection; no account is made.
+TEST(RegistrationBurst, ASignUpNotDoneByItsDeadlineIsToldToTryLater)
+{
+    testsupport::TempDir folder;
+    ServerProcess server(folder.path().string());
+    ASSERT_GT(server.port(), 0) << server.transcript();
+    // The hashing helpers are the server's only children.
+    std::vector<pid_t> helpers;
+    std::ifstream children("/proc/" + std::to_string(server.pid()) + "/task/" +
+                           std::to_string(server.pid()) + "/children");
+    for (pid_t pid = 0; children >> pid;)
+        helpers.push_back(pid);
+    ASSERT_FALSE(helpers.empty());
+    for (const pid_t pid : helpers)
+        ::kill(pid, SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string reply = servertest::replyLine(servertest::httpExchange(
+        "127.0.0.1", server.port(),
+        servertest::webRequest("f|11|i|1|u|late|p|pw|e|a@b.org|c|DE|ef|0|"),
+        3 * server::HttpServer::kConnectionTimeoutMs));
+    const long long waited = testsupport::elapsedMs(start);
+    for (const pid_t pid : helpers)
+        ::kill(pid, SIGCONT);
+    EXPECT_EQ(reply, "f|11|r|e|22|") << server.transcript();
+    EXPECT_GE(waited, server::HttpServer::kConnectionTimeoutMs - 100);
+    // Its hash, done now, makes nothing: its player has been answered.
+    EXPECT_TRUE(server.waitForLine("registration of late dropped", 60000)) << server.transcript();
+    EXPECT_FALSE(servertest::accountExists(server.port(), "late"));
     EXPECT_EQ(server.stop(), 0);
 }

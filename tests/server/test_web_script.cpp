@@ -140,6 +140,46 @@ TEST(WebScriptTest, RepliesInTheClientsForms)
     EXPECT_NE(script.respond("GET /web HTTP/1.1\r\n").find("f|-1|r|e|5|"), std::string::npos);
 }
 
+// The answers of the script's HTTP side: its status line and the headers
+// that matter, for requests it does not serve and for those it could not
+// finish by their connection's deadline ("try later" in their function's
+// form, which the game shows as a busy service).
+TEST(WebScriptTest, AnswersOfTheHttpSide)
+{
+    testsupport::TempDir folder;
+    server::SqliteStore store;
+    std::string error;
+    ASSERT_TRUE(store.open(folder.path().string(), error)) << error;
+    server::WebScript script(store, "/web");
+    const std::string record = "f|11|i|1|u|ann|p|pw|e|a@b.org|c|DE|ef|1|";
+    const std::string posted = "POST /web HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\n\r\na=b";
+    struct Case
+    {
+        std::string response;
+        std::string start;
+        std::string body;
+    };
+    const Case cases[] = {
+        {script.respond(posted), "HTTP/1.1 405 Method Not Allowed\r\nAllow: GET\r\n",
+         "only GET is answered here\n"},
+        {script.respond("POST http://h:9/web?b=x HTTP/1.1\r\nHost: h\r\n"),
+         "HTTP/1.1 405 Method Not Allowed\r\nAllow: GET\r\n", "only GET is answered here\n"},
+        {script.respond("POST /other HTTP/1.1\r\nHost: h\r\n"), "HTTP/1.1 400 Bad Request\r\n",
+         "bad request\n"},
+        {server::WebScript::overdue(head(record)), "HTTP/1.1 200 OK\r\n", "f|11|r|e|22|"},
+        {server::WebScript::overdue(head("f|15|i|1|u|ann|p|pw|")), "HTTP/1.1 200 OK\r\n",
+         "f|15|r|e|22|"},
+        {server::WebScript::overdue("GET /web HTTP/1.1\r\n"), "HTTP/1.1 200 OK\r\n",
+         "f|-1|r|e|22|"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.response.substr(0, c.start.size()), c.start) << c.response;
+        EXPECT_EQ(c.response.substr(c.response.find("\r\n\r\n") + 4), c.body) << c.response;
+    }
+    EXPECT_FALSE(store.find("ann").has_value());
+}
+
 TEST(WebScriptTest, BoardAroundThePlayerIsAWindowOfRows)
 {
     testsupport::TempDir folder;
