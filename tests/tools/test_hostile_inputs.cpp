@@ -404,6 +404,63 @@ INSTANTIATE_TEST_SUITE_P(HostileInputs, SpecialInputs, ::testing::ValuesIn(kSpec
                          [](const ::testing::TestParamInfo<SpecialKind>& info)
                          { return std::string(info.param.name); });
 
+// A file of 2 GiB that takes no disk: past every verb's limit and the engine's.
+bool makeHugeFile(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool made = file >= 0 && ::ftruncate(file, off_t(2) << 30) == 0;
+    if (file >= 0)
+        ::close(file);
+    return made;
+}
+
+// Handed what it cannot read, a mount or a promotion file says which kind of
+// thing it is and why, not only that it cannot mount or read it.
+TEST_F(HostileInputs, MountsAndPromoDumpsSayWhyAFileCannotBeRead)
+{
+    struct Kind
+    {
+        const char* what;
+        bool (*make)(const std::string& path);
+        const char* says; // after the quoted name
+        bool mountable;   // a folder mounts as a folder archive
+    };
+    const Kind kinds[] = {
+        {"a FIFO", makeFifo, " is a pipe, not a regular file", false},
+        {"a device node", makeDevice, " is a device, not a regular file", false},
+        {"a sparse file of 2 GiB", makeHugeFile, " is larger than 268435456 bytes", false},
+        {"a folder", makeFolder, " is a folder, not a file", true},
+    };
+    // NAME is the thing made; each promotion file is read by its name.
+    const char* const verbs[] = {
+        "cat x --mount NAME",  "bdae dump x --mount NAME", "sprite dump x --mount NAME",
+        "promo dump zeldata",  "promo dump window",        "promo dump ZELConfig",
+        "promo dump textures",
+    };
+    for (const Kind& kind : kinds)
+        for (std::string verb : verbs)
+        {
+            const bool mounts = verb.find("--mount") != std::string::npos;
+            if (mounts && kind.mountable)
+                continue;
+            const std::string name = mounts ? "big.pak" : verb.substr(verb.rfind(' ') + 1);
+            if (mounts)
+                verb.replace(verb.find("NAME"), 4, name);
+            SCOPED_TRACE(verb + " on " + kind.what);
+            if (!kind.make(dir.file(name)))
+            {
+                std::printf("[  SKIPPED ] cannot make %s here\n", kind.what);
+                break;
+            }
+            // A verb that waits is cut off, and fails here, rather than holding the test.
+            EXPECT_EQ(runCommand("cd '" + dir.path().string() + "' && timeout 60 " + tool() + " " +
+                                 verb + " >/dev/null 2>'" + dir.file("err") + "'"),
+                      1);
+            EXPECT_NE(err().find("'" + name + "'" + kind.says), std::string::npos) << err();
+            fs::remove(dir.file(name));
+        }
+}
+
 // The dump used to copy the file into a folder of a predictable name under
 // the temporary folder, following whatever link another account put there.
 TEST_F(HostileInputs, SaveDumpNeverWritesThroughAPlantedLink)

@@ -2,6 +2,7 @@
 // through the engine's cache, as the game does, and prints what it holds.
 #include "Command.h"
 #include "EngineLog.h"
+#include "MountPath.h"
 
 #include "CColladaDatabase.h"
 #include "CMaterial.h"
@@ -19,7 +20,6 @@
 #include "printableText.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace tennisdata
@@ -303,14 +303,6 @@ void dump(const CResFile& file)
     printAnimations(root);
 }
 
-bool mount(io::IFileSystem* fileSystem, const std::string& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return fileSystem->addFolderFileArchive(path.c_str(), true, false);
-    return fileSystem->addZipFileArchive(path.c_str(), true, true);
-}
-
 } // namespace
 
 static int runBdae(const Args& args)
@@ -326,9 +318,10 @@ static int runBdae(const Args& args)
         return fail("cannot start the engine");
     os::Printer::setLogLevel(ELL_WARNING);
     int result = 0;
+    std::string error;
     for (std::size_t i = 3; i < args.size() && result == 0; ++i)
-        if (!mount(device->getFileSystem(), args[i]))
-            result = fail("cannot mount '" + args[i] + "'");
+        if (!mountPath(device->getFileSystem(), args[i], true, error))
+            result = fail(error);
     if (result == 0)
     {
         const CColladaDatabase database(args[1].c_str());

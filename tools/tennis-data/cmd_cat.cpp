@@ -2,12 +2,13 @@
 // system, mounted as the game mounts its bundle, and writes its bytes out.
 #include "Command.h"
 #include "EngineLog.h"
+#include "MountPath.h"
 
 #include "IFileSystem.h"
 #include "IReadFile.h"
 
 #include <cstdio>
-#include <filesystem>
+#include <string>
 
 namespace tennisdata
 {
@@ -19,14 +20,6 @@ TENNIS_DATA_COMMAND(catCommand, "cat",
                     "  NAME          a file's name as the game asks for it\n"
                     "  --mount PATH  one or more archives (.pak) or folders to look in",
                     "write a file found through mounted archives and folders to stdout", runCat);
-
-static bool mount(irr::io::IFileSystem* fileSystem, const std::string& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return fileSystem->addFolderFileArchive(path.c_str(), true, true);
-    return fileSystem->addZipFileArchive(path.c_str(), true, true);
-}
 
 static int copyOut(irr::io::IReadFile* file)
 {
@@ -59,10 +52,11 @@ static int runCat(const Args& args)
     irr::io::IFileSystem* fileSystem = irr::io::createFileSystem();
     for (std::size_t i = 2; i < args.size(); ++i)
     {
-        if (!mount(fileSystem, args[i]))
+        std::string error;
+        if (!mountPath(fileSystem, args[i], false, error))
         {
             fileSystem->drop();
-            return fail("cannot mount '" + args[i] + "'");
+            return fail(error);
         }
     }
     irr::io::IReadFile* file = fileSystem->createAndOpenFile(args[0].c_str());

@@ -54,10 +54,12 @@ static int runLs(const Args& args)
                     irr::core::printableText(entry.SimpleName.c_str()).c_str(),
                     irr::core::printableText(entry.FullName.c_str()).c_str());
     }
+    const irr::u32 listed = archive->getEntryCount();
     archive->drop();
     // The reader skips what it cannot use; a listing of what is left is no success.
     if (EngineLog::errors() > 0)
-        return fail("'" + args[0] + "' is damaged");
+        return fail("'" + args[0] + "' is damaged and was read only in part (" +
+                    std::to_string(listed) + (listed == 1 ? " entry" : " entries") + " listed)");
     return 0;
 }
 

@@ -448,6 +448,11 @@ int dumpConfig(const std::string& name)
 
 int dump(const fs::path& path)
 {
+    // The module's readers would wait on a pipe, read a device, or take a
+    // file of gigabytes for an empty one, and say only that it is unreadable.
+    std::string error;
+    if (!writers::checkInputFile(path.string(), writers::LargestInputFile, error))
+        return fail(error);
     const std::string name = path.filename().string();
     std::snprintf(g_SourcePath, sizeof(g_SourcePath), "%s",
                   fs::absolute(path).parent_path().string().c_str());
@@ -466,7 +471,6 @@ int dump(const fs::path& path)
     if (name.rfind("priceUpdate_", 0) == 0)
     {
         std::vector<std::uint8_t> bytes;
-        std::string error;
         if (!writers::readInputFile(path.string(), 999, bytes, error))
             return fail(error);
         std::printf("%s\n", std::string(bytes.begin(), bytes.end()).c_str());
@@ -476,6 +480,7 @@ int dump(const fs::path& path)
     {
         if (!ZELGame::ReadPackIndex())
             return fail("textures: unreadable");
+        std::printf("%d packs\n", ZELGame::s_packCount);
         for (int i = 0; i < ZELGame::s_packCount; ++i)
         {
             std::printf("%s at %d\n", ZELGame::s_packs[static_cast<std::size_t>(i)].name,

@@ -6,6 +6,7 @@
 #include "EngineLog.h"
 #include "InputFile.h"
 #include "JsonText.h"
+#include "MountPath.h"
 #include "SpriteSheet.h"
 #include "SpriteWriter.h"
 
@@ -18,7 +19,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 namespace tennisdata
 {
@@ -254,14 +254,6 @@ int make(const Args& args)
     return 0;
 }
 
-bool mount(irr::io::IFileSystem* fileSystem, const std::string& path)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return fileSystem->addFolderFileArchive(path.c_str(), true, true);
-    return fileSystem->addZipFileArchive(path.c_str(), true, true);
-}
-
 void printTables(ASprite& sprite)
 {
     std::printf("texture %dx%d\n", sprite.getTextureWidth(), sprite.getTextureHeight());
@@ -318,11 +310,12 @@ int dump(const Args& args)
     if (device == nullptr)
         return fail("no engine device");
     irr::io::IFileSystem* fileSystem = device->getFileSystem();
+    std::string error;
     for (std::size_t i = 3; i < args.size(); ++i)
-        if (!mount(fileSystem, args[i]))
+        if (!mountPath(fileSystem, args[i], false, error))
         {
             device->drop();
-            return fail("cannot mount '" + args[i] + "'");
+            return fail(error);
         }
     int result = 0;
     // The sprite gives its texture back to this device's driver.

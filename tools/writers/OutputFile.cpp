@@ -80,6 +80,37 @@ static bool readOpenFile(int descriptor, const std::string& path, std::size_t li
     return false;
 }
 
+// Why a file of this kind and size cannot be read whole; empty when it can.
+static std::string unreadableKind(const std::string& path, std::size_t limit,
+                                  const struct stat& status)
+{
+    if (S_ISDIR(status.st_mode))
+        return "'" + path + "' is a folder, not a file";
+    if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit)
+        return tooLarge(path, limit);
+    // A pipe may never end and a device was read to the limit (a zero device
+    // filled 256 MiB before the error): only regular files are read.
+    if (S_ISFIFO(status.st_mode))
+        return "'" + path + "' is a pipe, not a regular file";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return "'" + path + "' is a device, not a regular file";
+    if (!S_ISREG(status.st_mode))
+        return "'" + path + "' is not a regular file";
+    return {};
+}
+
+bool checkInputFile(const std::string& path, std::size_t limit, std::string& error)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+    {
+        error = failure(path, "open");
+        return false;
+    }
+    error = unreadableKind(path, limit, status);
+    return error.empty();
+}
+
 static bool readWhole(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                       std::string& error, struct stat& status)
 {
@@ -87,34 +118,8 @@ static bool readWhole(const std::string& path, std::size_t limit, std::vector<st
     const int descriptor = openWithoutWaiting(path, status, error);
     if (descriptor < 0)
         return false;
-    bool read = true;
-    if (S_ISDIR(status.st_mode))
-    {
-        error = "'" + path + "' is a folder, not a file";
-        read = false;
-    }
-    else if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit)
-    {
-        error = tooLarge(path, limit);
-        read = false;
-    }
-    // A pipe may never end and a device was read to the limit (a zero device
-    // filled 256 MiB before the error): only regular files are read.
-    else if (S_ISFIFO(status.st_mode))
-    {
-        error = "'" + path + "' is a pipe, not a regular file";
-        read = false;
-    }
-    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-    {
-        error = "'" + path + "' is a device, not a regular file";
-        read = false;
-    }
-    else if (!S_ISREG(status.st_mode))
-    {
-        error = "'" + path + "' is not a regular file";
-        read = false;
-    }
+    error = unreadableKind(path, limit, status);
+    bool read = error.empty();
     if (read)
     {
         const int flags = ::fcntl(descriptor, F_GETFL);

@@ -21,6 +21,11 @@ constexpr std::size_t LargestInputFile = 256u << 20;
 bool readInputFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                    std::string& error);
 
+// Whether readInputFile could read the file, judged from its kind and size
+// alone, without opening it: false with the message readInputFile would give
+// for a folder, a pipe, a device, more than `limit` bytes or no file at all.
+bool checkInputFile(const std::string& path, std::size_t limit, std::string& error);
+
 // From now on, in this process, no output replaces a regular file that
 // readInputFile read: a command whose output names one of its inputs fails
 // instead of losing the input.

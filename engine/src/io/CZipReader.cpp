@@ -148,11 +148,11 @@ bool CZipReader::scanLocalHeader()
     const u32 left = ImageSize - headerStart;
     if (left < 4 || readLittle32(Image + headerStart) != LocalHeaderSignature)
         return scanEnded(headerStart);
-    auto cutShort = [this]
+    auto cutShort = [this, headerStart]
     {
         reportDamage("it ends inside an entry's header");
         os::Printer::log("Archive ends inside an entry's header", ELL_ERROR);
-        return false;
+        return reportScanStop(headerStart, false);
     };
     if (left < LocalHeaderSize)
         return cutShort();
@@ -254,7 +254,7 @@ bool CZipReader::skipUnreadableEntry(u32 headerStart, const core::stringc& name,
             ScanPosition = static_cast<u32>(directory[i].HeaderPosition);
             return ScanPosition < ImageSize;
         }
-    return false;
+    return reportScanStop(headerStart, false);
 }
 
 bool CZipReader::scanEnded(u32 headerStart)
@@ -284,6 +284,31 @@ bool CZipReader::scanEnded(u32 headerStart)
             }
         return false;
     }
+    // Neither the archive's end nor its directory: the entries from here on
+    // are lost, and a listing of those before would pass for the whole archive.
+    if (headerStart < ImageSize &&
+        (ImageSize - headerStart < 4 || !isDirectorySignature(readLittle32(Image + headerStart))))
+        return reportScanStop(headerStart, true);
+    return false;
+}
+
+bool CZipReader::reportScanStop(u32 headerStart, bool noHeader)
+{
+    const core::stringc at(headerStart);
+    const core::stringc what =
+        noHeader ? "no entry header at byte " + at + ", where the reading of its entries stops"
+                 : "the reading of its entries stops at byte " + at;
+    if (!DamageReported)
+    {
+        reportDamage(what.c_str());
+        return false;
+    }
+    // Already named as damaged: still say from where on it is lost.
+    core::stringc line = "Archive ";
+    line += File->getFileName();
+    line += ": ";
+    line += what;
+    os::Printer::log(line.c_str(), ELL_ERROR);
     return false;
 }
 

@@ -88,6 +88,9 @@ private:
     // The scan met no entry header: the end, unless the directory knows of
     // entries further on.
     bool scanEnded(u32 headerStart);
+    // Says where the scan stops short of the archive's end or directory,
+    // and why when no entry header is there; false, to end the scan.
+    bool reportScanStop(u32 headerStart, bool noHeader);
     // Says once, before any entry's own line, which archive is damaged and how.
     void reportDamage(const c8* what);
     bool verifyStoredEntry(SZipFileEntry& entry);

@@ -13,6 +13,8 @@ constexpr u32 CentralHeaderSignature = 0x02014B50;
 constexpr u32 EndRecordSignature = 0x06054B50;
 constexpr u32 Zip64EndRecordSignature = 0x06064B50;
 constexpr u32 Zip64LocatorSignature = 0x07064B50;
+constexpr u32 DigitalSignatureSignature = 0x05054B50;
+constexpr u32 ArchiveExtraDataSignature = 0x08064B50;
 constexpr u32 CentralHeaderSize = 46;
 constexpr u32 EndRecordSize = 22;
 constexpr u32 Zip64EndRecordSize = 56;
@@ -23,6 +25,22 @@ constexpr u16 Zip64Marker16 = 0xFFFF;
 
 using core::readLittle16;
 using core::readLittle32;
+
+bool isDirectorySignature(u32 signature)
+{
+    switch (signature)
+    {
+    case CentralHeaderSignature:
+    case EndRecordSignature:
+    case Zip64EndRecordSignature:
+    case Zip64LocatorSignature:
+    case DigitalSignatureSignature:
+    case ArchiveExtraDataSignature:
+        return true;
+    default:
+        return false;
+    }
+}
 
 static u64 readLittle64(const u8* raw)
 {

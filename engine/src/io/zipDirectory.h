@@ -34,6 +34,10 @@ struct SZipCentralRecord
 // A 32-bit size or offset of this value is kept in a ZIP64 field.
 constexpr u32 Zip64Marker = 0xFFFFFFFF;
 
+// Whether a record with this signature belongs to the directory that follows
+// an archive's entries (its records, the ZIP64 ones, the end record).
+bool isDirectorySignature(u32 signature);
+
 // The directory's records in the order of their headers; empty when the
 // archive has no end record or its directory does not lie inside it.
 core::array<SZipCentralRecord> readZipDirectory(const u8* image, u32 size);

@@ -512,6 +512,10 @@ IImage* CNullDriver::createImageFromFile(io::IReadFile* file)
         file->seek(0);
         if (!loader->isALoadableFileFormat(file))
             continue;
+        // A loader that took the name has refused these very bytes already:
+        // asked again, it would only log its refusal a second time.
+        if (loader->isALoadableFileExtension(name))
+            continue;
         file->seek(0);
         if (IImage* image = loader->loadImage(file))
             return image;

@@ -386,6 +386,61 @@ TEST_F(ZipTest, ADamagedFirstHeaderLeavesTheOtherEntries)
     EXPECT_TRUE(log.contains("Skipped archive entry \"first.txt\", whose header is damaged"));
 }
 
+// Where each local header begins, for as many as follow one another from the start.
+std::vector<std::size_t> headerStarts(const Bytes& bytes)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + 30 <= bytes.size() && get32(bytes, at) == 0x04034B50;)
+    {
+        starts.push_back(at);
+        at += 30 + (bytes[at + 26] | (bytes[at + 27] << 8)) +
+              (bytes[at + 28] | (bytes[at + 29] << 8)) + get32(bytes, at + 18);
+    }
+    return starts;
+}
+
+// Damage from a quarter of the archive on, its directory among it, leaves
+// nothing to find the later entries by: the archive is named once, with the
+// byte where its entries stop, not left to pass for the whole archive.
+TEST_F(ZipTest, AnArchiveWhoseEntriesStopEarlyIsNamedWithWhere)
+{
+    const std::vector<writers::ZipEntry> entries = iotest::elevenEntries();
+    const Bytes whole = iotest::makeZip(entries);
+    const std::vector<std::size_t> starts = headerStarts(whole);
+    ASSERT_EQ(starts.size(), entries.size());
+    Bytes archive = whole;
+    iotest::flipFromAQuarterOn(archive);
+    // The first header the damage reaches has lost its signature.
+    const std::size_t lost = static_cast<std::size_t>(
+        std::find_if(starts.begin(), starts.end(),
+                     [&](std::size_t at) { return at + 30 > whole.size() / 4; }) -
+        starts.begin());
+    ASSERT_EQ(lost, 1u) << "the first entry holds more than a quarter";
+    ASSERT_NE(get32(archive, starts[lost]), 0x04034B50u);
+
+    ASSERT_TRUE(mountBytes(archive, "Actor.pak"));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        const std::string name = writers::zipSimpleName(entries[i].name);
+        EXPECT_EQ(fileSystem->existFile(name.c_str()), i < lost) << name;
+    }
+    const std::string named = "Damaged archive " + dir.file("Actor.pak") + ": ";
+    const auto naming =
+        std::count_if(log.lines.begin(), log.lines.end(),
+                      [&](const auto& line)
+                      { return line.text.find(dir.file("Actor.pak")) != std::string::npos; });
+    EXPECT_EQ(naming, 1);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.front().text, named + "no entry header at byte " +
+                                          std::to_string(starts[lost]) +
+                                          ", where the reading of its entries stops");
+    EXPECT_EQ(log.lines.front().level, ELL_ERROR);
+
+    log.clear();
+    ASSERT_TRUE(mountBytes(whole, "whole.pak"));
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front().text;
+}
+
 TEST_F(ZipTest, StreamedEntriesWithoutADirectoryAreRefusedCleanly)
 {
     Bytes first = rawEntry("first.txt", iotest::bytesOf("first"));
@@ -625,6 +680,16 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"middle signature flipped",
                [](Bytes& z, const Layout& l) { z[l.header[1] + 1] ^= 0xA5; }, "omo",
                "an entry's header is damaged"},
+        Damage{"directory signature flipped",
+               [](Bytes& z, const Layout& l) { z[l.data[2] + 14] ^= 0xFF; }, "ooo",
+               "no entry header at byte "},
+        Damage{"junk after the last entry",
+               [](Bytes& z, const Layout& l)
+               {
+                   z.resize(l.data[2] + 14);
+                   z.push_back('x');
+               },
+               "ooo", "no entry header at byte "},
         Damage{"sizes deferred to the directory",
                [](Bytes& z, const Layout& l)
                {

@@ -2,6 +2,7 @@
 #include "../../../engine/src/io/CAttributes.h"
 #include "../../../engine/src/video/CImage.h"
 #include "../../../engine/src/video/CNullDriver.h"
+#include "BmpWriter.h"
 #include "IFileSystem.h"
 #include "IReadFile.h"
 #include "ImageLoaderFixtures.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -210,6 +212,32 @@ TEST_F(TextureCache, ContentDecidesWhenTheNameMisleads)
     EXPECT_EQ(image->getPixel(1, 1).color, 0xFF808080u);
     // The name pass asked every loader that takes the name, ours included.
     EXPECT_EQ(loader->loads, 1);
+}
+
+// The BMP loader refuses bit-field pixels; the file reaches it by its name
+// and again by its content, and the refusal is still said once.
+TEST_F(TextureCache, ARefusedImageIsLoggedOnce)
+{
+    writers::BmpImage picture;
+    picture.width = 1;
+    picture.height = 1;
+    picture.bitsPerPixel = 32;
+    picture.pixels = {1, 2, 3, 4};
+    Bytes bitFields;
+    std::string error;
+    ASSERT_TRUE(writers::encodeBmp(picture, writers::BmpOptions(), bitFields, error)) << error;
+    bitFields[30] = 3;
+    for (const char* name : {"sprite.bmp", "sprite.png"})
+    {
+        log.clear();
+        Held<io::IReadFile> file(memoryFile(bitFields, name));
+        EXPECT_FALSE(Held<IImage>(driver->createImageFromFile(file.get()))) << name;
+        const auto refusals =
+            std::count_if(log.lines.begin(), log.lines.end(),
+                          [](const LogCapture::Line& line)
+                          { return line.text == "Compression mode not supported."; });
+        EXPECT_EQ(refusals, 1) << name;
+    }
 }
 
 TEST_F(TextureCache, MissingFilesAreReported)

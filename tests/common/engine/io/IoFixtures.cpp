@@ -71,4 +71,24 @@ Bytes makeZip(const std::vector<writers::ZipEntry>& entries)
     return bytes;
 }
 
+std::vector<writers::ZipEntry> elevenEntries()
+{
+    // The first entry holds more than a quarter of the archive, as an actor's
+    // model does; the other ten are its small tables and textures. Its size
+    // puts the next header where the damage below flips its signature.
+    std::vector<writers::ZipEntry> entries = {
+        {"actor/model.bdae", sampleBytes(6004, 40), writers::ZipMethod::Stored}};
+    for (unsigned i = 1; i < 11; ++i)
+        entries.push_back({"actor/part" + std::to_string(i) + ".bin",
+                           sampleBytes(300 + 500 * (i % 4), 40 + i),
+                           i % 3 == 0 ? writers::ZipMethod::Stored : writers::ZipMethod::Deflated});
+    return entries;
+}
+
+void flipFromAQuarterOn(Bytes& archive)
+{
+    for (std::size_t at = archive.size() / 4; at < archive.size(); at += 7)
+        archive[at] ^= 0xFF;
+}
+
 } // namespace iotest

@@ -40,4 +40,12 @@ Bytes readRest(irr::io::IReadFile* file);
 // An archive from our own writer; fails the test on error.
 Bytes makeZip(const std::vector<writers::ZipEntry>& entries);
 
+// Eleven entries of several sizes, stored and deflated, as one of the
+// bundle's archives holds.
+std::vector<writers::ZipEntry> elevenEntries();
+
+// Every seventh byte flipped from a quarter of the archive on: damage that
+// reaches its later entries and its directory.
+void flipFromAQuarterOn(Bytes& archive);
+
 } // namespace iotest
