@@ -107,7 +107,7 @@ bool PostgresPipeline::startConnecting()
     PQsetNoticeProcessor(connection_, notice, nullptr);
     state_ = State::kConnecting;
     connectBy_ = nowMs() + kConnectMs;
-    if (!watchConnecting(PGRES_POLLING_WRITING))
+    if (!watch(EPOLLOUT))
     {
         lost("cannot watch its socket");
         return false;
@@ -115,9 +115,8 @@ bool PostgresPipeline::startConnecting()
     return true;
 }
 
-bool PostgresPipeline::watchConnecting(int polling)
+bool PostgresPipeline::watch(std::uint32_t events)
 {
-    const std::uint32_t events = polling == PGRES_POLLING_READING ? EPOLLIN : EPOLLOUT;
     // libpq may move to another socket as it tries the host's addresses.
     const int fd = PQsocket(connection_);
     if (fd < 0)
@@ -144,7 +143,8 @@ void PostgresPipeline::established()
     }
     unsynced_ = !statements_.empty();
     writing_ = false;
-    loop_.change(fd_, EPOLLIN);
+    if (!watch(EPOLLIN))
+        return lost("cannot watch its socket");
     flush();
 }
 
@@ -186,6 +186,12 @@ bool PostgresPipeline::command(const char* sql, Then then)
                   std::move(then));
 }
 
+void PostgresPipeline::push()
+{
+    if (state_ == State::kReady)
+        flush();
+}
+
 void PostgresPipeline::endTurn()
 {
     if (onTurnEnd)
@@ -221,7 +227,7 @@ void PostgresPipeline::ready(std::uint32_t events)
             return established();
         if (polling == PGRES_POLLING_FAILED)
             return lost("cannot connect");
-        if (!watchConnecting(polling))
+        if (!watch(polling == PGRES_POLLING_READING ? EPOLLIN : EPOLLOUT))
             lost("cannot watch its socket");
         return;
     }

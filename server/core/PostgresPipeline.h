@@ -52,6 +52,9 @@ public:
     // SQL of our own without values (BEGIN, COMMIT, ROLLBACK); `then` may be
     // empty.
     bool command(const char* sql, Then then);
+    // Writes what was sent so far now, not at the turn's end: a statement
+    // that should not wait for the rest of the turn's work.
+    void push();
     // Runs at every turn's end, before the turn's statements are synced and
     // written: where the owner sends what it gathered in the turn.
     std::function<void()> onTurnEnd;
@@ -74,8 +77,8 @@ private:
     };
 
     bool startConnecting();
-    // The loop told of the socket as libpq's connect wants it.
-    bool watchConnecting(int polling);
+    // The loop told to watch the connection's socket for `events`.
+    bool watch(std::uint32_t events);
     void established();
     void endTurn();
     void ready(std::uint32_t events);

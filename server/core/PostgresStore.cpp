@@ -861,7 +861,12 @@ void PostgresStore::readBoard(const std::string& key, bool aroundPlayer, std::si
     if (reads_ != nullptr &&
         reads_->send(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey, {keyHash(key)},
                      read))
+    {
+        // On its way at once: the database reads while the loop serves the
+        // rest of the turn, whatever else it holds.
+        reads_->push();
         return;
+    }
     // Without that connection, on the store's own.
     AccountStore::readBoard(key, aroundPlayer, count, std::move(then));
 }
