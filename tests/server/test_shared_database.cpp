@@ -4,7 +4,8 @@
 // follow the sorted scores. Then a write that does meet another process's
 // locks in a deadlock: it is tried again, never failed. And a score once
 // acknowledged is on the boards every server reads, and a board is read
-// while an upload waits on a row another transaction holds.
+// while an upload waits on a row another transaction holds; an upload whose
+// turn the database refuses is never acknowledged.
 #include "PgCluster.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
@@ -319,4 +320,47 @@ TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
     }
     EXPECT_EQ(server.stop(), 0);
     expectRanksFollowScores(*stores.accounts, scores);
+}
+
+// An upload whose turn the database refuses part-way is answered with the
+// server error and changes nothing; the turns after it are kept as ever.
+TEST(SharedDatabaseTest, AnUploadTurnThatFailsIsNeverAcknowledged)
+{
+    std::string why;
+    const std::string database = databaseFor("refused", why);
+    if (database.empty())
+        GTEST_SKIP() << why;
+    testsupport::TempDir folder;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), database, stores, error)) << error;
+    ASSERT_EQ(stores.accounts->addAccount(
+                  {"ann", server::AccountStore::pbkdf2Hash("pw", 1), "a@b.org", "DE", 0, 100}),
+              server::AccountStore::Added::kAdded);
+    const std::string key = stores.accounts->newKey("ann");
+    // The database refuses one score, as it would a change it cannot make.
+    PGconn* admin = PQconnectdb(database.c_str());
+    PGresult* made =
+        PQexec(admin, "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.score = 666 THEN"
+                      " RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                      "CREATE TRIGGER refuse BEFORE UPDATE ON accounts FOR EACH ROW"
+                      " EXECUTE FUNCTION refuse()");
+    ASSERT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(admin);
+    PQclear(made);
+    PQfinish(admin);
+    servertest::ServerProcess server(folder.file("s"), {"--database", database});
+    ASSERT_GT(server.port(), 0) << server.transcript();
+    const auto upload = [&](int score)
+    {
+        return servertest::replyLine(servertest::httpExchange(
+            "127.0.0.6", server.port(),
+            servertest::webRequest("f|0|i|1|u|" + key + "|t|1|s|" + std::to_string(score) + "|"),
+            5000));
+    };
+    EXPECT_EQ(upload(666), "f|0|r|e|22|");
+    EXPECT_EQ(stores.accounts->find("ann")->score, 100);
+    for (const int score : {150, 666, 200})
+        EXPECT_EQ(upload(score), score == 666 ? "f|0|r|e|22|" : "f|0|r|s|") << score;
+    EXPECT_EQ(server.stop(), 0);
+    expectRanksFollowScores(*stores.accounts, {{"ann", 200}});
 }
