@@ -735,7 +735,14 @@ void PostgresStore::serveOn(PollLoop& loop)
         "reads");
     uploads_ = std::make_unique<PostgresPipeline>(
         loop, link_->url(), std::vector<const char*>{query::kReplaceScoresOfKeys}, "uploads");
-    uploads_->onTurnEnd = [this] { sendUploads(); };
+    uploads_->onTurnEnd = [this]
+    {
+        // Told at the turn's end, after whatever else the turn answered: a
+        // turn's many answers never go ahead of a read's.
+        tellUploads();
+        sendUploads();
+        tellUploads();
+    };
 }
 
 void PostgresStore::uploadScore(const std::string& key, int score, ScoreSet then)
@@ -743,6 +750,14 @@ void PostgresStore::uploadScore(const std::string& key, int score, ScoreSet then
     if (uploads_ == nullptr)
         return AccountStore::uploadScore(key, score, std::move(then));
     gathered_.push_back({keyHash(key), score, std::move(then)});
+}
+
+void PostgresStore::tellUploads()
+{
+    std::vector<std::pair<ScoreSet, Lookup>> told;
+    told.swap(told_);
+    for (auto& [then, account] : told)
+        then(std::move(account));
 }
 
 void PostgresStore::sendUploads()
@@ -837,9 +852,10 @@ void PostgresStore::finishUploads(const pg_result* commit)
             continue;
         }
         const auto found = changed_.find(upload.hash);
-        upload.then(!committed                ? Lookup::failure()
-                    : found == changed_.end() ? Lookup()
-                                              : Lookup(found->second));
+        told_.emplace_back(std::move(upload.then), !committed ? Lookup::failure()
+                                                   : found == changed_.end()
+                                                       ? Lookup()
+                                                       : Lookup(found->second));
     }
     conflicted_ = false;
     // Ahead of what gathered meanwhile, as they came.

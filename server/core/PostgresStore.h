@@ -157,12 +157,15 @@ private:
     // The turn told: its commit read back, or a failure (nothing
     // acknowledged). A turn that met another process's locks goes again.
     void finishUploads(const pg_result* commit);
+    // The finished uploads' answers given.
+    void tellUploads();
 
     std::shared_ptr<PostgresLink> link_;
     std::unique_ptr<PostgresPipeline> reads_;
     std::unique_ptr<PostgresPipeline> uploads_;
     std::vector<Upload> gathered_;
     std::vector<Upload> sending_;
+    std::vector<std::pair<ScoreSet, Lookup>> told_;
     std::unordered_map<std::string, Account> changed_;
     bool conflicted_ = false;
     // The last turn's transaction failed part-way and is still open.
