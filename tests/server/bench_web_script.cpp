@@ -793,7 +793,11 @@ void BM_ReadsAmidUploadsWithDistantDatabase(benchmark::State& state)
                 uploader = std::jthread(
                     [&]
                     {
-                        ClientsPinned pinned;
+                        // On a core of their own where there is one: the
+                        // reads' client then measures the server, not its
+                        // neighbour on the clients' core.
+                        const std::vector<int> list = allowedCores();
+                        pin(0, list.size() >= 3 ? list[list.size() - 3] : cores().clients);
                         uploads =
                             servertest::driveLoad(process.port(), upload, uploading, kRunSeconds);
                     });
