@@ -56,6 +56,16 @@ void expectRanksFollowScores(server::AccountStore& store, const std::map<std::st
     }
 }
 
+// An account made in the store with `score` (password "pw", hashed
+// cheaply: no server does password work on it), and its key; empty when
+// either failed.
+std::string accountKey(server::AccountStore& store, const std::string& name, int score)
+{
+    const bool added = store.addAccount({name, server::AccountStore::pbkdf2Hash("pw", 1), "a@b.org",
+                                         "DE", 0, score}) == server::AccountStore::Added::kAdded;
+    return added ? store.newKey(name) : std::string();
+}
+
 } // namespace
 
 TEST(SharedDatabaseTest, ServersUploadingTogetherNeitherFailNorDeadlock)
@@ -257,10 +267,8 @@ TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
     for (int i = 0; i <= kUploaders; ++i)
     {
         const std::string name = "p" + std::to_string(i);
-        ASSERT_EQ(stores.accounts->addAccount(
-                      {name, server::AccountStore::pbkdf2Hash("pw", 1), "a@b.org", "DE", 0, 100}),
-                  server::AccountStore::Added::kAdded);
-        accounts.emplace_back(name, stores.accounts->newKey(name));
+        accounts.emplace_back(name, accountKey(*stores.accounts, name, 100));
+        ASSERT_FALSE(accounts.back().second.empty()) << name;
     }
     servertest::ServerProcess server(folder.file("s"), {"--database", database});
     ASSERT_GT(server.port(), 0) << server.transcript();
@@ -334,10 +342,8 @@ TEST(SharedDatabaseTest, AnUploadTurnThatFailsIsNeverAcknowledged)
     server::Stores stores;
     std::string error;
     ASSERT_TRUE(server::openStores(folder.path().string(), database, stores, error)) << error;
-    ASSERT_EQ(stores.accounts->addAccount(
-                  {"ann", server::AccountStore::pbkdf2Hash("pw", 1), "a@b.org", "DE", 0, 100}),
-              server::AccountStore::Added::kAdded);
-    const std::string key = stores.accounts->newKey("ann");
+    const std::string key = accountKey(*stores.accounts, "ann", 100);
+    ASSERT_FALSE(key.empty());
     // The database refuses one score, as it would a change it cannot make.
     PGconn* admin = PQconnectdb(database.c_str());
     PGresult* made =
