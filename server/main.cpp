@@ -274,9 +274,9 @@ int main(int argc, char** argv)
     // The writes of one turn of the loop are committed together at its end,
     // and what acknowledges them is sent only after that.
     store.useTurns(true);
-    // A back end that can answers the leaderboards from the loop, without
-    // holding it while the database works.
-    store.serveReadsOn(loop);
+    // A back end that can answer the leaderboards and take the score
+    // uploads from the loop, without holding it while the database works.
+    store.serveOn(loop);
     loop.watch(hashing.fd(), [&hashing] { hashing.deliver(); });
     server::WebScript script(store, path, &hashing);
     // The sign-ups are settled after the turn's deadlines have closed what

@@ -203,6 +203,15 @@ Lookup AccountStore::setScoreOfKey(const std::string& key, int score)
     return setScore(account->name, score) ? account : Lookup::failure();
 }
 
+void AccountStore::uploadScore(const std::string& key, int score, ScoreSet then)
+{
+    const Lookup account = setScoreOfKey(key, score);
+    if (!account)
+        return then(account);
+    afterCommit([account, then = std::move(then)](bool committed)
+                { then(committed ? account : Lookup::failure()); });
+}
+
 Board AccountStore::top(const Account* player, std::size_t count)
 {
     Board board;

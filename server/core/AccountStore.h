@@ -122,6 +122,13 @@ public:
     // (its name and its old score at least), none for an unknown key, or a
     // failed store.
     virtual Lookup setScoreOfKey(const std::string& key, int score);
+    // The same given to `then` once the change is durable: the account
+    // (its name at least), none for an unknown key, or a failed store, the
+    // change then not acknowledged. At once or after the turn's commit, or
+    // from the loop later for a back end that writes without waiting once
+    // serveOn gave it the loop.
+    using ScoreSet = std::function<void(Lookup account)>;
+    virtual void uploadScore(const std::string& key, int score, ScoreSet then);
 
     // The ranking: accounts with a score, best first, ties by name.
     // The account's place in it from 0, kUnranked when it has no score,
@@ -146,11 +153,11 @@ public:
     virtual Board boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
                              Lookup& player);
     // The same given to `then`: at once, or from the loop later for a back
-    // end that reads without waiting once serveReadsOn gave it the loop.
+    // end that reads without waiting once serveOn gave it the loop.
     using BoardRead = std::function<void(Lookup player, Board board)>;
     virtual void readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
                            BoardRead then);
-    virtual void serveReadsOn(PollLoop&) {}
+    virtual void serveOn(PollLoop&) {}
     virtual std::size_t size() = 0;
 
     void setMostAccounts(std::size_t most) { mostAccounts_ = most; }
@@ -265,8 +272,10 @@ protected:
     // At the store's end: the turn's writes kept, nobody called back.
     void endTurns();
 
-private:
+    // How many times a write that met another process's locks is tried.
     static constexpr int kMostTries = 4;
+
+private:
     // The turn's count changes applied and the turn committed, the counts
     // tried again while they meet another process's.
     bool commitPending();

@@ -2,7 +2,7 @@
 
 #include "HttpServer.h"
 #include "LogWriter.h"
-#include "PostgresReads.h"
+#include "PostgresPipeline.h"
 #include "StoreQueries.h"
 #include "StoreSchema.h"
 
@@ -729,10 +729,142 @@ Board PostgresStore::boardOfKey(const std::string& key, bool aroundPlayer, std::
     return board;
 }
 
-void PostgresStore::serveReadsOn(PollLoop& loop)
+void PostgresStore::serveOn(PollLoop& loop)
 {
-    reads_ = std::make_unique<PostgresReads>(
-        loop, link_->url(), std::vector<const char*>{query::kBoardOfKey, query::kBoardAroundKey});
+    reads_ = std::make_unique<PostgresPipeline>(
+        loop, link_->url(), std::vector<const char*>{query::kBoardOfKey, query::kBoardAroundKey},
+        "reads");
+    uploads_ = std::make_unique<PostgresPipeline>(
+        loop, link_->url(), std::vector<const char*>{query::kReplaceScoresOfKeys}, "uploads");
+    uploads_->onTurnEnd = [this]
+    {
+        // Told at the turn's end, after whatever else the turn answered: a
+        // turn's many answers never go ahead of a read's.
+        tellUploads();
+        sendUploads();
+        tellUploads();
+    };
+}
+
+void PostgresStore::uploadScore(const std::string& key, int score, ScoreSet then)
+{
+    if (uploads_ == nullptr)
+        return AccountStore::uploadScore(key, score, std::move(then));
+    gathered_.push_back({keyHash(key), score, std::move(then)});
+}
+
+void PostgresStore::tellUploads()
+{
+    std::vector<std::pair<ScoreSet, Lookup>> told;
+    told.swap(told_);
+    for (auto& [then, account] : told)
+        then(std::move(account));
+}
+
+void PostgresStore::sendUploads()
+{
+    if (!sending_.empty() || gathered_.empty())
+        return;
+    if (!uploads_->ready())
+    {
+        // While it connects the uploads wait; a database away fails them.
+        if (!uploads_->reachable())
+        {
+            sending_.swap(gathered_);
+            finishUploads(nullptr);
+        }
+        return;
+    }
+    sending_.swap(gathered_);
+    // One entry an account: its last score of the turn.
+    std::unordered_map<std::string, int> last;
+    std::vector<const std::string*> order;
+    for (const Upload& upload : sending_)
+    {
+        const auto [at, made] = last.insert_or_assign(upload.hash, upload.score);
+        if (made)
+            order.push_back(&at->first);
+    }
+    // Array literals "{a,b,...}": the hashes are hex digits.
+    std::string hashes, scores;
+    for (const std::string* hash : order)
+    {
+        const char separator = hashes.empty() ? '{' : ',';
+        hashes.append(1, separator).append(*hash);
+        scores.append(1, separator).append(std::to_string(last[*hash]));
+    }
+    hashes += '}';
+    scores += '}';
+    changed_.clear();
+    conflicted_ = false;
+    const bool sent =
+        (!rollBackFirst_ || uploads_->command("ROLLBACK", nullptr)) &&
+        uploads_->command("BEGIN", nullptr) &&
+        uploads_->send(query::kReplaceScoresOfKeys, {hashes, scores},
+                       [this](const pg_result* result) { tookUploads(result); }) &&
+        uploads_->command("COMMIT", [this](const pg_result* result) { finishUploads(result); });
+    rollBackFirst_ = false;
+    if (!sent)
+        finishUploads(nullptr);
+}
+
+void PostgresStore::tookUploads(const pg_result* result)
+{
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+    {
+        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        // A deadlock or a serialization failure: the turn may go again.
+        conflicted_ = state != nullptr &&
+                      (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0);
+        return;
+    }
+    for (int row = 0; row < PQntuples(result); ++row)
+    {
+        Account account;
+        account.name = std::string(PQgetvalue(result, row, 1),
+                                   static_cast<std::size_t>(PQgetlength(result, row, 1)));
+        account.score = static_cast<int>(std::strtol(PQgetvalue(result, row, 2), nullptr, 10));
+        changed_[PQgetvalue(result, row, 0)] = std::move(account);
+    }
+}
+
+void PostgresStore::finishUploads(const pg_result* commit)
+{
+    // The COMMIT of a transaction that failed part-way succeeds as a
+    // ROLLBACK; one skipped for what failed before it leaves it open.
+    const bool committed = PQresultStatus(commit) == PGRES_COMMAND_OK &&
+                           std::strcmp(PQcmdStatus(const_cast<pg_result*>(commit)), "COMMIT") == 0;
+    rollBackFirst_ = PQresultStatus(commit) == PGRES_PIPELINE_ABORTED;
+    std::vector<Upload> done;
+    done.swap(sending_);
+    if (done.empty())
+        return;
+    std::vector<Upload> again;
+    if (!committed && conflicted_)
+        logTallied("score turns tried again: they met another server's writes",
+                   "tennis-server: database: a write met another server's; tried again\n");
+    else if (!committed)
+        logTallied("turns of score uploads not kept",
+                   "tennis-server: database: a turn of %zu score uploads was not kept\n",
+                   done.size());
+    for (Upload& upload : done)
+    {
+        if (!committed && conflicted_ && upload.tries < kMostTries)
+        {
+            ++upload.tries;
+            again.push_back(std::move(upload));
+            continue;
+        }
+        const auto found = changed_.find(upload.hash);
+        told_.emplace_back(std::move(upload.then), !committed ? Lookup::failure()
+                                                   : found == changed_.end()
+                                                       ? Lookup()
+                                                       : Lookup(found->second));
+    }
+    conflicted_ = false;
+    // Ahead of what gathered meanwhile, as they came.
+    gathered_.insert(gathered_.begin(), std::make_move_iterator(again.begin()),
+                     std::make_move_iterator(again.end()));
 }
 
 void PostgresStore::readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
@@ -749,7 +881,12 @@ void PostgresStore::readBoard(const std::string& key, bool aroundPlayer, std::si
     if (reads_ != nullptr &&
         reads_->send(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey, {keyHash(key)},
                      read))
+    {
+        // On its way at once: the database reads while the loop serves the
+        // rest of the turn, whatever else it holds.
+        reads_->push();
         return;
+    }
     // Without that connection, on the store's own.
     AccountStore::readBoard(key, aroundPlayer, count, std::move(then));
 }

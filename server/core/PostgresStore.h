@@ -19,7 +19,7 @@ struct pg_result;
 namespace server
 {
 
-class PostgresReads;
+class PostgresPipeline;
 
 // One connection; shared by the store and the list of one process. A lost
 // connection is opened again when next needed, at most once a back-off
@@ -106,6 +106,12 @@ public:
     // In one statement, sent with the turn's commands before it: one round
     // trip an upload.
     Lookup setScoreOfKey(const std::string& key, int score) override;
+    // Once serveOn gave it the loop: gathered through the turn, then sent on
+    // a connection of their own in one transaction of one statement, and
+    // told from the loop once its commit is read back. A turn goes while
+    // the one before it is in flight; the uploads of many connections share
+    // its round trip.
+    void uploadScore(const std::string& key, int score, ScoreSet then) override;
     long rankOf(const Account& account) override;
     bool rankedAfter(const Account* from, std::size_t count, std::vector<Account>& rows) override;
     bool rankedBefore(const Account& from, std::size_t count, std::vector<Account>& rows) override;
@@ -113,8 +119,9 @@ public:
     // In one statement: one round trip, whatever the rows.
     Board boardOfKey(const std::string& key, bool aroundPlayer, std::size_t count,
                      Lookup& player) override;
-    // On a connection of their own, answered from the loop.
-    void serveReadsOn(PollLoop& loop) override;
+    // The boards' reads and the score uploads, each on a connection of
+    // their own, answered from the loop.
+    void serveOn(PollLoop& loop) override;
     void readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
                    BoardRead then) override;
 
@@ -136,8 +143,33 @@ private:
     Board boardOf(const pg_result* result, bool aroundPlayer, std::size_t count, Lookup& player,
                   bool withPending);
 
+    struct Upload
+    {
+        std::string hash;
+        int score = 0;
+        ScoreSet then;
+        int tries = 1;
+    };
+    // The gathered uploads sent as one turn, when none is in flight.
+    void sendUploads();
+    // The turn's statement's rows: the accounts it changed, by key hash.
+    void tookUploads(const pg_result* result);
+    // The turn told: its commit read back, or a failure (nothing
+    // acknowledged). A turn that met another process's locks goes again.
+    void finishUploads(const pg_result* commit);
+    // The finished uploads' answers given.
+    void tellUploads();
+
     std::shared_ptr<PostgresLink> link_;
-    std::unique_ptr<PostgresReads> reads_;
+    std::unique_ptr<PostgresPipeline> reads_;
+    std::unique_ptr<PostgresPipeline> uploads_;
+    std::vector<Upload> gathered_;
+    std::vector<Upload> sending_;
+    std::vector<std::pair<ScoreSet, Lookup>> told_;
+    std::unordered_map<std::string, Account> changed_;
+    bool conflicted_ = false;
+    // The last turn's transaction failed part-way and is still open.
+    bool rollBackFirst_ = false;
 };
 
 // The sessions of every process on the database. Each process names itself

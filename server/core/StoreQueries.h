@@ -36,6 +36,29 @@ inline constexpr const char* kReplaceScoreOfKey =
     "UPDATE accounts a SET score = $2 FROM (SELECT b.name, b.score FROM account_keys k"
     " JOIN accounts b ON b.name = k.name WHERE k.key_hash = $1 FOR UPDATE OF b) old"
     " WHERE a.name = old.name RETURNING old.name, old.score";
+// A turn's score uploads in one statement (PostgreSQL): the accounts of
+// the key hashes $1 given the scores $2 (arrays, one entry a key), locked
+// in the order of their names so that two processes never wait on each
+// other's rows, and the counts changed with them in the order of (level,
+// bucket). Each row: the key hash, the account's name and the score it
+// replaced; none for an unknown key.
+inline constexpr const char* kReplaceScoresOfKeys =
+    "WITH levels(level) AS (VALUES (0), (1), (2), (3), (4), (5), (6), (7)),"
+    " given AS (SELECT * FROM unnest(CAST($1 AS TEXT[]), CAST($2 AS INTEGER[]))"
+    " AS g(key_hash, score)),"
+    " old AS (SELECT g.key_hash, b.name, b.score AS old_score, g.score AS new_score FROM given g"
+    " JOIN account_keys k ON k.key_hash = g.key_hash JOIN accounts b ON b.name = k.name"
+    " ORDER BY b.name FOR UPDATE OF b),"
+    " changed AS (UPDATE accounts a SET score = o.new_score FROM old o WHERE a.name = o.name"
+    " RETURNING o.key_hash, o.name, o.old_score, o.new_score),"
+    " moves AS (SELECT old_score AS score, -1 AS n FROM changed WHERE old_score <> -666666"
+    " UNION ALL SELECT new_score, 1 FROM changed WHERE new_score <> -666666),"
+    " sums AS (SELECT l.level, (2147483647 - CAST(m.score AS BIGINT)) >> (4 * l.level) AS bucket,"
+    " SUM(m.n) AS n FROM moves m CROSS JOIN levels l GROUP BY 1, 2 HAVING SUM(m.n) <> 0),"
+    " counted AS (INSERT INTO score_counts (level, bucket, n) SELECT level, bucket, n FROM sums"
+    " ORDER BY level, bucket"
+    " ON CONFLICT (level, bucket) DO UPDATE SET n = score_counts.n + excluded.n)"
+    " SELECT key_hash, name, old_score FROM changed";
 inline constexpr const char* kPutKey =
     "INSERT INTO account_keys (name, key_hash) VALUES ($1, $2)"
     " ON CONFLICT (name) DO UPDATE SET key_hash = excluded.key_hash";

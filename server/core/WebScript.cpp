@@ -484,18 +484,28 @@ void WebScript::score(const Record& r, Reply reply)
     int t = 0;
     if (key == nullptr || !parseInt(r.get("s"), value) || !parseInt(r.get("t"), t))
         return reply(failure(kScore, online_error::kBadRequest));
-    // The account found and its score replaced at once: one round trip to
-    // a database elsewhere. A score of none is refused after the key.
-    const Lookup account =
-        value == AccountStore::kNoScore ? store_.byKey(*key) : store_.setScoreOfKey(*key, value);
-    if (account.failed())
-        return reply(unanswered("score", kScore));
-    if (!account)
-        return reply(failure(kScore, online_error::kUnknownKey));
+    // A score of none is refused after the key.
     if (value == AccountStore::kNoScore)
-        return reply(failure(kScore, online_error::kBadRequest));
-    logLine("tennis-server: score %d of %s\n", value, account->name.c_str());
-    acknowledge(kScore, "f|0|r|s|", std::move(reply));
+    {
+        const Lookup account = store_.byKey(*key);
+        if (account.failed())
+            return reply(unanswered("score", kScore));
+        return reply(
+            failure(kScore, account ? online_error::kBadRequest : online_error::kUnknownKey));
+    }
+    // The account found and its score replaced at once, answered once that
+    // is durable: with a database elsewhere, one round trip that the
+    // uploads of many connections share.
+    store_.uploadScore(*key, value,
+                       [value, reply = std::move(reply)](Lookup account)
+                       {
+                           if (account.failed())
+                               return reply(unanswered("score", kScore));
+                           if (!account)
+                               return reply(failure(kScore, online_error::kUnknownKey));
+                           logLine("tennis-server: score %d of %s\n", value, account->name.c_str());
+                           reply("f|0|r|s|");
+                       });
 }
 
 void WebScript::board(const Record& r, int code, Reply reply)

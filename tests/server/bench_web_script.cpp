@@ -7,7 +7,8 @@
 // requests/s, p50 and p99, and the server's CPU per request; the ratios to
 // nginx (and the CPU per request of each beside nginx's) are printed last,
 // with the PostgreSQL store's reads against Python's. Then score uploads
-// with the PostgreSQL database 1 ms away against SQLite's, the
+// with the PostgreSQL database 1 ms away against SQLite's, leaderboard
+// reads with that database alone and amid 50 uploading connections, the
 // leaderboard's cost at 500, 100,000 and 1,000,000 accounts, the read with
 // 10,000 idle connections held, servers sharing one PostgreSQL database,
 // and the store's cost per registration over 100,000 registrations.
@@ -445,7 +446,8 @@ void BM_ServersOnOneDatabase(benchmark::State& state)
     std::vector<std::unique_ptr<TennisServer>> servers;
     for (int server = 0; server < count; ++server)
     {
-        // The clients' core is the second last: the servers take the others.
+        // The clients' core is the second last: the servers take the next
+        // ones, and the other servers' clients those after.
         const std::size_t from = static_cast<std::size_t>(server == 0 ? 1 : server + 2);
         const int core = list.size() >= from ? list[list.size() - from] : cores().server;
         servers.push_back(std::make_unique<TennisServer>());
@@ -461,7 +463,12 @@ void BM_ServersOnOneDatabase(benchmark::State& state)
                 drivers.emplace_back(
                     [&, server]
                     {
-                        ClientsPinned pinned;
+                        // Each server's clients on a core of their own where
+                        // there are enough: one core of clients would be the
+                        // ceiling of them all.
+                        const std::size_t from = server == 0 ? 2 : server + 4;
+                        pin(0,
+                            list.size() >= from + 1 ? list[list.size() - from] : cores().clients);
                         figures[server] =
                             servertest::driveLoad(servers[server]->process->port(),
                                                   requests[server], kConnectionsEach, kRunSeconds);
@@ -704,47 +711,111 @@ BENCHMARK(BM_RatiosToNginx)->Iterations(1);
 
 // --- a database elsewhere ------------------------------------------------------------
 
-// Score uploads with the PostgreSQL database 1 ms away each way (a proxy
-// that holds every byte, as a network link would), beside the same on
-// SQLite, at 1 and 50 connections: the uploads a second and the p99. Each
-// upload waits on the database once, and each turn's commit once more.
+// A server on a filled store whose PostgreSQL database (backend 1) is 1 ms
+// away each way, through a proxy that holds every byte as a network link
+// would; SQLite's in its folder otherwise.
+struct DistantServer
+{
+    static constexpr int kDelayUs = 1000;
+    // Before the server: it goes after the server has stopped.
+    std::unique_ptr<servertest::DelayingProxy> proxy;
+    TennisServer server;
+
+    bool start(benchmark::State& state, int backend)
+    {
+        std::string database;
+        if (!databaseFor(state, backend, database))
+            return false;
+        if (!fillStore(server.folder.path().string(), database, kRankedAccounts, server.why))
+        {
+            state.SkipWithError(server.why.c_str());
+            return false;
+        }
+        if (backend == 1)
+        {
+            proxy = std::make_unique<servertest::DelayingProxy>(
+                servertest::DelayingProxy::portOf(database), kDelayUs);
+            if (proxy->port() == 0)
+            {
+                state.SkipWithError("the delaying proxy did not listen");
+                return false;
+            }
+            database = proxy->through(database);
+        }
+        state.SetLabel(backend == 1 ? "postgresql 1 ms away each way" : "sqlite");
+        return server.launch(state, database, cores().server);
+    }
+};
+
+// Score uploads with the database 1 ms away, beside the same on SQLite, at
+// 1 and 50 connections: the uploads a second and the p99. The uploads of a
+// turn share one transaction and its one round trip.
 void BM_UploadsWithDistantDatabase(benchmark::State& state)
 {
     const int backend = static_cast<int>(state.range(0));
     const int connections = static_cast<int>(state.range(1));
-    constexpr int kDelayUs = 1000;
-    TennisServer server;
-    std::string database;
-    if (!databaseFor(state, backend, database))
+    DistantServer distant;
+    if (!distant.start(state, backend))
         return;
-    if (!fillStore(server.folder.path().string(), database, kRankedAccounts, server.why))
-    {
-        state.SkipWithError(server.why.c_str());
-        return;
-    }
-    std::unique_ptr<servertest::DelayingProxy> proxy;
-    if (backend == 1)
-    {
-        proxy = std::make_unique<servertest::DelayingProxy>(
-            servertest::DelayingProxy::portOf(database), kDelayUs);
-        if (proxy->port() == 0)
-        {
-            state.SkipWithError("the delaying proxy did not listen");
-            return;
-        }
-        database = proxy->through(database);
-    }
-    if (!server.launch(state, database, cores().server))
-        return;
-    const std::string text = gameRequest(*server.process, 1);
+    servertest::ServerProcess& process = *distant.server.process;
+    const std::string text = gameRequest(process, 1);
     for (auto _ : state)
-        report(state, measure(server.process->pid(), server.process->port(), text, connections));
-    state.SetLabel(backend == 1 ? "postgresql 1 ms away each way" : "sqlite");
-    server.stop();
+        report(state, measure(process.pid(), process.port(), text, connections));
+    distant.server.stop();
 }
 BENCHMARK(BM_UploadsWithDistantDatabase)
     ->ArgNames({"postgres", "connections"})
     ->ArgsProduct({{0, 1}, {1, 50}})
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The leaderboard read on one connection with the database 1 ms away,
+// alone and amid 50 connections uploading scores: the reads a second (and
+// their ratio to the reads alone), their p50 and p99, and the uploads a
+// second beside them. A read never waits on the uploads' round trips.
+void BM_ReadsAmidUploadsWithDistantDatabase(benchmark::State& state)
+{
+    static double alone = 0;
+    const int uploading = static_cast<int>(state.range(0));
+    DistantServer distant;
+    if (!distant.start(state, 1))
+        return;
+    servertest::ServerProcess& process = *distant.server.process;
+    const std::string read = gameRequest(process, 0);
+    const std::string upload = gameRequest(process, 1);
+    for (auto _ : state)
+    {
+        LoadFigures uploads;
+        Run reads;
+        {
+            std::jthread uploader;
+            if (uploading > 0)
+                uploader = std::jthread(
+                    [&]
+                    {
+                        // On a core of their own where there is one: the
+                        // reads' client then measures the server, not its
+                        // neighbour on the clients' core.
+                        const std::vector<int> list = allowedCores();
+                        pin(0, list.size() >= 3 ? list[list.size() - 3] : cores().clients);
+                        uploads =
+                            servertest::driveLoad(process.port(), upload, uploading, kRunSeconds);
+                    });
+            reads = measure(process.pid(), process.port(), read, 1);
+        }
+        report(state, reads);
+        if (uploading == 0)
+            alone = reads.load.perSecond();
+        state.counters["to_reads_alone"] = alone > 0 ? reads.load.perSecond() / alone : 0;
+        state.counters["uploads_per_s"] = uploads.perSecond();
+        state.counters["uploads_failed"] = static_cast<double>(uploads.failed);
+    }
+    distant.server.stop();
+}
+BENCHMARK(BM_ReadsAmidUploadsWithDistantDatabase)
+    ->ArgName("uploading")
+    ->Arg(0)
+    ->Arg(50)
     ->Iterations(1)
     ->UseRealTime();
 

@@ -3,7 +3,9 @@
 // logs a deadlock, every acknowledged score is stored and the ranks still
 // follow the sorted scores. Then a write that does meet another process's
 // locks in a deadlock: it is tried again, never failed. And a score once
-// acknowledged is on the boards every server reads.
+// acknowledged is on the boards every server reads, and a board is read
+// while an upload waits on a row another transaction holds; an upload whose
+// turn the database refuses is never acknowledged.
 #include "PgCluster.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
@@ -11,6 +13,7 @@
 #include "core/PostgresStore.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <atomic>
@@ -51,6 +54,16 @@ void expectRanksFollowScores(server::AccountStore& store, const std::map<std::st
         EXPECT_EQ(account->score, -order[place].first) << account->name;
         EXPECT_EQ(store.rankOf(*account), static_cast<long>(place)) << account->name;
     }
+}
+
+// An account made in the store with `score` (password "pw", hashed
+// cheaply: no server does password work on it), and its key; empty when
+// either failed.
+std::string accountKey(server::AccountStore& store, const std::string& name, int score)
+{
+    const bool added = store.addAccount({name, server::AccountStore::pbkdf2Hash("pw", 1), "a@b.org",
+                                         "DE", 0, score}) == server::AccountStore::Added::kAdded;
+    return added ? store.newKey(name) : std::string();
 }
 
 } // namespace
@@ -232,4 +245,128 @@ TEST(SharedDatabaseTest, AnAcknowledgedScoreIsOnTheBoardsOfEveryServer)
         EXPECT_EQ(ask(1 - i % 2, "f|12|i|1|u|" + key + "|p|10|t|1|"), "f|12|r|s|y|" + own + top);
         EXPECT_EQ(ask(1 - i % 2, "f|13|i|1|u|" + key + "|p|10|t|1|"), "f|13|r|s|" + top);
     }
+}
+
+// An upload whose row another transaction holds waits on the database, and
+// the server goes on meanwhile: a board is read and answered, and the
+// uploads of many connections that came after it gather behind it. Once
+// the row is free every upload is acknowledged, each score is stored, and
+// the ranks follow the scores.
+TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
+{
+    std::string why;
+    const std::string database = databaseFor("held", why);
+    if (database.empty())
+        GTEST_SKIP() << why;
+    constexpr int kUploaders = 20;
+    testsupport::TempDir folder;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), database, stores, error)) << error;
+    std::vector<std::pair<std::string, std::string>> accounts;
+    for (int i = 0; i <= kUploaders; ++i)
+    {
+        const std::string name = "p" + std::to_string(i);
+        accounts.emplace_back(name, accountKey(*stores.accounts, name, 100));
+        ASSERT_FALSE(accounts.back().second.empty()) << name;
+    }
+    servertest::ServerProcess server(folder.file("s"), {"--database", database});
+    ASSERT_GT(server.port(), 0) << server.transcript();
+    // Another process holds the first account's row.
+    PGconn* holder = PQconnectdb(database.c_str());
+    const auto run = [](PGconn* on, const char* sql)
+    {
+        PGresult* result = PQexec(on, sql);
+        const std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
+                                      ? PQgetvalue(result, 0, 0)
+                                      : std::string();
+        PQclear(result);
+        return value;
+    };
+    run(holder, "BEGIN");
+    ASSERT_EQ(run(holder, "SELECT name FROM accounts WHERE name = 'p0' FOR UPDATE"), "p0");
+    const auto upload = [&](int i)
+    {
+        // Each from an address of its own: an address keeps few connections.
+        const std::string from = "127.0.1." + std::to_string(10 + i);
+        const int fd = servertest::connectFrom(from.c_str(), server.port());
+        servertest::sendAll(
+            fd, servertest::webRequest("f|0|i|1|u|" + accounts[static_cast<std::size_t>(i)].second +
+                                       "|t|1|s|" + std::to_string(200 + i) + "|"));
+        return fd;
+    };
+    const int held = upload(0);
+    // The server's upload waits for the row.
+    PGconn* watcher = PQconnectdb(database.c_str());
+    const auto start = Clock::now();
+    while (run(watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
+                        " AND datname = current_database()") != "1" &&
+           Clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_LT(Clock::now() - start, std::chrono::seconds(30));
+    std::vector<int> waiting;
+    for (int i = 1; i <= kUploaders; ++i)
+        waiting.push_back(upload(i));
+    // Read while the upload waits: every account still at its old score.
+    EXPECT_EQ(servertest::replyLine(servertest::httpExchange(
+                  "127.0.0.6", server.port(),
+                  servertest::webRequest("f|12|i|1|u|" + accounts[1].second + "|p|2|t|1|"), 5000)),
+              "f|12|r|s|y|2|p1|100|1|p0|100|2|p1|100|");
+    run(holder, "COMMIT");
+    PQfinish(holder);
+    PQfinish(watcher);
+    waiting.insert(waiting.begin(), held);
+    std::map<std::string, int> scores;
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+    {
+        EXPECT_EQ(servertest::replyLine(
+                      servertest::receive(waiting[i], static_cast<std::size_t>(-1), 10000)),
+                  "f|0|r|s|")
+            << i;
+        ::close(waiting[i]);
+        scores[accounts[i].first] = 200 + static_cast<int>(i);
+    }
+    EXPECT_EQ(server.stop(), 0);
+    expectRanksFollowScores(*stores.accounts, scores);
+}
+
+// An upload whose turn the database refuses part-way is answered with the
+// server error and changes nothing; the turns after it are kept as ever.
+TEST(SharedDatabaseTest, AnUploadTurnThatFailsIsNeverAcknowledged)
+{
+    std::string why;
+    const std::string database = databaseFor("refused", why);
+    if (database.empty())
+        GTEST_SKIP() << why;
+    testsupport::TempDir folder;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), database, stores, error)) << error;
+    const std::string key = accountKey(*stores.accounts, "ann", 100);
+    ASSERT_FALSE(key.empty());
+    // The database refuses one score, as it would a change it cannot make.
+    PGconn* admin = PQconnectdb(database.c_str());
+    PGresult* made =
+        PQexec(admin, "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.score = 666 THEN"
+                      " RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                      "CREATE TRIGGER refuse BEFORE UPDATE ON accounts FOR EACH ROW"
+                      " EXECUTE FUNCTION refuse()");
+    ASSERT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(admin);
+    PQclear(made);
+    PQfinish(admin);
+    servertest::ServerProcess server(folder.file("s"), {"--database", database});
+    ASSERT_GT(server.port(), 0) << server.transcript();
+    const auto upload = [&](int score)
+    {
+        return servertest::replyLine(servertest::httpExchange(
+            "127.0.0.6", server.port(),
+            servertest::webRequest("f|0|i|1|u|" + key + "|t|1|s|" + std::to_string(score) + "|"),
+            5000));
+    };
+    EXPECT_EQ(upload(666), "f|0|r|e|22|");
+    EXPECT_EQ(stores.accounts->find("ann")->score, 100);
+    for (const int score : {150, 666, 200})
+        EXPECT_EQ(upload(score), score == 666 ? "f|0|r|e|22|" : "f|0|r|s|") << score;
+    EXPECT_EQ(server.stop(), 0);
+    expectRanksFollowScores(*stores.accounts, {{"ann", 200}});
 }

@@ -3,7 +3,7 @@
 // a PostgreSQL database of a throwaway cluster (skipped, with the reason,
 // where no PostgreSQL is installed). Then the cases that need processes: a
 // session hosted through one server and listed through another, and a
-// crash amid registrations.
+// crash amid registrations and amid score uploads.
 #include "PgCluster.h"
 #include "ServerLoopback.h"
 #include "StoreFile.h"
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -231,43 +232,91 @@ TEST_P(StoreBackends, ASessionIsListedThroughAnotherServerUntilItsHostGoes)
     ::close(guest);
 }
 
-TEST_P(StoreBackends, ACrashAmidRegistrationsLosesNoAcknowledgedOne)
+// Registrations, then score uploads (each account's one upload), on
+// several connections at once, the server killed while some are still
+// being answered: every one acknowledged is in the store afterwards.
+TEST_P(StoreBackends, ACrashAmidWritesLosesNoAcknowledgedOne)
 {
-    std::vector<std::string> acknowledged;
+    constexpr int kConnections = 8;
+    constexpr int kRounds = 6;
+    constexpr int kWrites = kConnections * kRounds;
+    // The uploads' accounts and keys, made before the server starts.
+    std::vector<std::string> keys;
     {
-        servertest::ServerProcess server(folder.path().string(), serverOptions());
-        ASSERT_GT(server.port(), 0) << server.transcript();
-        // Registrations on several connections at once, the server killed
-        // while some are still being answered.
-        constexpr int kConnections = 8;
-        int next = 0;
-        for (int round = 0; round < 6; ++round)
+        server::Stores stores;
+        ASSERT_TRUE(open(stores));
+        for (int i = 0; i < kWrites; ++i)
         {
-            std::vector<std::pair<int, std::string>> open;
-            for (int i = 0; i < kConnections; ++i, ++next)
+            const std::string name = "uploader" + std::to_string(i);
+            ASSERT_EQ(
+                stores.accounts->addAccount({name, server::AccountStore::pbkdf2Hash("pw", 1),
+                                             "a@b.org", "DE", 0, server::AccountStore::kNoScore}),
+                server::AccountStore::Added::kAdded);
+            keys.push_back(stores.accounts->newKey(name));
+        }
+    }
+    struct Write
+    {
+        const char* what;
+        std::function<std::string(int)> record;
+        std::function<std::string(int)> acknowledgement;
+    };
+    const Write writes[] = {
+        {"registration",
+         [](int i)
+         { return "f|11|i|1|u|player" + std::to_string(i) + "|p|pw|e|a@b.org|c|DE|ef|0|"; },
+         [](int i) { return "f|11|r|s|u|player" + std::to_string(i) + "|"; }},
+        {"upload",
+         [&keys](int i)
+         {
+             return "f|0|i|1|u|" + keys[static_cast<std::size_t>(i)] + "|t|1|s|" +
+                    std::to_string(1000 + i) + "|";
+         },
+         [](int) { return std::string("f|0|r|s|"); }},
+    };
+    for (const Write& write : writes)
+    {
+        SCOPED_TRACE(write.what);
+        std::vector<int> acknowledged;
+        {
+            servertest::ServerProcess server(folder.path().string(), serverOptions());
+            ASSERT_GT(server.port(), 0) << server.transcript();
+            int next = 0;
+            for (int round = 0; round < kRounds; ++round)
             {
-                const std::string name = "player" + std::to_string(next);
-                const int fd = servertest::connectFrom("127.0.0.1", server.port());
-                servertest::sendAll(
-                    fd, webRequest("f|11|i|1|u|" + name + "|p|pw|e|a@b.org|c|DE|ef|0|"));
-                open.emplace_back(fd, name);
+                std::vector<std::pair<int, int>> open;
+                for (int i = 0; i < kConnections; ++i, ++next)
+                {
+                    const int fd = servertest::connectFrom("127.0.0.1", server.port());
+                    servertest::sendAll(fd, webRequest(write.record(next)));
+                    open.emplace_back(fd, next);
+                }
+                for (auto& [fd, which] : open)
+                {
+                    if (round == kRounds - 1 && fd == open[2].first)
+                        server.kill();
+                    if (replyLine(servertest::receive(fd, static_cast<std::size_t>(-1), 3000)) ==
+                        write.acknowledgement(which))
+                        acknowledged.push_back(which);
+                    ::close(fd);
+                }
             }
-            for (auto& [fd, name] : open)
+        }
+        ASSERT_GE(acknowledged.size(), 40u);
+        server::Stores stores;
+        ASSERT_TRUE(open(stores));
+        for (const int which : acknowledged)
+        {
+            const std::string name =
+                std::string(write.what[0] == 'r' ? "player" : "uploader") + std::to_string(which);
+            const server::Lookup account = stores.accounts->find(name);
+            ASSERT_TRUE(account.has_value()) << name;
+            if (write.what[0] == 'u')
             {
-                if (round == 5 && fd == open[2].first)
-                    server.kill();
-                if (replyLine(servertest::receive(fd, static_cast<std::size_t>(-1), 3000)) ==
-                    "f|11|r|s|u|" + name + "|")
-                    acknowledged.push_back(name);
-                ::close(fd);
+                EXPECT_EQ(account->score, 1000 + which) << name;
             }
         }
     }
-    ASSERT_GE(acknowledged.size(), 40u);
-    server::Stores stores;
-    ASSERT_TRUE(open(stores));
-    for (const std::string& name : acknowledged)
-        EXPECT_TRUE(stores.accounts->find(name).has_value()) << name;
 }
 
 TEST(SqliteStoreTest, AnOldTextStoreIsImportedOnceAndLeftAlone)
