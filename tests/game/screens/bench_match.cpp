@@ -325,7 +325,8 @@ int holdTextures(const char* listPath)
 // The program itself playing a whole match headless, drawn, and the bare
 // program holding the textures the match holds at its end (its peak, the
 // summary's sheets loaded): peak resident memory of each, in megabytes,
-// measured child by child.
+// each child's own high-water mark (not this process's, however large the
+// frame benchmarks' recording has made it).
 void BM_AutoplayPeakMemory(benchmark::State& state)
 {
     double match = 0.0, bare = 0.0;
