@@ -191,6 +191,15 @@ static ECOLOR_FORMAT formatOfDepth(u16 bpp)
     return ECF_A1R5G5B5;
 }
 
+// The bytes of pixel data the header states, within the file's; its data
+// offset is inside the file.
+static std::size_t pixelDataSize(const SBMPHeader& header, std::size_t fileSize)
+{
+    const std::size_t available = fileSize - header.BitmapDataOffset;
+    const std::size_t stated = (std::size_t(header.BitmapDataSize) + 3) & ~std::size_t(3);
+    return stated == 0 ? available : std::min(stated, available);
+}
+
 static void convertRows(const u8* data, const u32* palette, CImage* image, u16 bpp, s32 padding,
                         bool flip)
 {
@@ -267,10 +276,7 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
     for (std::size_t i = 0; i < paletteEntries; ++i)
         palette[i] = readLittle32(bytes.data + BMP_HEADER_SIZE + 4 * i);
 
-    std::size_t dataSize = (std::size_t(header.BitmapDataSize) + 3) & ~std::size_t(3);
-    if (dataSize == 0)
-        dataSize = bytes.size - header.BitmapDataOffset;
-    dataSize = std::min(dataSize, bytes.size - header.BitmapDataOffset);
+    const std::size_t dataSize = pixelDataSize(header, bytes.size);
     const u8* data = bytes.data + header.BitmapDataOffset;
 
     const std::size_t rowLength = (std::size_t(header.Width) * header.BPP + 7) / 8;
@@ -302,6 +308,31 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
     CImage* image = new (EMH_DEFAULT) CImage(format, size, pixels, true, true);
     convertRows(data, palette.data(), image, header.BPP, padding, header.Height > 0);
     return image;
+}
+
+bool CImageLoaderBMP::lendBottomFirstRows(io::IReadFile* file, SBottomFirstRows& rows) const
+{
+    std::vector<u8> storage;
+    SFileBytes bytes;
+    // Only a file's own memory outlives this call; a copy would be one more pass.
+    if (!file || !file->isAllInMemory() || !viewRestOfFile(file, storage, bytes) ||
+        !storage.empty() || bytes.size < BMP_HEADER_SIZE)
+        return false;
+    const SBMPHeader header = parseHeader(bytes.data);
+    // A positive height stores the bottom row first; 32-bit rows need no padding.
+    if (header.Id != BMP_ID || header.Compression != 0 || header.BPP != 32 || header.Height <= 0 ||
+        !isLoadableImageSize(header.Width, header.Height) ||
+        header.BitmapDataOffset < BMP_HEADER_SIZE || header.BitmapDataOffset > bytes.size)
+        return false;
+    const std::size_t pitch = std::size_t(header.Width) * 4;
+    // What loadImage refuses as truncated is not lent either.
+    if (pixelDataSize(header, bytes.size) < pitch * std::size_t(header.Height))
+        return false;
+    rows.pixels = bytes.data + header.BitmapDataOffset;
+    rows.format = ECF_A8R8G8B8;
+    rows.size = core::dimension2d<s32>(header.Width, header.Height);
+    rows.pitch = static_cast<u32>(pitch);
+    return true;
 }
 
 IImageLoader* createImageLoaderBMP()

@@ -13,6 +13,9 @@ public:
     bool isALoadableFileExtension(const c8* fileName) const override;
     bool isALoadableFileFormat(io::IReadFile* file) const override;
     IImage* loadImage(io::IReadFile* file) const override;
+    // Uncompressed 32-bit rows stored bottom row first, in a file held in
+    // memory: an inflated sprite sheet's rows are uploaded as they lie.
+    bool lendBottomFirstRows(io::IReadFile* file, SBottomFirstRows& rows) const override;
 };
 
 } // namespace irr::video

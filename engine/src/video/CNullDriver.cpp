@@ -146,12 +146,16 @@ ITexture* CNullDriver::loadTextureFromFile(io::IReadFile* file, const c8* name, 
     if (native)
         return createDeviceDependentNativeTextureFromFile(file, textureName, nativeFlag);
 
-    IImage* image = createImageFromFile(file);
-    if (!image)
-        return nullptr;
-    ITexture* texture = createDeviceDependentTexture(image, textureName);
+    ITexture* texture = createTextureFromLentRows(file, textureName);
+    if (!texture)
+    {
+        IImage* image = createImageFromFile(file);
+        if (!image)
+            return nullptr;
+        texture = createDeviceDependentTexture(image, textureName);
+        image->drop();
+    }
     os::Printer::log("Loaded texture", file->getFileName(), ELL_INFORMATION);
-    image->drop();
     return texture;
 }
 
@@ -494,6 +498,24 @@ IImage* CNullDriver::createImageFromFile(const c8* fileName)
     return image;
 }
 
+// The loader createImageFromFile would take first lends the file's rows, and
+// the driver uploads them as they are: no image between the file and the GL.
+ITexture* CNullDriver::createTextureFromLentRows(io::IReadFile* file, const c8* name)
+{
+    for (IImageLoader* loader : SurfaceLoader)
+    {
+        if (!loader->isALoadableFileExtension(file->getFileName()))
+            continue;
+        SBottomFirstRows rows;
+        ITexture* texture = nullptr;
+        if (file->seek(0) && loader->lendBottomFirstRows(file, rows))
+            texture = createTextureFromBottomFirstRows(rows, name);
+        file->seek(0);
+        return texture;
+    }
+    return nullptr;
+}
+
 IImage* CNullDriver::createImageFromFile(io::IReadFile* file)
 {
     if (!file)
@@ -567,6 +589,11 @@ IImage* CNullDriver::createImage(IImage* image, const core::position2d<s32>& pos
 ITexture* CNullDriver::createDeviceDependentTexture(IImage* image, const c8* name)
 {
     return new (EMH_DEFAULT) CImageTexture(image, name);
+}
+
+ITexture* CNullDriver::createTextureFromBottomFirstRows(const SBottomFirstRows&, const c8*)
+{
+    return nullptr;
 }
 
 ITexture* CNullDriver::createDeviceDependentNativeTextureFromFile(io::IReadFile*, const c8*, bool)

@@ -294,6 +294,10 @@ public:
     // null; the cache is not touched.
     ITexture* loadTextureFromFile(io::IReadFile* file, const c8* name = nullptr,
                                   bool nativeFlag = false);
+    // The texture uploaded from the rows the file's loader lends, or null
+    // (the file back at its start) when none lends them or the driver takes
+    // other bytes.
+    ITexture* createTextureFromLentRows(io::IReadFile* file, const c8* name);
     // Puts a texture into the cache, which grabs it; null is ignored.
     void addTexture(ITexture* texture);
     void deleteAllTextures();
@@ -315,6 +319,11 @@ public:
 protected:
     // A texture of this driver made from an image.
     virtual ITexture* createDeviceDependentTexture(IImage* image, const c8* name);
+    // A texture of this driver uploaded straight from rows a loader lends;
+    // null where this driver would upload other bytes than the rows (the
+    // image is then loaded and made into a texture as usual).
+    virtual ITexture* createTextureFromBottomFirstRows(const SBottomFirstRows& rows,
+                                                       const c8* name);
     // A texture from a native texture file positioned at its start.
     virtual ITexture* createDeviceDependentNativeTextureFromFile(io::IReadFile* file,
                                                                  const c8* name, bool nativeFlag);

@@ -225,6 +225,16 @@ ITexture* COpenGLESDriver::createDeviceDependentTexture(IImage* image, const c8*
     return new (EMH_DEFAULT) COpenGLESTexture(image, name, this);
 }
 
+ITexture* COpenGLESDriver::createTextureFromBottomFirstRows(const SBottomFirstRows& rows,
+                                                            const c8* name)
+{
+    COpenGLESTexture* texture = new (EMH_DEFAULT) COpenGLESTexture(rows, name, this);
+    if (texture->isValid())
+        return texture;
+    texture->drop();
+    return nullptr;
+}
+
 ITexture* COpenGLESDriver::createDeviceDependentNativeTextureFromFile(io::IReadFile* file,
                                                                       const c8* name, bool)
 {

@@ -302,6 +302,8 @@ protected:
     bool genericDriverInit(const core::dimension2d<s32>& windowSize, bool stencilBuffer);
     void loadFramebufferFunctions();
     ITexture* createDeviceDependentTexture(IImage* image, const c8* name) override;
+    ITexture* createTextureFromBottomFirstRows(const SBottomFirstRows& rows,
+                                               const c8* name) override;
     ITexture* createDeviceDependentNativeTextureFromFile(io::IReadFile* file, const c8* name,
                                                          bool nativeFlag) override;
     // The batch rule: a quad of another texture or key flushes the batch first.

@@ -3,6 +3,7 @@
 #include "CImage.h"
 #include "COGLESDriver.h"
 #include "CPVRTCDecoder.h"
+#include "IImageLoader.h"
 #include "IReadFile.h"
 #include "nativeTextureFile.h"
 #include "os.h"
@@ -171,6 +172,12 @@ static void swapBGRA5551(const u8* in, u8* out, std::size_t pixels)
     }
 }
 
+// Whether pixels of the format differ from the bytes GL takes in the pixel format.
+static bool convertsFormat(ECOLOR_FORMAT format, GLenum pixelFormat)
+{
+    return format == ECF_A1R5G5B5 || (format == ECF_A8R8G8B8 && pixelFormat == GL_RGBA);
+}
+
 COpenGLESTexture::COpenGLESTexture(const c8* name, COpenGLESDriver* driver)
     : ITexture(name), Driver(driver)
 {
@@ -199,6 +206,39 @@ COpenGLESTexture::COpenGLESTexture(IImage* image, const c8* name, COpenGLESDrive
         Image = new (EMH_DEFAULT) CImage(image->getColorFormat(), image);
         image->drop();
     }
+}
+
+COpenGLESTexture::COpenGLESTexture(const SBottomFirstRows& rows, const c8* name,
+                                   COpenGLESDriver* driver)
+    : ITexture(name), SourceSize(rows.size), Driver(driver)
+{
+    if (!takesRowsAsLent(rows))
+        return;
+    glGenTextures(1, &TextureName);
+    Driver->bindTextureForUpload(this);
+    if (Driver->testGLError())
+        os::Printer::log("Could not bind Texture", ELL_ERROR);
+    setSamplerFilters(GL_LINEAR, GL_LINEAR);
+    const SUnpackAlignment alignment;
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormatForUpload(), TextureSize.Width, TextureSize.Height,
+                 0, PixelFormat, PixelType, rows.pixels);
+    if (Driver->testGLError())
+        os::Printer::log("Could not glTexImage2D", ELL_ERROR);
+}
+
+bool COpenGLESTexture::takesRowsAsLent(const SBottomFirstRows& rows)
+{
+    if (!rows.pixels || SourceSize.Width <= 0 || SourceSize.Height <= 0 ||
+        Driver->getTextureCreationFlag(ETCF_CREATE_MIP_MAPS) ||
+        getBestColorFormat(rows.format) != rows.format)
+        return false;
+    fitTextureSize();
+    setFormatsFor(rows.format);
+    // GL ES takes rows with no gap between them.
+    const std::size_t rowBytes =
+        std::size_t(SourceSize.Width) * getBytesPerPixelFromFormat(rows.format);
+    return TextureSize == SourceSize && rows.pitch == rowBytes &&
+           !convertsFormat(rows.format, PixelFormat) && canReadBack();
 }
 
 COpenGLESTexture::COpenGLESTexture(io::IReadFile* file, const c8* name, COpenGLESDriver* driver)
@@ -348,17 +388,7 @@ void COpenGLESTexture::getImageData(IImage* image)
         os::Printer::log("Invalid size of image for OpenGL Texture.", ELL_ERROR);
         return;
     }
-    TextureSize = SourceSize;
-    if (!Driver->queryFeature(EVDF_TEXTURE_NPOT))
-        TextureSize = core::dimension2d<s32>(nextPowerOfTwo(SourceSize.Width),
-                                             nextPowerOfTwo(SourceSize.Height));
-    // GL refuses larger textures: the image is scaled down to fit instead.
-    const s32 maxSide = static_cast<s32>(Driver->getMaxTextureSide());
-    if (maxSide > 0)
-    {
-        TextureSize.Width = TextureSize.Width < maxSide ? TextureSize.Width : maxSide;
-        TextureSize.Height = TextureSize.Height < maxSide ? TextureSize.Height : maxSide;
-    }
+    fitTextureSize();
     const ECOLOR_FORMAT format = getBestColorFormat(image->getColorFormat());
     // An image already in the texture's format is uploaded from as it is:
     // the constructor keeps a copy of its own only where GL cannot read the
@@ -370,6 +400,21 @@ void COpenGLESTexture::getImageData(IImage* image)
         return;
     }
     Image = new (EMH_DEFAULT) CImage(format, image);
+}
+
+void COpenGLESTexture::fitTextureSize()
+{
+    TextureSize = SourceSize;
+    if (!Driver->queryFeature(EVDF_TEXTURE_NPOT))
+        TextureSize = core::dimension2d<s32>(nextPowerOfTwo(SourceSize.Width),
+                                             nextPowerOfTwo(SourceSize.Height));
+    // GL refuses larger textures: the image is scaled down to fit instead.
+    const s32 maxSide = static_cast<s32>(Driver->getMaxTextureSide());
+    if (maxSide > 0)
+    {
+        TextureSize.Width = TextureSize.Width < maxSide ? TextureSize.Width : maxSide;
+        TextureSize.Height = TextureSize.Height < maxSide ? TextureSize.Height : maxSide;
+    }
 }
 
 void COpenGLESTexture::setFormatsFor(ECOLOR_FORMAT format)
@@ -408,8 +453,7 @@ void COpenGLESTexture::setFormatsFor(ECOLOR_FORMAT format)
 
 bool COpenGLESTexture::convertsPixels() const
 {
-    const ECOLOR_FORMAT format = Image->getColorFormat();
-    return format == ECF_A1R5G5B5 || (format == ECF_A8R8G8B8 && PixelFormat == GL_RGBA);
+    return convertsFormat(Image->getColorFormat(), PixelFormat);
 }
 
 void COpenGLESTexture::convertPixels(const u8* in, u8* out, std::size_t count) const

@@ -23,6 +23,7 @@ namespace video
 class CImage;
 class COpenGLESDriver;
 class IImage;
+struct SBottomFirstRows;
 struct SNativeTexture;
 
 class COpenGLESTexture : public ITexture
@@ -43,6 +44,10 @@ public:
     // of the pixels where the GL can read them back: the first lock reads
     // level 0 back and keeps that copy from then on.
     COpenGLESTexture(IImage* image, const c8* name, COpenGLESDriver* driver);
+    // From rows a loader lends, uploaded as they lie with no copy made; not
+    // valid where the image's upload would hand GL other bytes (a
+    // conversion, a stretch, mip maps) or GL cannot read level 0 back.
+    COpenGLESTexture(const SBottomFirstRows& rows, const c8* name, COpenGLESDriver* driver);
     // From a native texture file positioned at its first byte; not valid
     // when the file is refused.
     COpenGLESTexture(io::IReadFile* file, const c8* name, COpenGLESDriver* driver);
@@ -83,6 +88,12 @@ protected:
     COpenGLESTexture(const c8* name, COpenGLESDriver* driver);
 
     ECOLOR_FORMAT getBestColorFormat(ECOLOR_FORMAT format) const;
+    // TextureSize for SourceSize: powers of two where the GL needs them, no
+    // side beyond the GL's largest.
+    void fitTextureSize();
+    // Whether the rows are level 0 exactly as an image of theirs would be
+    // uploaded; sets the GL formats for them.
+    bool takesRowsAsLent(const SBottomFirstRows& rows);
     // Makes the converted CPU copy of the image at its own size.
     void getImageData(IImage* image);
     // Uploads the CPU copy into level 0 (stretched and turned) and its mip

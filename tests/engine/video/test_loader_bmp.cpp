@@ -5,6 +5,7 @@
 #include "ImageLoaderFixtures.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
+#include "byteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -358,4 +359,58 @@ TEST_F(BmpLoader, RunLengthFilesOfAnotherWriterMatchTheirUncompressedForm)
     ASSERT_TRUE(fromRuns);
     ASSERT_TRUE(fromPlain);
     EXPECT_EQ(pixelsOf(fromRuns.get()), pixelsOf(fromPlain.get()));
+}
+
+// Uncompressed 32-bit rows stored bottom row first in a file held in memory
+// are lent as they lie, pointing into the file's own buffer; anything else is
+// left to loadImage without a word, so that its refusals are logged once.
+TEST_F(BmpLoader, LendsOnlyUncompressed32BitBottomFirstRowsHeldInMemory)
+{
+    const Pattern pattern = makePattern(5, 3, 32);
+    const Bytes bottomFirst = encode(pattern.file, false);
+    Held<io::IReadFile> memory(io::createMemoryReadFile(
+        bottomFirst.data(), static_cast<s32>(bottomFirst.size()), "sheet.bmp", false));
+    SBottomFirstRows rows;
+    ASSERT_TRUE(loader->lendBottomFirstRows(memory.get(), rows));
+    EXPECT_EQ(rows.pixels, bottomFirst.data() + 54);
+    EXPECT_EQ(rows.format, ECF_A8R8G8B8);
+    EXPECT_EQ(rows.size, core::dimension2d<s32>(5, 3));
+    EXPECT_EQ(rows.pitch, 20u);
+    // Row k of the lent rows is the image's row 2 - k.
+    for (s32 y = 0; y < 3; ++y)
+        for (s32 x = 0; x < 5; ++x)
+            EXPECT_EQ(core::readLittle32(rows.pixels + (2 - y) * 20 + x * 4),
+                      pattern.expected[y * 5 + x])
+                << x << ", " << y;
+
+    Bytes bitFields = bottomFirst;
+    put32(bitFields, 30, 3);
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+    } refused[] = {
+        {"top row first", encode(pattern.file, true)},
+        {"24-bit", encode(makePattern(4, 3, 24).file)},
+        {"16-bit", encode(makePattern(4, 3, 16).file)},
+        {"bit fields", bitFields},
+        {"truncated", handMade(4, 4, 32, 0, {1, 2, 3, 0}, {})},
+        {"zero width", handMade(0, 1, 32, 0, {1, 2, 3, 0}, {})},
+        {"no pixel data", Bytes(bottomFirst.begin(), bottomFirst.begin() + 54)},
+    };
+    for (const auto& c : refused)
+    {
+        log.clear();
+        Held<io::IReadFile> file(io::createMemoryReadFile(
+            c.bytes.data(), static_cast<s32>(c.bytes.size()), "sheet.bmp", false));
+        SBottomFirstRows none;
+        EXPECT_FALSE(loader->lendBottomFirstRows(file.get(), none)) << c.name;
+        EXPECT_TRUE(log.lines.empty()) << c.name;
+    }
+    // A window onto another file has no memory of its own to lend.
+    Held<io::IReadFile> window(
+        io::createLimitReadFile("sheet.bmp", memory.get(), static_cast<s32>(bottomFirst.size())));
+    ASSERT_TRUE(memory->seek(0));
+    SBottomFirstRows none;
+    EXPECT_FALSE(loader->lendBottomFirstRows(window.get(), none));
 }

@@ -3,9 +3,11 @@
 // pixel type, PVRTC decoded on the CPU.
 #include "../../../engine/src/video/CImage.h"
 #include "../../../engine/src/video/COGLESTexture.h"
+#include "BmpWriter.h"
 #include "BtexWriter.h"
 #include "GLDriverTest.h"
 #include "GLRecorder.h"
+#include "IReadFile.h"
 #include "LogCapture.h"
 
 #include <GLES/glext.h>
@@ -495,3 +497,96 @@ TEST_F(GLTexture, DestroyedTextureIsDrawnFromItsBatchAndForgotten)
 }
 
 } // namespace
+
+// A 32-bit BMP held in memory, its rows bottom first, is uploaded from the
+// file's own bytes with no image made; every file, lent or not, reads back
+// from GL as the texture made from its loaded image does, byte for byte.
+TEST_F(GLTexture, BottomFirstSheetsUploadedFromTheFileEqualTheirImagesUpload)
+{
+    const struct
+    {
+        const char* name;
+        int width;
+        int height;
+        bool topDown;
+        bool mipMaps;
+        E_TEXTURE_CREATION_FLAG depth;
+        bool noAlpha;
+        bool lent;
+    } cases[] = {
+        {"odd width", 5, 3, false, false, ETCF_ALWAYS_32_BIT, false, true},
+        {"one pixel", 1, 1, false, false, ETCF_ALWAYS_32_BIT, false, true},
+        {"wide and short", 333, 7, false, false, ETCF_ALWAYS_32_BIT, false, true},
+        {"tall", 16, 256, false, false, ETCF_ALWAYS_32_BIT, false, true},
+        {"top row first", 8, 4, true, false, ETCF_ALWAYS_32_BIT, false, false},
+        {"mip maps", 8, 4, false, true, ETCF_ALWAYS_32_BIT, false, false},
+        {"16-bit texture", 8, 4, false, false, ETCF_ALWAYS_16_BIT, false, false},
+        {"no alpha", 8, 4, false, false, ETCF_ALWAYS_32_BIT, true, false},
+    };
+    const bool npot = driver->queryFeature(EVDF_TEXTURE_NPOT);
+    const auto powerOfTwo = [](int side) { return (side & (side - 1)) == 0; };
+    for (const auto& c : cases)
+    {
+        writers::BmpImage picture;
+        picture.width = c.width;
+        picture.height = c.height;
+        picture.bitsPerPixel = 32;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                picture.pixels.insert(picture.pixels.end(),
+                                      {u8(x * 7 + y), u8(y * 3), u8(x + y * 5), u8(255 - x - y)});
+        std::vector<u8> bytes;
+        std::string error;
+        writers::BmpOptions options;
+        options.topDown = c.topDown;
+        ASSERT_TRUE(writers::encodeBmp(picture, options, bytes, error)) << error;
+
+        driver->setTextureCreationFlag(ETCF_CREATE_MIP_MAPS, c.mipMaps);
+        driver->setTextureCreationFlag(c.depth, true);
+        driver->setTextureCreationFlag(ETCF_NO_ALPHA_CHANNEL, c.noAlpha);
+        glrecorder::start();
+        ITexture* fromFile = loadTextureFile(bytes, (std::string(c.name) + ".bmp").c_str());
+        glrecorder::stop();
+        ASSERT_NE(fromFile, nullptr) << c.name;
+        // Lent rows go to GL in one call; an image's rows go in bands, or
+        // stretched, or with mip maps.
+        const bool asLent = glrecorder::count("glTexImage2D") == 1 &&
+                            glrecorder::count("glTexSubImage2D") == 0 && !fromFile->hasMipMaps();
+        if (npot || (powerOfTwo(c.width) && powerOfTwo(c.height)))
+        {
+            EXPECT_EQ(asLent, c.lent) << c.name;
+        }
+
+        io::IReadFile* file = io::createMemoryReadFile(bytes.data(), static_cast<s32>(bytes.size()),
+                                                       "image.bmp", false);
+        IImage* image = driver->createImageFromFile(file);
+        file->drop();
+        ASSERT_NE(image, nullptr) << c.name;
+        ITexture* fromImage = driver->addTexture((std::string(c.name) + " image").c_str(), image);
+        image->drop();
+        ASSERT_NE(fromImage, nullptr) << c.name;
+
+        EXPECT_EQ(fromFile->getColorFormat(), fromImage->getColorFormat()) << c.name;
+        EXPECT_EQ(fromFile->getSize(), fromImage->getSize()) << c.name;
+        EXPECT_EQ(fromFile->hasMipMaps(), fromImage->hasMipMaps()) << c.name;
+        const u8* filePixels = static_cast<const u8*>(fromFile->lock(true));
+        const u8* imagePixels = static_cast<const u8*>(fromImage->lock(true));
+        ASSERT_NE(filePixels, nullptr) << c.name;
+        ASSERT_NE(imagePixels, nullptr) << c.name;
+        ASSERT_EQ(fromFile->getPitch(), fromImage->getPitch()) << c.name;
+        const std::size_t size = std::size_t(fromFile->getPitch()) *
+                                 static_cast<std::size_t>(fromFile->getSize().Height);
+        EXPECT_EQ(std::memcmp(filePixels, imagePixels, size), 0) << c.name;
+        // The top row's second pixel, upright: blue 7, green 0, red 1, alpha 254.
+        if (fromFile->getColorFormat() == ECF_A8R8G8B8 && c.width > 1)
+        {
+            u32 second = 0;
+            std::memcpy(&second, filePixels + 4, sizeof second);
+            EXPECT_EQ(second, 0xFE010007u) << c.name;
+        }
+        fromFile->unlock();
+        fromImage->unlock();
+    }
+    driver->setTextureCreationFlag(ETCF_NO_ALPHA_CHANNEL, false);
+    expectShadowStateMatchesGL("after sheets uploaded from their files");
+}

@@ -325,7 +325,8 @@ int holdTextures(const char* listPath)
 // The program itself playing a whole match headless, drawn, and the bare
 // program holding the textures the match holds at its end (its peak, the
 // summary's sheets loaded): peak resident memory of each, in megabytes,
-// measured child by child.
+// each child's own high-water mark (not this process's, however large the
+// frame benchmarks' recording has made it).
 void BM_AutoplayPeakMemory(benchmark::State& state)
 {
     double match = 0.0, bare = 0.0;
@@ -335,10 +336,11 @@ void BM_AutoplayPeakMemory(benchmark::State& state)
         const std::string textures = home.file("textures.txt");
         const testsupport::ChildMeasure run = testsupport::measureCommand(
             "env -u DISPLAY -u WAYLAND_DISPLAY TENNIS_LOG=error TENNIS_DATA_HOME=" +
-            home.path().string() + " TENNIS_TEXTURE_LIST=" + textures + " " +
-            (testsupport::binDir() / "tennis").string() +
-            " --headless --fixed-dt 0.1 --frames 100000 --autoplay --match-settings 1,0,0,0"
-            " --seed 7 > /dev/null 2>&1");
+                home.path().string() + " TENNIS_TEXTURE_LIST=" + textures + " " +
+                (testsupport::binDir() / "tennis").string() +
+                " --headless --fixed-dt 0.1 --frames 100000 --autoplay --match-settings 1,0,0,0"
+                " --seed 7 > /dev/null 2>&1",
+            testsupport::ChildPeak::measured);
         if (run.status != 0 || !std::filesystem::exists(textures))
         {
             state.SkipWithError("the headless match did not end by itself");
@@ -346,10 +348,16 @@ void BM_AutoplayPeakMemory(benchmark::State& state)
         }
         const testsupport::ChildMeasure floor = testsupport::measureCommand(
             "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(kTextureFloor) + "=" + textures +
-            " " + testsupport::selfExecutable() + " > /dev/null 2>&1");
+                " " + testsupport::selfExecutable() + " > /dev/null 2>&1",
+            testsupport::ChildPeak::measured);
         if (floor.status != 0)
         {
             state.SkipWithError("the bare program did not end by itself");
+            return;
+        }
+        if (run.peakMiB <= 0.0 || floor.peakMiB <= 0.0)
+        {
+            state.SkipWithError("a child's peak memory could not be read (tracing refused?)");
             return;
         }
         match = std::max(match, run.peakMiB);
