@@ -104,6 +104,10 @@ public:
     virtual ~AccountStore() = default;
 
     virtual Lookup find(const std::string& name) = 0;
+    // The same given to `then`: at once, or from the loop later for a back
+    // end that reads without waiting once serveOn gave it the loop.
+    using Found = std::function<void(Lookup account)>;
+    virtual void findAccount(const std::string& name, Found then);
     // Hashes the password on the calling thread and adds the account.
     Added add(const std::string& name, const std::string& password, const std::string& email,
               const std::string& country, int emailFlag);
@@ -115,6 +119,11 @@ public:
     // A fresh random key that replaces the account's older one; empty when
     // it cannot be made or kept.
     std::string newKey(const std::string& name);
+    // The same given to `then` once the key is durable (empty when it was
+    // not made or not kept): after the turn's commit, or from the loop
+    // later for a back end that writes without waiting.
+    using KeyMade = std::function<void(std::string key)>;
+    virtual void issueKey(const std::string& name, KeyMade then);
     // The account of a key, none, or a failed store.
     Lookup byKey(const std::string& key);
     virtual bool setScore(const std::string& name, int score) = 0;
@@ -185,6 +194,8 @@ public:
     static std::string keyHash(const std::string& key);
 
 protected:
+    // A fresh random key; empty when none can be made.
+    static std::string randomKey();
     // Keeps `hash` as the account's one key.
     virtual bool putKey(const std::string& name, const std::string& hash) = 0;
     virtual Lookup findByKeyHash(const std::string& hash) = 0;

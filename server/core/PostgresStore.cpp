@@ -70,6 +70,38 @@ Account accountOf(const Result& result, int row)
     return account;
 }
 
+// The account of a one-row lookup's result (kFind's columns), none, or a
+// failure; null when the connection went.
+Lookup lookupOf(const pg_result* result)
+{
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        return Lookup::failure();
+    if (PQntuples(result) != 1)
+        return Lookup();
+    const auto text = [result](int column)
+    {
+        return std::string(PQgetvalue(result, 0, column),
+                           static_cast<std::size_t>(PQgetlength(result, 0, column)));
+    };
+    Account account;
+    account.name = text(0);
+    account.passwordHash = text(1);
+    account.email = text(2);
+    account.country = text(3);
+    account.emailFlag = static_cast<int>(std::strtol(PQgetvalue(result, 0, 4), nullptr, 10));
+    account.score = static_cast<int>(std::strtol(PQgetvalue(result, 0, 5), nullptr, 10));
+    return Lookup(std::move(account));
+}
+
+// Whether a statement failed for another transaction's locks (a deadlock
+// or a serialization failure): worth sending again.
+bool metLocks(const pg_result* result)
+{
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state != nullptr &&
+           (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0);
+}
+
 // SQL of our own without values, possibly several statements.
 bool plainCommand(pg_conn* connection, const char* sql)
 {
@@ -736,6 +768,9 @@ void PostgresStore::serveOn(PollLoop& loop)
         "reads");
     uploads_ = std::make_unique<PostgresPipeline>(
         loop, link_->url(), std::vector<const char*>{query::kReplaceScoresOfKeys}, "uploads");
+    keys_ = std::make_unique<PostgresPipeline>(loop, link_->url(),
+                                               std::vector<const char*>{query::kPutKey}, "keys");
+    keys_->onTurnEnd = [this] { sendKeys(); };
     uploads_->onTurnEnd = [this]
     {
         // Told at the turn's end, after whatever else the turn answered: a
@@ -744,6 +779,84 @@ void PostgresStore::serveOn(PollLoop& loop)
         sendUploads();
         tellUploads();
     };
+}
+
+void PostgresStore::findAccount(const std::string& name, Found then)
+{
+    if (reads_ != nullptr &&
+        reads_->send(query::kFind, {name},
+                     [then](const pg_result* result) { then(lookupOf(result)); }))
+    {
+        reads_->push();
+        return;
+    }
+    // Without that connection, on the store's own.
+    AccountStore::findAccount(name, std::move(then));
+}
+
+void PostgresStore::issueKey(const std::string& name, KeyMade then)
+{
+    if (keys_ == nullptr)
+        return AccountStore::issueKey(name, std::move(then));
+    std::string key = randomKey();
+    std::string hash = key.empty() ? std::string() : keyHash(key);
+    if (hash.empty())
+        return then(std::string());
+    keysAsked_.push_back({name, std::move(key), std::move(hash), std::move(then)});
+}
+
+void PostgresStore::sendKeys()
+{
+    if (keysAsked_.empty())
+        return;
+    std::vector<KeyWrite> asked;
+    if (!keys_->ready())
+    {
+        // While it connects the keys wait; a database away fails them.
+        if (keys_->reachable())
+            return;
+        asked.swap(keysAsked_);
+        for (KeyWrite& write : asked)
+            write.then(std::string());
+        return;
+    }
+    asked.swap(keysAsked_);
+    for (KeyWrite& one : asked)
+    {
+        // Each key its own transaction, ended by its sync point: a key the
+        // database refuses undoes no other login's.
+        auto write = std::make_shared<KeyWrite>(std::move(one));
+        const bool sent =
+            keys_->send(query::kPutKey, {write->name, write->hash},
+                        [write](const pg_result* result)
+                        {
+                            write->kept = PQresultStatus(result) == PGRES_COMMAND_OK;
+                            write->conflicted = metLocks(result);
+                        }) &&
+            keys_->sync([this, write](const pg_result* sync) { finishKey(write, sync); });
+        if (!sent)
+            finishKey(write, nullptr);
+    }
+    keys_->push();
+}
+
+void PostgresStore::finishKey(std::shared_ptr<KeyWrite> write, const pg_result* sync)
+{
+    // The sync point is read back once the statement's transaction is
+    // committed: only then is the key the player's.
+    if (sync != nullptr && write->kept)
+        return write->then(std::move(write->key));
+    if (sync != nullptr && write->conflicted && write->tries < kMostTries)
+    {
+        logTallied("keys tried again: they met another server's writes",
+                   "tennis-server: database: a write met another server's; tried again\n");
+        ++write->tries;
+        write->kept = false;
+        write->conflicted = false;
+        keysAsked_.push_back(std::move(*write));
+        return;
+    }
+    write->then(std::string());
 }
 
 void PostgresStore::uploadScore(const std::string& key, int score, ScoreSet then)
@@ -812,10 +925,8 @@ void PostgresStore::tookUploads(const pg_result* result)
 {
     if (PQresultStatus(result) != PGRES_TUPLES_OK)
     {
-        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
         // A deadlock or a serialization failure: the turn may go again.
-        conflicted_ = state != nullptr &&
-                      (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0);
+        conflicted_ = metLocks(result);
         return;
     }
     for (int row = 0; row < PQntuples(result); ++row)

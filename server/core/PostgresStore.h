@@ -100,6 +100,14 @@ public:
     ~PostgresStore() override;
 
     Lookup find(const std::string& name) override;
+    // Once serveOn gave it the loop: on the reads' connection, answered
+    // from the loop.
+    void findAccount(const std::string& name, Found then) override;
+    // Once serveOn gave it the loop: the key kept on a connection of its
+    // own, in a transaction of one statement, and told from the loop once
+    // its commit is read back; a key that met another process's locks is
+    // sent again.
+    void issueKey(const std::string& name, KeyMade then) override;
     Added addAccount(const Account& account) override;
     bool setPasswordHash(const std::string& name, const std::string& hash) override;
     bool setScore(const std::string& name, int score) override;
@@ -160,8 +168,25 @@ private:
     // The finished uploads' answers given.
     void tellUploads();
 
+    struct KeyWrite
+    {
+        std::string name;
+        std::string key;
+        std::string hash;
+        KeyMade then;
+        int tries = 1;
+        bool kept = false;
+        bool conflicted = false;
+    };
+    // The keys asked for in the turn sent, each alone, once the
+    // connection is there; failed while the database is away.
+    void sendKeys();
+    void finishKey(std::shared_ptr<KeyWrite> write, const pg_result* sync);
+
     std::shared_ptr<PostgresLink> link_;
     std::unique_ptr<PostgresPipeline> reads_;
+    std::unique_ptr<PostgresPipeline> keys_;
+    std::vector<KeyWrite> keysAsked_;
     std::unique_ptr<PostgresPipeline> uploads_;
     std::vector<Upload> gathered_;
     std::vector<Upload> sending_;

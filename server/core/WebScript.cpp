@@ -337,7 +337,14 @@ void WebScript::login(const Record& r, Reply reply, const Exchange& exchange)
         return reply(failure(kLogin, online_error::kBadRequest));
     if (password == nullptr || password->empty())
         return reply(failure(kLogin, online_error::kNoPassword));
-    const Lookup account = store_.find(*user);
+    store_.findAccount(*user, [this, password = *password, reply = std::move(reply),
+                               due = dueBy(exchange)](Lookup account) mutable
+                       { checkLogin(account, password, std::move(reply), due); });
+}
+
+void WebScript::checkLogin(const Lookup& account, const std::string& password, Reply reply,
+                           long long due)
+{
     if (account.failed())
         return reply(unanswered("login", kLogin));
     if (!account)
@@ -347,7 +354,7 @@ void WebScript::login(const Record& r, Reply reply, const Exchange& exchange)
     }
     const std::string name = account->name;
     hasher_.check(
-        account->passwordHash, *password,
+        account->passwordHash, password,
         [this, name, reply = std::move(reply)](PasswordHasher::Verdict verdict,
                                                std::string upgraded)
         {
@@ -364,13 +371,18 @@ void WebScript::login(const Record& r, Reply reply, const Exchange& exchange)
                 logLine("tennis-server: login of %s: the stronger hash was not "
                         "kept\n",
                         name.c_str());
-            const std::string key = store_.newKey(name);
-            if (key.empty())
-                return reply(unanswered("login", kLogin));
-            logLine("tennis-server: login of %s\n", name.c_str());
-            acknowledge(kLogin, "f|15|r|s|u|" + key + "|", std::move(reply));
+            // Answered once the key is durable: a key the player holds is
+            // never lost to a crash.
+            store_.issueKey(name,
+                            [name, reply](std::string key)
+                            {
+                                if (key.empty())
+                                    return reply(unanswered("login", kLogin));
+                                logLine("tennis-server: login of %s\n", name.c_str());
+                                reply("f|15|r|s|u|" + key + "|");
+                            });
         },
-        dueBy(exchange));
+        due);
 }
 
 void WebScript::registration(const Record& r, Reply reply, Exchange exchange)

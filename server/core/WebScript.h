@@ -90,6 +90,8 @@ private:
     };
 
     void login(const Record& r, Reply reply, const Exchange& exchange);
+    // The password of the account found checked, and a key made for it.
+    void checkLogin(const Lookup& account, const std::string& password, Reply reply, long long due);
     void registration(const Record& r, Reply reply, Exchange exchange);
     void addAccount(Signing& signing);
     std::string country(const Record& r);

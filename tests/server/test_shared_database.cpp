@@ -4,8 +4,8 @@
 // follow the sorted scores. Then a write that does meet another process's
 // locks in a deadlock: it is tried again, never failed. And a score once
 // acknowledged is on the boards every server reads, and a board is read
-// while an upload waits on a row another transaction holds; an upload whose
-// turn the database refuses is never acknowledged.
+// while an upload or a login waits on a row another transaction holds; an
+// upload whose turn the database refuses is never acknowledged.
 #include "PgCluster.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
@@ -64,6 +64,31 @@ std::string accountKey(server::AccountStore& store, const std::string& name, int
     const bool added = store.addAccount({name, server::AccountStore::pbkdf2Hash("pw", 1), "a@b.org",
                                          "DE", 0, score}) == server::AccountStore::Added::kAdded;
     return added ? store.newKey(name) : std::string();
+}
+
+// The first value of what `sql` read, empty when it read nothing.
+std::string firstValue(PGconn* on, const char* sql)
+{
+    PGresult* result = PQexec(on, sql);
+    const std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
+                                  ? PQgetvalue(result, 0, 0)
+                                  : std::string();
+    PQclear(result);
+    return value;
+}
+
+// Whether a statement of the database's came to wait on a lock another
+// transaction holds.
+bool statementWaitsOnALock(const std::string& database)
+{
+    PGconn* watcher = PQconnectdb(database.c_str());
+    const auto start = Clock::now();
+    while (firstValue(watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type ="
+                               " 'Lock' AND datname = current_database()") != "1" &&
+           Clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PQfinish(watcher);
+    return Clock::now() - start < std::chrono::seconds(30);
 }
 
 } // namespace
@@ -274,17 +299,8 @@ TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
     ASSERT_GT(server.port(), 0) << server.transcript();
     // Another process holds the first account's row.
     PGconn* holder = PQconnectdb(database.c_str());
-    const auto run = [](PGconn* on, const char* sql)
-    {
-        PGresult* result = PQexec(on, sql);
-        const std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
-                                      ? PQgetvalue(result, 0, 0)
-                                      : std::string();
-        PQclear(result);
-        return value;
-    };
-    run(holder, "BEGIN");
-    ASSERT_EQ(run(holder, "SELECT name FROM accounts WHERE name = 'p0' FOR UPDATE"), "p0");
+    firstValue(holder, "BEGIN");
+    ASSERT_EQ(firstValue(holder, "SELECT name FROM accounts WHERE name = 'p0' FOR UPDATE"), "p0");
     const auto upload = [&](int i)
     {
         // Each from an address of its own: an address keeps few connections.
@@ -297,13 +313,7 @@ TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
     };
     const int held = upload(0);
     // The server's upload waits for the row.
-    PGconn* watcher = PQconnectdb(database.c_str());
-    const auto start = Clock::now();
-    while (run(watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
-                        " AND datname = current_database()") != "1" &&
-           Clock::now() - start < std::chrono::seconds(30))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_LT(Clock::now() - start, std::chrono::seconds(30));
+    ASSERT_TRUE(statementWaitsOnALock(database));
     std::vector<int> waiting;
     for (int i = 1; i <= kUploaders; ++i)
         waiting.push_back(upload(i));
@@ -312,9 +322,8 @@ TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
                   "127.0.0.6", server.port(),
                   servertest::webRequest("f|12|i|1|u|" + accounts[1].second + "|p|2|t|1|"), 5000)),
               "f|12|r|s|y|2|p1|100|1|p0|100|2|p1|100|");
-    run(holder, "COMMIT");
+    firstValue(holder, "COMMIT");
     PQfinish(holder);
-    PQfinish(watcher);
     waiting.insert(waiting.begin(), held);
     std::map<std::string, int> scores;
     for (std::size_t i = 0; i < waiting.size(); ++i)
@@ -328,6 +337,57 @@ TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
     }
     EXPECT_EQ(server.stop(), 0);
     expectRanksFollowScores(*stores.accounts, scores);
+}
+
+// A login whose key another transaction's lock holds waits on the
+// database, and the server goes on meanwhile: a board is read and a score
+// uploaded. Once the row is free the login is answered with a key that
+// works, the account's older key no longer does.
+TEST(SharedDatabaseTest, RequestsAreAnsweredWhileALoginWaitsOnTheDatabase)
+{
+    std::string why;
+    const std::string database = databaseFor("login", why);
+    if (database.empty())
+        GTEST_SKIP() << why;
+    testsupport::TempDir folder;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), database, stores, error)) << error;
+    // A hash of today's kind: the login replaces nothing of the account.
+    ASSERT_EQ(stores.accounts->addAccount(
+                  {"ann", server::AccountStore::hashPassword("pw"), "a@b.org", "DE", 0, 100}),
+              server::AccountStore::Added::kAdded);
+    const std::string older = stores.accounts->newKey("ann");
+    const std::string bob = accountKey(*stores.accounts, "bob", 150);
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(bob.empty());
+    servertest::ServerProcess server(folder.file("s"), {"--database", database});
+    ASSERT_GT(server.port(), 0) << server.transcript();
+    const auto ask = [&](const std::string& record)
+    {
+        return servertest::replyLine(servertest::httpExchange(
+            "127.0.0.6", server.port(), servertest::webRequest(record), 5000));
+    };
+    PGconn* holder = PQconnectdb(database.c_str());
+    firstValue(holder, "BEGIN");
+    ASSERT_EQ(firstValue(holder, "SELECT name FROM account_keys WHERE name = 'ann' FOR UPDATE"),
+              "ann");
+    const int login = servertest::connectFrom("127.0.1.10", server.port());
+    servertest::sendAll(login, servertest::webRequest("f|15|i|1|u|ann|p|pw|"));
+    ASSERT_TRUE(statementWaitsOnALock(database));
+    EXPECT_EQ(ask("f|12|i|1|u|" + bob + "|p|2|t|1|"), "f|12|r|s|y|1|bob|150|1|bob|150|2|ann|100|");
+    EXPECT_EQ(ask("f|0|i|1|u|" + bob + "|t|1|s|50|"), "f|0|r|s|");
+    firstValue(holder, "COMMIT");
+    PQfinish(holder);
+    const std::string answer =
+        servertest::replyLine(servertest::receive(login, static_cast<std::size_t>(-1), 10000));
+    ::close(login);
+    ASSERT_EQ(answer.substr(0, 11), "f|15|r|s|u|") << answer;
+    const std::string key = answer.substr(11, answer.size() - 12);
+    EXPECT_EQ(ask("f|0|i|1|u|" + key + "|t|1|s|300|"), "f|0|r|s|");
+    EXPECT_EQ(ask("f|0|i|1|u|" + older + "|t|1|s|400|"), "f|0|r|e|4|");
+    EXPECT_EQ(ask("f|12|i|1|u|" + key + "|p|2|t|1|"), "f|12|r|s|y|1|ann|300|1|ann|300|2|bob|50|");
+    EXPECT_EQ(server.stop(), 0);
 }
 
 // An upload whose turn the database refuses part-way is answered with the
