@@ -202,6 +202,15 @@ void AccountStore::issueKey(const std::string& name, KeyMade then)
                 { then(committed ? key : std::string()); });
 }
 
+void AccountStore::createAccount(const Account& account, AccountAdded then)
+{
+    const Added added = addAccount(account);
+    if (added != Added::kAdded)
+        return then(added);
+    afterCommit([then = std::move(then)](bool committed)
+                { then(committed ? Added::kAdded : Added::kFailed); });
+}
+
 void AccountStore::findAccount(const std::string& name, Found then)
 {
     then(find(name));

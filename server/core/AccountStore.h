@@ -113,6 +113,11 @@ public:
               const std::string& country, int emailFlag);
     // Adds an account whose password is hashed already, in one transaction.
     virtual Added addAccount(const Account& account) = 0;
+    // The same given to `then`, kAdded only once the account is durable:
+    // after the turn's commit, or from the loop later for a back end that
+    // writes without waiting once serveOn gave it the loop.
+    using AccountAdded = std::function<void(Added added)>;
+    virtual void createAccount(const Account& account, AccountAdded then);
     // Replaces the account's password hash (a stronger kind at its login).
     virtual bool setPasswordHash(const std::string& name, const std::string& hash) = 0;
     bool passwordMatches(const Account& account, const std::string& password) const;

@@ -771,6 +771,9 @@ void PostgresStore::serveOn(PollLoop& loop)
     keys_ = std::make_unique<PostgresPipeline>(loop, link_->url(),
                                                std::vector<const char*>{query::kPutKey}, "keys");
     keys_->onTurnEnd = [this] { sendKeys(); };
+    signUps_ = std::make_unique<PostgresPipeline>(
+        loop, link_->url(), std::vector<const char*>{query::kTakeRoom, query::kInsert}, "sign-ups");
+    signUps_->onTurnEnd = [this] { sendSignUp(); };
     uploads_->onTurnEnd = [this]
     {
         // Told at the turn's end, after whatever else the turn answered: a
@@ -779,6 +782,108 @@ void PostgresStore::serveOn(PollLoop& loop)
         sendUploads();
         tellUploads();
     };
+}
+
+void PostgresStore::createAccount(const Account& account, AccountAdded then)
+{
+    if (signUps_ == nullptr)
+        return AccountStore::createAccount(account, std::move(then));
+    signingUp_.push_back({account, std::move(then)});
+}
+
+void PostgresStore::sendSignUp()
+{
+    if (signUpInFlight_ || signingUp_.empty())
+        return;
+    if (!signUps_->ready())
+    {
+        // While it connects the accounts wait; a database away fails them.
+        if (signUps_->reachable())
+            return;
+        std::deque<SignUp> failed;
+        failed.swap(signingUp_);
+        for (SignUp& signUp : failed)
+            signUp.then(Added::kFailed);
+        return;
+    }
+    SignUp& signUp = signingUp_.front();
+    const Account& account = signUp.account;
+    signUp.room = -1;
+    signUpConflicted_ = false;
+    signUpInFlight_ = true;
+    // The commit waits for the results: an account the store has no room
+    // for, or a name taken, is rolled back. The turn's sync point after
+    // them ends what a failure skipped, so that the ROLLBACK is read.
+    const bool sent =
+        signUps_->command("BEGIN", nullptr) &&
+        signUps_->send(query::kTakeRoom, {std::to_string(mostAccounts())},
+                       [this](const pg_result* result)
+                       {
+                           signUpConflicted_ = signUpConflicted_ || metLocks(result);
+                           if (PQresultStatus(result) == PGRES_COMMAND_OK)
+                               signingUp_.front().room = std::strtoll(
+                                   PQcmdTuples(const_cast<pg_result*>(result)), nullptr, 10);
+                       }) &&
+        signUps_->send(query::kInsert,
+                       {account.name, account.passwordHash, account.email, account.country,
+                        std::to_string(account.emailFlag), std::to_string(account.score)},
+                       [this](const pg_result* result) { tookSignUp(result); });
+    if (!sent)
+        finishSignUp(Added::kFailed);
+}
+
+void PostgresStore::tookSignUp(const pg_result* insert)
+{
+    if (insert == nullptr)
+        return finishSignUp(Added::kFailed);
+    signUpConflicted_ = signUpConflicted_ || metLocks(insert);
+    const long long room = signingUp_.front().room;
+    const bool good = room >= 0 && PQresultStatus(insert) == PGRES_COMMAND_OK;
+    const long long inserted =
+        good ? std::strtoll(PQcmdTuples(const_cast<pg_result*>(insert)), nullptr, 10) : 0;
+    if (!good || room != 1 || inserted != 1)
+    {
+        signUps_->command("ROLLBACK", nullptr);
+        signUps_->push();
+        return finishSignUp(!good       ? Added::kFailed
+                            : room != 1 ? Added::kFull
+                                        : Added::kTaken,
+                            !good && signUpConflicted_);
+    }
+    // A new account has no score: the counts do not change.
+    const bool sent = signUps_->command(
+        "COMMIT",
+        [this](const pg_result* commit)
+        {
+            // The COMMIT of a transaction that failed
+            // part-way succeeds as a ROLLBACK.
+            const bool committed =
+                PQresultStatus(commit) == PGRES_COMMAND_OK &&
+                std::strcmp(PQcmdStatus(const_cast<pg_result*>(commit)), "COMMIT") == 0;
+            finishSignUp(committed ? Added::kAdded : Added::kFailed,
+                         !committed && metLocks(commit));
+        });
+    if (!sent)
+        return finishSignUp(Added::kFailed);
+    signUps_->push();
+}
+
+void PostgresStore::finishSignUp(Added added, bool again)
+{
+    signUpInFlight_ = false;
+    if (signingUp_.empty())
+        return;
+    SignUp& signUp = signingUp_.front();
+    if (again && signUp.tries < kMostTries)
+    {
+        logTallied("accounts tried again: they met another server's writes",
+                   "tennis-server: database: a write met another server's; tried again\n");
+        ++signUp.tries;
+        return;
+    }
+    SignUp done = std::move(signUp);
+    signingUp_.pop_front();
+    done.then(added);
 }
 
 void PostgresStore::findAccount(const std::string& name, Found then)

@@ -8,6 +8,7 @@
 #include "AccountStore.h"
 #include "SessionList.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,6 +110,11 @@ public:
     // sent again.
     void issueKey(const std::string& name, KeyMade then) override;
     Added addAccount(const Account& account) override;
+    // Once serveOn gave it the loop: on a connection of its own, one
+    // account at a time in a transaction that is committed or rolled back
+    // as its statements' results come back, told from the loop once its
+    // commit is read back. One that met another process's locks goes again.
+    void createAccount(const Account& account, AccountAdded then) override;
     bool setPasswordHash(const std::string& name, const std::string& hash) override;
     bool setScore(const std::string& name, int score) override;
     // In one statement, sent with the turn's commands before it: one round
@@ -183,7 +189,26 @@ private:
     void sendKeys();
     void finishKey(std::shared_ptr<KeyWrite> write, const pg_result* sync);
 
+    struct SignUp
+    {
+        Account account;
+        AccountAdded then;
+        int tries = 1;
+        // Rows its room's update changed; -1 when it failed.
+        long long room = -1;
+    };
+    // The first account waiting sent, when none is in flight.
+    void sendSignUp();
+    // Its insert's result: the transaction committed or rolled back.
+    void tookSignUp(const pg_result* insert);
+    // The account in flight told; tried again when `again` and tries remain.
+    void finishSignUp(Added added, bool again = false);
+
     std::shared_ptr<PostgresLink> link_;
+    std::unique_ptr<PostgresPipeline> signUps_;
+    std::deque<SignUp> signingUp_;
+    bool signUpInFlight_ = false;
+    bool signUpConflicted_ = false;
     std::unique_ptr<PostgresPipeline> reads_;
     std::unique_ptr<PostgresPipeline> keys_;
     std::vector<KeyWrite> keysAsked_;

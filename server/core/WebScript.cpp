@@ -316,19 +316,6 @@ void WebScript::answer(const Record& r, Reply reply, Exchange exchange)
     }
 }
 
-void WebScript::acknowledge(int code, std::string line, Reply reply)
-{
-    store_.afterCommit(
-        [code, line = std::move(line), reply = std::move(reply)](bool committed)
-        {
-            if (!committed)
-                logTallied("changes not kept: answered with the server error",
-                           "tennis-server: a change was not kept: answered with the server "
-                           "error\n");
-            reply(committed ? line : failure(code, online_error::kServerError));
-        });
-}
-
 void WebScript::login(const Record& r, Reply reply, const Exchange& exchange)
 {
     const std::string* user = r.get("u");
@@ -408,27 +395,34 @@ void WebScript::registration(const Record& r, Reply reply, Exchange exchange)
     if (countryCode->size() > kLongestCountry || !printable(*countryCode, false))
         return reply(refusedRegistration(of, "the country is too long or not printable",
                                          online_error::kBadRequest));
-    const Lookup existing = store_.find(*user);
-    if (existing.failed())
-        return reply(unanswered("registration", kRegister));
-    if (existing)
-        return reply(refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" +
-                     *user + "|");
     Account account;
     account.name = *user;
     account.email = *email;
     account.country = *countryCode;
     account.emailFlag = flag != 0 ? 1 : 0;
-    const long long due = dueBy(exchange);
+    Signing signing{std::move(account), std::move(reply), std::move(exchange)};
+    store_.findAccount(
+        *user, [this, password = *password, signing = std::move(signing)](Lookup existing) mutable
+        { hashFor(existing, password, std::move(signing)); });
+}
+
+void WebScript::hashFor(const Lookup& existing, const std::string& password, Signing signing)
+{
+    const std::string& user = signing.account.name;
+    if (existing.failed())
+        return signing.reply(unanswered("registration", kRegister));
+    if (existing)
+        return signing.reply(
+            refusedRegistration(" of " + user, "the name is taken", online_error::kNameTaken) +
+            "u|" + user + "|");
+    const long long due = dueBy(signing.exchange);
     hasher_.hash(
-        *password,
-        [this, account = std::move(account), reply = std::move(reply),
-         exchange = std::move(exchange)](std::string hash) mutable
+        password,
+        [this, signing = std::move(signing)](std::string hash) mutable
         {
             if (hash.empty())
-                return reply(tryLater("registration of", account.name, kRegister));
-            account.passwordHash = std::move(hash);
-            Signing signing{std::move(account), std::move(reply), std::move(exchange)};
+                return signing.reply(tryLater("registration of", signing.account.name, kRegister));
+            signing.account.passwordHash = std::move(hash);
             // Without a connection to lose (the tools, a caller without a
             // loop) the account is made at once.
             if (!signing.exchange.open)
@@ -455,25 +449,32 @@ void WebScript::settle()
 
 void WebScript::addAccount(Signing& signing)
 {
-    const std::string& user = signing.account.name;
-    const std::string of = " of " + user;
-    Reply& reply = signing.reply;
-    switch (store_.addAccount(signing.account))
-    {
-    case AccountStore::Added::kAdded:
-        break;
-    case AccountStore::Added::kTaken:
-        return reply(refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" +
-                     user + "|");
-    case AccountStore::Added::kFull:
-        // The store's bound keeps it from filling the disk.
-        return reply(refusedRegistration(of, "the store holds its most accounts",
-                                         online_error::kBadRequest));
-    case AccountStore::Added::kFailed:
-        return reply(unanswered("registration", kRegister));
-    }
-    logLine("tennis-server: registered %s\n", user.c_str());
-    acknowledge(kRegister, "f|11|r|s|u|" + user + "|", std::move(reply));
+    const std::string user = signing.account.name;
+    // Answered once the account is durable: a player told of an account
+    // never finds it lost to a crash.
+    store_.createAccount(
+        signing.account,
+        [user, reply = std::move(signing.reply)](AccountStore::Added added)
+        {
+            const std::string of = " of " + user;
+            switch (added)
+            {
+            case AccountStore::Added::kAdded:
+                break;
+            case AccountStore::Added::kTaken:
+                return reply(
+                    refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" +
+                    user + "|");
+            case AccountStore::Added::kFull:
+                // The store's bound keeps it from filling the disk.
+                return reply(refusedRegistration(of, "the store holds its most accounts",
+                                                 online_error::kBadRequest));
+            case AccountStore::Added::kFailed:
+                return reply(unanswered("registration", kRegister));
+            }
+            logLine("tennis-server: registered %s\n", user.c_str());
+            reply("f|11|r|s|u|" + user + "|");
+        });
 }
 
 std::string WebScript::country(const Record& r)

@@ -390,6 +390,54 @@ TEST(SharedDatabaseTest, RequestsAreAnsweredWhileALoginWaitsOnTheDatabase)
     EXPECT_EQ(server.stop(), 0);
 }
 
+// A sign-up whose room another transaction's lock holds waits on the
+// database, and the server goes on meanwhile: a board is read and another
+// account logs in. Once the row is free the account is made and answered,
+// and it logs in.
+TEST(SharedDatabaseTest, RequestsAreAnsweredWhileASignUpWaitsOnTheDatabase)
+{
+    std::string why;
+    const std::string database = databaseFor("signup", why);
+    if (database.empty())
+        GTEST_SKIP() << why;
+    testsupport::TempDir folder;
+    server::Stores stores;
+    std::string error;
+    ASSERT_TRUE(server::openStores(folder.path().string(), database, stores, error)) << error;
+    ASSERT_EQ(stores.accounts->addAccount(
+                  {"ann", server::AccountStore::hashPassword("pw"), "a@b.org", "DE", 0, 100}),
+              server::AccountStore::Added::kAdded);
+    const std::string ann = stores.accounts->newKey("ann");
+    ASSERT_FALSE(ann.empty());
+    servertest::ServerProcess server(folder.file("s"), {"--database", database});
+    ASSERT_GT(server.port(), 0) << server.transcript();
+    const auto ask = [&](const std::string& record)
+    {
+        return servertest::replyLine(servertest::httpExchange(
+            "127.0.0.6", server.port(), servertest::webRequest(record), 5000));
+    };
+    PGconn* holder = PQconnectdb(database.c_str());
+    firstValue(holder, "BEGIN");
+    ASSERT_EQ(firstValue(holder, "SELECT value FROM counters WHERE name = 'accounts' FOR UPDATE"),
+              "1");
+    const int signUp = servertest::connectFrom("127.0.1.10", server.port());
+    servertest::sendAll(signUp,
+                        servertest::webRequest("f|11|i|1|u|carl|p|pw|e|c@d.org|c|DE|ef|0|"));
+    ASSERT_TRUE(statementWaitsOnALock(database));
+    EXPECT_EQ(ask("f|12|i|1|u|" + ann + "|p|2|t|1|"), "f|12|r|s|y|1|ann|100|1|ann|100|");
+    EXPECT_EQ(ask("f|15|i|1|u|ann|p|pw|").substr(0, 11), "f|15|r|s|u|");
+    firstValue(holder, "COMMIT");
+    PQfinish(holder);
+    EXPECT_EQ(
+        servertest::replyLine(servertest::receive(signUp, static_cast<std::size_t>(-1), 10000)),
+        "f|11|r|s|u|carl|");
+    ::close(signUp);
+    EXPECT_EQ(ask("f|15|i|1|u|carl|p|pw|").substr(0, 11), "f|15|r|s|u|");
+    EXPECT_EQ(ask("f|11|i|1|u|carl|p|pw|e|c@d.org|c|DE|ef|0|"), "f|11|r|e|48|u|carl|");
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_EQ(stores.accounts->size(), 2U);
+}
+
 // An upload whose turn the database refuses part-way is answered with the
 // server error and changes nothing; the turns after it are kept as ever.
 TEST(SharedDatabaseTest, AnUploadTurnThatFailsIsNeverAcknowledged)
