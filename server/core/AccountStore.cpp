@@ -202,13 +202,20 @@ void AccountStore::issueKey(const std::string& name, KeyMade then)
                 { then(committed ? key : std::string()); });
 }
 
-void AccountStore::createAccount(const Account& account, AccountAdded then)
+void AccountStore::createAccount(const Account& account, AccountAdded then, std::function<bool()>)
 {
+    // Made and committed within the turn: its player still waits.
     const Added added = addAccount(account);
     if (added != Added::kAdded)
         return then(added);
     afterCommit([then = std::move(then)](bool committed)
                 { then(committed ? Added::kAdded : Added::kFailed); });
+}
+
+void AccountStore::replacePasswordHash(const std::string& name, const std::string& hash,
+                                       std::function<void(bool kept)> then)
+{
+    then(setPasswordHash(name, hash));
 }
 
 void AccountStore::findAccount(const std::string& name, Found then)

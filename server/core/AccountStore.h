@@ -116,10 +116,17 @@ public:
     // The same given to `then`, kAdded only once the account is durable:
     // after the turn's commit, or from the loop later for a back end that
     // writes without waiting once serveOn gave it the loop.
+    // `wanted`, when given, says whether its player still waits: one that
+    // stopped before the commit makes no account (kFailed).
     using AccountAdded = std::function<void(Added added)>;
-    virtual void createAccount(const Account& account, AccountAdded then);
+    virtual void createAccount(const Account& account, AccountAdded then,
+                               std::function<bool()> wanted = {});
     // Replaces the account's password hash (a stronger kind at its login).
     virtual bool setPasswordHash(const std::string& name, const std::string& hash) = 0;
+    // The same given to `then`: at once, or from the loop later for a back
+    // end that writes without waiting once serveOn gave it the loop.
+    virtual void replacePasswordHash(const std::string& name, const std::string& hash,
+                                     std::function<void(bool kept)> then);
     bool passwordMatches(const Account& account, const std::string& password) const;
     // A fresh random key that replaces the account's older one; empty when
     // it cannot be made or kept.

@@ -764,13 +764,13 @@ Board PostgresStore::boardOfKey(const std::string& key, bool aroundPlayer, std::
 void PostgresStore::serveOn(PollLoop& loop)
 {
     reads_ = std::make_unique<PostgresPipeline>(
-        loop, link_->url(), std::vector<const char*>{query::kBoardOfKey, query::kBoardAroundKey},
+        loop, link_->url(),
+        std::vector<const char*>{query::kBoardOfKey, query::kBoardAroundKey, query::kFind},
         "reads");
     uploads_ = std::make_unique<PostgresPipeline>(
         loop, link_->url(), std::vector<const char*>{query::kReplaceScoresOfKeys}, "uploads");
-    keys_ = std::make_unique<PostgresPipeline>(loop, link_->url(),
-                                               std::vector<const char*>{query::kPutKey}, "keys");
-    keys_->onTurnEnd = [this] { sendKeys(); };
+    serveSolo(loop, keys_, query::kPutKey, "keys");
+    serveSolo(loop, hashes_, query::kSetPasswordHash, "password hashes");
     signUps_ = std::make_unique<PostgresPipeline>(
         loop, link_->url(), std::vector<const char*>{query::kTakeRoom, query::kInsert}, "sign-ups");
     signUps_->onTurnEnd = [this] { sendSignUp(); };
@@ -784,11 +784,12 @@ void PostgresStore::serveOn(PollLoop& loop)
     };
 }
 
-void PostgresStore::createAccount(const Account& account, AccountAdded then)
+void PostgresStore::createAccount(const Account& account, AccountAdded then,
+                                  std::function<bool()> wanted)
 {
     if (signUps_ == nullptr)
-        return AccountStore::createAccount(account, std::move(then));
-    signingUp_.push_back({account, std::move(then)});
+        return AccountStore::createAccount(account, std::move(then), std::move(wanted));
+    signingUp_.push_back({account, std::move(then), std::move(wanted)});
 }
 
 void PostgresStore::sendSignUp()
@@ -807,6 +808,8 @@ void PostgresStore::sendSignUp()
         return;
     }
     SignUp& signUp = signingUp_.front();
+    if (signUp.wanted && !signUp.wanted())
+        return finishSignUp(Added::kFailed);
     const Account& account = signUp.account;
     signUp.room = -1;
     signUpConflicted_ = false;
@@ -841,14 +844,17 @@ void PostgresStore::tookSignUp(const pg_result* insert)
     const bool good = room >= 0 && PQresultStatus(insert) == PGRES_COMMAND_OK;
     const long long inserted =
         good ? std::strtoll(PQcmdTuples(const_cast<pg_result*>(insert)), nullptr, 10) : 0;
-    if (!good || room != 1 || inserted != 1)
+    // A player answered meanwhile (at the deadline) never hears of it.
+    const SignUp& signUp = signingUp_.front();
+    const bool wanted = !signUp.wanted || signUp.wanted();
+    if (!good || room != 1 || inserted != 1 || !wanted)
     {
         signUps_->command("ROLLBACK", nullptr);
         signUps_->push();
-        return finishSignUp(!good       ? Added::kFailed
-                            : room != 1 ? Added::kFull
-                                        : Added::kTaken,
-                            !good && signUpConflicted_);
+        return finishSignUp(!good || !wanted ? Added::kFailed
+                            : room != 1      ? Added::kFull
+                                             : Added::kTaken,
+                            !good && wanted && signUpConflicted_);
     }
     // A new account has no score: the counts do not change.
     const bool sent = signUps_->command(
@@ -901,67 +907,89 @@ void PostgresStore::findAccount(const std::string& name, Found then)
 
 void PostgresStore::issueKey(const std::string& name, KeyMade then)
 {
-    if (keys_ == nullptr)
+    if (keys_.connection == nullptr)
         return AccountStore::issueKey(name, std::move(then));
     std::string key = randomKey();
     std::string hash = key.empty() ? std::string() : keyHash(key);
     if (hash.empty())
         return then(std::string());
-    keysAsked_.push_back({name, std::move(key), std::move(hash), std::move(then)});
+    keys_.asked.push_back({query::kPutKey,
+                           {name, std::move(hash)},
+                           [key = std::move(key), then = std::move(then)](bool kept)
+                           { then(kept ? key : std::string()); }});
 }
 
-void PostgresStore::sendKeys()
+void PostgresStore::replacePasswordHash(const std::string& name, const std::string& hash,
+                                        std::function<void(bool kept)> then)
 {
-    if (keysAsked_.empty())
-        return;
-    std::vector<KeyWrite> asked;
-    if (!keys_->ready())
-    {
-        // While it connects the keys wait; a database away fails them.
-        if (keys_->reachable())
-            return;
-        asked.swap(keysAsked_);
-        for (KeyWrite& write : asked)
-            write.then(std::string());
-        return;
-    }
-    asked.swap(keysAsked_);
-    for (KeyWrite& one : asked)
-    {
-        // Each key its own transaction, ended by its sync point: a key the
-        // database refuses undoes no other login's.
-        auto write = std::make_shared<KeyWrite>(std::move(one));
-        const bool sent =
-            keys_->send(query::kPutKey, {write->name, write->hash},
-                        [write](const pg_result* result)
-                        {
-                            write->kept = PQresultStatus(result) == PGRES_COMMAND_OK;
-                            write->conflicted = metLocks(result);
-                        }) &&
-            keys_->sync([this, write](const pg_result* sync) { finishKey(write, sync); });
-        if (!sent)
-            finishKey(write, nullptr);
-    }
-    keys_->push();
+    if (hashes_.connection == nullptr)
+        return AccountStore::replacePasswordHash(name, hash, std::move(then));
+    hashes_.asked.push_back({query::kSetPasswordHash, {hash, name}, std::move(then)});
 }
 
-void PostgresStore::finishKey(std::shared_ptr<KeyWrite> write, const pg_result* sync)
+void PostgresStore::serveSolo(PollLoop& loop, SoloWrites& writes, const char* sql, const char* role)
+{
+    writes.connection =
+        std::make_unique<PostgresPipeline>(loop, link_->url(), std::vector<const char*>{sql}, role);
+    writes.connection->onTurnEnd = [this, &writes] { sendSolo(writes); };
+}
+
+void PostgresStore::sendSolo(SoloWrites& writes)
+{
+    if (writes.asked.empty())
+        return;
+    PostgresPipeline& connection = *writes.connection;
+    std::vector<SoloWrite> asked;
+    if (!connection.ready())
+    {
+        // While it connects the writes wait; a database away fails them.
+        if (connection.reachable())
+            return;
+        asked.swap(writes.asked);
+        for (SoloWrite& write : asked)
+            write.then(false);
+        return;
+    }
+    asked.swap(writes.asked);
+    for (SoloWrite& one : asked)
+    {
+        auto write = std::make_shared<SoloWrite>(std::move(one));
+        const bool sent =
+            connection.send(write->sql, write->values,
+                            [write](const pg_result* result)
+                            {
+                                write->kept =
+                                    PQresultStatus(result) == PGRES_COMMAND_OK &&
+                                    std::strcmp(PQcmdTuples(const_cast<pg_result*>(result)), "1") ==
+                                        0;
+                                write->conflicted = metLocks(result);
+                            }) &&
+            connection.sync([this, &writes, write](const pg_result* sync)
+                            { finishSolo(writes, write, sync); });
+        if (!sent)
+            finishSolo(writes, write, nullptr);
+    }
+    connection.push();
+}
+
+void PostgresStore::finishSolo(SoloWrites& writes, std::shared_ptr<SoloWrite> write,
+                               const pg_result* sync)
 {
     // The sync point is read back once the statement's transaction is
-    // committed: only then is the key the player's.
+    // committed: only then is the write kept.
     if (sync != nullptr && write->kept)
-        return write->then(std::move(write->key));
+        return write->then(true);
     if (sync != nullptr && write->conflicted && write->tries < kMostTries)
     {
-        logTallied("keys tried again: they met another server's writes",
+        logTallied("writes tried again: they met another server's",
                    "tennis-server: database: a write met another server's; tried again\n");
         ++write->tries;
         write->kept = false;
         write->conflicted = false;
-        keysAsked_.push_back(std::move(*write));
+        writes.asked.push_back(std::move(*write));
         return;
     }
-    write->then(std::string());
+    write->then(false);
 }
 
 void PostgresStore::uploadScore(const std::string& key, int score, ScoreSet then)

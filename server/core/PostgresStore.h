@@ -114,8 +114,12 @@ public:
     // account at a time in a transaction that is committed or rolled back
     // as its statements' results come back, told from the loop once its
     // commit is read back. One that met another process's locks goes again.
-    void createAccount(const Account& account, AccountAdded then) override;
+    void createAccount(const Account& account, AccountAdded then,
+                       std::function<bool()> wanted = {}) override;
     bool setPasswordHash(const std::string& name, const std::string& hash) override;
+    // Once serveOn gave it the loop: on a connection of its own, as a key.
+    void replacePasswordHash(const std::string& name, const std::string& hash,
+                             std::function<void(bool kept)> then) override;
     bool setScore(const std::string& name, int score) override;
     // In one statement, sent with the turn's commands before it: one round
     // trip an upload.
@@ -174,25 +178,35 @@ private:
     // The finished uploads' answers given.
     void tellUploads();
 
-    struct KeyWrite
+    // A write of one statement that changes one row, in a transaction of
+    // its own ended by its own sync point: a write the database refuses
+    // undoes no other. Told whether it was kept once its commit is done.
+    struct SoloWrite
     {
-        std::string name;
-        std::string key;
-        std::string hash;
-        KeyMade then;
+        const char* sql = nullptr;
+        std::vector<std::string> values;
+        std::function<void(bool kept)> then;
         int tries = 1;
         bool kept = false;
         bool conflicted = false;
     };
-    // The keys asked for in the turn sent, each alone, once the
-    // connection is there; failed while the database is away.
-    void sendKeys();
-    void finishKey(std::shared_ptr<KeyWrite> write, const pg_result* sync);
+    struct SoloWrites
+    {
+        std::unique_ptr<PostgresPipeline> connection;
+        std::vector<SoloWrite> asked;
+    };
+    // A connection of its own for such writes, sent at every turn's end.
+    void serveSolo(PollLoop& loop, SoloWrites& writes, const char* sql, const char* role);
+    // The writes asked for in the turn sent once the connection is there;
+    // failed while the database is away.
+    void sendSolo(SoloWrites& writes);
+    void finishSolo(SoloWrites& writes, std::shared_ptr<SoloWrite> write, const pg_result* sync);
 
     struct SignUp
     {
         Account account;
         AccountAdded then;
+        std::function<bool()> wanted;
         int tries = 1;
         // Rows its room's update changed; -1 when it failed.
         long long room = -1;
@@ -210,8 +224,8 @@ private:
     bool signUpInFlight_ = false;
     bool signUpConflicted_ = false;
     std::unique_ptr<PostgresPipeline> reads_;
-    std::unique_ptr<PostgresPipeline> keys_;
-    std::vector<KeyWrite> keysAsked_;
+    SoloWrites keys_;
+    SoloWrites hashes_;
     std::unique_ptr<PostgresPipeline> uploads_;
     std::vector<Upload> gathered_;
     std::vector<Upload> sending_;

@@ -305,7 +305,7 @@ void WebScript::answer(const Record& r, Reply reply, Exchange exchange)
     case kRegister:
         return registration(r, std::move(reply), std::move(exchange));
     case kCountry:
-        return reply(country(r));
+        return country(r, std::move(reply));
     case kScore:
         return score(r, std::move(reply));
     case kBoard:
@@ -354,10 +354,15 @@ void WebScript::checkLogin(const Lookup& account, const std::string& password, R
             }
             // A hash of an older kind is replaced now that the
             // password is known; the login does not depend on it.
-            if (!upgraded.empty() && !store_.setPasswordHash(name, upgraded))
-                logLine("tennis-server: login of %s: the stronger hash was not "
-                        "kept\n",
-                        name.c_str());
+            if (!upgraded.empty())
+                store_.replacePasswordHash(name, upgraded,
+                                           [name](bool kept)
+                                           {
+                                               if (!kept)
+                                                   logLine("tennis-server: login of %s: the "
+                                                           "stronger hash was not kept\n",
+                                                           name.c_str());
+                                           });
             // Answered once the key is durable: a key the player holds is
             // never lost to a crash.
             store_.issueKey(name,
@@ -452,11 +457,16 @@ void WebScript::addAccount(Signing& signing)
     const std::string user = signing.account.name;
     // Answered once the account is durable: a player told of an account
     // never finds it lost to a crash.
+    const std::function<bool()> open = signing.exchange.open;
     store_.createAccount(
         signing.account,
-        [user, reply = std::move(signing.reply)](AccountStore::Added added)
+        [user, open, reply = std::move(signing.reply)](AccountStore::Added added)
         {
             const std::string of = " of " + user;
+            if (added == AccountStore::Added::kFailed && open && !open())
+                return logLine("tennis-server: registration of %s dropped: its connection "
+                               "closed before the answer\n",
+                               user.c_str());
             switch (added)
             {
             case AccountStore::Added::kAdded:
@@ -474,20 +484,24 @@ void WebScript::addAccount(Signing& signing)
             }
             logLine("tennis-server: registered %s\n", user.c_str());
             reply("f|11|r|s|u|" + user + "|");
-        });
+        },
+        open);
 }
 
-std::string WebScript::country(const Record& r)
+void WebScript::country(const Record& r, Reply reply)
 {
     const std::string* user = r.get("u");
     if (user == nullptr)
-        return failure(kCountry, online_error::kBadRequest);
-    const Lookup account = store_.find(*user);
-    if (account.failed())
-        return unanswered("country", kCountry);
-    if (!account)
-        return failure(kCountry, online_error::kNoSuchAccount);
-    return "f|53|r|s|c|" + account->country + "|";
+        return reply(failure(kCountry, online_error::kBadRequest));
+    store_.findAccount(*user,
+                       [reply = std::move(reply)](Lookup account)
+                       {
+                           if (account.failed())
+                               return reply(unanswered("country", kCountry));
+                           if (!account)
+                               return reply(failure(kCountry, online_error::kNoSuchAccount));
+                           reply("f|53|r|s|c|" + account->country + "|");
+                       });
 }
 
 void WebScript::score(const Record& r, Reply reply)

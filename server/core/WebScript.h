@@ -96,7 +96,7 @@ private:
     // The password hashed for an account of a name not found.
     void hashFor(const Lookup& existing, const std::string& password, Signing signing);
     void addAccount(Signing& signing);
-    std::string country(const Record& r);
+    void country(const Record& r, Reply reply);
     void score(const Record& r, Reply reply);
     void board(const Record& r, int code, Reply reply);
     static std::string boardLine(int code, const Lookup& player, const Board& shown);
