@@ -178,14 +178,49 @@ bool AccountStore::passwordMatches(const Account& account, const std::string& pa
     return verifyPassword(account.passwordHash, password);
 }
 
-std::string AccountStore::newKey(const std::string& name)
+std::string AccountStore::randomKey()
 {
     unsigned char bytes[kKeyBytes];
     if (RAND_bytes(bytes, sizeof(bytes)) != 1)
         return {};
-    const std::string key = hex(bytes, sizeof(bytes));
-    const std::string hash = keyHash(key);
+    return hex(bytes, sizeof(bytes));
+}
+
+std::string AccountStore::newKey(const std::string& name)
+{
+    const std::string key = randomKey();
+    const std::string hash = key.empty() ? std::string() : keyHash(key);
     return !hash.empty() && putKey(name, hash) ? key : std::string();
+}
+
+void AccountStore::issueKey(const std::string& name, KeyMade then)
+{
+    std::string key = newKey(name);
+    if (key.empty())
+        return then(std::move(key));
+    afterCommit([key = std::move(key), then = std::move(then)](bool committed)
+                { then(committed ? key : std::string()); });
+}
+
+void AccountStore::createAccount(const Account& account, AccountAdded then, std::function<bool()>)
+{
+    // Made and committed within the turn: its player still waits.
+    const Added added = addAccount(account);
+    if (added != Added::kAdded)
+        return then(added);
+    afterCommit([then = std::move(then)](bool committed)
+                { then(committed ? Added::kAdded : Added::kFailed); });
+}
+
+void AccountStore::replacePasswordHash(const std::string& name, const std::string& hash,
+                                       std::function<void(bool kept)> then)
+{
+    then(setPasswordHash(name, hash));
+}
+
+void AccountStore::findAccount(const std::string& name, Found then)
+{
+    then(find(name));
 }
 
 Lookup AccountStore::byKey(const std::string& key)

@@ -104,17 +104,38 @@ public:
     virtual ~AccountStore() = default;
 
     virtual Lookup find(const std::string& name) = 0;
+    // The same given to `then`: at once, or from the loop later for a back
+    // end that reads without waiting once serveOn gave it the loop.
+    using Found = std::function<void(Lookup account)>;
+    virtual void findAccount(const std::string& name, Found then);
     // Hashes the password on the calling thread and adds the account.
     Added add(const std::string& name, const std::string& password, const std::string& email,
               const std::string& country, int emailFlag);
     // Adds an account whose password is hashed already, in one transaction.
     virtual Added addAccount(const Account& account) = 0;
+    // The same given to `then`, kAdded only once the account is durable:
+    // after the turn's commit, or from the loop later for a back end that
+    // writes without waiting once serveOn gave it the loop.
+    // `wanted`, when given, says whether its player still waits: one that
+    // stopped before the commit makes no account (kFailed).
+    using AccountAdded = std::function<void(Added added)>;
+    virtual void createAccount(const Account& account, AccountAdded then,
+                               std::function<bool()> wanted = {});
     // Replaces the account's password hash (a stronger kind at its login).
     virtual bool setPasswordHash(const std::string& name, const std::string& hash) = 0;
+    // The same given to `then`: at once, or from the loop later for a back
+    // end that writes without waiting once serveOn gave it the loop.
+    virtual void replacePasswordHash(const std::string& name, const std::string& hash,
+                                     std::function<void(bool kept)> then);
     bool passwordMatches(const Account& account, const std::string& password) const;
     // A fresh random key that replaces the account's older one; empty when
     // it cannot be made or kept.
     std::string newKey(const std::string& name);
+    // The same given to `then` once the key is durable (empty when it was
+    // not made or not kept): after the turn's commit, or from the loop
+    // later for a back end that writes without waiting.
+    using KeyMade = std::function<void(std::string key)>;
+    virtual void issueKey(const std::string& name, KeyMade then);
     // The account of a key, none, or a failed store.
     Lookup byKey(const std::string& key);
     virtual bool setScore(const std::string& name, int score) = 0;
@@ -185,6 +206,8 @@ public:
     static std::string keyHash(const std::string& key);
 
 protected:
+    // A fresh random key; empty when none can be made.
+    static std::string randomKey();
     // Keeps `hash` as the account's one key.
     virtual bool putKey(const std::string& name, const std::string& hash) = 0;
     virtual Lookup findByKeyHash(const std::string& hash) = 0;

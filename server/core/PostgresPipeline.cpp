@@ -180,6 +180,20 @@ bool PostgresPipeline::command(const char* sql, Then then)
                   std::move(then));
 }
 
+bool PostgresPipeline::sync(Then then)
+{
+    if (state_ != State::kReady)
+        return false;
+    if (PQpipelineSync(connection_) != 1)
+    {
+        lost("cannot send");
+        return false;
+    }
+    unsynced_ = false;
+    waiting_.push_back({std::move(then), nullptr, false, true});
+    return true;
+}
+
 void PostgresPipeline::push()
 {
     if (state_ == State::kReady)
@@ -243,10 +257,16 @@ bool PostgresPipeline::collect()
         if (front.sync)
         {
             const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
-            PQclear(result);
             if (!synced)
+            {
+                PQclear(result);
                 return false;
+            }
+            Then then = std::move(front.then);
             waiting_.pop_front();
+            if (then)
+                then(result);
+            PQclear(result);
             continue;
         }
         if (result != nullptr)

@@ -52,6 +52,13 @@ public:
     // SQL of our own without values (BEGIN, COMMIT, ROLLBACK); `then` may be
     // empty.
     bool command(const char* sql, Then then);
+    // Ends what was sent since the last sync point with one now: statements
+    // outside a transaction of our own are one transaction up to it, which
+    // the database commits (or, after a failure, undoes) before it answers.
+    // `then` is given the sync point's result once that is done; null when
+    // the connection went first. False, with `then` never called, when not
+    // ready.
+    bool sync(Then then);
     // Writes what was sent so far now, not at the turn's end: a statement
     // that should not wait for the rest of the turn's work.
     void push();

@@ -70,6 +70,38 @@ Account accountOf(const Result& result, int row)
     return account;
 }
 
+// The account of a one-row lookup's result (kFind's columns), none, or a
+// failure; null when the connection went.
+Lookup lookupOf(const pg_result* result)
+{
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        return Lookup::failure();
+    if (PQntuples(result) != 1)
+        return Lookup();
+    const auto text = [result](int column)
+    {
+        return std::string(PQgetvalue(result, 0, column),
+                           static_cast<std::size_t>(PQgetlength(result, 0, column)));
+    };
+    Account account;
+    account.name = text(0);
+    account.passwordHash = text(1);
+    account.email = text(2);
+    account.country = text(3);
+    account.emailFlag = static_cast<int>(std::strtol(PQgetvalue(result, 0, 4), nullptr, 10));
+    account.score = static_cast<int>(std::strtol(PQgetvalue(result, 0, 5), nullptr, 10));
+    return Lookup(std::move(account));
+}
+
+// Whether a statement failed for another transaction's locks (a deadlock
+// or a serialization failure): worth sending again.
+bool metLocks(const pg_result* result)
+{
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state != nullptr &&
+           (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0);
+}
+
 // SQL of our own without values, possibly several statements.
 bool plainCommand(pg_conn* connection, const char* sql)
 {
@@ -732,10 +764,16 @@ Board PostgresStore::boardOfKey(const std::string& key, bool aroundPlayer, std::
 void PostgresStore::serveOn(PollLoop& loop)
 {
     reads_ = std::make_unique<PostgresPipeline>(
-        loop, link_->url(), std::vector<const char*>{query::kBoardOfKey, query::kBoardAroundKey},
+        loop, link_->url(),
+        std::vector<const char*>{query::kBoardOfKey, query::kBoardAroundKey, query::kFind},
         "reads");
     uploads_ = std::make_unique<PostgresPipeline>(
         loop, link_->url(), std::vector<const char*>{query::kReplaceScoresOfKeys}, "uploads");
+    serveSolo(loop, keys_, query::kPutKey, "keys");
+    serveSolo(loop, hashes_, query::kSetPasswordHash, "password hashes");
+    signUps_ = std::make_unique<PostgresPipeline>(
+        loop, link_->url(), std::vector<const char*>{query::kTakeRoom, query::kInsert}, "sign-ups");
+    signUps_->onTurnEnd = [this] { sendSignUp(); };
     uploads_->onTurnEnd = [this]
     {
         // Told at the turn's end, after whatever else the turn answered: a
@@ -744,6 +782,214 @@ void PostgresStore::serveOn(PollLoop& loop)
         sendUploads();
         tellUploads();
     };
+}
+
+void PostgresStore::createAccount(const Account& account, AccountAdded then,
+                                  std::function<bool()> wanted)
+{
+    if (signUps_ == nullptr)
+        return AccountStore::createAccount(account, std::move(then), std::move(wanted));
+    signingUp_.push_back({account, std::move(then), std::move(wanted)});
+}
+
+void PostgresStore::sendSignUp()
+{
+    if (signUpInFlight_ || signingUp_.empty())
+        return;
+    if (!signUps_->ready())
+    {
+        // While it connects the accounts wait; a database away fails them.
+        if (signUps_->reachable())
+            return;
+        std::deque<SignUp> failed;
+        failed.swap(signingUp_);
+        for (SignUp& signUp : failed)
+            signUp.then(Added::kFailed);
+        return;
+    }
+    SignUp& signUp = signingUp_.front();
+    if (signUp.wanted && !signUp.wanted())
+        return finishSignUp(Added::kFailed);
+    const Account& account = signUp.account;
+    signUp.room = -1;
+    signUpConflicted_ = false;
+    signUpInFlight_ = true;
+    // The commit waits for the results: an account the store has no room
+    // for, or a name taken, is rolled back. The turn's sync point after
+    // them ends what a failure skipped, so that the ROLLBACK is read.
+    const bool sent =
+        signUps_->command("BEGIN", nullptr) &&
+        signUps_->send(query::kTakeRoom, {std::to_string(mostAccounts())},
+                       [this](const pg_result* result)
+                       {
+                           signUpConflicted_ = signUpConflicted_ || metLocks(result);
+                           if (PQresultStatus(result) == PGRES_COMMAND_OK)
+                               signingUp_.front().room = std::strtoll(
+                                   PQcmdTuples(const_cast<pg_result*>(result)), nullptr, 10);
+                       }) &&
+        signUps_->send(query::kInsert,
+                       {account.name, account.passwordHash, account.email, account.country,
+                        std::to_string(account.emailFlag), std::to_string(account.score)},
+                       [this](const pg_result* result) { tookSignUp(result); });
+    if (!sent)
+        finishSignUp(Added::kFailed);
+}
+
+void PostgresStore::tookSignUp(const pg_result* insert)
+{
+    if (insert == nullptr)
+        return finishSignUp(Added::kFailed);
+    signUpConflicted_ = signUpConflicted_ || metLocks(insert);
+    const long long room = signingUp_.front().room;
+    const bool good = room >= 0 && PQresultStatus(insert) == PGRES_COMMAND_OK;
+    const long long inserted =
+        good ? std::strtoll(PQcmdTuples(const_cast<pg_result*>(insert)), nullptr, 10) : 0;
+    // A player answered meanwhile (at the deadline) never hears of it.
+    const SignUp& signUp = signingUp_.front();
+    const bool wanted = !signUp.wanted || signUp.wanted();
+    if (!good || room != 1 || inserted != 1 || !wanted)
+    {
+        signUps_->command("ROLLBACK", nullptr);
+        signUps_->push();
+        return finishSignUp(!good || !wanted ? Added::kFailed
+                            : room != 1      ? Added::kFull
+                                             : Added::kTaken,
+                            !good && wanted && signUpConflicted_);
+    }
+    // A new account has no score: the counts do not change.
+    const bool sent = signUps_->command(
+        "COMMIT",
+        [this](const pg_result* commit)
+        {
+            // The COMMIT of a transaction that failed
+            // part-way succeeds as a ROLLBACK.
+            const bool committed =
+                PQresultStatus(commit) == PGRES_COMMAND_OK &&
+                std::strcmp(PQcmdStatus(const_cast<pg_result*>(commit)), "COMMIT") == 0;
+            finishSignUp(committed ? Added::kAdded : Added::kFailed,
+                         !committed && metLocks(commit));
+        });
+    if (!sent)
+        return finishSignUp(Added::kFailed);
+    signUps_->push();
+}
+
+void PostgresStore::finishSignUp(Added added, bool again)
+{
+    signUpInFlight_ = false;
+    if (signingUp_.empty())
+        return;
+    SignUp& signUp = signingUp_.front();
+    if (again && signUp.tries < kMostTries)
+    {
+        logTallied("accounts tried again: they met another server's writes",
+                   "tennis-server: database: a write met another server's; tried again\n");
+        ++signUp.tries;
+        return;
+    }
+    SignUp done = std::move(signUp);
+    signingUp_.pop_front();
+    done.then(added);
+}
+
+void PostgresStore::findAccount(const std::string& name, Found then)
+{
+    if (reads_ != nullptr &&
+        reads_->send(query::kFind, {name},
+                     [then](const pg_result* result) { then(lookupOf(result)); }))
+    {
+        reads_->push();
+        return;
+    }
+    // Without that connection, on the store's own.
+    AccountStore::findAccount(name, std::move(then));
+}
+
+void PostgresStore::issueKey(const std::string& name, KeyMade then)
+{
+    if (keys_.connection == nullptr)
+        return AccountStore::issueKey(name, std::move(then));
+    std::string key = randomKey();
+    std::string hash = key.empty() ? std::string() : keyHash(key);
+    if (hash.empty())
+        return then(std::string());
+    keys_.asked.push_back({query::kPutKey,
+                           {name, std::move(hash)},
+                           [key = std::move(key), then = std::move(then)](bool kept)
+                           { then(kept ? key : std::string()); }});
+}
+
+void PostgresStore::replacePasswordHash(const std::string& name, const std::string& hash,
+                                        std::function<void(bool kept)> then)
+{
+    if (hashes_.connection == nullptr)
+        return AccountStore::replacePasswordHash(name, hash, std::move(then));
+    hashes_.asked.push_back({query::kSetPasswordHash, {hash, name}, std::move(then)});
+}
+
+void PostgresStore::serveSolo(PollLoop& loop, SoloWrites& writes, const char* sql, const char* role)
+{
+    writes.connection =
+        std::make_unique<PostgresPipeline>(loop, link_->url(), std::vector<const char*>{sql}, role);
+    writes.connection->onTurnEnd = [this, &writes] { sendSolo(writes); };
+}
+
+void PostgresStore::sendSolo(SoloWrites& writes)
+{
+    if (writes.asked.empty())
+        return;
+    PostgresPipeline& connection = *writes.connection;
+    std::vector<SoloWrite> asked;
+    if (!connection.ready())
+    {
+        // While it connects the writes wait; a database away fails them.
+        if (connection.reachable())
+            return;
+        asked.swap(writes.asked);
+        for (SoloWrite& write : asked)
+            write.then(false);
+        return;
+    }
+    asked.swap(writes.asked);
+    for (SoloWrite& one : asked)
+    {
+        auto write = std::make_shared<SoloWrite>(std::move(one));
+        const bool sent =
+            connection.send(write->sql, write->values,
+                            [write](const pg_result* result)
+                            {
+                                write->kept =
+                                    PQresultStatus(result) == PGRES_COMMAND_OK &&
+                                    std::strcmp(PQcmdTuples(const_cast<pg_result*>(result)), "1") ==
+                                        0;
+                                write->conflicted = metLocks(result);
+                            }) &&
+            connection.sync([this, &writes, write](const pg_result* sync)
+                            { finishSolo(writes, write, sync); });
+        if (!sent)
+            finishSolo(writes, write, nullptr);
+    }
+    connection.push();
+}
+
+void PostgresStore::finishSolo(SoloWrites& writes, std::shared_ptr<SoloWrite> write,
+                               const pg_result* sync)
+{
+    // The sync point is read back once the statement's transaction is
+    // committed: only then is the write kept.
+    if (sync != nullptr && write->kept)
+        return write->then(true);
+    if (sync != nullptr && write->conflicted && write->tries < kMostTries)
+    {
+        logTallied("writes tried again: they met another server's",
+                   "tennis-server: database: a write met another server's; tried again\n");
+        ++write->tries;
+        write->kept = false;
+        write->conflicted = false;
+        writes.asked.push_back(std::move(*write));
+        return;
+    }
+    write->then(false);
 }
 
 void PostgresStore::uploadScore(const std::string& key, int score, ScoreSet then)
@@ -812,10 +1058,8 @@ void PostgresStore::tookUploads(const pg_result* result)
 {
     if (PQresultStatus(result) != PGRES_TUPLES_OK)
     {
-        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
         // A deadlock or a serialization failure: the turn may go again.
-        conflicted_ = state != nullptr &&
-                      (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0);
+        conflicted_ = metLocks(result);
         return;
     }
     for (int row = 0; row < PQntuples(result); ++row)

@@ -8,6 +8,7 @@
 #include "AccountStore.h"
 #include "SessionList.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,8 +101,25 @@ public:
     ~PostgresStore() override;
 
     Lookup find(const std::string& name) override;
+    // Once serveOn gave it the loop: on the reads' connection, answered
+    // from the loop.
+    void findAccount(const std::string& name, Found then) override;
+    // Once serveOn gave it the loop: the key kept on a connection of its
+    // own, in a transaction of one statement, and told from the loop once
+    // its commit is read back; a key that met another process's locks is
+    // sent again.
+    void issueKey(const std::string& name, KeyMade then) override;
     Added addAccount(const Account& account) override;
+    // Once serveOn gave it the loop: on a connection of its own, one
+    // account at a time in a transaction that is committed or rolled back
+    // as its statements' results come back, told from the loop once its
+    // commit is read back. One that met another process's locks goes again.
+    void createAccount(const Account& account, AccountAdded then,
+                       std::function<bool()> wanted = {}) override;
     bool setPasswordHash(const std::string& name, const std::string& hash) override;
+    // Once serveOn gave it the loop: on a connection of its own, as a key.
+    void replacePasswordHash(const std::string& name, const std::string& hash,
+                             std::function<void(bool kept)> then) override;
     bool setScore(const std::string& name, int score) override;
     // In one statement, sent with the turn's commands before it: one round
     // trip an upload.
@@ -160,8 +178,54 @@ private:
     // The finished uploads' answers given.
     void tellUploads();
 
+    // A write of one statement that changes one row, in a transaction of
+    // its own ended by its own sync point: a write the database refuses
+    // undoes no other. Told whether it was kept once its commit is done.
+    struct SoloWrite
+    {
+        const char* sql = nullptr;
+        std::vector<std::string> values;
+        std::function<void(bool kept)> then;
+        int tries = 1;
+        bool kept = false;
+        bool conflicted = false;
+    };
+    struct SoloWrites
+    {
+        std::unique_ptr<PostgresPipeline> connection;
+        std::vector<SoloWrite> asked;
+    };
+    // A connection of its own for such writes, sent at every turn's end.
+    void serveSolo(PollLoop& loop, SoloWrites& writes, const char* sql, const char* role);
+    // The writes asked for in the turn sent once the connection is there;
+    // failed while the database is away.
+    void sendSolo(SoloWrites& writes);
+    void finishSolo(SoloWrites& writes, std::shared_ptr<SoloWrite> write, const pg_result* sync);
+
+    struct SignUp
+    {
+        Account account;
+        AccountAdded then;
+        std::function<bool()> wanted;
+        int tries = 1;
+        // Rows its room's update changed; -1 when it failed.
+        long long room = -1;
+    };
+    // The first account waiting sent, when none is in flight.
+    void sendSignUp();
+    // Its insert's result: the transaction committed or rolled back.
+    void tookSignUp(const pg_result* insert);
+    // The account in flight told; tried again when `again` and tries remain.
+    void finishSignUp(Added added, bool again = false);
+
     std::shared_ptr<PostgresLink> link_;
+    std::unique_ptr<PostgresPipeline> signUps_;
+    std::deque<SignUp> signingUp_;
+    bool signUpInFlight_ = false;
+    bool signUpConflicted_ = false;
     std::unique_ptr<PostgresPipeline> reads_;
+    SoloWrites keys_;
+    SoloWrites hashes_;
     std::unique_ptr<PostgresPipeline> uploads_;
     std::vector<Upload> gathered_;
     std::vector<Upload> sending_;

@@ -305,7 +305,7 @@ void WebScript::answer(const Record& r, Reply reply, Exchange exchange)
     case kRegister:
         return registration(r, std::move(reply), std::move(exchange));
     case kCountry:
-        return reply(country(r));
+        return country(r, std::move(reply));
     case kScore:
         return score(r, std::move(reply));
     case kBoard:
@@ -316,19 +316,6 @@ void WebScript::answer(const Record& r, Reply reply, Exchange exchange)
     }
 }
 
-void WebScript::acknowledge(int code, std::string line, Reply reply)
-{
-    store_.afterCommit(
-        [code, line = std::move(line), reply = std::move(reply)](bool committed)
-        {
-            if (!committed)
-                logTallied("changes not kept: answered with the server error",
-                           "tennis-server: a change was not kept: answered with the server "
-                           "error\n");
-            reply(committed ? line : failure(code, online_error::kServerError));
-        });
-}
-
 void WebScript::login(const Record& r, Reply reply, const Exchange& exchange)
 {
     const std::string* user = r.get("u");
@@ -337,7 +324,14 @@ void WebScript::login(const Record& r, Reply reply, const Exchange& exchange)
         return reply(failure(kLogin, online_error::kBadRequest));
     if (password == nullptr || password->empty())
         return reply(failure(kLogin, online_error::kNoPassword));
-    const Lookup account = store_.find(*user);
+    store_.findAccount(*user, [this, password = *password, reply = std::move(reply),
+                               due = dueBy(exchange)](Lookup account) mutable
+                       { checkLogin(account, password, std::move(reply), due); });
+}
+
+void WebScript::checkLogin(const Lookup& account, const std::string& password, Reply reply,
+                           long long due)
+{
     if (account.failed())
         return reply(unanswered("login", kLogin));
     if (!account)
@@ -347,7 +341,7 @@ void WebScript::login(const Record& r, Reply reply, const Exchange& exchange)
     }
     const std::string name = account->name;
     hasher_.check(
-        account->passwordHash, *password,
+        account->passwordHash, password,
         [this, name, reply = std::move(reply)](PasswordHasher::Verdict verdict,
                                                std::string upgraded)
         {
@@ -360,17 +354,27 @@ void WebScript::login(const Record& r, Reply reply, const Exchange& exchange)
             }
             // A hash of an older kind is replaced now that the
             // password is known; the login does not depend on it.
-            if (!upgraded.empty() && !store_.setPasswordHash(name, upgraded))
-                logLine("tennis-server: login of %s: the stronger hash was not "
-                        "kept\n",
-                        name.c_str());
-            const std::string key = store_.newKey(name);
-            if (key.empty())
-                return reply(unanswered("login", kLogin));
-            logLine("tennis-server: login of %s\n", name.c_str());
-            acknowledge(kLogin, "f|15|r|s|u|" + key + "|", std::move(reply));
+            if (!upgraded.empty())
+                store_.replacePasswordHash(name, upgraded,
+                                           [name](bool kept)
+                                           {
+                                               if (!kept)
+                                                   logLine("tennis-server: login of %s: the "
+                                                           "stronger hash was not kept\n",
+                                                           name.c_str());
+                                           });
+            // Answered once the key is durable: a key the player holds is
+            // never lost to a crash.
+            store_.issueKey(name,
+                            [name, reply](std::string key)
+                            {
+                                if (key.empty())
+                                    return reply(unanswered("login", kLogin));
+                                logLine("tennis-server: login of %s\n", name.c_str());
+                                reply("f|15|r|s|u|" + key + "|");
+                            });
         },
-        dueBy(exchange));
+        due);
 }
 
 void WebScript::registration(const Record& r, Reply reply, Exchange exchange)
@@ -396,27 +400,34 @@ void WebScript::registration(const Record& r, Reply reply, Exchange exchange)
     if (countryCode->size() > kLongestCountry || !printable(*countryCode, false))
         return reply(refusedRegistration(of, "the country is too long or not printable",
                                          online_error::kBadRequest));
-    const Lookup existing = store_.find(*user);
-    if (existing.failed())
-        return reply(unanswered("registration", kRegister));
-    if (existing)
-        return reply(refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" +
-                     *user + "|");
     Account account;
     account.name = *user;
     account.email = *email;
     account.country = *countryCode;
     account.emailFlag = flag != 0 ? 1 : 0;
-    const long long due = dueBy(exchange);
+    Signing signing{std::move(account), std::move(reply), std::move(exchange)};
+    store_.findAccount(
+        *user, [this, password = *password, signing = std::move(signing)](Lookup existing) mutable
+        { hashFor(existing, password, std::move(signing)); });
+}
+
+void WebScript::hashFor(const Lookup& existing, const std::string& password, Signing signing)
+{
+    const std::string& user = signing.account.name;
+    if (existing.failed())
+        return signing.reply(unanswered("registration", kRegister));
+    if (existing)
+        return signing.reply(
+            refusedRegistration(" of " + user, "the name is taken", online_error::kNameTaken) +
+            "u|" + user + "|");
+    const long long due = dueBy(signing.exchange);
     hasher_.hash(
-        *password,
-        [this, account = std::move(account), reply = std::move(reply),
-         exchange = std::move(exchange)](std::string hash) mutable
+        password,
+        [this, signing = std::move(signing)](std::string hash) mutable
         {
             if (hash.empty())
-                return reply(tryLater("registration of", account.name, kRegister));
-            account.passwordHash = std::move(hash);
-            Signing signing{std::move(account), std::move(reply), std::move(exchange)};
+                return signing.reply(tryLater("registration of", signing.account.name, kRegister));
+            signing.account.passwordHash = std::move(hash);
             // Without a connection to lose (the tools, a caller without a
             // loop) the account is made at once.
             if (!signing.exchange.open)
@@ -443,38 +454,54 @@ void WebScript::settle()
 
 void WebScript::addAccount(Signing& signing)
 {
-    const std::string& user = signing.account.name;
-    const std::string of = " of " + user;
-    Reply& reply = signing.reply;
-    switch (store_.addAccount(signing.account))
-    {
-    case AccountStore::Added::kAdded:
-        break;
-    case AccountStore::Added::kTaken:
-        return reply(refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" +
-                     user + "|");
-    case AccountStore::Added::kFull:
-        // The store's bound keeps it from filling the disk.
-        return reply(refusedRegistration(of, "the store holds its most accounts",
-                                         online_error::kBadRequest));
-    case AccountStore::Added::kFailed:
-        return reply(unanswered("registration", kRegister));
-    }
-    logLine("tennis-server: registered %s\n", user.c_str());
-    acknowledge(kRegister, "f|11|r|s|u|" + user + "|", std::move(reply));
+    const std::string user = signing.account.name;
+    // Answered once the account is durable: a player told of an account
+    // never finds it lost to a crash.
+    const std::function<bool()> open = signing.exchange.open;
+    store_.createAccount(
+        signing.account,
+        [user, open, reply = std::move(signing.reply)](AccountStore::Added added)
+        {
+            const std::string of = " of " + user;
+            if (added == AccountStore::Added::kFailed && open && !open())
+                return logLine("tennis-server: registration of %s dropped: its connection "
+                               "closed before the answer\n",
+                               user.c_str());
+            switch (added)
+            {
+            case AccountStore::Added::kAdded:
+                break;
+            case AccountStore::Added::kTaken:
+                return reply(
+                    refusedRegistration(of, "the name is taken", online_error::kNameTaken) + "u|" +
+                    user + "|");
+            case AccountStore::Added::kFull:
+                // The store's bound keeps it from filling the disk.
+                return reply(refusedRegistration(of, "the store holds its most accounts",
+                                                 online_error::kBadRequest));
+            case AccountStore::Added::kFailed:
+                return reply(unanswered("registration", kRegister));
+            }
+            logLine("tennis-server: registered %s\n", user.c_str());
+            reply("f|11|r|s|u|" + user + "|");
+        },
+        open);
 }
 
-std::string WebScript::country(const Record& r)
+void WebScript::country(const Record& r, Reply reply)
 {
     const std::string* user = r.get("u");
     if (user == nullptr)
-        return failure(kCountry, online_error::kBadRequest);
-    const Lookup account = store_.find(*user);
-    if (account.failed())
-        return unanswered("country", kCountry);
-    if (!account)
-        return failure(kCountry, online_error::kNoSuchAccount);
-    return "f|53|r|s|c|" + account->country + "|";
+        return reply(failure(kCountry, online_error::kBadRequest));
+    store_.findAccount(*user,
+                       [reply = std::move(reply)](Lookup account)
+                       {
+                           if (account.failed())
+                               return reply(unanswered("country", kCountry));
+                           if (!account)
+                               return reply(failure(kCountry, online_error::kNoSuchAccount));
+                           reply("f|53|r|s|c|" + account->country + "|");
+                       });
 }
 
 void WebScript::score(const Record& r, Reply reply)

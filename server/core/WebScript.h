@@ -90,15 +90,16 @@ private:
     };
 
     void login(const Record& r, Reply reply, const Exchange& exchange);
+    // The password of the account found checked, and a key made for it.
+    void checkLogin(const Lookup& account, const std::string& password, Reply reply, long long due);
     void registration(const Record& r, Reply reply, Exchange exchange);
+    // The password hashed for an account of a name not found.
+    void hashFor(const Lookup& existing, const std::string& password, Signing signing);
     void addAccount(Signing& signing);
-    std::string country(const Record& r);
+    void country(const Record& r, Reply reply);
     void score(const Record& r, Reply reply);
     void board(const Record& r, int code, Reply reply);
     static std::string boardLine(int code, const Lookup& player, const Board& shown);
-    // Sends `line` once the store's change is durable, the server error when
-    // it could not be kept.
-    void acknowledge(int code, std::string line, Reply reply);
 
     AccountStore& store_;
     std::string path_;

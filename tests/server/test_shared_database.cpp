@@ -4,11 +4,13 @@
 // follow the sorted scores. Then a write that does meet another process's
 // locks in a deadlock: it is tried again, never failed. And a score once
 // acknowledged is on the boards every server reads, and a board is read
-// while an upload waits on a row another transaction holds; an upload whose
-// turn the database refuses is never acknowledged.
+// while an upload or a login waits on a row another transaction holds; an
+// upload whose turn the database refuses is never acknowledged.
 #include "PgCluster.h"
+#include "ServerBursts.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
+#include "core/HttpServer.h"
 #include "core/OpenStore.h"
 #include "core/PostgresStore.h"
 
@@ -64,6 +66,31 @@ std::string accountKey(server::AccountStore& store, const std::string& name, int
     const bool added = store.addAccount({name, server::AccountStore::pbkdf2Hash("pw", 1), "a@b.org",
                                          "DE", 0, score}) == server::AccountStore::Added::kAdded;
     return added ? store.newKey(name) : std::string();
+}
+
+// The first value of what `sql` read, empty when it read nothing.
+std::string firstValue(PGconn* on, const char* sql)
+{
+    PGresult* result = PQexec(on, sql);
+    const std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
+                                  ? PQgetvalue(result, 0, 0)
+                                  : std::string();
+    PQclear(result);
+    return value;
+}
+
+// Whether a statement of the database's came to wait on a lock another
+// transaction holds.
+bool statementWaitsOnALock(const std::string& database)
+{
+    PGconn* watcher = PQconnectdb(database.c_str());
+    const auto start = Clock::now();
+    while (firstValue(watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type ="
+                               " 'Lock' AND datname = current_database()") != "1" &&
+           Clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PQfinish(watcher);
+    return Clock::now() - start < std::chrono::seconds(30);
 }
 
 } // namespace
@@ -274,17 +301,8 @@ TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
     ASSERT_GT(server.port(), 0) << server.transcript();
     // Another process holds the first account's row.
     PGconn* holder = PQconnectdb(database.c_str());
-    const auto run = [](PGconn* on, const char* sql)
-    {
-        PGresult* result = PQexec(on, sql);
-        const std::string value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0
-                                      ? PQgetvalue(result, 0, 0)
-                                      : std::string();
-        PQclear(result);
-        return value;
-    };
-    run(holder, "BEGIN");
-    ASSERT_EQ(run(holder, "SELECT name FROM accounts WHERE name = 'p0' FOR UPDATE"), "p0");
+    firstValue(holder, "BEGIN");
+    ASSERT_EQ(firstValue(holder, "SELECT name FROM accounts WHERE name = 'p0' FOR UPDATE"), "p0");
     const auto upload = [&](int i)
     {
         // Each from an address of its own: an address keeps few connections.
@@ -297,13 +315,7 @@ TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
     };
     const int held = upload(0);
     // The server's upload waits for the row.
-    PGconn* watcher = PQconnectdb(database.c_str());
-    const auto start = Clock::now();
-    while (run(watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
-                        " AND datname = current_database()") != "1" &&
-           Clock::now() - start < std::chrono::seconds(30))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_LT(Clock::now() - start, std::chrono::seconds(30));
+    ASSERT_TRUE(statementWaitsOnALock(database));
     std::vector<int> waiting;
     for (int i = 1; i <= kUploaders; ++i)
         waiting.push_back(upload(i));
@@ -312,9 +324,8 @@ TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
                   "127.0.0.6", server.port(),
                   servertest::webRequest("f|12|i|1|u|" + accounts[1].second + "|p|2|t|1|"), 5000)),
               "f|12|r|s|y|2|p1|100|1|p0|100|2|p1|100|");
-    run(holder, "COMMIT");
+    firstValue(holder, "COMMIT");
     PQfinish(holder);
-    PQfinish(watcher);
     waiting.insert(waiting.begin(), held);
     std::map<std::string, int> scores;
     for (std::size_t i = 0; i < waiting.size(); ++i)
@@ -328,6 +339,172 @@ TEST(SharedDatabaseTest, ABoardIsAnsweredWhileAnUploadWaitsOnTheDatabase)
     }
     EXPECT_EQ(server.stop(), 0);
     expectRanksFollowScores(*stores.accounts, scores);
+}
+
+// A server on a database of its own, and another process's transaction
+// holding what one request's statement then waits for.
+class WaitingOnTheDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        database_ =
+            databaseFor(::testing::UnitTest::GetInstance()->current_test_info()->name(), why);
+        if (database_.empty())
+            GTEST_SKIP() << why;
+        std::string error;
+        ASSERT_TRUE(server::openStores(folder_.path().string(), database_, stores_, error))
+            << error;
+    }
+    void TearDown() override { PQfinish(holder_); }
+
+    // An account whose password "pw" has a hash of today's kind (a login
+    // replaces nothing of it), and its key.
+    std::string account(const std::string& name, int score)
+    {
+        const bool added =
+            stores_.accounts->addAccount({name, server::AccountStore::hashPassword("pw"), "a@b.org",
+                                          "DE", 0, score}) == server::AccountStore::Added::kAdded;
+        return added ? stores_.accounts->newKey(name) : std::string();
+    }
+    void startServer()
+    {
+        server_ = std::make_unique<servertest::ServerProcess>(
+            folder_.file("s"), std::vector<std::string>{"--database", database_});
+        ASSERT_GT(server_->port(), 0) << server_->transcript();
+    }
+    std::string ask(const std::string& record)
+    {
+        return servertest::replyLine(servertest::httpExchange(
+            "127.0.0.6", server_->port(), servertest::webRequest(record), 5000));
+    }
+    // The request sent, its answer not waited for: the connection.
+    int send(const std::string& record)
+    {
+        const int fd = servertest::connectFrom("127.0.1.10", server_->port());
+        servertest::sendAll(fd, servertest::webRequest(record));
+        return fd;
+    }
+    std::string answerOf(int fd, int timeoutMs = 10000)
+    {
+        const std::string line =
+            servertest::replyLine(servertest::receive(fd, static_cast<std::size_t>(-1), timeoutMs));
+        ::close(fd);
+        return line;
+    }
+    // `sql` run in the holder's new transaction: its first value.
+    std::string hold(const char* sql)
+    {
+        if (holder_ == nullptr)
+            holder_ = PQconnectdb(database_.c_str());
+        firstValue(holder_, "BEGIN");
+        return firstValue(holder_, sql);
+    }
+    void release() { firstValue(holder_, "COMMIT"); }
+
+    std::string database_;
+    testsupport::TempDir folder_;
+    server::Stores stores_;
+    std::unique_ptr<servertest::ServerProcess> server_;
+    PGconn* holder_ = nullptr;
+};
+
+// A login whose key another transaction's lock holds waits on the
+// database, and the server goes on meanwhile: a board is read and a score
+// uploaded. Once the row is free the login is answered with a key that
+// works, the account's older key no longer does.
+TEST_F(WaitingOnTheDatabase, RequestsAreAnsweredWhileALoginWaits)
+{
+    const std::string older = account("ann", 100);
+    const std::string bob = accountKey(*stores_.accounts, "bob", 150);
+    ASSERT_FALSE(older.empty());
+    ASSERT_FALSE(bob.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_EQ(hold("SELECT name FROM account_keys WHERE name = 'ann' FOR UPDATE"), "ann");
+    const int login = send("f|15|i|1|u|ann|p|pw|");
+    ASSERT_TRUE(statementWaitsOnALock(database_));
+    EXPECT_EQ(ask("f|12|i|1|u|" + bob + "|p|2|t|1|"), "f|12|r|s|y|1|bob|150|1|bob|150|2|ann|100|");
+    EXPECT_EQ(ask("f|0|i|1|u|" + bob + "|t|1|s|50|"), "f|0|r|s|");
+    release();
+    const std::string answer = answerOf(login);
+    ASSERT_EQ(answer.substr(0, 11), "f|15|r|s|u|") << answer;
+    const std::string key = answer.substr(11, answer.size() - 12);
+    EXPECT_EQ(ask("f|0|i|1|u|" + key + "|t|1|s|300|"), "f|0|r|s|");
+    EXPECT_EQ(ask("f|0|i|1|u|" + older + "|t|1|s|400|"), "f|0|r|e|4|");
+    EXPECT_EQ(ask("f|12|i|1|u|" + key + "|p|2|t|1|"), "f|12|r|s|y|1|ann|300|1|ann|300|2|bob|50|");
+    EXPECT_EQ(server_->stop(), 0);
+}
+
+// A sign-up whose room another transaction's lock holds waits on the
+// database, and the server goes on meanwhile: a board is read and another
+// account logs in. Once the row is free the account is made and answered,
+// and it logs in.
+TEST_F(WaitingOnTheDatabase, RequestsAreAnsweredWhileASignUpWaits)
+{
+    const std::string ann = account("ann", 100);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_EQ(hold("SELECT value FROM counters WHERE name = 'accounts' FOR UPDATE"), "1");
+    const int signUp = send("f|11|i|1|u|carl|p|pw|e|c@d.org|c|DE|ef|0|");
+    ASSERT_TRUE(statementWaitsOnALock(database_));
+    EXPECT_EQ(ask("f|12|i|1|u|" + ann + "|p|2|t|1|"), "f|12|r|s|y|1|ann|100|1|ann|100|");
+    EXPECT_EQ(ask("f|15|i|1|u|ann|p|pw|").substr(0, 11), "f|15|r|s|u|");
+    release();
+    EXPECT_EQ(answerOf(signUp), "f|11|r|s|u|carl|");
+    EXPECT_EQ(ask("f|15|i|1|u|carl|p|pw|").substr(0, 11), "f|15|r|s|u|");
+    EXPECT_EQ(ask("f|11|i|1|u|carl|p|pw|e|c@d.org|c|DE|ef|0|"), "f|11|r|e|48|u|carl|");
+    EXPECT_EQ(server_->stop(), 0);
+    EXPECT_EQ(stores_.accounts->size(), 2U);
+}
+
+// A sign-up still waiting on the database at its connection's deadline is
+// told to try later then, and makes no account once the database answers:
+// its player never heard of it, and a retry would find the name taken.
+TEST_F(WaitingOnTheDatabase, ASignUpAnsweredAtItsDeadlineMakesNoAccount)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    ASSERT_EQ(hold("SELECT value FROM counters WHERE name = 'accounts' FOR UPDATE"), "0");
+    const int signUp = send("f|11|i|1|u|late|p|pw|e|c@d.org|c|DE|ef|0|");
+    EXPECT_EQ(answerOf(signUp, 3 * server::HttpServer::kConnectionTimeoutMs), "f|11|r|e|22|");
+    release();
+    EXPECT_TRUE(server_->waitForLine("registration of late dropped", 60000))
+        << server_->transcript();
+    EXPECT_FALSE(servertest::accountExists(server_->port(), "late"));
+    EXPECT_EQ(server_->stop(), 0);
+    EXPECT_EQ(firstValue(holder_, "SELECT COUNT(*) FROM accounts"), "0");
+    EXPECT_EQ(firstValue(holder_, "SELECT value FROM counters WHERE name = 'accounts'"), "0");
+}
+
+// A login whose account's stronger hash waits on another transaction's
+// row lock is answered at once: it does not depend on the new hash, kept
+// once the row is free. A country lookup that waits on the database holds
+// no request that needs none.
+TEST_F(WaitingOnTheDatabase, ALoginIsAnsweredWhileItsStrongerHashWaits)
+{
+    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    // A lock the new hash waits for, not the new key's reference.
+    ASSERT_EQ(hold("SELECT name FROM accounts WHERE name = 'ann' FOR NO KEY UPDATE"), "ann");
+    const std::string answer = ask("f|15|i|1|u|ann|p|pw|");
+    ASSERT_EQ(answer.substr(0, 11), "f|15|r|s|u|") << answer;
+    ASSERT_TRUE(statementWaitsOnALock(database_));
+    EXPECT_EQ(ask("f|12|i|1|u|" + ann + "|p|2|t|1|"), "f|12|r|s|n|1|ann|100|");
+    EXPECT_TRUE(server::AccountStore::needsRehash(stores_.accounts->find("ann")->passwordHash));
+    release();
+    // Now the whole accounts table: the lookup waits.
+    hold("LOCK TABLE accounts IN ACCESS EXCLUSIVE MODE");
+    const int lookup = send("f|53|i|1|u|ann|");
+    ASSERT_TRUE(statementWaitsOnALock(database_));
+    EXPECT_EQ(servertest::httpExchange("127.0.0.6", server_->port(),
+                                       "GET /elsewhere HTTP/1.1\r\nHost: x\r\n\r\n", 5000)
+                  .substr(0, 12),
+              "HTTP/1.1 404");
+    release();
+    EXPECT_EQ(answerOf(lookup), "f|53|r|s|c|DE|");
+    EXPECT_EQ(server_->stop(), 0);
+    EXPECT_FALSE(server::AccountStore::needsRehash(stores_.accounts->find("ann")->passwordHash));
 }
 
 // An upload whose turn the database refuses part-way is answered with the
