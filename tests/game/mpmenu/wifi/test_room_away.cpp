@@ -5,11 +5,9 @@
 // both play it. A host that pumped its links only in a match once lost its
 // joiner after 15 to 20 s, the joiner was told that the host had left, and
 // the host, coming back, that the online service could not be reached.
-#include "ServerProcess.h"
 #include "TestSupport.h"
 
 #include "OnlineGame.h"
-#include "TwoGames.h"
 
 #include <gtest/gtest.h>
 
@@ -34,27 +32,6 @@ constexpr const char* kSaysError = "The multiplayer menu says error";
 constexpr const char* kTimedOut = "timed out";
 constexpr const char* kPlaying = "Network ball: ";
 
-void playRoom(const std::string& stem, nettest::GameRun& host, nettest::GameRun& joiner)
-{
-    const fs::path runs = testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs";
-    if (stem.starts_with("wifi"))
-    {
-        nettest::playTwoGames(runs, stem, host, joiner, kRunLimitSeconds);
-        return;
-    }
-    // Each game signs up an account of its own on a server of the run's.
-    testsupport::TempDir store;
-    testsupport::ServerProcess server(store.path().string());
-    ASSERT_NE(server.port(), 0) << server.transcript();
-    ASSERT_NE(server.matchmakingPort(), 0) << server.transcript();
-    const nettest::OnlineGame hostGame(server);
-    const nettest::OnlineGame joinerGame(server);
-    nettest::playTwoGames(runs, stem, host, joiner, kRunLimitSeconds, hostGame.program(),
-                          joinerGame.program());
-    EXPECT_EQ(server.transcript().find("ended: its host's link closed"), std::string::npos)
-        << server.transcript();
-}
-
 class RoomAway : public testing::TestWithParam<const char*>
 {
 };
@@ -64,7 +41,12 @@ class RoomAway : public testing::TestWithParam<const char*>
 TEST_P(RoomAway, TheJoinerStaysAndBothStartTheMatchAfter)
 {
     nettest::GameRun host, joiner;
-    playRoom(std::string(GetParam()) + "_room_away", host, joiner);
+    std::string server;
+    const fs::path runs = testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs";
+    nettest::playTwoGamesOver(runs, std::string(GetParam()) + "_room_away", host, joiner,
+                              kRunLimitSeconds, &server);
+    // The server never ended the host's session for its silence.
+    EXPECT_EQ(server.find("ended: its host's link closed"), std::string::npos) << server;
     ASSERT_EQ(host.status, 0);
     ASSERT_EQ(joiner.status, 0);
 
