@@ -422,6 +422,11 @@ void MPwrapperFacade::mpHandleUpdates()
     m_wrapper->mpHandleUpdates();
 }
 
+bool MPwrapperFacade::mpPeerTimedOut()
+{
+    return m_wrapper->mpPeerTimedOut();
+}
+
 void MPwrapperFacade::beforeGame(int opponentScore)
 {
     m_wrapper->beforeGame(opponentScore);

@@ -108,6 +108,7 @@ public:
     bool mpIsInGame() override;
     bool mpIsMaster() override;
     void mpHandleUpdates() override;
+    bool mpPeerTimedOut() override;
 
     void beforeGame(int opponentScore) override;
 

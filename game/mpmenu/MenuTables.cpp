@@ -151,6 +151,10 @@ int errorTextId(int errorCode)
         return textids::multiplayer::kServiceUnreachableScoreKept;
     case 2007:
         return textids::multiplayer::kHostLeft;
+    case 2008:
+        return 173;
+    case 2009:
+        return 177;
     default:
         return 172;
     }

@@ -328,6 +328,7 @@ void multiple_menu::SetOnlineState(int state, int)
         MenuFacade::DestroyInstance();
         clearAccount();
         m_StateAfterLink = -1;
+        m_ErrorAfterLink = -1;
     }
     m_StateChangePending = true;
 }
@@ -498,7 +499,19 @@ void multiple_menu::failStep(int lastError)
         (m_OnlineState == ONLINE_LOGIN || m_OnlineState == ONLINE_REGISTER))
         net->EraseProfile();
     m_SignInTyped = false;
+    m_ErrorAfterLink = -1;
     SetOnlineState(ONLINE_ERROR_UI, __LINE__);
+}
+
+void multiple_menu::probeService()
+{
+    MenuFacade* net = facade();
+    // The host's members hear at once that the room is closed, rather than
+    // after their silence limit.
+    if (net != nullptr && net->mpIsMaster() && net->mpIsInSession())
+        net->mpSendLeaveSession();
+    m_ErrorAfterLink = kSessionEnded;
+    SetOnlineState(ONLINE_MP_CONNECT, __LINE__);
 }
 
 // Sends that always go on to polling.
@@ -651,7 +664,18 @@ void multiple_menu::Update_MP_Connect()
                 failStep(-2);
             return connect == 2;
         },
-        MP_HANDLE(mpHandleEstablishConnection()), MP_GOTO(ONLINE_LOGIN_RANKING));
+        MP_HANDLE(mpHandleEstablishConnection()),
+        [&](MenuFacade&)
+        {
+            if (m_ErrorAfterLink == -1)
+            {
+                SetOnlineState(ONLINE_LOGIN_RANKING, __LINE__);
+                return;
+            }
+            m_ErrorCode = m_ErrorAfterLink;
+            m_ErrorAfterLink = -1;
+            SetOnlineState(ONLINE_ERROR_UI, __LINE__);
+        });
 }
 
 void multiple_menu::Update_MP_Login()

@@ -99,6 +99,12 @@ public:
     static constexpr int kServiceUnreachableScoreKept = 2006;
     // The joiner's Game Room is gone: its host left it.
     static constexpr int kHostLeft = 2007;
+    // The joiner's Game Room is gone: its host fell silent (a lost
+    // connection, not a leave).
+    static constexpr int kPeerLost = 2008;
+    // The matchmaking link closed while the service still answers: the
+    // server ended the session and its room.
+    static constexpr int kSessionEnded = 2009;
 
     // The creators' initial state and error code.
     explicit multiple_menu(int initialState = ONLINE_MENU_UI, int initialError = -1);
@@ -300,6 +306,9 @@ private:
     // The error screen after a failed step: a link that failed (-2) while
     // talking to the online service is said as such.
     void failStep(int lastError);
+    // The matchmaking link was lost in a session: a new link to the service
+    // tells whether the server ended the session or cannot be reached.
+    void probeService();
 
     // Screen helpers.
     ui::DynamicText* addText(int id, const char* name, int parent, int font, int channel, float x,
@@ -365,4 +374,6 @@ private:
     // The action chosen on the multiplayer menu while the matchmaking link
     // was down: it follows once the link is made again, or -1.
     int m_StateAfterLink = -1;
+    // The error the probe of the service shows once a link is made, or -1.
+    int m_ErrorAfterLink = -1;
 };

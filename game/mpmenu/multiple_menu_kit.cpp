@@ -653,7 +653,7 @@ bool multiple_menu::HandleEvent_Error(int id)
             SetOnlineState(ONLINE_REGISTER_INPUT, __LINE__);
         else if (stored == kMatchBrokenOff)
             SetOnlineState(isWifi() ? ONLINE_MP_MENU_UI : ONLINE_LOGIN, __LINE__);
-        else if (stored == kHostLeft)
+        else if (stored == kHostLeft || stored == kPeerLost)
             SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
         else if (m_SignInForm != -1)
             SetOnlineState(m_SignInForm, __LINE__);

@@ -563,7 +563,7 @@ void multiple_menu::Update_MP_Sessionlist()
     // A service gone while the list is shown is said as the Game Room says it.
     if (!wifi && !net.mpIsConnected())
     {
-        failStep(-2);
+        probeService();
         return;
     }
     int sessions = net.getSessionNumber();
@@ -920,7 +920,7 @@ void multiple_menu::Update_MP_Update_Session()
             // without a word the player could not tell why the room closed.
             if (m_OnlineState == ONLINE_MP_UI_SESSION_UI)
             {
-                m_ErrorCode = kHostLeft;
+                m_ErrorCode = net.mpPeerTimedOut() ? kPeerLost : kHostLeft;
                 SetOnlineState(ONLINE_ERROR_UI, __LINE__);
             }
             else
@@ -959,7 +959,9 @@ void multiple_menu::Update_MP_Update_Session()
         m_OnlineSubState = 3;
         break;
     default:
-        if (net.getLastError() != 0)
+        if (net.getLastError() == -2 && !isWifi() && !net.mpIsConnected())
+            probeService();
+        else if (net.getLastError() != 0)
             failStep(net.getLastError());
         else
             m_OnlineSubState = 1;

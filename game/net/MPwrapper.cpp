@@ -734,6 +734,24 @@ void MPwrapper::mpHandleUpdates()
         m_link->pump();
 }
 
+void MPwrapper::mpKeepLinks()
+{
+    // A match's link is the match screen's to keep.
+    if (mpIsInGame())
+        return;
+    if (m_online)
+        m_online->mpP2PKeepLinks();
+    else if (m_wifi)
+        m_wifi->handleUpdates();
+}
+
+bool MPwrapper::mpPeerTimedOut() const
+{
+    if (m_online)
+        return m_online->mpP2PHostTimedOut();
+    return m_wifi && m_wifi->peerTimedOut();
+}
+
 void MPwrapper::mpP2PSendGameData(DataPacket* packet, bool reliable)
 {
     if (m_link)

@@ -164,6 +164,12 @@ public:
     bool mpIsMaster() const;
     bool mpHasOpponnentFinished() const;
     void mpHandleUpdates();
+    // While the application is inactive, outside a match: the links of the
+    // session, its list and the matchmaking server kept alive, as the menu
+    // would each frame, so that a device minimized in its Game Room keeps it.
+    void mpKeepLinks();
+    // The session ended because the peer fell silent rather than by leaving.
+    bool mpPeerTimedOut() const;
     void mpP2PSendGameData(DataPacket* packet, bool reliable);
     // The next in-match packet; the caller deletes both (the sender may be null).
     bool mpP2PCheckGameData(char*& sender, DataPacket*& packet);

@@ -8,6 +8,8 @@
 #include "promo/ZEL.h"
 #include "sound/AudioSession.h"
 
+#include "os.h"
+
 #include "platform/Accelerometer.h"
 #include "platform/Event.h"
 #include "platform/FrameTick.h"
@@ -30,6 +32,7 @@ void mac_newAppDelegate::applicationDidFinishLaunching()
 
 void mac_newAppDelegate::applicationWillResignActive()
 {
+    irr::os::Printer::log("The application resigns active", irr::ELL_DEBUG);
     AppPaused = true;
     glView.clearTouchIndex();
     glView.setAnimationInterval(FrameTick::InactiveInterval);
@@ -40,6 +43,7 @@ void mac_newAppDelegate::applicationWillResignActive()
 
 void mac_newAppDelegate::applicationDidBecomeActive()
 {
+    irr::os::Printer::log("The application is active again", irr::ELL_DEBUG);
     AppPaused = false;
     glView.clearTouchIndex();
     glView.setAnimationInterval(FrameTick::ActiveInterval);

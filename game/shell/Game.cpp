@@ -10,6 +10,7 @@
 #include "match/Ball.h"
 #include "match/Environment.h"
 #include "match/PostProc.h"
+#include "net/MPwrapper.h"
 #include "screens/ZEL_Render.h"
 #include "screens/main_game.h"
 #include "sound/SoundManager.h"
@@ -132,6 +133,10 @@ bool Game::_m_update(float dt)
         // silent link leaves it frozen and lets both time the other out.
         if (g_mainGameInst != nullptr)
             g_mainGameInst->updateInactive(dt);
+        // So must the Game Room's peer and the matchmaking server outside a
+        // match, or a minimized device loses its room and its session.
+        if (MPwrapper* session = MPwrapper::GetInstance())
+            session->mpKeepLinks();
         IsNotUpdateFSM = true;
         return true;
     }

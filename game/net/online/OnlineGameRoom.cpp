@@ -236,6 +236,7 @@ bool COnlineGameRoom::JoinRoom(const char*, const char*, DataPacket*, const char
         return false;
     if (m_connectState == 0)
     {
+        m_hostTimedOut = false;
         SetMyself(m_players->GetCount() - 1);
         m_connectState = 1;
         return false;
@@ -983,7 +984,10 @@ void COnlineGameRoom::HandleConnection()
     else if (m_myself != nullptr)
     {
         if (m_myself->m_alive && !m_myself->CheckAlive())
+        {
             m_myself->m_alive = false;
+            m_hostTimedOut = true;
+        }
         if (!m_myself->m_alive)
         {
             dropMembers();

@@ -119,6 +119,9 @@ public:
     int m_pingReceived = 0;
     int m_roomState = ROOM_OUT;
     int m_resultCode = 0;
+    // A joiner's room that ended because its host fell silent, rather than
+    // by the host's word or a closed link.
+    bool m_hostTimedOut = false;
 
 private:
     // One control or game message from member `index` (-1: from the host, on

@@ -206,6 +206,11 @@ public:
     bool mpP2PIsInGame();
     bool mpP2PIsGameFinished();
     bool mpP2PIsHost();
+    // The joiner's room ended because its host fell silent.
+    bool mpP2PHostTimedOut() const;
+    // While the application is inactive: keeps the room and the matchmaking
+    // link alive without touching the outcome of the request under way.
+    void mpP2PKeepLinks();
     // The packet stays the caller's; outcome 50 outside a game.
     void mpP2PSendGameData(DataPacket* packet, bool reliable);
     // The caller deletes both (the sender's name with delete[]).

@@ -23,6 +23,11 @@ void Varlink::mpSendEstablishConnection()
 {
     if (m_p2pConnectState == 0)
     {
+        // A link the server closed leaves its logged-in state behind: taken
+        // for a live one, the log-in that follows finds no link and the
+        // player is told the service cannot be reached.
+        if (m_linkState != 0 && (m_link == nullptr || !m_link->isConnected()))
+            mpDisconnect();
         if (m_linkState != 0)
         {
             m_lastErrorCode = 0;
@@ -201,7 +206,7 @@ bool Varlink::mpP2PKeepConnectionToGameServer()
         return false;
     m_link->receiveDataLen();
     m_link->keepConnectionAlive();
-    return true;
+    return m_link->isConnected();
 }
 
 bool Varlink::mpProcessIncomingMessages()

@@ -562,6 +562,26 @@ bool Varlink::mpP2PIsHost()
     return m_currentRoom != nullptr && m_currentRoom->AmITheHost();
 }
 
+bool Varlink::mpP2PHostTimedOut() const
+{
+    return m_currentRoom != nullptr && m_currentRoom->m_hostTimedOut;
+}
+
+void Varlink::mpP2PKeepLinks()
+{
+    if (!mpP2PIsInRoom())
+    {
+        mpP2PKeepConnectionToGameServer();
+        return;
+    }
+    // A finished request keeps its outcome for the menu; a link that failed
+    // meanwhile still says so.
+    const int outcome = m_lastErrorCode;
+    mpP2PHandleUpdateRoom();
+    if (m_lastErrorCode != -2)
+        m_lastErrorCode = outcome;
+}
+
 void Varlink::mpP2PSendGameData(DataPacket* packet, bool reliable)
 {
     if (!mpP2PIsInGame())

@@ -83,6 +83,7 @@ bool WIFIPlayer::isHost() const
 void WIFIPlayer::createSession(const char* /*sessionName*/, const char* sessionData)
 {
     m_MPConnectLevel = LEVEL_HOSTING;
+    m_peerTimedOut = false;
     copyField(m_lPlayerList[0], m_username);
     m_playerCount = 1;
     copyField(m_sessionData[0], sessionData);
@@ -456,6 +457,7 @@ void WIFIPlayer::updateGameData()
         GS_ERR("updateGameData() peer %s timed out,will be disconnected!",
                m_linkSocket->get_endpoint().GetString());
         lost = true;
+        m_peerTimedOut = true;
     }
     for (int read = 0; read < kMaxReadsPerUpdate && m_linkSocket; ++read)
     {
@@ -578,6 +580,7 @@ void WIFIPlayer::processMsg(Message* msg)
 void WIFIPlayer::joinSession(const char* sessionName, const char* joinData)
 {
     closeLink();
+    m_peerTimedOut = false;
     m_linkSocket = std::make_unique<CommonSocket>(true);
     const int slot = findSession(sessionName);
     if (slot < 0)

@@ -128,6 +128,9 @@ public:
     // A host's links that have not sent their join yet.
     int getPendingLinkCount() const { return static_cast<int>(m_pendingLinks.size()); }
     const wifi::Settings& getSettings() const { return m_settings; }
+    // The last link was dropped because its peer fell silent, not closed by
+    // it: a closed link is how a host leaves, silence is a lost connection.
+    bool peerTimedOut() const { return m_peerTimedOut; }
 
 private:
     void sendAnnouncement();
@@ -182,4 +185,5 @@ private:
     };
     // Oldest first.
     std::vector<PendingLink> m_pendingLinks;
+    bool m_peerTimedOut = false;
 };

@@ -2,6 +2,8 @@
 
 #include "NetFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <string>
 #include <sys/socket.h>
@@ -30,6 +32,25 @@ OnlineGame::OnlineGame(const testsupport::ServerProcess& server)
         << "/tennis/download\nVarlinkMPURL: tcp://127.0.0.1:" << server.matchmakingPort()
         << "\nVLPHPVerNo: 1\nUPNPPort: " << freePort(SOCK_STREAM)
         << "\nPINGPort: " << freePort(SOCK_DGRAM) << "\n\n";
+}
+
+void playTwoGamesOver(const fs::path& runs, const std::string& stem, GameRun& host, GameRun& joiner,
+                      double limitSeconds, std::string* serverLog)
+{
+    if (stem.starts_with("wifi"))
+    {
+        playTwoGames(runs, stem, host, joiner, limitSeconds);
+        return;
+    }
+    testsupport::TempDir store;
+    testsupport::ServerProcess server(store.path().string());
+    ASSERT_NE(server.port(), 0) << server.transcript();
+    ASSERT_NE(server.matchmakingPort(), 0) << server.transcript();
+    const OnlineGame hostGame(server);
+    const OnlineGame joinerGame(server);
+    playTwoGames(runs, stem, host, joiner, limitSeconds, hostGame.program(), joinerGame.program());
+    if (serverLog != nullptr)
+        *serverLog = server.transcript();
 }
 
 } // namespace nettest

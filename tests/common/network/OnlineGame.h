@@ -7,8 +7,10 @@
 
 #include "ServerProcess.h"
 #include "TestSupport.h"
+#include "TwoGames.h"
 
 #include <filesystem>
+#include <string>
 
 namespace nettest
 {
@@ -22,5 +24,12 @@ public:
 private:
     testsupport::TempDir folder;
 };
+
+// Plays the scripts STEM_host.txt and STEM_joiner.txt of `runs` as
+// playTwoGames does: over WiFi for a stem that begins with "wifi", else
+// online, each game signing up an account of its own on a reference server
+// of the run's, whose transcript goes to `serverLog` when one is given.
+void playTwoGamesOver(const std::filesystem::path& runs, const std::string& stem, GameRun& host,
+                      GameRun& joiner, double limitSeconds, std::string* serverLog = nullptr);
 
 } // namespace nettest

@@ -23,7 +23,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 using M = multiple_menu;
 using nettest::ChildProcess;
@@ -782,4 +784,51 @@ TEST_F(OnlineRoad, AServerThatGoesIsNotALostPlayer)
     EXPECT_EQ(shownMessage(), text(textids::multiplayer::kServiceUnreachableScoreKept));
     // The score waits in the profile for the next log-in's upload.
     EXPECT_EQ(Varlink().GetScore(), score);
+}
+
+// The server closes the host's matchmaking link while the host waits in its
+// Game Room (as it does for a link silent past its limit) and goes on
+// running: the host is told that its session ended and to log in again,
+// not that the service cannot be reached, and Online Play logs in afresh.
+TEST_F(OnlineRoad, AHostWhoseSessionTheServerEndedIsToldSo)
+{
+    // This process's end of its links to the matchmaking port, shut as the
+    // server's close would leave them.
+    const auto closeMatchmakingLinks = [&]
+    {
+        int shut = 0;
+        for (int fd = 3; fd < 1024; ++fd)
+        {
+            sockaddr_in peer{};
+            socklen_t length = sizeof(peer);
+            if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 &&
+                peer.sin_family == AF_INET && ntohs(peer.sin_port) == server.matchmakingPort() &&
+                ::shutdown(fd, SHUT_RDWR) == 0)
+                ++shut;
+        }
+        return shut;
+    };
+    start(M::ONLINE_MENU_UI, -1);
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI)) << server.transcript();
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(until([&] { return menu->subMachine()->getCurrentState() != nullptr; }));
+    menu->HandleEvent_Create_Session_Option_Next();
+    leaveSelection();
+    ASSERT_TRUE(until([&] { return menu->GetOnlineState() == M::ONLINE_MP_UI_MY_SESSION_UI; }));
+
+    ASSERT_EQ(closeMatchmakingLinks(), 1);
+    ASSERT_TRUE(nextScreen(M::ONLINE_MP_UI_MY_SESSION_UI));
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
+    EXPECT_EQ(menu->errorCode(), M::kSessionEnded);
+    EXPECT_EQ(std::u16string(LoadingBar::GetInstance().message.begin(),
+                             LoadingBar::GetInstance().message.end()),
+              text(177));
+    ASSERT_TRUE(tap(1));
+    ASSERT_TRUE(nextScreen(M::ONLINE_ERROR_UI));
+    ASSERT_EQ(menu->GetOnlineState(), M::ONLINE_MENU_UI);
+    ASSERT_TRUE(tap(6));
+    ASSERT_TRUE(nextScreen(M::ONLINE_MENU_UI)) << server.transcript();
+    EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI) << "error " << menu->errorCode();
 }

@@ -270,6 +270,46 @@ TEST_F(MachineTest, AServerThatDoesNotAnswerIsNotALostPlayer)
     EXPECT_EQ(menu->errorCode(), M::kServiceUnreachable);
 }
 
+// The matchmaking link lost under the Open Games list: a new link tells a
+// service that ended the session (the player is told to log in again) from
+// one that cannot be reached.
+TEST_F(MachineTest, ALostMatchmakingLinkSaysWhetherTheServiceAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> connectStates;
+        int error;
+        int textId;
+    };
+    const Case cases[] = {
+        {"service up", {2}, M::kSessionEnded, 177},
+        {"service down", {1, 3}, M::kServiceUnreachable, 560},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        start(M::ONLINE_MP_UI_SESSIONLIST_UI, MenuFacade::kOnline);
+        net()->master = false;
+        net()->connected = false;
+        ASSERT_GT(framesUntilChange(), 0);
+        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_CONNECT);
+        settle();
+        net()->connectStates = c.connectStates;
+        ASSERT_GT(framesUntilChange(), 0);
+        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
+        EXPECT_EQ(menu->errorCode(), c.error);
+        settle();
+        EXPECT_EQ(std::u16string(LoadingBar::GetInstance().message.begin(),
+                                 LoadingBar::GetInstance().message.end()),
+                  text(c.textId));
+        // Either way the player starts again from the choice screen.
+        ASSERT_TRUE(menu->dispatch(1));
+        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MENU_UI);
+        machine.destroy();
+    }
+}
+
 TEST_F(MachineTest, PortMappingIsHandledOnceAndItsFailureHasItsOwnScreen)
 {
     for (int result : {0, 7})
@@ -335,31 +375,46 @@ TEST_F(MachineTest, JoinTakesTheHostsParametersAndKeepsItsOwn)
 }
 
 // The session gone under the Game Room: the joiner is told that its host
-// left, and Back is the multiplayer menu; the host, alone in a room that
-// went, is back at the multiplayer menu as before. The joiner was once
-// sent back without a word.
+// left, or, when the host fell silent, that the connection was lost, and
+// Back is the multiplayer menu; the host, alone in a room that went, is
+// back at the multiplayer menu as before. The joiner was once sent back
+// without a word, and once told of a leave its host never made.
 TEST_F(MachineTest, AJoinerWhoseHostLeftIsToldSo)
 {
+    struct Case
+    {
+        bool timedOut;
+        int error;
+        int textId;
+    };
+    const Case cases[] = {{false, M::kHostLeft, textids::multiplayer::kHostLeft},
+                          {true, M::kPeerLost, 173}};
+    for (int kind : {MenuFacade::kWifi, MenuFacade::kOnline})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(kind);
+            SCOPED_TRACE(c.timedOut);
+            start(M::ONLINE_MP_UI_SESSION_UI, kind);
+            net()->players = 2;
+            settle();
+            net()->inSession = false;
+            net()->peerTimedOut = c.timedOut;
+            EXPECT_GT(framesUntilChange(), 0);
+            EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
+            EXPECT_EQ(menu->errorCode(), c.error);
+            settle();
+            EXPECT_EQ(LoadingBar::GetInstance().mode, LoadingBar::kMessage);
+            EXPECT_EQ(std::u16string(LoadingBar::GetInstance().message.begin(),
+                                     LoadingBar::GetInstance().message.end()),
+                      text(c.textId));
+            EXPECT_TRUE(menu->dispatch(1));
+            EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
+            machine.destroy();
+            MenuFacade::DestroyInstance();
+        }
     for (int kind : {MenuFacade::kWifi, MenuFacade::kOnline})
     {
         SCOPED_TRACE(kind);
-        start(M::ONLINE_MP_UI_SESSION_UI, kind);
-        net()->players = 2;
-        settle();
-        net()->inSession = false;
-        EXPECT_GT(framesUntilChange(), 0);
-        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
-        EXPECT_EQ(menu->errorCode(), M::kHostLeft);
-        settle();
-        EXPECT_EQ(LoadingBar::GetInstance().mode, LoadingBar::kMessage);
-        EXPECT_EQ(std::u16string(LoadingBar::GetInstance().message.begin(),
-                                 LoadingBar::GetInstance().message.end()),
-                  text(textids::multiplayer::kHostLeft));
-        EXPECT_TRUE(menu->dispatch(1));
-        EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_MENU_UI);
-        machine.destroy();
-        MenuFacade::DestroyInstance();
-
         start(M::ONLINE_MP_UI_MY_SESSION_UI, kind);
         settle();
         net()->inSession = false;

@@ -9,6 +9,7 @@
 #include "net/online/Connection.h"
 #include "net/online/OnlineGameRoom.h"
 #include "net/online/Varlink.h"
+#include "net/online/XSocket.h"
 #include "net/wire/DefaultDataPacket.h"
 #include "net/wire/VLApi.h"
 
@@ -340,4 +341,29 @@ TEST_F(MatchmakingFixture, SessionsGoWithTheirHostsLinkAndLoginNeedsAKey)
     eve->mpSendDisconnect();
     EXPECT_EQ(pollOutcome(*eve, &Varlink::mpHandleDisconnect), 0);
     EXPECT_EQ(eve->getLinkState(), 0);
+}
+
+// The server's end of the link closes while the client sits logged in (as
+// it does for a link silent past its limit): the client notices on its next
+// poll, and the next connect makes a new link and logs in on it, rather
+// than taking the old logged-in state for a live link and failing the
+// log-in as if the service could not be reached.
+TEST_F(MatchmakingFixture, ALinkTheServerClosedIsMadeAgain)
+{
+    ASSERT_GT(server.matchmakingPort(), 0) << server.transcript();
+    auto ann = client("ann", "US");
+    goOnline(*ann);
+    const Connection* first = ann->getLink();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(::shutdown(first->getSocket()->getSocket(), SHUT_RDWR), 0);
+    ASSERT_TRUE(until([&]() { ann->mpP2PKeepConnectionToGameServer(); },
+                      [&]() { return !ann->getLink()->isConnected(); }));
+    EXPECT_EQ(ann->getLinkState(), 2) << "the client's word for the link it had";
+
+    goOnline(*ann);
+    ASSERT_NE(ann->getLink(), nullptr);
+    EXPECT_TRUE(ann->getLink()->isConnected());
+    auto data = textPacket(kRoomText);
+    ann->mpP2PSendCreateRoom(ann->GetUsername(), data.get(), data.get(), 2, 2, nullptr);
+    EXPECT_EQ(pollOutcome(*ann, &Varlink::mpP2PHandleCreateRoom), 0);
 }

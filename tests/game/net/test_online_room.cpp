@@ -210,6 +210,7 @@ TEST_F(RoomTest, NoticesOfJoinKickAndHostGone)
     ASSERT_TRUE(pumpUntil(*host, {&ann.room}, [&]() { return ann.room.GetPlayers() == nullptr; }));
     EXPECT_EQ(ann.room.m_roomState, COnlineGameRoom::ROOM_OUT);
     EXPECT_EQ(ann.room.GetMyself(), nullptr);
+    EXPECT_FALSE(ann.room.m_hostTimedOut) << "the host said it left";
 }
 
 TEST_F(RoomTest, LeaveIsAnsweredAndTheMemberGoes)
@@ -317,6 +318,22 @@ TEST_F(RoomTest, SilentMembersAreDroppedAndAnEmptyGameEnds)
     hostUpdate(*host);
     EXPECT_EQ(host->m_roomState, COnlineGameRoom::ROOM_OUT);
     EXPECT_EQ(host->GetPlayers(), nullptr);
+}
+
+// The host's device goes quiet in its room: the joiner's room ends as a lost
+// connection, which its menu tells from the host's leave.
+TEST_F(RoomTest, ASilentHostEndsTheJoinersRoomAsALostConnection)
+{
+    auto host = hostRoom(hostPorts, nullptr);
+    Joiner ann(hostPorts, "ann", nullptr);
+    ASSERT_EQ(join(*host, ann), 0);
+    ann.room.UpdateData();
+    EXPECT_FALSE(ann.room.m_hostTimedOut);
+    clock.advance(15051);
+    ann.room.UpdateData();
+    EXPECT_EQ(ann.room.GetPlayers(), nullptr);
+    EXPECT_EQ(ann.room.m_roomState, COnlineGameRoom::ROOM_OUT);
+    EXPECT_TRUE(ann.room.m_hostTimedOut);
 }
 
 // --- members ---------------------------------------------------------------------

@@ -536,6 +536,8 @@ TEST_F(WifiSession, ASilentHostIsDroppedAfter20Seconds)
     EXPECT_FALSE(joiner->hasLink());
     EXPECT_EQ(joiner->getMPConnectLevel(), WIFIPlayer::LEVEL_IDLE);
     EXPECT_EQ(joiner->getPlayerCount(), 0);
+    // A lost connection, which the joiner's menu tells from a leave.
+    EXPECT_TRUE(joiner->peerTimedOut());
     EXPECT_NE(
         log.text().find("updateGameData() peer 127.0.0.1:" + std::to_string(settings.linkPort) +
                         " timed out,will be disconnected!"),
@@ -681,6 +683,8 @@ TEST_F(WifiSession, KickAndLeaveCloseTheLinkWithoutAMessage)
     ASSERT_TRUE(pumpUntil({host.get(), joiner.get()}, [&] { return !joiner->hasLink(); }));
     EXPECT_EQ(joiner->getMPConnectLevel(), WIFIPlayer::LEVEL_IDLE);
     EXPECT_EQ(joiner->getPlayerCount(), 0);
+    // A closed link is the host's word, not a lost connection.
+    EXPECT_FALSE(joiner->peerTimedOut());
 
     // The host still hosts: the same player joins again, then leaves.
     join(*host, *joiner);

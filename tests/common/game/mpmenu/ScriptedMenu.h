@@ -75,6 +75,7 @@ public:
     bool canKick = true;
     int players = 1;
     bool inSession = true;
+    bool peerTimedOut = false;
     bool inGame = false;
     bool master = true;
     std::vector<std::string> sessionNames;
@@ -275,6 +276,7 @@ public:
     bool mpIsInGame() override { return inGame; }
     bool mpIsMaster() override { return master; }
     void mpHandleUpdates() override { calls.push_back("mpHandleUpdates"); }
+    bool mpPeerTimedOut() override { return peerTimedOut; }
     void beforeGame(int opponent) override { stake = opponent; }
 };
 

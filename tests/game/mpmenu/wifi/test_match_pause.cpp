@@ -4,7 +4,6 @@
 // pauses with its pause key. The joiner's pause menu says each time that its
 // opponent paused, neither device loses the other, and the match goes on for
 // both after the first pause.
-#include "ServerProcess.h"
 #include "TestSupport.h"
 #include "TextContrast.h"
 
@@ -59,20 +58,7 @@ bool playedBetween(const std::vector<nettest::BallSample>& ball, std::size_t fro
 void playPausedMatch(const std::string& stem, nettest::GameRun& host, nettest::GameRun& joiner)
 {
     const fs::path runs = testsupport::sourceDir() / "tests" / "game" / "mpmenu" / "runs";
-    if (stem.starts_with("wifi"))
-    {
-        nettest::playTwoGames(runs, stem, host, joiner, kRunLimitSeconds);
-        return;
-    }
-    // Each game signs up an account of its own on a server of the run's.
-    testsupport::TempDir store;
-    testsupport::ServerProcess server(store.path().string());
-    ASSERT_NE(server.port(), 0) << server.transcript();
-    ASSERT_NE(server.matchmakingPort(), 0) << server.transcript();
-    const nettest::OnlineGame hostGame(server);
-    const nettest::OnlineGame joinerGame(server);
-    nettest::playTwoGames(runs, stem, host, joiner, kRunLimitSeconds, hostGame.program(),
-                          joinerGame.program());
+    nettest::playTwoGamesOver(runs, stem, host, joiner, kRunLimitSeconds);
 }
 
 class MatchPause : public testing::TestWithParam<const char*>
