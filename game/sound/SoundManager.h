@@ -168,6 +168,8 @@ private:
     std::FILE* m_musicFile = nullptr;
     // The open music file's path, for the lines about a damaged file.
     std::string m_musicPath;
+    // Music whose file could not be opened or played: not asked for again.
+    bool m_unplayableMusic[kLastMusic + 1] = {};
 
 public:
     bool m_reloadBufferSfx = false;
