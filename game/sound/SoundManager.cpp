@@ -235,8 +235,17 @@ void SoundManager::playSound(irr::s32 id, bool loop, bool)
 {
     // The first sound must not be lost to a device that opens late.
     startDevice();
-    if (id < 0 || !checkId(id) || !isInitialized())
+    if (id < 0 || !checkId(id))
         return;
+    if (!isInitialized())
+    {
+        // The voice queue asks for the match's result music once, whenever
+        // its turn comes: dropped while an interruption held the sound
+        // down, it was never heard over the summary.
+        if (m_isHeldByInterruption && !isEffect(id) && musicMayStart(id) && !m_unplayableMusic[id])
+            m_musicToResume = id;
+        return;
+    }
     if (isEffect(id))
     {
         if (!loadNeededSfxs(id))
