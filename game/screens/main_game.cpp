@@ -297,8 +297,8 @@ void main_game::holdNetworkClock()
         Environment::ExecutionTime = 0.0f;
 }
 
-// The summary shows the match's time at its end. Both devices of a network
-// match show the host's: each counted from a first serve and to a last ball
+// A network match's summary shows its time at its end, and both devices
+// show the host's: each counted from a first serve and to a last ball
 // that one of them learns a link's delay after the other, and cut to whole
 // seconds the two cards could read a second apart.
 void main_game::noteMatchEnd()
@@ -401,9 +401,12 @@ void main_game::openPauseMenu(bool byPeer)
 
 void main_game::openSummary()
 {
-    int milliseconds =
-        m_matchTimeMs >= 0 ? m_matchTimeMs : static_cast<int>(Environment::ExecutionTime * 1000.0f);
+    // A single match's card shows the clock as the card is made; both
+    // devices of a network match show the time the host had at the end.
+    int milliseconds = static_cast<int>(Environment::ExecutionTime * 1000.0f);
     const MPwrapper* facade = MPwrapper::GetInstance();
+    if (isNetworkMatch() && m_matchTimeMs >= 0)
+        milliseconds = m_matchTimeMs;
     if (isNetworkMatch() && facade != nullptr && !facade->mpIsMaster() &&
         facade->GetPeerMatchTime() >= 0)
         milliseconds = facade->GetPeerMatchTime();

@@ -230,14 +230,16 @@ bool matchFailed()
     return s_matchFailed;
 }
 
-// The umpire's lines are still queued or playing, or the result music plays.
+// The umpire's lines are still queued or playing, or the result music plays
+// or waits for an audio interruption to end to play again.
 static bool endStillSounds()
 {
     const SoundQueue& voices = SoundQueue::getInstance();
     if (!voices.entries().empty() || voices.isStarted())
         return true;
     const SoundManager* sound = SoundManager::getInstance();
-    return sound != nullptr && (sound->isPlaying(kMusicWin) || sound->isPlaying(kMusicLose));
+    return sound != nullptr && (sound->isPlaying(kMusicWin) || sound->isPlaying(kMusicLose) ||
+                                SoundManager::isResultMusic(sound->m_musicToResume));
 }
 
 bool finished()

@@ -201,6 +201,7 @@ bool Game::HandleInterruption(float dt)
         if (m_rebuildSoundSystemTimer < 0.0f)
         {
             sound->initialize(true);
+            sound->m_isHeldByInterruption = false;
             s_bRecreateSoundEngineAfterInterrupt = false;
             VisualKeyboard::getInstance().resetActionFlag();
             m_soundRestartCountdown = 1;
@@ -229,7 +230,9 @@ void GamePause()
     SoundManager* sound = game.m_soundManager;
     if (sound == nullptr || !sound->isInitialized())
         return;
-    sound->m_musicToResume = sound->m_currentMusic;
+    // A music asked for in this frame is started only by the next update.
+    sound->m_musicToResume = sound->musicInPlay();
+    sound->m_isHeldByInterruption = true;
     s_bRecreateSoundEngineAfterInterrupt = true;
     if (sound->m_isBufferSfxLoaded)
     {

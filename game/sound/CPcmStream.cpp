@@ -23,6 +23,14 @@ bool CPcmStream::Load(irr::s32 startOffset, irr::s32, irr::s32, irr::s32)
     // A file cut short used to play what it held and loop early without a word.
     const long length = fileLength();
     const long held = length < 0 ? -1 : length - header.dataStart;
+    // A header alone fills no buffer: such a track would count as playing
+    // for ever and never be heard.
+    if (held == 0)
+    {
+        std::printf("Cannot play the music file %s: it holds no samples\n", m_name.c_str());
+        Unload();
+        return false;
+    }
     if (held >= 0 && header.dataSize > static_cast<unsigned long>(held))
         std::printf("The music file %s is cut short: its data chunk claims %u bytes and the "
                     "file holds %ld; playing what is there\n",

@@ -20,8 +20,8 @@ public:
     CPcmStream& operator=(const CPcmStream&) = delete;
 
     // Reads and checks the header; false without a file or for a header the
-    // stream cannot play (logged). Data cut short of what its chunk claims
-    // is played as far as it goes, after one line that names the file.
+    // stream cannot play or a file with no samples after it (logged). Data cut short of what its
+    // chunk claims is played as far as it goes, after one line that names the file.
     bool Load(irr::s32 startOffset, irr::s32 = 0, irr::s32 = 0, irr::s32 = 0);
     void GoTo(irr::s32 offset) { m_readPosition = m_dataStart + offset; }
     // Up to `length` bytes into the cleared block; with `wrap`, a read at the

@@ -235,8 +235,17 @@ void SoundManager::playSound(irr::s32 id, bool loop, bool)
 {
     // The first sound must not be lost to a device that opens late.
     startDevice();
-    if (id < 0 || !checkId(id) || !isInitialized())
+    if (id < 0 || !checkId(id))
         return;
+    if (!isInitialized())
+    {
+        // The voice queue asks for the match's result music once, whenever
+        // its turn comes: dropped while an interruption held the sound
+        // down, it was never heard over the summary.
+        if (m_isHeldByInterruption && !isEffect(id) && musicMayStart(id) && !m_unplayableMusic[id])
+            m_musicToResume = id;
+        return;
+    }
     if (isEffect(id))
     {
         if (!loadNeededSfxs(id))
@@ -246,7 +255,9 @@ void SoundManager::playSound(irr::s32 id, bool loop, bool)
         m_playState[id] = kPlaying;
         return;
     }
-    if (!musicMayStart(id))
+    // A music that could not be played was named once; asking for it again
+    // every frame (the menus' rule does) would only name it again.
+    if (!musicMayStart(id) || m_unplayableMusic[id])
         return;
     traceSound(id);
     m_pendingMusic = id;
@@ -360,6 +371,7 @@ irr::s32 SoundManager::LoadAmbianceMusic(bool, irr::s32 id)
         // The id alone left the player to guess which file was missing.
         std::printf("Cannot open the music file %s: %s\n", m_musicPath.c_str(),
                     std::strerror(errno));
+        m_unplayableMusic[id] = true;
         return 1;
     }
     if (m_stream != nullptr)
@@ -370,10 +382,18 @@ irr::s32 SoundManager::LoadAmbianceMusic(bool, irr::s32 id)
 void SoundManager::PlayAmbianceMusic(irr::s32 id, irr::s32 loopCount)
 {
     startDevice();
-    if (m_stream == nullptr || m_stream->GetInputFile() == nullptr || id == m_currentMusic)
+    if (m_stream == nullptr || m_stream->GetInputFile() == nullptr || id == m_currentMusic ||
+        id < 0 || id > kLastMusic)
         return;
-    m_currentMusic = id;
     m_stream->InitializeTrack(0);
+    // A file the stream refused plays nothing: taken for the current music,
+    // it kept the menus' rule and the end of a match waiting on it for good.
+    if (!m_stream->hasTrack())
+    {
+        m_unplayableMusic[id] = true;
+        return;
+    }
+    m_currentMusic = id;
     m_stream->Play(loopCount);
 }
 

@@ -97,6 +97,8 @@ public:
     void stopAllSounds(bool unused = false);
     // For music: whether it is the one requested or streaming.
     bool isPlaying(irr::s32 id, bool unused = false) const;
+    // The music requested or streaming, -1 for none.
+    irr::s32 musicInPlay() const { return m_pendingMusic != -1 ? m_pendingMusic : m_currentMusic; }
 
     // 0 to 100, clamped.
     void SetMasterVolume(irr::s32 volume);
@@ -168,10 +170,15 @@ private:
     std::FILE* m_musicFile = nullptr;
     // The open music file's path, for the lines about a damaged file.
     std::string m_musicPath;
+    // Music whose file could not be opened or played: not asked for again.
+    bool m_unplayableMusic[kLastMusic + 1] = {};
 
 public:
     bool m_reloadBufferSfx = false;
     irr::s32 m_musicToResume = -1;
+    // Set by the shell while an audio interruption holds the sound down: a
+    // music asked for then becomes the music to resume.
+    bool m_isHeldByInterruption = false;
 
 private:
     irr::u8* m_BufferSfxData[kSoundCount] = {};

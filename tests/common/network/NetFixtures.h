@@ -2,6 +2,7 @@
 // output, free loopback ports and a child process with a readable output.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -75,6 +76,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // Sends it the signal; false when it was not started.
+    bool signal(int number) const { return pid_ > 0 && ::kill(pid_, number) == 0; }
     // The complete lines written since the last call.
     std::vector<std::string> readLines();
     // Whether it has ended; then its exit status (-1 when killed).

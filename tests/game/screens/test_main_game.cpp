@@ -334,22 +334,31 @@ TEST_F(MatchScreen, ANetworkMatchsClockStartsAtTheFirstServe)
     }
 }
 
-// Both devices' summaries show one match time: the host's at the match's
-// end, which it sends. Each device once timed the match itself, from a first
-// serve and to a last ball that one of them learnt a link's delay late, and
-// the two cards read 00:05:11 and 00:05:12.
-TEST_F(MatchScreen, BothDevicesSummariesShowTheHostsMatchTime)
+// The summary's match time. Both devices of a network match show one: the
+// host's at the match's end, which it sends. Each device once timed the
+// match itself, from a first serve and to a last ball that one of them
+// learnt a link's delay late, and the two cards read 00:05:11 and 00:05:12.
+// A single match's card takes the clock as it is made, two seconds after
+// the end here; it once stopped at the end too.
+TEST_F(MatchScreen, TheSummarysMatchTimeIsTheHostsOrTheClocksAtTheCard)
 {
     loadtest::BundleDevice bundle;
     ASSERT_TRUE(bundle.open(false));
-    for (const bool master : {true, false})
+    enum class Device
     {
-        SCOPED_TRACE(master);
+        Single,
+        Host,
+        Joiner,
+    };
+    for (const Device device : {Device::Single, Device::Host, Device::Joiner})
+    {
+        SCOPED_TRACE(static_cast<int>(device));
         testsupport::FakeLinkState link;
-        link.master = master;
+        link.master = device == Device::Host;
         MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
-        MPwrapper::g_MPwrapper = &facade;
-        Environment::GameMode = 1;
+        const bool network = device != Device::Single;
+        MPwrapper::g_MPwrapper = network ? &facade : nullptr;
+        Environment::GameMode = network ? 1 : 0;
         main_game game;
         ASSERT_TRUE(loadMatch(game));
         ASSERT_NE(Environment::getBall(), nullptr);
@@ -357,28 +366,43 @@ TEST_F(MatchScreen, BothDevicesSummariesShowTheHostsMatchTime)
         for (int frame = 0; frame < 60; ++frame)
             game.update(1.0f / 30.0f);
         // The host's clock of 5 min 11.96 s, as a joiner reads it.
-        if (!master)
+        if (device == Device::Joiner)
             link.queue({MPwrapper::MSG_MATCH_TIME, 0x00, 0x04, 0xC2, 0x98});
         matchmodel::Side::HOME.sets = 9;
         game.update(1.0f / 30.0f);
+        const float endClock = Environment::ExecutionTime;
         const auto sent = link.sentWithTag(MPwrapper::MSG_MATCH_TIME);
+        for (int frame = 0; frame < 60; ++frame)
+            game.update(1.0f / 30.0f);
+        const float beforeCard = Environment::ExecutionTime;
+        ASSERT_GT(beforeCard - endClock, 1.9f) << "the clock runs on after the end";
         ig_hud::getInstance()->showSummary = true;
         game.update(1.0f / 30.0f);
-        if (master)
+        const float afterCard = Environment::ExecutionTime;
+        const int shown = sumary::Hour * 3600 + sumary::Minute * 60 + sumary::Second;
+        switch (device)
+        {
+        case Device::Single:
+            EXPECT_TRUE(sent.empty());
+            EXPECT_GE(shown, static_cast<int>(beforeCard));
+            EXPECT_LE(shown, static_cast<int>(afterCard));
+            break;
+        case Device::Host:
         {
             ASSERT_EQ(sent.size(), 1u) << "the host sends its time once, at the end";
             const auto& body = sent[0].body;
             ASSERT_EQ(body.size(), 5u);
             const int sentMs = body[1] << 24 | body[2] << 16 | body[3] << 8 | body[4];
-            EXPECT_NEAR(sentMs, 2000, 150);
-            EXPECT_EQ(sumary::Hour * 3600 + sumary::Minute * 60 + sumary::Second, sentMs / 1000);
+            EXPECT_NEAR(sentMs, endClock * 1000.0f, 50.0f);
+            EXPECT_EQ(shown, sentMs / 1000);
+            break;
         }
-        else
-        {
+        case Device::Joiner:
             EXPECT_TRUE(sent.empty()) << "a joiner sends no time";
             EXPECT_EQ(sumary::Hour, 0);
             EXPECT_EQ(sumary::Minute, 5);
             EXPECT_EQ(sumary::Second, 11);
+            break;
         }
         game.lose_focus();
         MPwrapper::g_MPwrapper = nullptr;

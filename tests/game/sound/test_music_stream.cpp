@@ -209,9 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& b) { setWord(b, 40, 2 * 88200 + 8); }, true,
                     "The music file FILE is cut short: its data chunk claims 176408 bytes and "
                     "the file holds 88200; playing what is there"},
-        DamagedFile{"ClaimsSamplesAndHoldsNone", kStereo, [](auto& b) { cutTo(b, 44); }, true,
-                    "The music file FILE is cut short: its data chunk claims 88200 bytes and "
-                    "the file holds 0; playing what is there"},
+        // A track of no buffers once counted as playing for ever.
+        DamagedFile{"ClaimsSamplesAndHoldsNone", kStereo, [](auto& b) { cutTo(b, 44); }, false,
+                    "Cannot play the music file FILE: it holds no samples"},
+        DamagedFile{"EighteenByteFormatAndNoSamples",
+                    {1, 44100, 16, 18},
+                    [](auto& b) { cutTo(b, 46); },
+                    false,
+                    "Cannot play the music file FILE: it holds no samples"},
         DamagedFile{"EighteenByteFormatCutToHalf",
                     {1, 44100, 16, 18},
                     [](auto& b) { cutTo(b, 46 + 88200 / 2); },

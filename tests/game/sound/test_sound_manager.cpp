@@ -168,6 +168,44 @@ INSTANTIATE_TEST_SUITE_P(
                                ": the header is cut short\n"),
                            std::string::npos);
              }},
+        // A refused music once stayed the current one: the menus' rule took
+        // the title music for playing and never went on to the menu music.
+        Case{"AMusicThatCannotPlayIsNotPlayingAndNamedOnce",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder& f)
+             {
+                 f.write("m_title.mis", std::vector<std::uint8_t>(30, 0));
+                 f.write("m_menu.mis", std::vector<std::uint8_t>(44, 0));
+                 testing::internal::CaptureStdout();
+                 for (int frame = 0; frame < 10; ++frame)
+                     s.update();
+                 const std::string output = testing::internal::GetCapturedStdout();
+                 EXPECT_FALSE(s.isPlaying(kMusicTitle));
+                 EXPECT_FALSE(s.isPlaying(kMusicMenu));
+                 EXPECT_EQ(s.m_currentMusic, -1);
+                 for (const char* name : {"m_title.mis", "m_menu.mis"})
+                 {
+                     const std::string line = "Cannot play the music file " + f.dir().file(name);
+                     const std::size_t at = output.find(line);
+                     EXPECT_NE(at, std::string::npos) << output;
+                     EXPECT_EQ(output.find(line, at + 1), std::string::npos) << output;
+                 }
+             }},
+        // The voice queue asks once for the result music; asked while an
+        // interruption holds the sound down, it plays once the sound is back.
+        Case{"AMusicAskedForWhileAnInterruptionHoldsTheSoundDownIsResumed",
+             [](Manager&, SoundManager& s, soundtest::SoundFolder&)
+             {
+                 Environment::GameState = 2;
+                 s.destroy(true);
+                 s.playSound(kMusicWin, false);
+                 EXPECT_EQ(s.m_musicToResume, -1) << "no interruption: nothing to resume";
+                 s.m_isHeldByInterruption = true;
+                 s.playSound(62, false);
+                 EXPECT_EQ(s.m_musicToResume, -1) << "an effect";
+                 s.playSound(kMusicWin, false);
+                 EXPECT_EQ(s.m_musicToResume, kMusicWin);
+                 s.m_isHeldByInterruption = false;
+             }},
         Case{"AnOnDemandEffectIsReadOnceAndFreedAfterItStops",
              [](Manager& m, SoundManager& s, soundtest::SoundFolder&)
              {

@@ -122,4 +122,28 @@ void SoundFolder::writeAll(double effectSeconds, double musicSeconds)
         write(SOUNDS_FILE_LIST[id], id <= kLastMusic ? music : effect);
 }
 
+std::filesystem::path
+gameBesideBundle(const testsupport::TempDir& folder,
+                 const std::map<std::string, std::vector<std::uint8_t>>& replaced)
+{
+    namespace fs = std::filesystem;
+    const fs::path bin = testsupport::binDir();
+    const fs::path program = folder.path() / "tennis";
+    for (const fs::directory_entry& entry : fs::directory_iterator(bin))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name != "tennis" && replaced.count(name) == 0)
+            fs::create_symlink(entry.path(), folder.path() / name);
+    }
+    for (const auto& [name, bytes] : replaced)
+        std::ofstream(folder.file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    std::error_code linked;
+    fs::create_hard_link(bin / "tennis", program, linked);
+    if (linked)
+        fs::copy_file(bin / "tennis", program);
+    return program;
+}
+
 } // namespace soundtest

@@ -7,6 +7,8 @@
 #include "irrTypes.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,5 +53,12 @@ private:
     irr::io::IFileSystem* m_files = nullptr;
     std::string m_previousPath;
 };
+
+// The game linked into `folder` beside the built bundle, whose files are
+// linked there too except those of `replaced`, written with their bytes
+// (the game reads its data beside its executable). The program's path.
+std::filesystem::path
+gameBesideBundle(const testsupport::TempDir& folder,
+                 const std::map<std::string, std::vector<std::uint8_t>>& replaced);
 
 } // namespace soundtest
