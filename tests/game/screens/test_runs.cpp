@@ -807,7 +807,10 @@ TEST(MatchRuns, AWonQuickMatchEndsOnTheSummaryWithOnlyOk)
     const Picture card = run("quick_match_summary", true, "en_US.UTF-8", "",
                              "'profile_0_name=" + std::string(overlay) + "' " + kTutorialDone);
     const auto cream = [](Picture::Colour c) { return c.r > 200 && c.g > 200 && c.b > 190; };
-    EXPECT_GT(card.count(20, 110, 210, 230, cream), 12000) << "the information board";
+    // Its face: cream, and the near-black chips the orange values sit on.
+    const auto face = [&](Picture::Colour c)
+    { return cream(c) || (c.r < 20 && c.g < 35 && c.b < 25 && c.g >= c.r); };
+    EXPECT_GT(card.count(20, 110, 210, 230, face), 12000) << "the information board";
     EXPECT_GT(card.count(300, 65, 435, 95, cream), 2500) << "the score board";
     EXPECT_GT(card.count(388, 268, 468, 302, [](Picture::Colour c) { return c.bluish(); }), 1500)
         << "go on";
