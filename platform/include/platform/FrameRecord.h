@@ -13,6 +13,12 @@ template <typename Entry> class FrameRecord
 {
 public:
     void keep() { kept_ = true; }
+    // Keeps nothing any more (a test that asked for the record is done).
+    void stop()
+    {
+        kept_ = false;
+        entries_.clear();
+    }
     bool keeping() const { return kept_; }
     // A frame starts drawing.
     void beginFrame() { entries_.clear(); }
