@@ -31,6 +31,10 @@ namespace
 
 constexpr float kFieldHeight = 25;
 constexpr float kReviewHeight = 90;
+// The labels' tags: a pale grey that the black words read on.
+constexpr float kTagLeft = 4;
+constexpr float kTagHeight = 17;
+constexpr toolkit::Color kTagColour = toolkit::Color::rgb8(232, 236, 242);
 
 std::size_t characters(const std::string& text)
 {
@@ -219,6 +223,23 @@ void ReviewWriteViewController::build(const toolkit::ImagePtr& background)
                         bold14, toolkit::Color::black());
     reviewLabel->setEnabled(false);
     form->addSubview(reviewLabel);
+
+    // Each tag reaches from the page's edge to just past its label's words,
+    // short of the field beside it, and round the words' line.
+    const std::pair<const toolkit::View*, const std::string*> tagged[3] = {
+        {fromLabel.get(), &nickname}, {eMailLabel.get(), &email}, {reviewLabel.get(), nullptr}};
+    const std::string review = screens::text(6);
+    for (std::size_t k = 0; k < std::size(m_labelTags); ++k)
+    {
+        const auto& [label, words] = tagged[k];
+        const float right = 10 + labelWidth(words != nullptr ? *words : review, bold14) + 3;
+        m_labelTags[k] = std::make_shared<toolkit::View>(
+            toolkit::Rect{kTagLeft, label->frame().y + 3, right - kTagLeft, kTagHeight});
+        m_labelTags[k]->setBackgroundColor(kTagColour);
+        m_labelTags[k]->setUserInteractionEnabled(false);
+        // Right over the backdrop, under everything else of the form.
+        form->insertSubview(m_labelTags[k], 1 + k);
+    }
     reviewTextView = std::make_shared<toolkit::TextView>(
         toolkit::Rect{0, reviewLabel->frame().y + 17, 320, kReviewHeight});
     reviewTextView->setText(screens::text(26));
@@ -385,7 +406,10 @@ void ReviewWriteViewController::moveControlsVertically(int offset)
                                 static_cast<toolkit::View*>(fromTextField.get()),
                                 static_cast<toolkit::View*>(eMailTextField.get()),
                                 static_cast<toolkit::View*>(m_sendText.get()),
-                                static_cast<toolkit::View*>(m_cancelText.get())})
+                                static_cast<toolkit::View*>(m_cancelText.get()),
+                                static_cast<toolkit::View*>(m_labelTags[0].get()),
+                                static_cast<toolkit::View*>(m_labelTags[1].get()),
+                                static_cast<toolkit::View*>(m_labelTags[2].get())})
         view->setFrame(view->frame().offset(0, static_cast<float>(offset)));
     const auto length = static_cast<std::size_t>(std::max(0.0f, reviewTextView->frame().height));
     reviewTextView->setSelectedRange({0, std::min(length, reviewTextView->length())});

@@ -168,6 +168,9 @@ private:
     std::shared_ptr<toolkit::Button> m_chooseGameButton;
     std::shared_ptr<toolkit::ImageView> backgroundImageView;
     std::shared_ptr<toolkit::ImageView> reviewFieldSep[3];
+    // The light tags behind the black labels: the page's dark backdrop,
+    // which the red fields read on, would leave the labels unreadable.
+    std::shared_ptr<toolkit::View> m_labelTags[3];
     std::shared_ptr<toolkit::ImageView> m_arrowUpImage;
     std::shared_ptr<toolkit::TextField> fromTextField;
     std::shared_ptr<toolkit::TextView> reviewTextView;

@@ -30,6 +30,9 @@ static constexpr int kBoardFrame = 6;
 static constexpr int kBoardFgFrame = 5;
 static constexpr int kPlateFrame = 14;
 static constexpr int kPressedFrame = 15;
+// The dark well under a selector's value, between its arrows: the value's
+// orange reads on it, where it would not on the pale plate.
+static constexpr int kValueWellFrame = 24;
 static constexpr int kBoardX = 45, kBoardY = 37, kBoardWidth = 390, kBoardHeight = 246;
 // Text alignment: left-aligned and centred vertically.
 static constexpr int kLeftAligned = 10;
@@ -272,14 +275,28 @@ void igm_option::InitChildEffect(int index)
             clip.m_data->TimeRange = 0.000001f;
         clip.m_frames = {{-1, -1},
                          {sheet::kIngameInterface, back ? kPressedFrame : kPlateFrame},
-                         {sheet::kIngameInterface, kPlateFrame}};
+                         {sheet::kIngameInterface, kPlateFrame},
+                         {sheet::kIngameInterface, kValueWellFrame}};
         clip.m_texts.clear();
         clip.m_painters.clear();
 
         addCaption(clip, 1, kCaptionChannel, -150.0f, 0.0f, font::kMidBlue,
                    CaptionTextID[index - Widget_Effects], kCaptionColour);
         if (selector)
-            addValue(clip, state, 1, kValueChannel, s, s == 1 ? 75.0f : 50.0f, kValueColour);
+        {
+            const float valueX = s == 1 ? 75.0f : 50.0f;
+            std::unique_ptr<Anim2DChanle> well = blankCopy(clip, 1);
+            for (auto& key : well->Keys)
+            {
+                key->AFrameIndex = 3;
+                key->X = valueX;
+                key->Y = 0.0f;
+                key->ScaleX = key->ScaleY = 1.0f;
+                key->ColorR = key->ColorG = key->ColorB = 1.0f;
+            }
+            insertChannel(clip, kValueWellChannel, std::move(well));
+            addValue(clip, state, 1, kSelectorValueChannel, s, valueX, kValueColour);
+        }
         else if (!back)
             addSlideBar(clip, 1, kValueChannel, index - Widget_Effects, 60.0f, -4.0f);
     }
@@ -347,7 +364,7 @@ void igm_option::SetItemGray(int index, bool grey)
                     const float normal[2][3] = {
                         {kCaptionColour[0], kCaptionColour[1], kCaptionColour[2]},
                         {kValueColour[0], kValueColour[1], kValueColour[2]}};
-                    const int channels[2] = {kCaptionChannel, kValueChannel};
+                    const int channels[2] = {kCaptionChannel, kSelectorValueChannel};
                     for (int n = 0; n < 2; ++n)
                         if (Anim2DChanle* text = childChannel(&clip, channels[n]))
                             for (auto& key : text->Keys)

@@ -54,9 +54,11 @@ public:
     static constexpr float kValueColour[3] = {255 / 255.0f, 132 / 255.0f, 34 / 255.0f};
     static constexpr float kGrey = 0.5f;
     // The clip channels the row edits make: the plate, the picture, the
-    // caption, then the value text or the slider.
+    // caption, then the slider, or a selector's value well and value text.
     static constexpr int kCaptionChannel = 2;
     static constexpr int kValueChannel = 3;
+    static constexpr int kValueWellChannel = 3;
+    static constexpr int kSelectorValueChannel = 4;
 
     explicit igm_option(main_game* match);
 

@@ -14,7 +14,9 @@ void keep();
 // points (x1, y1 past its last pixel), the font's sprite index, the colour
 // its glyphs were tinted by and the words in UTF-8, line breaks as "|". A
 // highlighted run is a text of its own, its words marked "^H", after its
-// shadow. False, after a log line, when the file cannot be written.
+// shadow. The view toolkit's texts (the promotion pages, the alerts) follow,
+// in font -1, their boxes in the points of the picture they are drawn on
+// (the promotion pages' portrait one). False, after a log line, when the file cannot be written.
 bool write(const std::string& path);
 
 } // namespace drawntextsfile

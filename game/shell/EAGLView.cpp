@@ -31,6 +31,7 @@
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/GLState.h"
 #include "platform/toolkit/GLView.h"
+#include "platform/toolkit/TextRecord.h"
 #include "platform/toolkit/Window.h"
 
 #include "ITimer.h"
@@ -368,7 +369,8 @@ void EAGLView::drawView()
         // pages' views blend over it: a frame on the last one would keep old
         // titles and the covers' trails.
         clearScreen();
-        drawntexts::beginFrame();
+        drawntexts::record().beginFrame();
+        toolkit::textrecord::record().beginFrame();
     }
     if (ZEL_Paint())
     {

@@ -140,9 +140,9 @@ void recordDrawnTexts(const ASprite& sprite, const int* glyphs, const float* xs,
             box.clipAgainst(ASprite::Global_Clip);
         // A line its clip cuts to less than half its height shows no words.
         if (box.getWidth() > 0 && 2 * box.getHeight() >= height)
-            drawntexts::add({box.UpperLeftCorner.X, box.UpperLeftCorner.Y, box.LowerRightCorner.X,
-                             box.LowerRightCorner.Y, sprite.m_index, static_cast<unsigned>(tint),
-                             words});
+            drawntexts::record().add({box.UpperLeftCorner.X, box.UpperLeftCorner.Y,
+                                      box.LowerRightCorner.X, box.LowerRightCorner.Y,
+                                      sprite.m_index, static_cast<unsigned>(tint), words});
     };
     for (const Run& run : runs)
     {
@@ -402,7 +402,7 @@ void ASpriteFont::DrawString(const UTF16String& text, unsigned length, float x, 
         y -= static_cast<float>(_text_h);
     if (flags & 2)
         y -= static_cast<float>(_text_h / 2);
-    if (drawntexts::keeping() && (static_cast<unsigned>(colour) >> 24) != 0)
+    if (drawntexts::record().keeping() && (static_cast<unsigned>(colour) >> 24) != 0)
     {
         float placedX[MAX_STRING], placedY[MAX_STRING];
         for (int i = 0; i < count; ++i)

@@ -1,37 +1,12 @@
 #include "DrawnTexts.h"
 
-#include <utility>
-
 namespace drawntexts
 {
 
-static bool kept = false;
-static std::vector<DrawnText> texts;
-
-void keep()
+platform::FrameRecord<DrawnText>& record()
 {
-    kept = true;
-}
-
-bool keeping()
-{
+    static platform::FrameRecord<DrawnText> kept;
     return kept;
-}
-
-void beginFrame()
-{
-    texts.clear();
-}
-
-void add(DrawnText text)
-{
-    if (kept)
-        texts.push_back(std::move(text));
-}
-
-const std::vector<DrawnText>& lastFrame()
-{
-    return texts;
 }
 
 } // namespace drawntexts

@@ -6,7 +6,7 @@
 
 #include "UTF16String.h"
 
-#include <vector>
+#include "platform/FrameRecord.h"
 
 namespace drawntexts
 {
@@ -22,12 +22,7 @@ struct DrawnText
     UTF16String words;
 };
 
-// Starts keeping the texts of every frame; each frame forgets the last's.
-void keep();
-bool keeping();
-// A frame starts drawing.
-void beginFrame();
-void add(DrawnText text);
-const std::vector<DrawnText>& lastFrame();
+// The sprite fonts' texts of the frame drawn last.
+platform::FrameRecord<DrawnText>& record();
 
 } // namespace drawntexts

@@ -379,11 +379,19 @@ bool drawWindowImage(int index, Canvas& canvas, std::string& error)
     const float w = static_cast<float>(canvas.width());
     const float h = static_cast<float>(canvas.height());
     const std::uint32_t red = 0xF23E20FF;
-    auto button = [&](const char* label, std::uint32_t colour)
+    // A face with a rim and a gloss; the gloss given faint where white words
+    // laid over it must read.
+    auto face = [&](std::uint32_t colour, std::uint32_t gloss)
     {
         canvas.roundedRect(1, 1, w - 2, h - 2, h / 3, 0x202020FF);
         canvas.roundedRect(2, 2, w - 4, h - 4, h / 3 - 1, colour);
-        canvas.roundedRect(4, 3, w - 8, h / 2 - 3, h / 4, 0xFFFFFF40);
+        canvas.roundedRect(4, 3, w - 8, h / 2 - 3, h / 4, gloss);
+    };
+    // The words' deep green.
+    constexpr std::uint32_t kWordsGreen = 0x1C6A2AFF, kFaintGloss = 0xFFFFFF18;
+    auto button = [&](const char* label, std::uint32_t colour)
+    {
+        face(colour, 0xFFFFFF40);
         return canvas.text(label, w / 2, h / 2, static_cast<int>(h * 0.5f), w - 10, 0xFFFFFFFF,
                            error);
     };
@@ -403,9 +411,7 @@ bool drawWindowImage(int index, Canvas& canvas, std::string& error)
         return canvas.text("Courtside Games", w / 2 + h / 4, h / 2, static_cast<int>(h * 0.45f),
                            w - h - 4, 0xFFFFFFFF, error);
     case 3: // buy: the word on the left, a window on the right for the price over it
-        canvas.roundedRect(1, 1, w - 2, h - 2, h / 3, 0x202020FF);
-        canvas.roundedRect(2, 2, w - 4, h - 4, h / 3 - 1, 0x2E9E3EFF);
-        canvas.roundedRect(4, 3, w - 8, h / 2 - 3, h / 4, 0xFFFFFF40);
+        face(kWordsGreen, kFaintGloss);
         canvas.roundedRect(33, 6, w - 37, h - 12, h / 4, 0x0F3A18C0);
         return canvas.text("BUY", 18, h / 2, static_cast<int>(h * 0.32f), 28, 0xFFFFFFFF, error);
     case 4:
@@ -413,16 +419,16 @@ bool drawWindowImage(int index, Canvas& canvas, std::string& error)
     case 5:
         return button("VIDEO", 0x2E6EDEFF);
     case 6: // send and cancel: the form lays its own texts over the face
-        canvas.roundedRect(1, 1, w - 2, h - 2, h / 3, 0x202020FF);
-        canvas.roundedRect(2, 2, w - 4, h - 4, h / 3 - 1, 0x2E9E3EFF);
-        canvas.roundedRect(4, 3, w - 8, h / 2 - 3, h / 4, 0xFFFFFF40);
+        face(kWordsGreen, kFaintGloss);
         return true;
     case 7: // info
         canvas.circle(w / 2, h / 2, w / 2 - 1, 0xFFFFFFFF);
         canvas.circle(w / 2, h / 2, w / 2 - 3, 0x2E6EDEFF);
         return canvas.text("i", w / 2, h / 2, static_cast<int>(h * 0.7f), w, 0xFFFFFFFF, error);
     case 8: // the background, 320 x 480
-        canvas.verticalGradient(0x23324EFF, 0x070A12FF);
+        // Dark enough at the top for the red titles and down the page for the
+        // red fields of the review form.
+        canvas.verticalGradient(0x0B1222FF, 0x04060CFF);
         for (int i = 0; i < 9; ++i)
             canvas.circle(w * (0.1f + 0.1f * i), h * (0.15f + 0.08f * (i % 4)), 1.5f, 0xFFFFFF60);
         canvas.roundedRect(0, h * 0.78f, w, h * 0.22f, 0, 0x00000050);

@@ -3,6 +3,7 @@
 #include "platform/FreeTypeLibrary.h"
 #include "platform/Log.h"
 #include "platform/toolkit/DrawContext.h"
+#include "platform/toolkit/TextRecord.h"
 #include "platform/toolkit/Utf8.h"
 
 #include <GLES/gl.h>
@@ -530,6 +531,9 @@ void TextEngine::drawLine(DrawContext& context, std::u32string_view text, const 
     // Glyphs sit on whole pixels of the framebuffer, so they stay sharp.
     const float baselinePixel = std::round((baseline + offset.y) * scale);
     float pen = topLeft.x;
+    // The glyphs' extent in window points, for the record.
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool inked = false;
     for (std::size_t i = 0; i < text.size(); ++i)
     {
         const char32_t c = text[i];
@@ -542,6 +546,12 @@ void TextEngine::drawLine(DrawContext& context, std::u32string_view text, const 
                             (baselinePixel - static_cast<float>(g->top)) / scale - offset.y,
                             static_cast<float>(g->width) / scale,
                             static_cast<float>(g->height) / scale};
+            const Rect placed = quad.offset(offset.x, offset.y);
+            left = inked ? std::min(left, placed.x) : placed.x;
+            top = inked ? std::min(top, placed.y) : placed.y;
+            right = inked ? std::max(right, placed.right()) : placed.right();
+            bottom = inked ? std::max(bottom, placed.bottom()) : placed.bottom();
+            inked = true;
             constexpr float Texel = 1.0f / AtlasSide;
             context.drawTexture(impl_->atlas, quad, static_cast<float>(g->x) * Texel,
                                 static_cast<float>(g->y) * Texel,
@@ -551,6 +561,17 @@ void TextEngine::drawLine(DrawContext& context, std::u32string_view text, const 
         pen += advance(c, font);
         if (kerning_ && i + 1 < text.size())
             pen += impl_->kerning(c, text[i + 1], font);
+    }
+    platform::FrameRecord<textrecord::RecordedText>& record = textrecord::record();
+    if (inked && record.keeping())
+    {
+        const Rect box =
+            Rect{left, top, right - left, bottom - top}.intersection(context.clipRect());
+        if (!box.empty())
+            record.add({box,
+                        {color.r, color.g, color.b, color.a * context.alpha()},
+                        font.size,
+                        encodeUtf8(text)});
     }
 }
 

@@ -62,11 +62,13 @@ struct Picture
 // Runs a script of runs/ on a fresh writable folder; fixture A is a save
 // file in English with one profile, "Ada".
 // edit: "KEY=VALUE" changes of the fixture's save file, as `tennis-data save
-// edit` takes them. options: more of the game's options; saveDump, when
-// given, gets `tennis-data save dump` of the save file after the run.
+// edit` takes them. options: more of the game's options (a frame time of
+// their own replaces the sixtieth of a second); saveDump, when given, gets
+// `tennis-data save dump` of the save file after the run. portrait: the last
+// frame shows the promotion module's portrait pages.
 Picture run(const std::string& script, bool fixtureA, const std::string& lang = "en_US.UTF-8",
             const std::string& shotName = "", const std::string& edit = "",
-            const std::string& options = "", std::string* saveDump = nullptr)
+            const std::string& options = "", std::string* saveDump = nullptr, bool portrait = false)
 {
     testsupport::TempDir home;
     const fs::path bin = testsupport::binDir();
@@ -92,8 +94,10 @@ Picture run(const std::string& script, bool fixtureA, const std::string& lang = 
     const std::string command =
         "env -u LC_ALL -u LC_MESSAGES -u DISPLAY -u WAYLAND_DISPLAY LANG=" + lang +
         " TENNIS_DATA_HOME=" + home.path().string() + " " + (bin / "tennis").string() +
-        " --headless --fixed-dt 0.0166667 --script " + source.string() + " --screenshot " + png +
-        " " + options + " > " + home.file("log.txt") + " 2>&1";
+        " --headless" +
+        (options.find("--fixed-dt") == std::string::npos ? " --fixed-dt 0.0166667" : "") +
+        " --script " + source.string() + " --screenshot " + png + " " + options + " > " +
+        home.file("log.txt") + " 2>&1";
     EXPECT_EQ(testsupport::runCommand(command), 0)
         << command << "\n"
         << testsupport::readTextFile(home.file("log.txt"));
@@ -107,8 +111,8 @@ Picture run(const std::string& script, bool fixtureA, const std::string& lang = 
     }
     Picture picture;
     EXPECT_TRUE(testsupport::readRgbaPng(png, picture.rgba, picture.width, picture.height)) << png;
-    EXPECT_EQ(picture.width, 480);
-    EXPECT_EQ(picture.height, 320);
+    EXPECT_EQ(picture.width, portrait ? 320 : 480);
+    EXPECT_EQ(picture.height, portrait ? 480 : 320);
     return picture;
 }
 
@@ -803,7 +807,10 @@ TEST(MatchRuns, AWonQuickMatchEndsOnTheSummaryWithOnlyOk)
     const Picture card = run("quick_match_summary", true, "en_US.UTF-8", "",
                              "'profile_0_name=" + std::string(overlay) + "' " + kTutorialDone);
     const auto cream = [](Picture::Colour c) { return c.r > 200 && c.g > 200 && c.b > 190; };
-    EXPECT_GT(card.count(20, 110, 210, 230, cream), 12000) << "the information board";
+    // Its face: cream, and the near-black chips the orange values sit on.
+    const auto face = [&](Picture::Colour c)
+    { return cream(c) || (c.r < 20 && c.g < 35 && c.b < 25 && c.g >= c.r); };
+    EXPECT_GT(card.count(20, 110, 210, 230, face), 12000) << "the information board";
     EXPECT_GT(card.count(300, 65, 435, 95, cream), 2500) << "the score board";
     EXPECT_GT(card.count(388, 268, 468, 302, [](Picture::Colour c) { return c.bluish(); }), 1500)
         << "go on";
@@ -1058,6 +1065,91 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, MenuWords,
     ::testing::Combine(::testing::ValuesIn(wordsStops()), ::testing::Range(0, 6)),
     [](const ::testing::TestParamInfo<std::tuple<WordsStop, int>>& info)
+    { return std::get<0>(info.param).name + "_" + kLanguageCodes[std::get<1>(info.param)]; });
+
+// ---- the texts of a match, of the World Tour and of the promotion pages ----
+
+// A screen past the menus: the pause menu's pages, the match's banners and
+// score board, the summary, the World Tour's map and draw, the promotion
+// module's Feedback page (drawn by the view toolkit, not by sprite fonts).
+struct TextsStop
+{
+    std::string name;
+    std::string script;
+    std::string edit;
+    std::string options;
+    bool portrait = false;
+    // An alert's texts (title, message, button), drawn last: the texts
+    // before them lie under its shade. 0: no alert.
+    std::size_t alertTexts = 0;
+};
+
+void PrintTo(const TextsStop& stop, std::ostream* out)
+{
+    *out << stop.name;
+}
+
+// The summary ends an automatic match of one-game sets, its frames a fifth
+// of a second long so that the run stays short.
+const char* const kAutoplaySummary = "--autoplay --hear-the-end --fixed-dt 0.2 --frames 100000 "
+                                     "--match-settings 1,0,0,0 --seed 7";
+
+const TextsStop kTextsStops[] = {
+    {"pause_menu", "pause_quick_match", kTutorialDone, ""},
+    {"pause_options", "pause_options", kTutorialDone, ""},
+    {"pause_help", "pause_help", kTutorialDone, ""},
+    {"match_opening_banner", "quick_match_banner", kTutorialDone, ""},
+    {"match_point", "match_point", kTutorialDone, "--seed 7"},
+    {"summary", "autoplay_summary", "", kAutoplaySummary},
+    {"worldtour_event", "worldtour_event", kTutorialDone, ""},
+    {"worldtour_event_draw", "worldtour_event_draw", kTutorialDone, ""},
+    {"worldtour_match_banner", "worldtour_match_banner", kTutorialDone, ""},
+    {"promo_feedback", "promo_feedback", "", "", true},
+    {"promo_feedback_alert", "promo_feedback_alert", "", "", true, 3},
+};
+
+// The alert's texts, or all of them.
+std::vector<testsupport::DrawnText> shownAbove(std::vector<testsupport::DrawnText> texts,
+                                               std::size_t alertTexts)
+{
+    if (alertTexts == 0)
+        return texts;
+    EXPECT_GE(texts.size(), alertTexts) << "no alert";
+    texts.erase(texts.begin(),
+                texts.end() - static_cast<std::ptrdiff_t>(std::min(alertTexts, texts.size())));
+    return texts;
+}
+
+// English, German (the longest words) and Japanese (another face).
+constexpr int kTextsLanguages[] = {0, 2, 5};
+
+class ScreenTexts : public ::testing::TestWithParam<std::tuple<TextsStop, int>>
+{
+};
+
+// Every text the screen draws, by a sprite font or by the view toolkit,
+// reads at 4.5:1 or better against what lies behind its glyphs.
+TEST_P(ScreenTexts, EveryTextReadsAgainstWhatLiesBehindIt)
+{
+    const auto& [stop, language] = GetParam();
+    const std::string shotName = "texts-" + stop.name + "-" + kLanguageCodes[language];
+    const std::string textsFile = (testsupport::keptFolder() / (shotName + ".texts.txt")).string();
+    fs::remove(textsFile);
+    const std::string edit = "language=" + std::to_string(language) + " " + stop.edit;
+    const Picture shot = run(stop.script, true, "en_US.UTF-8", shotName, edit,
+                             stop.options + " --drawn-texts " + textsFile, nullptr, stop.portrait);
+    ASSERT_EQ(shot.rgba.size(), 480u * 320u * 4u);
+    const std::vector<testsupport::DrawnText> texts =
+        shownAbove(testsupport::readDrawnTexts(textsFile), stop.alertTexts);
+    EXPECT_FALSE(texts.empty()) << "no text on " << stop.name;
+    testsupport::expectEveryTextReads(shot.rgba, shot.width, texts,
+                                      std::string(kLanguageCodes[language]) + " " + stop.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenTexts,
+    ::testing::Combine(::testing::ValuesIn(kTextsStops), ::testing::ValuesIn(kTextsLanguages)),
+    [](const ::testing::TestParamInfo<std::tuple<TextsStop, int>>& info)
     { return std::get<0>(info.param).name + "_" + kLanguageCodes[std::get<1>(info.param)]; });
 
 // ---- Escape goes back as a tap on the back control does ----

@@ -160,6 +160,9 @@ protected:
 };
 
 const auto kCream = [](auto c) { return c.r > 200 && c.g > 200 && c.b > 190; };
+// The board's face: cream, and the near-black chips its orange values sit on.
+const auto kBoardFace = [](auto c)
+{ return kCream(c) || (c.r < 20 && c.g < 35 && c.b < 25 && c.g >= c.r); };
 const auto kBoardGreen = [](auto c) { return c.g > c.r + 40 && c.g > c.b + 20 && c.g < 140; };
 const auto kButtonBlue = [](auto c) { return c.b > c.r + 60; };
 const auto kOrange = [](auto c) { return c.r > 200 && c.g > 80 && c.r > c.b + 100; };
@@ -168,7 +171,7 @@ const auto kBlack = [](auto c) { return c.r + c.g + c.b < 30; };
 TEST_F(SumaryPixels, TheCardShowsTheBoardTheScoreAndTheThreeButtons)
 {
     show(45, "sumary_en");
-    EXPECT_GT(count(20, 110, 210, 230, kCream), 12000) << "the board's light face";
+    EXPECT_GT(count(20, 110, 210, 230, kBoardFace), 12000) << "the board's face";
     EXPECT_GT(count(20, 40, 210, 95, kBoardGreen), 4000) << "its header";
     const auto sky = [](Colour c) { return c.b > c.r + 50 && c.b > 120; };
     EXPECT_GT(count(20, 40, 76, 96, sky), 500) << "player 0's portrait";
@@ -222,7 +225,7 @@ TEST_F(SumaryPixels, TheTimeAndSetsInEachLanguage)
             EXPECT_GT(right, english + 10) << "the French time has spaces";
         else if (test.language == Text::ENGLISH)
             english = right;
-        EXPECT_GT(count(20, 110, 210, 230, kCream), 12000);
+        EXPECT_GT(count(20, 110, 210, 230, kBoardFace), 12000);
         machine.destroy();
         Text::getInstance()->clearAllTextRes();
     }
