@@ -497,8 +497,8 @@ void expectPicture(MarkedWindow& marked, const platform::PictureArea& area, irr:
 // rest is black, and a click at the centre reaches the view's centre.
 TEST_F(WindowPresent, FullscreenLetterboxesThePictureAndItsTouches)
 {
-    MiniWindowManager manager(display_->name());
-    ASSERT_TRUE(manager.running());
+    std::unique_ptr<MiniWindowManager> manager = startManager(display_->name());
+    ASSERT_TRUE(manager->running());
     MarkedWindow marked;
     ASSERT_TRUE(marked.open(1)) << marked.error;
     ASSERT_TRUE(marked.window->toggleFullscreen());
@@ -619,6 +619,14 @@ struct ShownWindow
     std::vector<irr::u8> rgba;
     irr::s32 width = 0, height = 0;
 };
+
+// The platform in a window of scale 2, and that window.
+void openShownWindow(platform::Platform& phone, ShownWindow& shown)
+{
+    ASSERT_NO_FATAL_FAILURE(openInAWindow(phone, 2));
+    shown.window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(shown.window, nullptr);
+}
 
 void drainEvents(platform::Platform& phone)
 {
@@ -790,10 +798,8 @@ TEST_F(WindowPresent, ThePictureAndItsClicksFollowTheSizeTheWindowHas)
             ASSERT_TRUE(manager->running());
         }
         platform::Platform phone;
-        ASSERT_NO_FATAL_FAILURE(openInAWindow(phone, 2));
         ShownWindow shown;
-        shown.window = SDL_GL_GetCurrentWindow();
-        ASSERT_NE(shown.window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openShownWindow(phone, shown));
 
         resizeFromOutside(shown.window, 800, 500);
         ASSERT_EQ(presentUntil(phone, shown, ScreenRotation::Rotation90, 800, 500, resized), "");
@@ -831,10 +837,8 @@ TEST_F(WindowPresent, TheDesktopResizesTheWindowAndClicksLandOnWhatItShows)
     std::unique_ptr<MiniWindowManager> manager = startManager(display_->name());
     ASSERT_TRUE(manager->running());
     platform::Platform phone;
-    ASSERT_NO_FATAL_FAILURE(openInAWindow(phone, 2));
     ShownWindow shown;
-    shown.window = SDL_GL_GetCurrentWindow();
-    ASSERT_NE(shown.window, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openShownWindow(phone, shown));
     struct Case
     {
         int askedWidth, askedHeight;

@@ -219,6 +219,20 @@ bool alertBox(const std::array<GLubyte, 4>& p)
     return p[2] > p[0] + 25 && p[2] > 50 && p[0] < 60;
 }
 
+// A finger's tap at a portrait view point.
+void tapView(EAGLView& view, platform::ViewPoint at)
+{
+    platform::TouchEvent touch;
+    touch.finger = 0;
+    touch.tapCount = 1;
+    touch.x = at.x;
+    touch.y = at.y;
+    touch.phase = platform::TouchPhase::Began;
+    view.touchesBegan(touch);
+    touch.phase = platform::TouchPhase::Ended;
+    view.touchesEnded(touch);
+}
+
 // The social link with no service to reach says so on the game's screen:
 // an alert the way up the game is (its box wide across the landscape
 // picture), which holds the game's touches back until its button is
@@ -248,18 +262,7 @@ TEST_F(ViewTicks, TheSocialLinksFailureShowsAnAlertOverTheGame)
     gamealert::listKeys(keys);
     ASSERT_FALSE(keys.taps.empty());
     EXPECT_EQ(keys.taps.front().key, platform::Key::Escape);
-    const auto tap = [this](platform::ViewPoint at)
-    {
-        platform::TouchEvent touch;
-        touch.finger = 0;
-        touch.tapCount = 1;
-        touch.x = at.x;
-        touch.y = at.y;
-        touch.phase = platform::TouchPhase::Began;
-        view.touchesBegan(touch);
-        touch.phase = platform::TouchPhase::Ended;
-        view.touchesEnded(touch);
-    };
+    const auto tap = [this](platform::ViewPoint at) { tapView(view, at); };
     tap({160, 240});
     EXPECT_TRUE(gamealert::shown()) << "a touch off its button";
     const platform::ViewPoint button = keys.taps.front().at;
@@ -476,19 +479,11 @@ TEST_F(SocialLinkWait, TheIndicatorSpinsAndNothingReachesTheGameUntilTheRequestF
     platform::MenuKeys keys;
     gamealert::listKeys(keys);
     ASSERT_FALSE(keys.taps.empty());
-    platform::TouchEvent touch;
-    touch.finger = 0;
-    touch.tapCount = 1;
     const platform::ViewPoint button = platform::viewFromLandscape(
         platform::rotationFromDegrees(SCREEN_ROT), keys.taps.front().at.x, keys.taps.front().at.y);
     for (const platform::ViewPoint at : {button, platform::ViewPoint{160, 240}})
     {
-        touch.x = at.x;
-        touch.y = at.y;
-        touch.phase = platform::TouchPhase::Began;
-        view.touchesBegan(touch);
-        touch.phase = platform::TouchPhase::Ended;
-        view.touchesEnded(touch);
+        tapView(view, at);
         tick();
     }
     EXPECT_FALSE(gamealert::shown());
