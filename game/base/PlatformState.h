@@ -33,7 +33,11 @@ struct PlatformState
     bool showIndicator = false;
     bool indicatorOnScreen = false;
     PlatformRect indicatorFrame;
-    // False while the social link waits for its reply.
+    // indicatorOnScreen: drawn at indicatorFrame (portrait view points) over
+    // the game's view.
+    // windowInteraction: false while the window takes no touch and no key
+    // (the social link waiting for its reply and for the browser, the
+    // promotion module busy); an alert still takes its own.
     bool windowInteraction = true;
     PlatformAlert alert;
 };

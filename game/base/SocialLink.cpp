@@ -1,5 +1,6 @@
 #include "SocialLink.h"
 
+#include "LinkHandOver.h"
 #include "PlatformServices.h"
 #include "PlatformState.h"
 #include "RegularFile.h"
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 std::string urlToOpen;
@@ -45,8 +45,8 @@ static constexpr std::size_t kInstallIdBytes = 16;
 
 static std::string s_server = "http://127.0.0.1:8780";
 static long s_timeoutMs = kDefaultTimeoutMs;
-static void openInBrowser(const char* url);
-static void (*s_opener)(const char*) = openInBrowser;
+static void handOverLink(const char* url);
+static void (*s_opener)(const char*) = handOverLink;
 static SocialLinkRequest s_request;
 
 // ---------------------------------------------------------------- request
@@ -225,30 +225,18 @@ std::string checkedWebLink(const std::string& reply)
     return link;
 }
 
-static void openInBrowser(const char* url)
+static void endWaiting()
 {
-    // Two forks, so the browser's launcher is never left a zombie child of ours.
-    const pid_t child = fork();
-    if (child < 0)
-    {
-        irr::os::Printer::log("Cannot start the browser", url, irr::ELL_ERROR);
-        return;
-    }
-    if (child == 0)
-    {
-        if (fork() == 0)
-        {
-            const int nowhere = open("/dev/null", O_RDWR);
-            if (nowhere >= 0)
-            {
-                dup2(nowhere, STDIN_FILENO);
-                dup2(nowhere, STDOUT_FILENO);
-            }
-            execlp("xdg-open", "xdg-open", url, static_cast<char*>(nullptr));
-        }
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
+    PlatformState& state = platformState();
+    state.windowInteraction = true;
+    state.indicatorOnScreen = false;
+}
+
+// The application goes inactive while the desktop's opener runs, as the
+// phone's left the game for the browser.
+static void handOverLink(const char* url)
+{
+    linkHandOver().start(url);
 }
 
 bool openPendingSocialLink()
@@ -259,12 +247,15 @@ bool openPendingSocialLink()
     const std::string link = urlToOpen;
     urlToOpen.clear();
     s_opener(link.c_str());
+    // The window waited for the browser to take over; the game is its own
+    // again once it comes back.
+    endWaiting();
     return true;
 }
 
 void setLinkOpener(void (*opener)(const char* url))
 {
-    s_opener = opener != nullptr ? opener : openInBrowser;
+    s_opener = opener != nullptr ? opener : handOverLink;
 }
 
 void setSocialLinkServer(const std::string& server)
@@ -464,13 +455,6 @@ std::string buildSocialLinkUrl(int languageIndex)
     return url;
 }
 
-static void endWaiting()
-{
-    PlatformState& state = platformState();
-    state.windowInteraction = true;
-    state.indicatorOnScreen = false;
-}
-
 static void showFailureAlert()
 {
     PlatformAlert& alert = platformState().alert;
@@ -512,13 +496,14 @@ static void linkArrived()
     std::snprintf(line, sizeof(line), "Succeeded! Received %zu bytes of data", reply.size());
     irr::os::Printer::log(line, irr::ELL_INFORMATION);
     const std::string link = checkedWebLink(reply);
-    endWaiting();
     if (link.empty())
     {
         irr::os::Printer::log("The social link's reply is not a web link", irr::ELL_ERROR);
+        endWaiting();
         showFailureAlert();
         return;
     }
+    // The indicator stays and the window waits on until the link is handed over.
     urlToOpen = link;
 }
 

@@ -75,7 +75,8 @@ extern int languageSelectedNumber;
 
 // Advances a running social link; called by every frame of the view.
 void pollSocialLink();
-// Opens the pending link, once; the view calls it while the game is active.
+// Hands the pending link over to the browser, once, and gives the window its
+// touches and keys back; the view calls it while the game is active.
 bool openPendingSocialLink();
 bool isSocialLinkRunning();
 

@@ -4,6 +4,7 @@
 
 #include "Game.h"
 #include "GameAlert.h"
+#include "GameIndicator.h"
 #include "TennisVersion.h"
 #include "base/FrameDrawing.h"
 #include "base/GameClock.h"
@@ -358,6 +359,9 @@ void EAGLView::drawView()
     // The social link's failure went unseen: only the log said it.
     if (m_zel == nullptr)
         gamealert::follow();
+    // Its wait too: the indicator was never drawn and the screen took
+    // touches, so the player could leave it before the browser opened.
+    gameindicator::follow();
     // Loading steps upload textures in the frame, drawn or not.
     m_phone.makeCurrent();
     const bool drawn = framesDrawn();
@@ -378,10 +382,14 @@ void EAGLView::drawView()
         if (global_device != nullptr && global_device->run() && global_device->isWindowActive())
             game.run();
     }
+    if (drawn)
+        gameindicator::draw(m_phone.time());
     if (drawn && m_zel == nullptr)
         gamealert::draw(m_phone.time());
-    // The promotion module, or an alert, takes every touch while it shows.
-    const bool gameTakesKeys = m_zel == nullptr && !gamealert::shown();
+    // The promotion module, or an alert, takes every touch while it shows;
+    // a window without user interaction gives the game none.
+    const bool gameTakesKeys =
+        m_zel == nullptr && !gamealert::shown() && gameindicator::windowTakesInput();
     m_phone.setMatchControls(gameTakesKeys ? desktopMatchControls(VisualKeyboard::getInstance())
                                            : platform::MatchControls{});
     m_phone.setMenuKeys(gameTakesKeys ? shownScreenKeys() : overlayKeys());
@@ -476,9 +484,12 @@ void EAGLView::postTouch(const platform::TouchEvent& touch, ETouchPhase phase, i
     global_device->postEventFromUser(makeTouchEvent(phase, data));
 }
 
+// A touch under way when the window stops taking touches runs its course,
+// as the window's own views take it; none begins until it takes them again.
 void EAGLView::touchesBegan(const platform::TouchEvent& touch)
 {
-    if (handOverToOverlay(touch) || !setTouchIndex(touch.finger))
+    if (handOverToOverlay(touch) || !gameindicator::windowTakesInput() ||
+        !setTouchIndex(touch.finger))
         return;
     postTouch(touch, TOUCH_BEGAN, getTouchIndex(touch.finger));
 }
@@ -572,6 +583,8 @@ static void closePromotionWindow()
 {
     // The module's alerts close with its window: none reappears over the game.
     platformState().alert.shown = false;
+    // Nor does a wait of the module's keep the game's window from its touches.
+    platformState().windowInteraction = true;
     toolkit::Alert::setObserver({});
     s_promotionGLView.reset();
     s_promotionWindow.reset();

@@ -20,10 +20,13 @@ namespace platform::sdl
     X(GameControllerFromInstanceID)                                                                \
     X(GameControllerName)                                                                          \
     X(GameControllerOpen)                                                                          \
+    X(GetDisplayBounds)                                                                            \
     X(GetDisplayUsableBounds)                                                                      \
     X(GetError)                                                                                    \
+    X(GetWindowDisplayIndex)                                                                       \
     X(GetWindowFlags)                                                                              \
     X(GetWindowID)                                                                                 \
+    X(GetWindowPosition)                                                                           \
     X(GetWindowSize)                                                                               \
     X(GL_CreateContext)                                                                            \
     X(GL_DeleteContext)                                                                            \
@@ -40,6 +43,7 @@ namespace platform::sdl
     X(SetHint)                                                                                     \
     X(SetWindowFullscreen)                                                                         \
     X(SetWindowIcon)                                                                               \
+    X(SetWindowMinimumSize)                                                                        \
     X(SetWindowSize)                                                                               \
     X(StartTextInput)                                                                              \
     X(StopTextInput)                                                                               \

@@ -2,6 +2,7 @@
 
 #include "SdlLibrary.h"
 #include "WindowPresenter.h"
+#include "X11Desktop.h"
 #include "platform/Log.h"
 #include "platform/ScreenFramebuffer.h"
 #include "platform/WindowLayout.h"
@@ -81,15 +82,16 @@ std::unique_ptr<WindowContext> WindowContext::open(irr::s32 scale, std::string& 
     result->shown_ = openingPicture(result->scale_);
 
     requestContext(sdl);
-    result->window_ =
-        sdl.CreateWindow("Tennis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         LandscapeWidth * result->scale_, LandscapeHeight * result->scale_,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    result->window_ = sdl.CreateWindow(
+        "Tennis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LandscapeWidth * result->scale_,
+        LandscapeHeight * result->scale_,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!result->window_)
     {
         error = std::string("cannot open the window: ") + sdl.GetError();
         return nullptr;
     }
+    result->holdPictureAtScaleOne(ScreenRotation::Rotation90);
     result->gameContext_ = sdl.GL_CreateContext(result->window_);
     if (!result->gameContext_)
     {
@@ -229,10 +231,19 @@ void WindowContext::windowSize(irr::s32& width, irr::s32& height) const
     sdl_.GetWindowSize(window_, &width, &height);
 }
 
+// The desktop's user may make the window any size that still holds the
+// picture whole at scale 1; it is laid out for whatever size it gets.
+void WindowContext::holdPictureAtScaleOne(ScreenRotation rotation)
+{
+    const PictureSize picture = pictureSize(rotation);
+    sdl_.SetWindowMinimumSize(window_, picture.width, picture.height);
+}
+
 void WindowContext::fitPicture(ScreenRotation rotation)
 {
     if (fullscreen())
         return;
+    holdPictureAtScaleOne(rotation);
     const PictureSize picture = pictureSize(rotation);
     // A portrait window at the landscape scale can be taller than the
     // desktop, its lower edge (the promotion pages' tab bar) out of reach.
@@ -256,7 +267,10 @@ bool WindowContext::toggleFullscreen()
 {
     const bool leaving = fullscreen();
     if (!leaving)
+    {
         sdl_.GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        sdl_.GetWindowPosition(window_, &windowedX_, &windowedY_);
+    }
     // The desktop's own mode: no mode switch, the picture is letterboxed.
     Uint32 mode = leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (sdl_.SetWindowFullscreen(window_, mode) != 0)
@@ -271,6 +285,19 @@ bool WindowContext::toggleFullscreen()
     // system did.
     if (leaving && windowedWidth_ > 0 && windowedHeight_ > 0)
         sdl_.SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    if (leaving && filledByUs_)
+        x11::placeWindow(window_, {windowedX_, windowedY_, windowedWidth_, windowedHeight_});
+    filledByUs_ = false;
+    // On a desktop without a manager nothing answers SDL's request: the
+    // window kept its size and place, the picture at its scale in a corner
+    // of a black screen. It is moved over the display as a manager would.
+    if (!leaving && x11::nobodyAnswersFullscreen(window_))
+    {
+        SDL_Rect display{};
+        const int index = sdl_.GetWindowDisplayIndex(window_);
+        if (index >= 0 && sdl_.GetDisplayBounds(index, &display) == 0)
+            filledByUs_ = x11::placeWindow(window_, {display.x, display.y, display.w, display.h});
+    }
     return true;
 }
 

@@ -497,8 +497,8 @@ void expectPicture(MarkedWindow& marked, const platform::PictureArea& area, irr:
 // rest is black, and a click at the centre reaches the view's centre.
 TEST_F(WindowPresent, FullscreenLetterboxesThePictureAndItsTouches)
 {
-    MiniWindowManager manager(display_->name());
-    ASSERT_TRUE(manager.running());
+    std::unique_ptr<MiniWindowManager> manager = startManager(display_->name());
+    ASSERT_TRUE(manager->running());
     MarkedWindow marked;
     ASSERT_TRUE(marked.open(1)) << marked.error;
     ASSERT_TRUE(marked.window->toggleFullscreen());
@@ -620,6 +620,14 @@ struct ShownWindow
     irr::s32 width = 0, height = 0;
 };
 
+// The platform in a window of scale 2, and that window.
+void openShownWindow(platform::Platform& phone, ShownWindow& shown)
+{
+    ASSERT_NO_FATAL_FAILURE(openInAWindow(phone, 2));
+    shown.window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(shown.window, nullptr);
+}
+
 void drainEvents(platform::Platform& phone)
 {
     for (platform::Event event; phone.pollEvent(event);)
@@ -683,10 +691,38 @@ void pressF11(platform::Platform& phone, SDL_Window* window)
     drainEvents(phone);
 }
 
+// A press and release at a window point.
+using Click = void (*)(SDL_Window* window, int x, int y);
+
+// Through SDL's own queue.
+void pushClick(SDL_Window* window, int x, int y)
+{
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.clicks = 1;
+    click.button.x = x;
+    click.button.y = y;
+    pushToWindow(window, click);
+    click.type = SDL_MOUSEBUTTONUP;
+    pushToWindow(window, click);
+}
+
+// Through the X server, the pointer moved there and its button pressed, as
+// the desktop's user does.
+void serverClick(SDL_Window* window, int x, int y)
+{
+    const X11Window x11 = x11Window(window);
+    ASSERT_NE(x11.display, nullptr);
+    const std::string command = "xdotool mousemove --window " + std::to_string(x11.window) + " " +
+                                std::to_string(x) + " " + std::to_string(y) + " click 1";
+    ASSERT_EQ(testsupport::runCommand(command), 0) << command;
+}
+
 // Each marker found where the window shows it, clicked at the middle of its
 // block: the touch lands on the marker's own view pixel.
 void expectClicksLandOnTheMarkers(platform::Platform& phone, const ShownWindow& shown,
-                                  irr::s32 scale)
+                                  irr::s32 scale, Click clickAt = pushClick)
 {
     for (const testsupport::Marker& marker : markers)
     {
@@ -697,31 +733,32 @@ void expectClicksLandOnTheMarkers(platform::Platform& phone, const ShownWindow& 
             if (std::equal(marker.rgba, marker.rgba + 3, &shown.rgba[at]))
                 found = static_cast<irr::s32>(at / 4);
         ASSERT_GE(found, 0) << "the window does not show it";
-        SDL_Event click{};
-        click.type = SDL_MOUSEBUTTONDOWN;
-        click.button.button = SDL_BUTTON_LEFT;
-        click.button.clicks = 1;
-        click.button.x = found % shown.width + scale / 2;
-        click.button.y = found / shown.width + scale / 2;
-        pushToWindow(shown.window, click);
-        click.type = SDL_MOUSEBUTTONUP;
-        pushToWindow(shown.window, click);
-        phone.gatherInput();
+        const int x = found % shown.width + scale / 2;
+        const int y = found / shown.width + scale / 2;
+        ASSERT_NO_FATAL_FAILURE(clickAt(shown.window, x, y));
         // The view pixel of a framebuffer pixel: GL's rows count from the bottom.
         const irr::f32 left = static_cast<irr::f32>(marker.x);
         const irr::f32 top = static_cast<irr::f32>(platform::ViewHeight - 1 - marker.y);
         int touches = 0;
-        for (platform::Event event; phone.pollEvent(event);)
+        // The server's events come when they come; SDL's own are there at once.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (touches < 2 && std::chrono::steady_clock::now() < deadline)
         {
-            if (event.type != platform::EventType::Touch)
-                continue;
-            ++touches;
-            // A window point is a pixel's corner: at scale 1 it may turn to
-            // the view pixel's far edge.
-            EXPECT_TRUE(event.touch.x >= left && event.touch.x <= left + 1 &&
-                        event.touch.y >= top && event.touch.y <= top + 1)
-                << "a click at window point " << click.button.x << ", " << click.button.y
-                << " touched view point " << event.touch.x << ", " << event.touch.y;
+            phone.gatherInput();
+            for (platform::Event event; phone.pollEvent(event);)
+            {
+                if (event.type != platform::EventType::Touch)
+                    continue;
+                ++touches;
+                // A window point is a pixel's corner: at scale 1 it may turn to
+                // the view pixel's far edge.
+                EXPECT_TRUE(event.touch.x >= left && event.touch.x <= left + 1 &&
+                            event.touch.y >= top && event.touch.y <= top + 1)
+                    << "a click at window point " << x << ", " << y << " touched view point "
+                    << event.touch.x << ", " << event.touch.y;
+            }
+            if (touches < 2)
+                SDL_Delay(5);
         }
         EXPECT_EQ(touches, 2) << "the click's press and release";
     }
@@ -729,29 +766,31 @@ void expectClicksLandOnTheMarkers(platform::Platform& phone, const ShownWindow& 
 
 } // namespace
 
-// A window the desktop's user made 800 x 500, then fullscreen (F11): without
-// a window manager nothing answers and it keeps 800 x 500 while SDL takes it
-// for the display's size; with one it fills the display. Either way the
-// picture is laid out for the size the window has, the landscape one and
-// the promotion pages' portrait one, and a click on a marker where the
-// window shows it touches that marker. The picture was once drawn for the
-// display's size into the smaller window, cropped, and clicks missed.
+// A window the desktop's user made 800 x 500, then fullscreen (F11): it
+// fills the display, with a window manager or without one (where nothing
+// answers SDL's request, and where a manager that has gone left its word on
+// the root). The picture is laid out for the size the window has, the
+// landscape one and the promotion pages' portrait one, and a click on a
+// marker where the window shows it touches that marker. Without a manager
+// the window once kept 800 x 500, the picture at scale 1 on black.
 TEST_F(WindowPresent, ThePictureAndItsClicksFollowTheSizeTheWindowHas)
 {
     struct Case
     {
+        const char* desktop;
         bool managed;
-        irr::s32 width, height; // the fullscreen window's
-        platform::PictureArea landscape, portrait;
     };
     const Case cases[] = {
-        {false, 800, 500, {160, 90, 1}, {240, 10, 1}},
-        {true, 1280, 800, {160, 80, 2}, {480, 160, 1}},
+        {"without a window manager", false},
+        {"with a window manager", true},
+        {"after the window manager has gone", false},
     };
+    const irr::s32 width = 1280, height = 800; // the fullscreen window's
+    const platform::PictureArea landscape{160, 80, 2}, portrait{480, 160, 1};
     const platform::PictureArea resized{160, 90, 1};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.managed ? "with a window manager" : "without a window manager");
+        SCOPED_TRACE(c.desktop);
         std::unique_ptr<MiniWindowManager> manager;
         if (c.managed)
         {
@@ -759,10 +798,8 @@ TEST_F(WindowPresent, ThePictureAndItsClicksFollowTheSizeTheWindowHas)
             ASSERT_TRUE(manager->running());
         }
         platform::Platform phone;
-        ASSERT_NO_FATAL_FAILURE(openInAWindow(phone, 2));
         ShownWindow shown;
-        shown.window = SDL_GL_GetCurrentWindow();
-        ASSERT_NE(shown.window, nullptr);
+        ASSERT_NO_FATAL_FAILURE(openShownWindow(phone, shown));
 
         resizeFromOutside(shown.window, 800, 500);
         ASSERT_EQ(presentUntil(phone, shown, ScreenRotation::Rotation90, 800, 500, resized), "");
@@ -770,22 +807,57 @@ TEST_F(WindowPresent, ThePictureAndItsClicksFollowTheSizeTheWindowHas)
 
         pressF11(phone, shown.window);
         ASSERT_NE(SDL_GetWindowFlags(shown.window) & SDL_WINDOW_FULLSCREEN, 0u);
-        EXPECT_EQ(
-            presentUntil(phone, shown, ScreenRotation::Rotation90, c.width, c.height, c.landscape),
-            "");
-        expectClicksLandOnTheMarkers(phone, shown, c.landscape.scale);
+        EXPECT_EQ(presentUntil(phone, shown, ScreenRotation::Rotation90, width, height, landscape),
+                  "");
+        expectClicksLandOnTheMarkers(phone, shown, landscape.scale);
 
         phone.setRotation(ScreenRotation::Portrait);
-        EXPECT_EQ(
-            presentUntil(phone, shown, ScreenRotation::Portrait, c.width, c.height, c.portrait),
-            "");
-        expectClicksLandOnTheMarkers(phone, shown, c.portrait.scale);
+        EXPECT_EQ(presentUntil(phone, shown, ScreenRotation::Portrait, width, height, portrait),
+                  "");
+        expectClicksLandOnTheMarkers(phone, shown, portrait.scale);
         phone.setRotation(ScreenRotation::Rotation90);
 
         pressF11(phone, shown.window);
         EXPECT_EQ(SDL_GetWindowFlags(shown.window) & SDL_WINDOW_FULLSCREEN, 0u);
         EXPECT_EQ(presentUntil(phone, shown, ScreenRotation::Rotation90, 800, 500, resized), "");
         expectClicksLandOnTheMarkers(phone, shown, resized.scale);
+    }
+}
+
+// The desktop's user resizes the window through its manager, larger, smaller,
+// and smaller than the picture at scale 1, which the window does not go
+// below: the picture is laid out for each size the window takes, as the X
+// server shows it, and a click through the server on each marker touches
+// that marker. The window was once made at a fixed size that no manager
+// would change.
+TEST_F(WindowPresent, TheDesktopResizesTheWindowAndClicksLandOnWhatItShows)
+{
+    if (!testsupport::haveProgram("xdotool"))
+        GTEST_SKIP() << "no xdotool";
+    std::unique_ptr<MiniWindowManager> manager = startManager(display_->name());
+    ASSERT_TRUE(manager->running());
+    platform::Platform phone;
+    ShownWindow shown;
+    ASSERT_NO_FATAL_FAILURE(openShownWindow(phone, shown));
+    struct Case
+    {
+        int askedWidth, askedHeight;
+        irr::s32 width, height;
+        platform::PictureArea area;
+    };
+    const Case cases[] = {
+        {1100, 720, 1100, 720, {70, 40, 2}},
+        {600, 400, 600, 400, {60, 40, 1}},
+        {300, 200, 480, 320, {0, 0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("asked for " + std::to_string(c.askedWidth) + " x " +
+                     std::to_string(c.askedHeight));
+        resizeFromOutside(shown.window, c.askedWidth, c.askedHeight);
+        ASSERT_EQ(presentUntil(phone, shown, ScreenRotation::Rotation90, c.width, c.height, c.area),
+                  "");
+        expectClicksLandOnTheMarkers(phone, shown, c.area.scale, serverClick);
     }
 }
 

@@ -1,5 +1,6 @@
 // OpenGL ES 1.1 in an SDL2 window: landscape, 480 x 320 times an integer
-// scale, or fullscreen with the picture letterboxed on black. Two contexts share their objects: the
+// scale at first, then any size the desktop gives it down to 480 x 320, or
+// fullscreen, the picture letterboxed on black in each. Two contexts share their objects: the
 // game's, which draws into the screen framebuffer and is current between presents, and the
 // presenter's, which copies that framebuffer's colour into a texture and draws it turned into the
 // window. So presenting changes no GL state the game (or its driver's shadow copy of that state)
@@ -73,6 +74,7 @@ public:
 private:
     explicit WindowContext(const sdl::Functions& sdl);
     bool makePresenterCurrent();
+    void holdPictureAtScaleOne(ScreenRotation rotation);
     // With the presenter's context current.
     void drawableSize(irr::s32& width, irr::s32& height) const;
 
@@ -86,6 +88,10 @@ private:
     // The window's size when it went fullscreen.
     int windowedWidth_ = 0;
     int windowedHeight_ = 0;
+    int windowedX_ = 0;
+    int windowedY_ = 0;
+    // Fullscreen by our own move, where no window manager answered.
+    bool filledByUs_ = false;
     bool videoStarted_ = false;
 };
 

@@ -2,8 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <map>
 
 namespace
@@ -22,6 +25,46 @@ struct Geometry
     int x, y;
     unsigned width, height;
 };
+
+// A size kept within the window's own minimum and maximum, as managers keep
+// what the desktop's user drags and what clients ask for.
+void keepWithinHints(Display* display, Window window, int& width, int& height)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(display, window, &hints, &supplied))
+        return;
+    if ((hints.flags & PMinSize) != 0)
+    {
+        width = std::max(width, hints.min_width);
+        height = std::max(height, hints.min_height);
+    }
+    if ((hints.flags & PMaxSize) != 0 && hints.max_width > 0 && hints.max_height > 0)
+    {
+        width = std::min(width, hints.max_width);
+        height = std::min(height, hints.max_height);
+    }
+}
+
+// What managers tell clients about themselves: a check window naming itself
+// from the root and from its own, and the fullscreen state among the ones
+// handled. The check window goes with the manager's connection; the root's
+// properties stay behind, as a manager that died leaves them.
+void advertise(Display* display)
+{
+    const Window root = DefaultRootWindow(display);
+    const Window check = XCreateSimpleWindow(display, root, -1, -1, 1, 1, 0, 0, 0);
+    const Atom supporting = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (const Window window : {root, check})
+        XChangeProperty(display, window, supporting, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+    const Atom supported[] = {XInternAtom(display, "_NET_WM_STATE", False),
+                              XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)};
+    XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(supported),
+                    static_cast<int>(std::size(supported)));
+    XSync(display, False);
+}
 
 } // namespace
 
@@ -43,6 +86,7 @@ MiniWindowManager::MiniWindowManager(const std::string& name)
         XCloseDisplay(display);
         return;
     }
+    advertise(display);
     started_ = true;
     thread_ = std::thread([this, display] { run(display); });
 }
@@ -83,6 +127,7 @@ void MiniWindowManager::run(void* opaque)
             changes.y = asked.y;
             changes.width = asked.width;
             changes.height = asked.height;
+            keepWithinHints(display, asked.window, changes.width, changes.height);
             changes.border_width = asked.border_width;
             changes.sibling = asked.above;
             changes.stack_mode = asked.detail;

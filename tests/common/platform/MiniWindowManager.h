@@ -1,7 +1,8 @@
 // Just enough of a window manager for the tests' Xvfb server: it maps and
-// configures windows as they ask and carries out the desktop's fullscreen
-// requests (_NET_WM_STATE_FULLSCREEN), which SDL sends to a window manager
-// and which nothing would answer on a bare server.
+// configures windows as they ask, within the least and largest sizes their
+// hints allow, says so on the root as managers do, and carries out the
+// desktop's fullscreen requests (_NET_WM_STATE_FULLSCREEN), which SDL sends
+// to a window manager and which nothing would answer on a bare server.
 #pragma once
 
 #include <atomic>

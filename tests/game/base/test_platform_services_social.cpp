@@ -189,6 +189,9 @@ protected:
     testsupport::TempDir folder;
 };
 
+// The window waits, its indicator up, from the press until the link has
+// been handed over to the browser; it once took touches again as soon as
+// the reply was in, so the player could leave before the browser opened.
 TEST_F(SocialLink, ReplyIsOpenedOnceAndInputComesBack)
 {
     TinyServer server(TinyServer::Mode::Reply,
@@ -201,11 +204,14 @@ TEST_F(SocialLink, ReplyIsOpenedOnceAndInputComesBack)
     EXPECT_TRUE(isSocialLinkRunning());
 
     pollUntilDone();
-    EXPECT_TRUE(state.windowInteraction);
-    EXPECT_FALSE(state.indicatorOnScreen);
+    EXPECT_FALSE(state.windowInteraction) << "until the browser takes over";
+    EXPECT_TRUE(state.indicatorOnScreen);
     EXPECT_FALSE(state.alert.shown);
     EXPECT_EQ(urlToOpen, "https://example.org/tennis?from=game");
+    EXPECT_TRUE(g_opened.empty());
     EXPECT_TRUE(openPendingSocialLink());
+    EXPECT_TRUE(state.windowInteraction);
+    EXPECT_FALSE(state.indicatorOnScreen);
     EXPECT_FALSE(openPendingSocialLink());
     EXPECT_EQ(g_opened, (std::vector<std::string>{"https://example.org/tennis?from=game"}));
 
