@@ -5,6 +5,7 @@
 #include "base/FrameDrawing.h"
 
 #include "match/Environment.h"
+#include "match/PlayerRoster.h"
 #include "rules/MRConfigManager.h"
 #include "rules/MatchLog.h"
 #include "rules/MatchRuleListener.h"
@@ -172,8 +173,13 @@ State* firstScreen()
     main_menu::EnterGameType = 0;
     Environment::GameMode = 0;
     Environment::Court = s_options.court;
+    // Each slot plays the roster's character of its number, under that
+    // character's name, as a Quick Match's chosen players do.
     for (int slot = 0; slot < Environment::kPlayerSlots; ++slot)
+    {
         Environment::PlayerModule[slot] = slot;
+        Environment::PlayerNameTextID[slot] = roster::kNameText[slot];
+    }
     if (s_options.hasSettings)
         for (int k = 0; k < 4; ++k)
             setting::CurChoice[k] = s_options.settings[k];

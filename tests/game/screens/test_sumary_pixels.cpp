@@ -4,10 +4,12 @@
 // languages' time and sets, the doubles card after it turned, and the rank
 // bar's filling cut at its share. The PNGs are kept in the build's
 // screenshots folder.
+#include "DrawnTexts.h"
 #include "InterfaceWorld.h"
 #include "KeptPicture.h"
 #include "LandscapeDevice.h"
 #include "TestSupport.h"
+#include "base/ConvertUTF.h"
 #include "base/EventManager.h"
 #include "base/GameLink.h"
 #include "base/ShellGlobals.h"
@@ -25,6 +27,7 @@
 #include "ui/ASpriteFontManager.h"
 #include "ui/ASpriteManager.h"
 #include "ui/CAnimation2D.h"
+#include "ui/DrawnTexts.h"
 #include "ui/Text.h"
 #include "ui/UIAnimationPlayer.h"
 
@@ -88,6 +91,7 @@ protected:
     {
         if (device == nullptr)
             return;
+        drawntexts::record().stop();
         machine.destroy();
         ui.end();
         setPoints(0, 0, 0);
@@ -112,6 +116,7 @@ protected:
         for (int i = 0; i < count; ++i)
         {
             drawn.clear();
+            drawntexts::record().beginFrame();
             machine.update(1.0f / 30.0f);
             phone.screen().bind();
             driver->beginScene(true, true, irr::video::SColor(255, 0, 0, 0), nullptr, nullptr);
@@ -134,6 +139,24 @@ protected:
     {
         int r, g, b;
     };
+    // The sprite fonts' texts of the last frame, as the game's record file
+    // gives them.
+    static std::vector<testsupport::DrawnText> drawnTexts()
+    {
+        std::vector<testsupport::DrawnText> texts;
+        for (const drawntexts::DrawnText& text : drawntexts::record().lastFrame())
+        {
+            std::string utf8(text.words.size() * 3, '\0');
+            const auto* from = reinterpret_cast<const unsigned short*>(text.words.data());
+            auto* begin = reinterpret_cast<unsigned char*>(utf8.data());
+            auto* to = begin;
+            ConvertUTF16toUTF8(&from, from + text.words.size(), &to, begin + utf8.size(),
+                               UTF_LENIENT);
+            utf8.resize(static_cast<std::size_t>(to - begin));
+            texts.push_back({text.x0, text.y0, text.x1, text.y1, text.font, text.colour, utf8});
+        }
+        return texts;
+    }
     Colour at(int x, int y) const
     {
         const std::size_t i = (static_cast<std::size_t>(y) * platform::LandscapeWidth + x) * 4;
@@ -229,6 +252,84 @@ TEST_F(SumaryPixels, TheTimeAndSetsInEachLanguage)
         machine.destroy();
         Text::getInstance()->clearAllTextRes();
     }
+}
+
+// Every value of the board, the rank's name the longest of them, lies on its
+// dark chip with room to spare, clear of its row's label, in every language
+// and at every rank level, and reads at 4.5:1 there. Japanese's thin strokes
+// read under 4.5:1 in this fixture's picture though the game's own run
+// passes them (ScreenTexts' summary stop): their contrast is left to that run.
+TEST_F(SumaryPixels, EachValueLiesInsideItsChipAndReads)
+{
+    drawntexts::record().keep();
+    constexpr int kLevelPoints[] = {0, 10, 60, 210, 510, 1010};
+    constexpr int kMargin = 3;
+    const auto bright = [](Colour c) { return c.r + c.g + c.b > 450; };
+    const auto orange = [](const testsupport::DrawnText& text)
+    { return text.channel(16) > 200 && text.channel(8) < 120 && text.channel(0) < 40; };
+    const auto label = [](const testsupport::DrawnText& text)
+    { return text.channel(16) < 60 && text.channel(8) > 80 && text.channel(8) < 120; };
+    for (int language = 0; language < 6; ++language)
+        for (int level = 0; level < 6; ++level)
+        {
+            speak(language);
+            setPoints(0, kLevelPoints[level], kLevelPoints[level]);
+            const std::string shot =
+                "sumary_rank" + std::to_string(level) + "_" + std::to_string(language);
+            show(45, shot);
+            const std::vector<testsupport::DrawnText> texts = drawnTexts();
+            struct Chip
+            {
+                int left, right, top, bottom;
+            };
+            std::vector<Chip> chips;
+            for (const testsupport::DrawnText& text : texts)
+            {
+                if (!orange(text) || !text.opaque())
+                    continue;
+                const std::string where = shot + ": \"" + text.words + "\" at " +
+                                          std::to_string(text.x0) + "," + std::to_string(text.y0) +
+                                          " to " + std::to_string(text.x1) + "," +
+                                          std::to_string(text.y1);
+                // The chip is the dark run round the text's middle, up to the
+                // pale card.
+                const int x = (text.x0 + text.x1) / 2, y = (text.y0 + text.y1) / 2;
+                Chip chip{x, x, y, y};
+                while (chip.left > 0 && !bright(at(chip.left - 1, y)))
+                    --chip.left;
+                while (chip.right < platform::LandscapeWidth && !bright(at(chip.right, y)))
+                    ++chip.right;
+                while (chip.top > 0 && !bright(at(x, chip.top - 1)))
+                    --chip.top;
+                while (chip.bottom < platform::LandscapeHeight && !bright(at(x, chip.bottom)))
+                    ++chip.bottom;
+                chips.push_back(chip);
+                EXPECT_GE(text.x0, chip.left + kMargin)
+                    << where << ", its chip from x " << chip.left;
+                EXPECT_LE(text.x1, chip.right - kMargin)
+                    << where << ", its chip to x " << chip.right;
+                EXPECT_GE(text.y0, chip.top) << where << ", its chip from y " << chip.top;
+                EXPECT_LE(text.y1, chip.bottom) << where << ", its chip to y " << chip.bottom;
+                if (language != Text::JAPANESE)
+                {
+                    EXPECT_GE(
+                        testsupport::fillContrast(pixels, platform::LandscapeWidth, text, texts)
+                            .ratio,
+                        4.5f)
+                        << where;
+                }
+            }
+            EXPECT_EQ(chips.size(), 5u) << shot << ": four counts and the rank";
+            for (const testsupport::DrawnText& text : texts)
+                for (const Chip& chip : chips)
+                    if (label(text) && text.y0 < chip.bottom && text.y1 > chip.top)
+                    {
+                        EXPECT_LE(text.x1 + kMargin, chip.left)
+                            << shot << ": the label \"" << text.words << "\" ends at x " << text.x1;
+                    }
+            machine.destroy();
+            Text::getInstance()->clearAllTextRes();
+        }
 }
 
 TEST_F(SumaryPixels, TheDoublesCardTurnsToThePartner)
