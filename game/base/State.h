@@ -26,6 +26,9 @@ public:
     // What the desktop's keys tap on this screen while it is shown; a screen
     // names none unless it says otherwise.
     virtual void listDesktopKeys(platform::MenuKeys&) const {}
+    // The name of what is shown: a screen that shows another over itself
+    // names that one.
+    virtual const char* shownName() const { return m_name; }
 
     const char* getName() const { return m_name; }
     StateMachine* getOwner() const { return m_owner; }

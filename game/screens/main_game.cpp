@@ -326,6 +326,13 @@ constexpr platform::Key kGoOnKeys[] = {platform::Key::Space, platform::Key::Ente
 
 } // namespace
 
+const char* main_game::shownName() const
+{
+    if (State* overlay = m_overlays->getCurrentState())
+        return overlay->shownName();
+    return m_name;
+}
+
 void main_game::listDesktopKeys(platform::MenuKeys& keys) const
 {
     if (!m_loaded || m_exit)

@@ -32,6 +32,7 @@ public:
     // An overlay's keys while one is up; the tutorial panel's otherwise; and
     // an Escape kept while the pause button rests between points.
     void listDesktopKeys(platform::MenuKeys& keys) const override;
+    const char* shownName() const override;
 
     // Loading steps, true when done: the pause menu's and the commands' are
     // empty; "misc" takes the match settings (server, games, sets), the rule

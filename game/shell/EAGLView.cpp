@@ -393,6 +393,8 @@ void EAGLView::drawView()
     m_phone.setMatchControls(gameTakesKeys ? desktopMatchControls(VisualKeyboard::getInstance())
                                            : platform::MatchControls{});
     m_phone.setMenuKeys(gameTakesKeys ? shownScreenKeys() : overlayKeys());
+    const State* shown = Game::getInstance().m_fsm.getCurrentState();
+    m_phone.setShownScreen(shown != nullptr ? shown->shownName() : "");
     if (drawn)
         m_phone.present();
 }

@@ -3,6 +3,7 @@
 #include "platform/Accelerometer.h"
 #include "printableText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -98,6 +99,17 @@ private:
 };
 
 } // namespace
+
+// The game's screens are named as C++ identifiers are.
+static bool isScreenName(std::string_view name)
+{
+    return !name.empty() && name.size() <= 64 &&
+           std::all_of(name.begin(), name.end(),
+                       [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                  (c >= '0' && c <= '9') || c == '_';
+                       });
+}
 
 static std::string lineError(irr::u32 number, const std::string& message)
 {
@@ -337,6 +349,18 @@ bool Parser::line(std::string_view text, irr::u32 number, std::string& error)
         good = choice(words, "begin", EventType::InterruptionBegan, "end",
                       EventType::InterruptionEnded, entry.event) ||
                ((detail = "expected interruption begin|end"), false);
+    else if (command == "await")
+    {
+        std::string_view screen;
+        good = words.word(screen) && isScreenName(screen);
+        if (good)
+        {
+            entry.isAwait = true;
+            entry.text = screen;
+        }
+        else
+            detail = "expected await SCREEN, a screen's name (letters, digits and _)";
+    }
     else if (command == "quit")
     {
         entry.event = plainEvent(EventType::Quit);
@@ -438,9 +462,24 @@ void ScriptedInput::layoutType(Key key, bool down, EventQueue& queue, irr::f64 n
 void ScriptedInput::pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer,
                          DesktopThumbs& thumbs, Keyboard& keyboard)
 {
-    while (next_ < script_.entries.size() && script_.entries[next_].time <= now)
+    while (next_ < script_.entries.size() && script_.entries[next_].time + late_ <= now)
     {
-        const ScriptEntry& entry = script_.entries[next_++];
+        const ScriptEntry& entry = script_.entries[next_];
+        if (entry.isAwait)
+        {
+            if (shown_ != entry.text)
+            {
+                holding_ = true;
+                return;
+            }
+            // A screen shown when its await is due shifts nothing.
+            if (holding_)
+                late_ = now - entry.time;
+            holding_ = false;
+            ++next_;
+            continue;
+        }
+        ++next_;
         Event event = entry.event;
         event.time = now;
         if (entry.isTyping && entry.typing == Typing::Text)

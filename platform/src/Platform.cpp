@@ -187,6 +187,12 @@ void Platform::setMenuKeys(const MenuKeys& keys)
         thumbs_->setMenuKeys(keys);
 }
 
+void Platform::setShownScreen(std::string_view name)
+{
+    if (script_)
+        script_->showScreen(name);
+}
+
 void Platform::gatherInput()
 {
     irr::f64 now = time();

@@ -134,6 +134,9 @@ TEST(InputScript, RefusesBrokenLinesNamingTheLine)
         {"0 key enter\n", "line 1: expected key down|up NAME or key backspace|return"},
         {"0 key\n", "line 1: expected key down|up NAME or key backspace|return"},
         {"0 key return now\n", "line 1: unexpected words"},
+        {"0 await\n", "line 1: expected await SCREEN"},
+        {"0 await pause-menu\n", "line 1: expected await SCREEN"},
+        {"0 await igm now\n", "line 1: unexpected words"},
     };
     for (const Case& c : cases)
     {
@@ -220,6 +223,45 @@ TEST(ScriptedInput, DeliversEachEntryAtTheFirstPumpAtOrAfterItsTime)
     Event event;
     ASSERT_TRUE(queue.pop(event));
     EXPECT_DOUBLE_EQ(event.time, 0.1);
+}
+
+// A game on a slow machine shows its screens late: an await holds the
+// script until the screen shows, and what follows comes as much later.
+TEST(ScriptedInput, AnAwaitHoldsTheScriptUntilItsScreenShowsAndShiftsWhatFollows)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript("1 await igm\n1 focus lost\n3 focus gained\n"
+                                           "4 await main_game\n4.5 quit\n",
+                                           script, error))
+        << error;
+    platform::ManualClock clock;
+    platform::Accelerometer accelerometer(clock);
+    platform::DesktopThumbs thumbs(accelerometer);
+    platform::ScriptedInput input(std::move(script));
+    platform::EventQueue queue;
+    input.showScreen("main_game");
+    input.pump(2, queue, accelerometer, thumbs);
+    EXPECT_TRUE(queue.empty()) << "held while another screen shows";
+    input.showScreen("igm");
+    input.pump(2.5, queue, accelerometer, thumbs);
+    Event event;
+    ASSERT_TRUE(queue.pop(event));
+    EXPECT_EQ(event.type, EventType::ResignActive);
+    EXPECT_DOUBLE_EQ(event.time, 2.5);
+    input.pump(4.4, queue, accelerometer, thumbs);
+    EXPECT_TRUE(queue.empty()) << "the next line comes 1.5 s later than its time";
+    input.pump(4.5, queue, accelerometer, thumbs);
+    ASSERT_TRUE(queue.pop(event));
+    EXPECT_EQ(event.type, EventType::BecomeActive);
+    // The screen shows already when the second await is due: no more delay.
+    input.showScreen("main_game");
+    input.pump(5.9, queue, accelerometer, thumbs);
+    EXPECT_TRUE(queue.empty());
+    input.pump(6.0, queue, accelerometer, thumbs);
+    ASSERT_TRUE(queue.pop(event));
+    EXPECT_EQ(event.type, EventType::Quit);
+    EXPECT_TRUE(input.finished());
 }
 
 TEST(ScriptedInput, TypingGoesToTheKeyboardNotTheEventQueue)

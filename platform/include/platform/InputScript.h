@@ -64,6 +64,13 @@
 //     TIME focus gained      the application becomes active again
 //     TIME interruption begin    an audio interruption begins (a phone call)
 //     TIME interruption end      the audio interruption ends
+//     TIME await SCREEN      holds the script from TIME until SCREEN is the
+//                            screen shown (the game's name of it: igm is a
+//                            match's pause menu, main_game the match itself);
+//                            the lines after it come as much later as it
+//                            waited. A game's screens come as fast as its
+//                            machine lets them: two games that keep step by
+//                            the clock wait on what they need.
 //     TIME quit              the run ends
 //
 // Example: a tap at the centre of the landscape screen after one second, then
@@ -116,7 +123,8 @@ struct ScriptEntry
     bool keyDown = false;  // the key or button goes down
     bool isTyping = false; // typing for the keyboard instead of the event
     Typing typing = Typing::Text;
-    std::string text; // the typed text
+    std::string text;     // the typed text
+    bool isAwait = false; // holds the script until the screen `text` shows
 };
 
 struct InputScript
@@ -138,6 +146,8 @@ public:
     void pump(irr::f64 now, EventQueue& queue, Accelerometer& accelerometer, DesktopThumbs& thumbs,
               Keyboard& keyboard = platform::keyboard());
     bool finished() const { return next_ == script_.entries.size(); }
+    // The screen the game shows, from the game once a frame.
+    void showScreen(std::string_view name) { shown_.assign(name); }
 
 private:
     void layoutType(Key key, bool down, EventQueue& queue, irr::f64 now, DesktopThumbs& thumbs,
@@ -145,6 +155,10 @@ private:
 
     InputScript script_;
     std::size_t next_ = 0;
+    // How much later than their times the entries come: the awaits' waits.
+    irr::f64 late_ = 0;
+    bool holding_ = false;
+    std::string shown_;
     bool shift_ = false;
     bool capsLock_ = false;
 };

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform
 {
@@ -85,6 +86,9 @@ public:
     void setMatchControls(const MatchControls& controls);
     // What the keys tap on the menu screen shown, from the game once a frame.
     void setMenuKeys(const MenuKeys& keys);
+    // The name of the screen shown, from the game once a frame: what a
+    // script's await waits for.
+    void setShownScreen(std::string_view name);
 
     // Follows the game's landscape rotation (90 or 270 degrees): the picture,
     // the touches and the tilt readings all turn with it.

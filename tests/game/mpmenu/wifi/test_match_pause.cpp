@@ -45,6 +45,29 @@ std::size_t occurrences(const std::string& log, const std::string& text)
     return n;
 }
 
+// The log's lines of the pause and of the peer, for a failure's message:
+// the whole log is mostly the ball's.
+std::string pauseStory(const std::string& log)
+{
+    std::string story;
+    for (std::size_t at = 0; at < log.size();)
+    {
+        std::size_t end = log.find('\n', at);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(at, end - at);
+        for (const char* mark :
+             {"paused", "active", "opponent", "gone", "timed out", "Sound played"})
+            if (line.find(mark) != std::string::npos)
+            {
+                story += line + "\n";
+                break;
+            }
+        at = end + 1;
+    }
+    return story;
+}
+
 // A ball in play, struck at least once, after the log's position `from`
 // and before `to`.
 bool playedBetween(const std::vector<nettest::BallSample>& ball, std::size_t from, std::size_t to)
@@ -82,15 +105,17 @@ TEST_P(MatchPause, TheOpponentWaitsWithWordsAndTheMatchGoesOnForBoth)
 
     // Minimized, then paused by its key: the joiner's pause menu opens for
     // each, and the host's own menu resumes both after the first.
-    EXPECT_EQ(occurrences(joiner->log, kPeerPaused), 2u) << joiner->log.substr(0, 4000);
+    const std::string story =
+        "host:\n" + pauseStory(host->log) + "joiner:\n" + pauseStory(joiner->log);
+    EXPECT_EQ(occurrences(joiner->log, kPeerPaused), 2u) << story;
     const std::size_t hostBack = host->log.find(kResumed);
     const std::size_t joinerBack = joiner->log.find(kPeerResumed);
     ASSERT_NE(hostBack, std::string::npos) << "the host never resumed";
     ASSERT_NE(joinerBack, std::string::npos) << "the joiner never heard the host resume";
     const std::size_t hostLastPause = host->log.rfind(kPaused);
     const std::size_t joinerLastPause = joiner->log.rfind(kPeerPaused);
-    ASSERT_GT(hostLastPause, hostBack);
-    ASSERT_GT(joinerLastPause, joinerBack);
+    ASSERT_GT(hostLastPause, hostBack) << story;
+    ASSERT_GT(joinerLastPause, joinerBack) << story;
     EXPECT_TRUE(playedBetween(hostBall, hostBack, hostLastPause)) << "no play after the resume";
     EXPECT_TRUE(playedBetween(joinerBall, joinerBack, joinerLastPause))
         << "no play after the resume on the joiner";
