@@ -272,7 +272,10 @@ void main_game::update(float dt)
     const Ball* ball = Environment::getBall();
     const bool deadNetworkBall = isNetworkMatch() && ball != nullptr && ball->isDead();
     VisualKeyboard& controls = VisualKeyboard::getInstance();
-    controls.setEnable(isEnableKeyboard && !paused && !deadNetworkBall);
+    const bool enable = isEnableKeyboard && !paused && !deadNetworkBall;
+    if (!enable && controls.isEnable() && (controls.m_flags & Input::INPUT_PAUSE) != 0)
+        m_pauseKept = true;
+    controls.setEnable(enable);
     if (paused)
         return;
     addRenderable(&m_drawer);
@@ -382,11 +385,12 @@ bool main_game::updateIGM(float dt)
         hud->showSummary = false;
     }
     Player* local = Environment::getLocalPlayer();
-    const bool wantsPause = local != nullptr && local->hasWant(Player::WANT_PAUSE);
+    const bool wantsPause = m_pauseKept || (local != nullptr && local->hasWant(Player::WANT_PAUSE));
     if (wantsPause || Environment::m_bIsIgmOpenAfterInterrupt)
     {
         if (VisualKeyboard::getInstance().isEnable() || Environment::m_bIsIgmOpenAfterInterrupt)
         {
+            m_pauseKept = false;
             if (m_overlays->isIdle())
                 openPauseMenu(false);
             if (isNetworkMatch() && facade != nullptr)

@@ -8,12 +8,14 @@
 #include "FakeGameLink.h"
 #include "ScreenStandIn.h"
 #include "base/StateMachine.h"
+#include "game/ui/ControlsFixture.h"
 #include "match/Ball.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "net/MPwrapper.h"
 #include "rules/MRConfigManager.h"
 #include "rules/MatchRule.h"
+#include "rules/XRuleSetForPlayer.h"
 #include "rules/mrutil.h"
 #include "screens/ShowMatch.h"
 #include "screens/ig_hud.h"
@@ -23,6 +25,7 @@
 #include "screens/sumary.h"
 #include "screens/worldtour.h"
 #include "shell/Game.h"
+#include "ui/VisualKeyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -453,6 +456,64 @@ TEST_F(MatchScreen, AnInactiveApplicationKeepsANetworkMatchsLinkAndSaysItPaused)
     EXPECT_EQ(pausesSent(0), 0u);
     game.lose_focus();
     MPwrapper::g_MPwrapper = nullptr;
+}
+
+// A tap on the pause button in the frame whose end turns the controls off
+// (a network point's ball died in it) was lost to the controls' reset: the
+// player pressed pause and the match went on. It pauses once they are on
+// again, as a tap between points does; a tap in play pauses at once.
+TEST_F(MatchScreen, APauseTapAsThePointEndsPausesWhenTheControlsAreBack)
+{
+    loadtest::BundleDevice bundle;
+    ASSERT_TRUE(bundle.open(false));
+    for (const bool pointEnds : {false, true})
+    {
+        SCOPED_TRACE(pointEnds ? "the point ends in the tap's frame" : "a tap in play");
+        g_made.clear();
+        testsupport::FakeLinkState link;
+        MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
+        MPwrapper::g_MPwrapper = &facade;
+        Environment::GameMode = 1;
+        main_game game;
+        ASSERT_TRUE(loadMatch(game));
+        // The bundle's layout, with its pause button.
+        controlstest::installLayout(controlstest::bundleLayout());
+        VisualKeyboard& controls = VisualKeyboard::getInstance();
+        controls.initialize();
+        Ball* ball = Environment::getBall();
+        ASSERT_NE(ball, nullptr);
+        // As the shell's frame does: the controls read their touches, then
+        // the screen runs.
+        const auto frame = [&]
+        {
+            isEnableKeyboard = true;
+            controls._m_interpret(1.0f / 30.0f);
+            game.update(1.0f / 30.0f);
+        };
+        frame();
+        frame();
+        ASSERT_TRUE(controls.isEnable());
+        const irr::core::vector2di button = controls.getButtonPos();
+        controlstest::touch(TOUCH_BEGAN, 0, button.X, button.Y);
+        controlstest::touch(TOUCH_ENDED, 0, button.X, button.Y);
+        if (pointEnds)
+            ball->setBallDeadType(EBDT_OUT);
+        frame();
+        frame();
+        if (pointEnds)
+        {
+            EXPECT_FALSE(controls.isEnable());
+            EXPECT_TRUE(g_made.empty()) << "no pause while the ball is dead";
+            ball->setBallDeadType(EBDT_ALIVE);
+        }
+        for (int k = 0; k < 3 && g_made.empty(); ++k)
+            frame();
+        EXPECT_EQ(g_made, std::vector<std::string>{"igm"});
+        EXPECT_TRUE(facade.IsPaused()) << "the peer hears of the pause";
+        game.lose_focus();
+        controls.deinitialize();
+        MPwrapper::g_MPwrapper = nullptr;
+    }
 }
 
 TEST_F(MatchScreen, CourtThatCannotBeLoadedLeavesForTheMainMenu)
