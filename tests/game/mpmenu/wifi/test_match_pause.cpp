@@ -97,16 +97,16 @@ TEST_P(MatchPause, TheOpponentWaitsWithWordsAndTheMatchGoesOnForBoth)
     playPausedMatch(GetParam(), hostRun, joinerRun);
     const nettest::GameRun* host = &hostRun;
     const nettest::GameRun* joiner = &joinerRun;
-    ASSERT_EQ(host->status, 0);
-    ASSERT_EQ(joiner->status, 0);
+    const std::string story =
+        "host:\n" + pauseStory(host->log) + "joiner:\n" + pauseStory(joiner->log);
+    ASSERT_EQ(host->status, 0) << story;
+    ASSERT_EQ(joiner->status, 0) << story;
     const std::vector<nettest::BallSample> hostBall = nettest::ballSamples(host->log);
     const std::vector<nettest::BallSample> joinerBall = nettest::ballSamples(joiner->log);
     ASSERT_TRUE(playedBetween(hostBall, 0, host->log.find(kPaused))) << "no play before the pause";
 
     // Minimized, then paused by its key: the joiner's pause menu opens for
     // each, and the host's own menu resumes both after the first.
-    const std::string story =
-        "host:\n" + pauseStory(host->log) + "joiner:\n" + pauseStory(joiner->log);
     EXPECT_EQ(occurrences(joiner->log, kPeerPaused), 2u) << story;
     const std::size_t hostBack = host->log.find(kResumed);
     const std::size_t joinerBack = joiner->log.find(kPeerResumed);
