@@ -80,13 +80,18 @@ std::string firstValue(PGconn* on, const char* sql)
 }
 
 // Whether a statement of the database's came to wait on a lock another
-// transaction holds.
-bool statementWaitsOnALock(const std::string& database)
+// transaction holds: the one statement waiting, or one whose text holds
+// `fragment` when that is given (other connections of a server just
+// started may still be preparing their statements).
+bool statementWaitsOnALock(const std::string& database, const std::string& fragment = {})
 {
     PGconn* watcher = PQconnectdb(database.c_str());
+    std::string sql = "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type ="
+                      " 'Lock' AND datname = current_database()";
+    if (!fragment.empty())
+        sql += " AND query LIKE '%" + fragment + "%'";
     const auto start = Clock::now();
-    while (firstValue(watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type ="
-                               " 'Lock' AND datname = current_database()") != "1" &&
+    while (firstValue(watcher, sql.c_str()) != "1" &&
            Clock::now() - start < std::chrono::seconds(30))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     PQfinish(watcher);
@@ -386,6 +391,34 @@ protected:
         servertest::sendAll(fd, servertest::webRequest(record));
         return fd;
     }
+    // A matchmaking link of its own address, its handshake answered, and
+    // logged in with `key` when one is given; -1 when either failed.
+    int link(const std::string& key = {})
+    {
+        const std::string from = "127.0.2." + std::to_string(++links_);
+        const int fd = servertest::connectFrom(from.c_str(), server_->matchmakingPort());
+        std::string expected = servertest::frame("ss");
+        std::string sent = servertest::establish();
+        if (!key.empty())
+        {
+            sent += servertest::frame("gri" + servertest::text("1-" + key));
+            expected += servertest::frame("gris");
+        }
+        if (fd < 0 || !servertest::sendAll(fd, sent) ||
+            servertest::receive(fd, expected.size(), 5000) != expected)
+        {
+            if (fd >= 0)
+                ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    // The link's request and its reply, `wanted` bytes of it.
+    static std::string exchange(int fd, const std::string& request, std::size_t wanted)
+    {
+        servertest::sendAll(fd, request);
+        return servertest::receive(fd, wanted, 5000);
+    }
     std::string answerOf(int fd, int timeoutMs = 10000)
     {
         const std::string line =
@@ -408,7 +441,18 @@ protected:
     server::Stores stores_;
     std::unique_ptr<servertest::ServerProcess> server_;
     PGconn* holder_ = nullptr;
+    int links_ = 0;
 };
+
+// What a link is told of the matchmaking lists.
+const std::string kNoSession = servertest::frame(std::string("grls") + '\x00');
+const std::string kListRequest = servertest::frame("grl\x0A" + servertest::number(0));
+const std::string kSessionData = "127.0.0.1|127.0.0.1|5000|5000|5001|DE|0|";
+std::string oneSession(const std::string& name)
+{
+    return servertest::frame(std::string("grls") + '\x01' + servertest::number(1) +
+                             servertest::text(name) + '\x01' + servertest::text(kSessionData));
+}
 
 // A login whose key another transaction's lock holds waits on the
 // database, and the server goes on meanwhile: a board is read and a score
@@ -505,6 +549,132 @@ TEST_F(WaitingOnTheDatabase, ALoginIsAnsweredWhileItsStrongerHashWaits)
     EXPECT_EQ(answerOf(lookup), "f|53|r|s|c|DE|");
     EXPECT_EQ(server_->stop(), 0);
     EXPECT_FALSE(server::AccountStore::needsRehash(stores_.accounts->find("ann")->passwordHash));
+}
+
+// A matchmaking login by key that waits on the database (its table locked
+// by another transaction) holds nothing else: another link's list read and
+// a new link's handshake are answered meanwhile, as a web request is. Its
+// link's next request, sent behind it, is answered after it, in order. A
+// score of none, which looks its key up too, is answered once the table is
+// free.
+TEST_F(WaitingOnTheDatabase, AMatchmakingLoginByKeyWaitsAlone)
+{
+    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
+    const std::string bob = accountKey(*stores_.accounts, "bob", 150);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_FALSE(bob.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const int guest = link(bob);
+    ASSERT_GE(guest, 0) << server_->transcript();
+    hold("LOCK TABLE account_keys IN ACCESS EXCLUSIVE MODE");
+    const int host = servertest::connectFrom("127.0.0.7", server_->matchmakingPort());
+    servertest::sendAll(
+        host,
+        servertest::establish() + servertest::frame("gri" + servertest::text("1-" + ann)) +
+            servertest::frame("grc" + servertest::text("court") + servertest::text(kSessionData)));
+    EXPECT_EQ(servertest::receive(host, 3, 5000), servertest::frame("ss"));
+    ASSERT_TRUE(statementWaitsOnALock(database_, "a.password_hash"));
+    const int noScore = send("f|0|i|1|u|" + ann + "|t|1|s|-666666|");
+    EXPECT_EQ(exchange(guest, kListRequest, kNoSession.size()), kNoSession);
+    const int other = link();
+    EXPECT_GE(other, 0);
+    EXPECT_EQ(servertest::httpExchange("127.0.0.6", server_->port(),
+                                       "GET /elsewhere HTTP/1.1\r\nHost: x\r\n\r\n", 5000)
+                  .substr(0, 12),
+              "HTTP/1.1 404");
+    release();
+    EXPECT_EQ(servertest::receive(host, 10, 10000),
+              servertest::frame("gris") + servertest::frame("grcs"));
+    EXPECT_EQ(answerOf(noScore), "f|0|r|e|5|");
+    const std::string listed = oneSession("court");
+    EXPECT_EQ(exchange(guest, kListRequest, listed.size()), listed);
+    for (const int fd : {guest, host, other})
+        ::close(fd);
+    EXPECT_EQ(server_->stop(), 0);
+}
+
+// A session added, and the list read, while another transaction holds the
+// sessions' table: the web script and the logins go on meanwhile, and
+// once the table is free the session is hosted and listed.
+TEST_F(WaitingOnTheDatabase, TheSessionListWaitsAlone)
+{
+    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
+    const std::string bob = accountKey(*stores_.accounts, "bob", 150);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_FALSE(bob.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const int host = link(ann);
+    ASSERT_GE(host, 0) << server_->transcript();
+    hold("LOCK TABLE sessions IN ACCESS EXCLUSIVE MODE");
+    servertest::sendAll(host, servertest::frame("grc" + servertest::text("court") +
+                                                servertest::text(kSessionData)) +
+                                  kListRequest);
+    ASSERT_TRUE(statementWaitsOnALock(database_, "INSERT INTO sessions"));
+    EXPECT_EQ(ask("f|12|i|1|u|" + bob + "|p|2|t|1|"), "f|12|r|s|y|1|bob|150|1|bob|150|2|ann|100|");
+    const int guest = link(bob);
+    EXPECT_GE(guest, 0);
+    release();
+    const std::string listed = oneSession("court");
+    EXPECT_EQ(servertest::receive(host, 5 + listed.size(), 10000),
+              servertest::frame("grcs") + listed);
+    EXPECT_EQ(exchange(guest, kListRequest, listed.size()), listed);
+    for (const int fd : {guest, host})
+        ::close(fd);
+    EXPECT_EQ(server_->stop(), 0);
+}
+
+// A link that goes while its login waits on the database is told nothing
+// when the answer comes, nor is a link opened after it (which may get its
+// descriptor): that one hears its own answers only.
+TEST_F(WaitingOnTheDatabase, ALinkGoneBeforeItsAnswerHearsNothing)
+{
+    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    hold("LOCK TABLE account_keys IN ACCESS EXCLUSIVE MODE");
+    const int gone = servertest::connectFrom("127.0.0.7", server_->matchmakingPort());
+    servertest::sendAll(gone, servertest::establish() +
+                                  servertest::frame("gri" + servertest::text("1-" + ann)));
+    EXPECT_EQ(servertest::receive(gone, 3, 5000), servertest::frame("ss"));
+    ASSERT_TRUE(statementWaitsOnALock(database_, "a.password_hash"));
+    ::close(gone);
+    const int later = link();
+    ASSERT_GE(later, 0);
+    release();
+    // A key of no account is refused: the answer of this link, not the
+    // success of the one that went.
+    EXPECT_EQ(exchange(later, servertest::frame("gri" + servertest::text("1-unknown")), 5),
+              servertest::frame("grif"));
+    const int again = link(ann);
+    EXPECT_GE(again, 0);
+    for (const int fd : {later, again})
+        ::close(fd);
+    EXPECT_EQ(server_->stop(), 0);
+}
+
+// The shared list's sign of life, every few seconds, waits on the database
+// alone: while another transaction holds the servers' table the web script
+// and the matchmaking handshakes are answered.
+TEST_F(WaitingOnTheDatabase, TheSignOfLifeWaitsAlone)
+{
+    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    hold("LOCK TABLE servers IN ACCESS EXCLUSIVE MODE");
+    ASSERT_TRUE(statementWaitsOnALock(database_, "INSERT INTO servers"));
+    EXPECT_EQ(ask("f|12|i|1|u|" + ann + "|p|2|t|1|"), "f|12|r|s|y|1|ann|100|1|ann|100|");
+    const int host = link(ann);
+    EXPECT_GE(host, 0);
+    release();
+    const std::string listed = oneSession("court");
+    EXPECT_EQ(exchange(host,
+                       servertest::frame("grc" + servertest::text("court") +
+                                         servertest::text(kSessionData)) +
+                           kListRequest,
+                       5 + listed.size()),
+              servertest::frame("grcs") + listed);
+    ::close(host);
+    EXPECT_EQ(server_->stop(), 0);
 }
 
 // An upload whose turn the database refuses part-way is answered with the
