@@ -90,8 +90,10 @@ bool PostgresPipeline::reachable()
 
 bool PostgresPipeline::startConnecting()
 {
-    const char* keys[] = {"dbname", nullptr};
-    const char* values[] = {url_.c_str(), nullptr};
+    // Named after its role in the database's list of connections.
+    const std::string name = "tennis-server " + role_;
+    const char* keys[] = {"dbname", "fallback_application_name", nullptr};
+    const char* values[] = {url_.c_str(), name.c_str(), nullptr};
     connection_ = PQconnectStartParams(keys, values, 1);
     if (connection_ == nullptr || PQstatus(connection_) == CONNECTION_BAD)
     {

@@ -160,6 +160,9 @@ bool startUpCommand(pg_conn* connection, const char* sql, const StopAsked& stopA
     return good && !cancelled;
 }
 
+// The start-up connection's name in the database's list of connections.
+constexpr const char* kApplicationName = "tennis-server";
+
 // An arbitrary number that names the schema's lock among the database's.
 constexpr const char* kSchemaLock = "71402611";
 
@@ -183,8 +186,8 @@ bool PostgresLink::connect(std::string& error, const StopAsked& stopAsked)
     PQfinish(connection_);
     prepared_.clear();
     queued_.clear();
-    const char* keys[] = {"dbname", nullptr};
-    const char* values[] = {url_.c_str(), nullptr};
+    const char* keys[] = {"dbname", "fallback_application_name", nullptr};
+    const char* values[] = {url_.c_str(), kApplicationName, nullptr};
     connection_ = PQconnectStartParams(keys, values, 1);
     PQsetNoticeProcessor(connection_, logDatabaseNotice, nullptr);
     // A database host that does not answer costs a few seconds, not the

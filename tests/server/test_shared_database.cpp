@@ -21,6 +21,8 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -674,6 +676,75 @@ TEST_F(WaitingOnTheDatabase, TheSignOfLifeWaitsAlone)
                        5 + listed.size()),
               servertest::frame("grcs") + listed);
     ::close(host);
+    EXPECT_EQ(server_->stop(), 0);
+}
+
+// The backend of the server's connection named `name` (its newest),
+// 0 when there is none.
+int backendOf(PGconn* on, const std::string& name)
+{
+    const std::string sql = "SELECT pid FROM pg_stat_activity WHERE datname = current_database()"
+                            " AND application_name = '" +
+                            name + "' ORDER BY backend_start DESC LIMIT 1";
+    return std::atoi(firstValue(on, sql.c_str()).c_str());
+}
+
+// Once started, the server never waits on the connection it opened the
+// store with (a synchronous one): with that connection's backend stopped,
+// every request of the web script and the matchmaking service is answered,
+// an unranked player's board around itself and a score of none among them,
+// and a board is read again once its connection was cut and opened anew.
+TEST_F(WaitingOnTheDatabase, NothingWaitsOnTheStartUpConnection)
+{
+    ASSERT_FALSE(account("ann", 100).empty());
+    const std::string bob = accountKey(*stores_.accounts, "bob", server::AccountStore::kNoScore);
+    ASSERT_FALSE(bob.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    PGconn* watcher = PQconnectdb(database_.c_str());
+    const int startUp = backendOf(watcher, "tennis-server");
+    ASSERT_GT(startUp, 0);
+    ASSERT_EQ(::kill(startUp, SIGSTOP), 0);
+    // Whatever fails, the backend goes on before the server stops.
+    const std::unique_ptr<void, std::function<void(void*)>> resumed(&database_, [startUp](void*)
+                                                                    { ::kill(startUp, SIGCONT); });
+    const std::string login = ask("f|15|i|1|u|ann|p|pw|");
+    ASSERT_EQ(login.substr(0, 11), "f|15|r|s|u|") << login;
+    const std::string ann = login.substr(11, login.size() - 12);
+    EXPECT_EQ(ask("f|53|i|1|u|ann|"), "f|53|r|s|c|DE|");
+    EXPECT_EQ(ask("f|0|i|1|u|" + ann + "|t|1|s|120|"), "f|0|r|s|");
+    EXPECT_EQ(ask("f|0|i|1|u|" + bob + "|t|1|s|-666666|"), "f|0|r|e|5|");
+    EXPECT_EQ(ask("f|13|i|1|u|" + bob + "|p|3|t|1|"), "f|13|r|s|1|ann|120|");
+    EXPECT_EQ(ask("f|12|i|1|u|" + ann + "|p|3|t|1|"), "f|12|r|s|y|1|ann|120|1|ann|120|");
+    EXPECT_EQ(ask("f|11|i|1|u|carl|p|pw|e|c@d.org|c|DE|ef|0|"), "f|11|r|s|u|carl|");
+    const int host = link(ann);
+    ASSERT_GE(host, 0) << server_->transcript();
+    const std::string listed = oneSession("court");
+    EXPECT_EQ(exchange(host,
+                       servertest::frame("grc" + servertest::text("court") +
+                                         servertest::text(kSessionData)) +
+                           kListRequest,
+                       5 + listed.size()),
+              servertest::frame("grcs") + listed);
+    EXPECT_EQ(exchange(host,
+                       servertest::frame("gre\x02") + servertest::frame("grs") + kListRequest +
+                           servertest::frame("grq"),
+                       5 + kNoSession.size() + 5),
+              servertest::frame("grss") + kNoSession + servertest::frame("grqs"));
+    ::close(host);
+    // The reads' connection cut: the next reads wait for it to be opened
+    // again (a read already on its way may be told to try later).
+    const int reads = backendOf(watcher, "tennis-server reads");
+    ASSERT_GT(reads, 0);
+    const std::string cut = "SELECT pg_terminate_backend(" + std::to_string(reads) + ")";
+    EXPECT_EQ(firstValue(watcher, cut.c_str()), "t");
+    std::string board;
+    const auto since = Clock::now();
+    while (board != "f|12|r|s|y|1|ann|120|1|ann|120|" &&
+           Clock::now() - since < std::chrono::seconds(10))
+        board = ask("f|12|i|1|u|" + ann + "|p|3|t|1|");
+    EXPECT_EQ(board, "f|12|r|s|y|1|ann|120|1|ann|120|");
+    PQfinish(watcher);
+    ::kill(startUp, SIGCONT);
     EXPECT_EQ(server_->stop(), 0);
 }
 
