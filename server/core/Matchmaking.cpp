@@ -227,7 +227,10 @@ void MatchmakingService::endSession(Link& link, const char* how)
 
 long long MatchmakingService::deadlineOf(const Link& link)
 {
-    long long deadline = link.loggedIn ? link.heard + kSilenceMs : link.opened + kLoginDeadlineMs;
+    // A login that waits on the store is the server's delay, not the
+    // link's: the link is then held to the silence's deadline only.
+    long long deadline =
+        link.loggedIn || link.waiting ? link.heard + kSilenceMs : link.opened + kLoginDeadlineMs;
     // Frames held while a request waits are not stuck.
     if (!link.in.empty() && !link.waiting)
         deadline = std::min(deadline, link.frameSince + kFrameTimeoutMs);

@@ -11,6 +11,7 @@
 #include "ServerLoopback.h"
 #include "TestSupport.h"
 #include "core/HttpServer.h"
+#include "core/Matchmaking.h"
 #include "core/OpenStore.h"
 #include "core/PostgresStore.h"
 
@@ -380,6 +381,17 @@ protected:
         server_ = std::make_unique<servertest::ServerProcess>(
             folder_.file("s"), std::vector<std::string>{"--database", database_});
         ASSERT_GT(server_->port(), 0) << server_->transcript();
+        // Its connections of the loop all open, their statements prepared:
+        // a lock taken now holds the statement a test sends, nothing else.
+        PGconn* watcher = PQconnectdb(database_.c_str());
+        const auto start = Clock::now();
+        while (firstValue(watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE datname ="
+                                   " current_database() AND application_name LIKE"
+                                   " 'tennis-server %' AND state = 'idle'") != "6" &&
+               Clock::now() - start < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        PQfinish(watcher);
+        ASSERT_LT(Clock::now() - start, std::chrono::seconds(30)) << server_->transcript();
     }
     std::string ask(const std::string& record)
     {
@@ -651,6 +663,30 @@ TEST_F(WaitingOnTheDatabase, ALinkGoneBeforeItsAnswerHearsNothing)
     EXPECT_GE(again, 0);
     for (const int fd : {later, again})
         ::close(fd);
+    EXPECT_EQ(server_->stop(), 0);
+}
+
+// A login that waits on the database past the login's deadline is still
+// answered: the wait is the server's, not the link's. A link that sent no
+// login meanwhile is dropped at that deadline, as ever.
+TEST_F(WaitingOnTheDatabase, ALoginWaitingOnTheDatabaseOutlivesTheLoginDeadline)
+{
+    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    hold("LOCK TABLE account_keys IN ACCESS EXCLUSIVE MODE");
+    const int waiting = servertest::connectFrom("127.0.0.7", server_->matchmakingPort());
+    servertest::sendAll(waiting, servertest::establish() +
+                                     servertest::frame("gri" + servertest::text("1-" + ann)));
+    const int idle = servertest::connectFrom("127.0.0.8", server_->matchmakingPort());
+    ASSERT_TRUE(statementWaitsOnALock(database_, "a.password_hash"));
+    EXPECT_TRUE(servertest::closedWithin(
+        idle, 4 * static_cast<int>(server::MatchmakingService::kLoginDeadlineMs)));
+    release();
+    EXPECT_EQ(servertest::receive(waiting, 8, 10000),
+              servertest::frame("ss") + servertest::frame("gris"));
+    ::close(waiting);
+    ::close(idle);
     EXPECT_EQ(server_->stop(), 0);
 }
 
