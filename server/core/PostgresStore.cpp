@@ -104,6 +104,24 @@ bool metLocks(const pg_result* result)
            (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0);
 }
 
+// Whether what waits for `connection` can be sent now: while it is being
+// opened it waits; while the database is away it fails, every one given
+// to `fail` (taken from `waiting` first, so that a failure that asks again
+// waits for the next turn).
+template <typename Waiting, typename Fail>
+bool sendable(PostgresPipeline& connection, Waiting& waiting, Fail fail)
+{
+    if (connection.ready())
+        return true;
+    if (connection.reachable())
+        return false;
+    Waiting failed;
+    failed.swap(waiting);
+    for (auto& one : failed)
+        fail(one);
+    return false;
+}
+
 // SQL of our own without values, possibly several statements.
 bool plainCommand(pg_conn* connection, const char* sql)
 {
@@ -918,18 +936,10 @@ void PostgresStore::sendReads()
 {
     if (waitingReads_.empty())
         return;
-    std::deque<Read> reads;
-    if (!reads_->ready())
-    {
-        // While it connects the reads wait; a database away fails them
-        // (never a wait on the loop for a connection of its own).
-        if (reads_->reachable())
-            return;
-        reads.swap(waitingReads_);
-        for (Read& failed : reads)
-            failed.then(nullptr);
+    // Never a wait on the loop for a connection of their own.
+    if (!sendable(*reads_, waitingReads_, [](Read& failed) { failed.then(nullptr); }))
         return;
-    }
+    std::deque<Read> reads;
     reads.swap(waitingReads_);
     for (Read& one : reads)
         if (!reads_->send(one.sql, one.values, one.then))
@@ -988,17 +998,9 @@ void PostgresStore::sendSolo(SoloWrites& writes)
     if (writes.asked.empty())
         return;
     PostgresPipeline& connection = *writes.connection;
-    std::vector<SoloWrite> asked;
-    if (!connection.ready())
-    {
-        // While it connects the writes wait; a database away fails them.
-        if (connection.reachable())
-            return;
-        asked.swap(writes.asked);
-        for (SoloWrite& write : asked)
-            write.then(false);
+    if (!sendable(connection, writes.asked, [](SoloWrite& failed) { failed.then(false); }))
         return;
-    }
+    std::vector<SoloWrite> asked;
     asked.swap(writes.asked);
     for (SoloWrite& one : asked)
     {
@@ -1309,17 +1311,9 @@ void PostgresSessionList::sendAsked()
 {
     if (asked_.empty())
         return;
-    std::deque<Asked> asked;
-    if (!list_->ready())
-    {
-        // While it connects the statements wait; a database away fails them.
-        if (list_->reachable())
-            return;
-        asked.swap(asked_);
-        for (Asked& failed : asked)
-            failed.then({});
+    if (!sendable(*list_, asked_, [](Asked& failed) { failed.then({}); }))
         return;
-    }
+    std::deque<Asked> asked;
     asked.swap(asked_);
     for (Asked& one : asked)
     {

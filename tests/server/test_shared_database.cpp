@@ -427,6 +427,29 @@ protected:
         }
         return fd;
     }
+    // A link that logs in with `key` while another transaction holds the
+    // keys' table, `behind` sent after the login: its handshake answered
+    // and its login waiting on the database; -1 when either did not happen.
+    int loginThatWaits(const std::string& key, const std::string& behind = {})
+    {
+        hold("LOCK TABLE account_keys IN ACCESS EXCLUSIVE MODE");
+        const int fd = servertest::connectFrom("127.0.0.7", server_->matchmakingPort());
+        servertest::sendAll(fd, servertest::establish() +
+                                    servertest::frame("gri" + servertest::text("1-" + key)) +
+                                    behind);
+        if (servertest::receive(fd, 3, 5000) == servertest::frame("ss") &&
+            statementWaitsOnALock(database_, "a.password_hash"))
+            return fd;
+        ::close(fd);
+        return -1;
+    }
+    // Whether a request of the web listener that needs no store is answered.
+    bool answersElsewhere()
+    {
+        return servertest::httpExchange("127.0.0.6", server_->port(),
+                                        "GET /elsewhere HTTP/1.1\r\nHost: x\r\n\r\n", 5000)
+                   .substr(0, 12) == "HTTP/1.1 404";
+    }
     // The link's request and its reply, `wanted` bytes of it.
     static std::string exchange(int fd, const std::string& request, std::size_t wanted)
     {
@@ -555,10 +578,7 @@ TEST_F(WaitingOnTheDatabase, ALoginIsAnsweredWhileItsStrongerHashWaits)
     hold("LOCK TABLE accounts IN ACCESS EXCLUSIVE MODE");
     const int lookup = send("f|53|i|1|u|ann|");
     ASSERT_TRUE(statementWaitsOnALock(database_));
-    EXPECT_EQ(servertest::httpExchange("127.0.0.6", server_->port(),
-                                       "GET /elsewhere HTTP/1.1\r\nHost: x\r\n\r\n", 5000)
-                  .substr(0, 12),
-              "HTTP/1.1 404");
+    EXPECT_TRUE(answersElsewhere());
     release();
     EXPECT_EQ(answerOf(lookup), "f|53|r|s|c|DE|");
     EXPECT_EQ(server_->stop(), 0);
@@ -580,22 +600,14 @@ TEST_F(WaitingOnTheDatabase, AMatchmakingLoginByKeyWaitsAlone)
     ASSERT_NO_FATAL_FAILURE(startServer());
     const int guest = link(bob);
     ASSERT_GE(guest, 0) << server_->transcript();
-    hold("LOCK TABLE account_keys IN ACCESS EXCLUSIVE MODE");
-    const int host = servertest::connectFrom("127.0.0.7", server_->matchmakingPort());
-    servertest::sendAll(
-        host,
-        servertest::establish() + servertest::frame("gri" + servertest::text("1-" + ann)) +
-            servertest::frame("grc" + servertest::text("court") + servertest::text(kSessionData)));
-    EXPECT_EQ(servertest::receive(host, 3, 5000), servertest::frame("ss"));
-    ASSERT_TRUE(statementWaitsOnALock(database_, "a.password_hash"));
+    const int host = loginThatWaits(
+        ann, servertest::frame("grc" + servertest::text("court") + servertest::text(kSessionData)));
+    ASSERT_GE(host, 0);
     const int noScore = send("f|0|i|1|u|" + ann + "|t|1|s|-666666|");
     EXPECT_EQ(exchange(guest, kListRequest, kNoSession.size()), kNoSession);
     const int other = link();
     EXPECT_GE(other, 0);
-    EXPECT_EQ(servertest::httpExchange("127.0.0.6", server_->port(),
-                                       "GET /elsewhere HTTP/1.1\r\nHost: x\r\n\r\n", 5000)
-                  .substr(0, 12),
-              "HTTP/1.1 404");
+    EXPECT_TRUE(answersElsewhere());
     release();
     EXPECT_EQ(servertest::receive(host, 10, 10000),
               servertest::frame("gris") + servertest::frame("grcs"));
@@ -637,56 +649,37 @@ TEST_F(WaitingOnTheDatabase, TheSessionListWaitsAlone)
     EXPECT_EQ(server_->stop(), 0);
 }
 
-// A link that goes while its login waits on the database is told nothing
-// when the answer comes, nor is a link opened after it (which may get its
-// descriptor): that one hears its own answers only.
-TEST_F(WaitingOnTheDatabase, ALinkGoneBeforeItsAnswerHearsNothing)
+// A login that waits on the database past the login's deadline is still
+// answered: the wait is the server's, not the link's (a link that sent no
+// login meanwhile is dropped at that deadline, as ever). A link that went
+// while its login waited is told nothing when the answer comes, nor is a
+// link opened after it (which may get its descriptor): that one hears its
+// own answers only.
+TEST_F(WaitingOnTheDatabase, ALoginThatWaitsOnTheDatabase)
 {
     const std::string ann = accountKey(*stores_.accounts, "ann", 100);
     ASSERT_FALSE(ann.empty());
     ASSERT_NO_FATAL_FAILURE(startServer());
-    hold("LOCK TABLE account_keys IN ACCESS EXCLUSIVE MODE");
-    const int gone = servertest::connectFrom("127.0.0.7", server_->matchmakingPort());
-    servertest::sendAll(gone, servertest::establish() +
-                                  servertest::frame("gri" + servertest::text("1-" + ann)));
-    EXPECT_EQ(servertest::receive(gone, 3, 5000), servertest::frame("ss"));
-    ASSERT_TRUE(statementWaitsOnALock(database_, "a.password_hash"));
+    const int gone = loginThatWaits(ann);
+    ASSERT_GE(gone, 0);
+    const int waiting = servertest::connectFrom("127.0.0.8", server_->matchmakingPort());
+    servertest::sendAll(waiting, servertest::establish() +
+                                     servertest::frame("gri" + servertest::text("1-" + ann)));
     ::close(gone);
+    const int idle = servertest::connectFrom("127.0.0.9", server_->matchmakingPort());
+    EXPECT_TRUE(servertest::closedWithin(
+        idle, 4 * static_cast<int>(server::MatchmakingService::kLoginDeadlineMs)));
     const int later = link();
     ASSERT_GE(later, 0);
     release();
+    EXPECT_EQ(servertest::receive(waiting, 8, 10000),
+              servertest::frame("ss") + servertest::frame("gris"));
     // A key of no account is refused: the answer of this link, not the
     // success of the one that went.
     EXPECT_EQ(exchange(later, servertest::frame("gri" + servertest::text("1-unknown")), 5),
               servertest::frame("grif"));
-    const int again = link(ann);
-    EXPECT_GE(again, 0);
-    for (const int fd : {later, again})
+    for (const int fd : {waiting, later, idle})
         ::close(fd);
-    EXPECT_EQ(server_->stop(), 0);
-}
-
-// A login that waits on the database past the login's deadline is still
-// answered: the wait is the server's, not the link's. A link that sent no
-// login meanwhile is dropped at that deadline, as ever.
-TEST_F(WaitingOnTheDatabase, ALoginWaitingOnTheDatabaseOutlivesTheLoginDeadline)
-{
-    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
-    ASSERT_FALSE(ann.empty());
-    ASSERT_NO_FATAL_FAILURE(startServer());
-    hold("LOCK TABLE account_keys IN ACCESS EXCLUSIVE MODE");
-    const int waiting = servertest::connectFrom("127.0.0.7", server_->matchmakingPort());
-    servertest::sendAll(waiting, servertest::establish() +
-                                     servertest::frame("gri" + servertest::text("1-" + ann)));
-    const int idle = servertest::connectFrom("127.0.0.8", server_->matchmakingPort());
-    ASSERT_TRUE(statementWaitsOnALock(database_, "a.password_hash"));
-    EXPECT_TRUE(servertest::closedWithin(
-        idle, 4 * static_cast<int>(server::MatchmakingService::kLoginDeadlineMs)));
-    release();
-    EXPECT_EQ(servertest::receive(waiting, 8, 10000),
-              servertest::frame("ss") + servertest::frame("gris"));
-    ::close(waiting);
-    ::close(idle);
     EXPECT_EQ(server_->stop(), 0);
 }
 
