@@ -554,18 +554,23 @@ bool MatchmakingServer::flush(int fd, Socket& socket)
 
 void MatchmakingServer::sendReplies()
 {
-    std::vector<std::pair<int, std::uint64_t>> due;
-    due.swap(due_);
-    for (const auto& [fd, serial] : due)
+    // A link closed here may fail what other links wait on, whose answers
+    // then go in this turn too.
+    while (!due_.empty())
     {
-        const auto found = sockets_.find(fd);
-        if (found == sockets_.end() || found->second.serial != serial)
-            continue;
-        Socket& socket = found->second;
-        socket.due = false;
-        socket.pending += service_.takeOutput(fd);
-        if (!flush(fd, socket))
-            closePeer(fd);
+        std::vector<std::pair<int, std::uint64_t>> due;
+        due.swap(due_);
+        for (const auto& [fd, serial] : due)
+        {
+            const auto found = sockets_.find(fd);
+            if (found == sockets_.end() || found->second.serial != serial)
+                continue;
+            Socket& socket = found->second;
+            socket.due = false;
+            socket.pending += service_.takeOutput(fd);
+            if (!flush(fd, socket))
+                closePeer(fd);
+        }
     }
 }
 

@@ -1355,11 +1355,14 @@ void PostgresSessionList::add(int host, const std::string& name, const std::stri
                               std::size_t most, Done then)
 {
     // The bound holds for the sessions of this process, as for one alone.
-    if (hosted_.count(host) != 0 || hosted_.size() >= most)
+    // Those on their way count: links that ask at once cannot pass it.
+    if (hosted_.count(host) != 0 || hosted_.size() + adding_ >= most)
         return then(false);
+    ++adding_;
     ask(kAddSession, {server_, std::to_string(host), name, data},
         [this, host, then](Answer answer)
         {
+            --adding_;
             if (answer.good)
                 hosted_.insert(host);
             then(answer.good);

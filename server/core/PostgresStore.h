@@ -311,6 +311,8 @@ private:
     std::deque<Asked> asked_;
     // The hosts of this process's sessions.
     std::set<int> hosted_;
+    // Sessions asked for and not yet answered.
+    std::size_t adding_ = 0;
     std::string server_;
     long long nextSignOfLife_ = 0;
     bool upkeepInFlight_ = false;
