@@ -530,6 +530,42 @@ PGresult* PostgresLink::run(const char* sql, const std::vector<std::string>& val
     return nullptr;
 }
 
+bool PostgresLink::runBy(const char* sql, const std::vector<std::string>& values,
+                         long long deadline)
+{
+    // No new connection at the end: only the one there is.
+    if (!queued_.empty() || PQstatus(connection_) != CONNECTION_OK)
+        return false;
+    std::vector<const char*> pointers;
+    for (const std::string& value : values)
+        pointers.push_back(value.c_str());
+    if (PQsendQueryParams(connection_, sql, static_cast<int>(pointers.size()), nullptr,
+                          pointers.data(), nullptr, nullptr, 0) != 1)
+        return false;
+    while (PQisBusy(connection_) == 1)
+    {
+        const long long left = deadline - nowMs();
+        pollfd readable{PQsocket(connection_), POLLIN, 0};
+        if (left <= 0 || ::poll(&readable, 1, static_cast<int>(left)) < 0 ||
+            PQconsumeInput(connection_) != 1)
+        {
+            // What it was waiting for is left to the database; the
+            // connection is of no more use.
+            logError("tennis-server: database: no answer at the end; gave up on it\n");
+            PQfinish(connection_);
+            connection_ = nullptr;
+            return false;
+        }
+    }
+    bool good = true;
+    while (PGresult* result = PQgetResult(connection_))
+    {
+        good = good && PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+    }
+    return good;
+}
+
 bool PostgresLink::command(const char* sql)
 {
     const bool commit = std::strcmp(sql, "COMMIT") == 0;
@@ -1231,6 +1267,9 @@ constexpr const char* kAddSession =
     "INSERT INTO sessions (server, host, name, data, players, started, created)"
     " VALUES ($1, $2, $3, $4, 1, 0, EXTRACT(EPOCH FROM clock_timestamp()))";
 constexpr const char* kRemoveSession = "DELETE FROM sessions WHERE server = $1 AND host = $2";
+// A process's end: its sessions and its row.
+constexpr const char* kEndSessions = "DELETE FROM sessions WHERE server = $1";
+constexpr const char* kEndServer = "DELETE FROM servers WHERE id = $1";
 constexpr const char* kSetPlayers =
     "UPDATE sessions SET players = $3 WHERE server = $1 AND host = $2";
 constexpr const char* kStartSession =
@@ -1265,8 +1304,25 @@ PostgresSessionList::PostgresSessionList(std::shared_ptr<PostgresLink> link)
 
 PostgresSessionList::~PostgresSessionList()
 {
-    Result(*link_, "DELETE FROM sessions WHERE server = $1", {server_});
-    Result(*link_, "DELETE FROM servers WHERE id = $1", {server_});
+    // Within a second: sessions a database that does not answer keeps age
+    // out as those of a process that crashed.
+    const long long by = nowMs() + kMostEndMs;
+    if (list_ != nullptr)
+    {
+        // After what is still on its way there (a sign of life, a session
+        // added), on the same connection, so that nothing comes back after.
+        list_->detach();
+        if (list_->send(kEndSessions, {server_}, nullptr) &&
+            list_->send(kEndServer, {server_}, nullptr) && list_->sync(nullptr))
+        {
+            if (!list_->settle(by))
+                logError("tennis-server: database: no answer at the end; gave up on it\n");
+            return;
+        }
+        // Nothing was on its way: the store's connection does it.
+    }
+    if (link_->runBy(kEndSessions, {server_}, by))
+        link_->runBy(kEndServer, {server_}, by);
 }
 
 void PostgresSessionList::serveOn(PollLoop& loop)
@@ -1274,7 +1330,8 @@ void PostgresSessionList::serveOn(PollLoop& loop)
     list_ = std::make_unique<PostgresPipeline>(
         loop, link_->url(),
         std::vector<const char*>{kSignOfLife, kPurgeSessions, kPurgeServers, kAddSession,
-                                 kRemoveSession, kSetPlayers, kStartSession, kOpenSessions},
+                                 kRemoveSession, kSetPlayers, kStartSession, kOpenSessions,
+                                 kEndSessions, kEndServer},
         "session list");
     list_->onTurnEnd = [this] { sendAsked(); };
 }

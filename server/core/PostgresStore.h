@@ -44,6 +44,9 @@ public:
     // The prepared statement of `sql` run with the values; null when the
     // database cannot be reached. The caller clears the result.
     struct pg_result* run(const char* sql, const std::vector<std::string>& values);
+    // `sql` with its values at the owner's end, given up on (false) at
+    // `deadline`: a database that stopped answering cannot hold a stop.
+    bool runBy(const char* sql, const std::vector<std::string>& values, long long deadline);
     // SQL of our own without values (transactions, savepoints). All but
     // COMMIT and ROLLBACK wait to go with the next statement (queue).
     bool command(const char* sql);
@@ -266,6 +269,8 @@ class PostgresSessionList : public SessionList
 public:
     static constexpr long long kSignOfLifeMs = 5000;
     static constexpr int kStaleSeconds = 20;
+    // The longest its end waits on the database.
+    static constexpr long long kMostEndMs = 1000;
 
     explicit PostgresSessionList(std::shared_ptr<PostgresLink> link);
     // The process's sessions leave the list with it.

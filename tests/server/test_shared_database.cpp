@@ -621,7 +621,8 @@ TEST_F(WaitingOnTheDatabase, AMatchmakingLoginByKeyWaitsAlone)
 
 // A session added, and the list read, while another transaction holds the
 // sessions' table: the web script and the logins go on meanwhile, and
-// once the table is free the session is hosted and listed.
+// once the table is free the session is hosted and listed. Nor does the
+// server's stop wait on that table.
 TEST_F(WaitingOnTheDatabase, TheSessionListWaitsAlone)
 {
     const std::string ann = accountKey(*stores_.accounts, "ann", 100);
@@ -646,7 +647,13 @@ TEST_F(WaitingOnTheDatabase, TheSessionListWaitsAlone)
     EXPECT_EQ(exchange(guest, kListRequest, listed.size()), listed);
     for (const int fd : {guest, host})
         ::close(fd);
+    // A stop does not wait on the table held again: what it could not take
+    // off the list ages out.
+    hold("LOCK TABLE sessions IN ACCESS EXCLUSIVE MODE");
     EXPECT_EQ(server_->stop(), 0);
+    EXPECT_NE(server_->transcript().find("no answer at the end"), std::string::npos)
+        << server_->transcript();
+    release();
 }
 
 // A login that waits on the database past the login's deadline is still
@@ -685,7 +692,8 @@ TEST_F(WaitingOnTheDatabase, ALoginThatWaitsOnTheDatabase)
 
 // The shared list's sign of life, every few seconds, waits on the database
 // alone: while another transaction holds the servers' table the web script
-// and the matchmaking handshakes are answered.
+// and the matchmaking handshakes are answered. At its stop the server
+// takes its row and its sessions off.
 TEST_F(WaitingOnTheDatabase, TheSignOfLifeWaitsAlone)
 {
     const std::string ann = accountKey(*stores_.accounts, "ann", 100);
@@ -705,7 +713,12 @@ TEST_F(WaitingOnTheDatabase, TheSignOfLifeWaitsAlone)
                        5 + listed.size()),
               servertest::frame("grcs") + listed);
     ::close(host);
+    // Its row and its sessions leave with it; the row of this test's own
+    // store stays.
+    EXPECT_EQ(firstValue(holder_, "SELECT COUNT(*) FROM servers"), "2");
     EXPECT_EQ(server_->stop(), 0);
+    EXPECT_EQ(firstValue(holder_, "SELECT COUNT(*) FROM servers"), "1");
+    EXPECT_EQ(firstValue(holder_, "SELECT COUNT(*) FROM sessions"), "0");
 }
 
 // The backend of the server's connection named `name` (its newest),
@@ -722,7 +735,8 @@ int backendOf(PGconn* on, const std::string& name)
 // store with (a synchronous one): with that connection's backend stopped,
 // every request of the web script and the matchmaking service is answered,
 // an unranked player's board around itself and a score of none among them,
-// and a board is read again once its connection was cut and opened anew.
+// and a board is read again once its connection was cut and opened anew;
+// and it stops.
 TEST_F(WaitingOnTheDatabase, NothingWaitsOnTheStartUpConnection)
 {
     ASSERT_FALSE(account("ann", 100).empty());
@@ -772,9 +786,11 @@ TEST_F(WaitingOnTheDatabase, NothingWaitsOnTheStartUpConnection)
            Clock::now() - since < std::chrono::seconds(10))
         board = ask("f|12|i|1|u|" + ann + "|p|3|t|1|");
     EXPECT_EQ(board, "f|12|r|s|y|1|ann|120|1|ann|120|");
-    PQfinish(watcher);
-    ::kill(startUp, SIGCONT);
+    // Nor does its stop wait on it.
     EXPECT_EQ(server_->stop(), 0);
+    EXPECT_EQ(firstValue(watcher, "SELECT COUNT(*) FROM servers"), "1");
+    ::kill(startUp, SIGCONT);
+    PQfinish(watcher);
 }
 
 // An upload whose turn the database refuses part-way is answered with the
