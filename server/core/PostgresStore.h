@@ -24,7 +24,10 @@ namespace server
 
 class PostgresPipeline;
 
-// One connection; shared by the store and the list of one process. A lost
+// One connection, waited on: shared by the store and the list of one
+// process for their start-up (the schema, the import) and for callers
+// without a loop; once serveOn gave them the loop, their pipelined
+// connections serve instead (the loop never waits on this one). A lost
 // connection is opened again when next needed, at most once a back-off
 // (doubling up to a second) while the database stays away; a statement
 // outside a transaction is then tried once more. Each statement is prepared

@@ -5,7 +5,10 @@
 // locks in a deadlock: it is tried again, never failed. And a score once
 // acknowledged is on the boards every server reads, and a board is read
 // while an upload or a login waits on a row another transaction holds; an
-// upload whose turn the database refuses is never acknowledged.
+// upload whose turn the database refuses is never acknowledged. The
+// matchmaking logins, the shared sessions' list and its sign of life wait
+// on the database alone, and nothing after start-up (a stop included)
+// waits on the start-up connection.
 #include "PgCluster.h"
 #include "ServerBursts.h"
 #include "ServerLoopback.h"
