@@ -277,6 +277,9 @@ int main(int argc, char** argv)
     // A back end that can answer the leaderboards and take the score
     // uploads from the loop, without holding it while the database works.
     store.serveOn(loop);
+    // And the shared sessions' list, for the matchmaking service.
+    if (stores.sessions)
+        stores.sessions->serveOn(loop);
     loop.watch(hashing.fd(), [&hashing] { hashing.deliver(); });
     server::WebScript script(store, path, &hashing);
     // The sign-ups are settled after the turn's deadlines have closed what

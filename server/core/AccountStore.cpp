@@ -230,6 +230,11 @@ Lookup AccountStore::byKey(const std::string& key)
     return findByKeyHash(keyHash(key));
 }
 
+void AccountStore::accountOfKey(const std::string& key, Found then)
+{
+    then(byKey(key));
+}
+
 Lookup AccountStore::setScoreOfKey(const std::string& key, int score)
 {
     const Lookup account = byKey(key);

@@ -138,6 +138,9 @@ public:
     virtual void issueKey(const std::string& name, KeyMade then);
     // The account of a key, none, or a failed store.
     Lookup byKey(const std::string& key);
+    // The same given to `then`: at once, or from the loop later for a back
+    // end that reads without waiting once serveOn gave it the loop.
+    virtual void accountOfKey(const std::string& key, Found then);
     virtual bool setScore(const std::string& name, int score) = 0;
     // The score of the account of a key replaced: the account as it was
     // (its name and its old score at least), none for an unknown key, or a

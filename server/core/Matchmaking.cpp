@@ -106,6 +106,7 @@ void MatchmakingService::open(int id, long long now)
 {
     close(id);
     Link& link = links_[id];
+    link.serial = ++serials_;
     link.opened = now;
     link.heard = now;
     reschedule(id, link);
@@ -124,35 +125,75 @@ bool MatchmakingService::receive(int id, const char* bytes, std::size_t count, l
     if (found == links_.end())
         return false;
     Link& link = found->second;
-    const bool open = take(id, link, bytes, count, now);
-    reschedule(id, link);
-    return open;
-}
-
-bool MatchmakingService::take(int id, Link& link, const char* bytes, std::size_t count,
-                              long long now)
-{
     link.heard = now;
     if (link.in.empty())
         link.frameSince = now;
     link.in.append(bytes, count);
-    while (!link.in.empty())
+    const bool open = take(id, link, now);
+    reschedule(id, link);
+    return open;
+}
+
+bool MatchmakingService::take(int id, Link& link, long long now)
+{
+    link.taking = true;
+    while (!link.in.empty() && !link.waiting && !link.closing)
     {
         const std::size_t length = static_cast<unsigned char>(link.in[0]);
         if (link.in.size() < length + 1)
-            return !link.closing;
+            break;
         const std::string body = link.in.substr(1, length);
         link.in.erase(0, length + 1);
         link.frameSince = now;
         if (!handle(id, link, body))
             link.closing = true;
-        if (link.closing)
-        {
-            link.in.clear();
-            return false;
-        }
     }
-    return true;
+    link.taking = false;
+    // A peer that keeps sending while its request waits cannot make the
+    // server hold its frames without end.
+    if (!link.closing && link.in.size() > kMostHeldInput)
+    {
+        logLine("tennis-server: matchmaking link dropped: it sent too much while it waited\n");
+        link.closing = true;
+    }
+    if (link.closing)
+        link.in.clear();
+    return !link.closing;
+}
+
+MatchmakingService::Resume MatchmakingService::wait(int id, Link& link)
+{
+    link.waiting = true;
+    const std::weak_ptr<MatchmakingService*> alive = self_;
+    return [alive, id, serial = link.serial](const Finish& finish)
+    {
+        const auto service = alive.lock();
+        if (!service)
+            return;
+        MatchmakingService& self = **service;
+        const auto found = self.links_.find(id);
+        // A link that closed before its answer hears nothing, nor does a
+        // later one under its id.
+        if (found == self.links_.end() || found->second.serial != serial)
+            return;
+        Link& link = found->second;
+        link.waiting = false;
+        finish(link);
+        // An answer given at once is taken on by the frames' loop itself.
+        if (!link.taking)
+            self.resume(id, link);
+    };
+}
+
+void MatchmakingService::resume(int id, Link& link)
+{
+    const long long now = nowMs();
+    // The time the link waited on the server is not its own.
+    link.frameSince = now;
+    const bool open = take(id, link, now);
+    reschedule(id, link);
+    if (onAnswer)
+        onAnswer(id, open);
 }
 
 std::string MatchmakingService::takeOutput(int id)
@@ -172,7 +213,8 @@ void MatchmakingService::close(int id)
         return;
     if (found->second.hosting)
         endSession(found->second, "its host's link closed");
-    sessions_.remove(id);
+    if (found->second.listed)
+        sessions_.remove(id, {});
     deadlines_.erase({found->second.deadline, id});
     links_.erase(found);
 }
@@ -185,8 +227,12 @@ void MatchmakingService::endSession(Link& link, const char* how)
 
 long long MatchmakingService::deadlineOf(const Link& link)
 {
-    long long deadline = link.loggedIn ? link.heard + kSilenceMs : link.opened + kLoginDeadlineMs;
-    if (!link.in.empty())
+    // A login that waits on the store is the server's delay, not the
+    // link's: the link is then held to the silence's deadline only.
+    long long deadline =
+        link.loggedIn || link.waiting ? link.heard + kSilenceMs : link.opened + kLoginDeadlineMs;
+    // Frames held while a request waits are not stuck.
+    if (!link.in.empty() && !link.waiting)
         deadline = std::min(deadline, link.frameSince + kFrameTimeoutMs);
     return deadline;
 }
@@ -255,41 +301,58 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
     reader.byte(skip);
     if (!reader.byte(kind))
         return;
-    std::string answer = {'g', 'r', static_cast<char>(kind)};
-    auto reply = [&](bool success)
-    {
-        answer.push_back(success ? 's' : 'f');
-        frame(link.out, answer);
-    };
-    const bool hosting = sessions_.hosts(id);
+    const std::string answer = {'g', 'r', static_cast<char>(kind)};
+    const auto reply = [answer](Link& to, bool success)
+    { frame(to.out, answer + (success ? 's' : 'f')); };
+    const bool hosting = link.hosting;
     switch (kind)
     {
     case 'i':
     {
         std::string login;
-        std::optional<Account> account;
-        if (reader.text(login))
-            account = store_.byKey(keyOf(login));
-        link.loggedIn = account.has_value();
-        if (account)
-            link.player = account->name;
-        reply(link.loggedIn);
+        if (!reader.text(login))
+        {
+            link.loggedIn = false;
+            return reply(link, false);
+        }
+        // Answered once the store has read the key's account.
+        store_.accountOfKey(keyOf(login),
+                            [resume = wait(id, link), reply](Lookup account)
+                            {
+                                resume(
+                                    [&](Link& to)
+                                    {
+                                        to.loggedIn = account.has_value();
+                                        if (account)
+                                            to.player = account->name;
+                                        reply(to, to.loggedIn);
+                                    });
+                            });
         return;
     }
     case 'c':
     {
         std::string name;
         std::string data;
-        const bool ok = link.loggedIn && !hosting && reader.text(name) && reader.text(data) &&
-                        sessions_.add(id, name, data, kMostSessions);
-        if (ok)
-        {
-            link.players = 1;
-            link.hosting = true;
-            logLine("tennis-server: session \"%s\" hosted by %s\n", loggable(name).c_str(),
-                    loggable(link.player).c_str());
-        }
-        reply(ok);
+        if (!link.loggedIn || hosting || !reader.text(name) || !reader.text(data))
+            return reply(link, false);
+        link.listed = true;
+        sessions_.add(id, name, data, kMostSessions,
+                      [resume = wait(id, link), reply, name](bool added)
+                      {
+                          resume(
+                              [&](Link& to)
+                              {
+                                  if (added)
+                                  {
+                                      to.players = 1;
+                                      to.hosting = true;
+                                      logLine("tennis-server: session \"%s\" hosted by %s\n",
+                                              loggable(name).c_str(), loggable(to.player).c_str());
+                                  }
+                                  reply(to, added);
+                              });
+                      });
         return;
     }
     case 'l':
@@ -297,53 +360,74 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
         unsigned char count = 0;
         int from = 0;
         if (!link.loggedIn || !reader.byte(count) || !reader.integer(from))
-        {
-            reply(false);
-            return;
-        }
-        // Rows that would not fit into one frame are left out.
-        std::size_t rows = std::min<std::size_t>(count, kMostListed);
-        std::string list;
-        bool listed = sessionList(rows, from, list);
-        while (listed && answer.size() + 1 + list.size() > 255 && rows > 0)
-            listed = sessionList(--rows, from, list);
-        // A list that could not be read is a failure, not an empty list.
-        if (!listed)
-        {
-            reply(false);
-            return;
-        }
-        answer.push_back('s');
-        frame(link.out, answer + list);
+            return reply(link, false);
+        sessions_.open(from < 0 ? 0 : static_cast<std::size_t>(from),
+                       std::min<std::size_t>(count, kMostListed),
+                       [resume = wait(id, link), answer](bool read, std::size_t total,
+                                                         std::vector<ListedSession> rows)
+                       {
+                           resume(
+                               [&](Link& to)
+                               {
+                                   // A list that could not be read is a failure, not
+                                   // an empty list.
+                                   if (!read)
+                                       return frame(to.out, answer + 'f');
+                                   // Rows that would not fit into one frame are left out.
+                                   std::string list = sessionList(total, rows);
+                                   while (answer.size() + 1 + list.size() > 255 && !rows.empty())
+                                   {
+                                       rows.pop_back();
+                                       list = sessionList(total, rows);
+                                   }
+                                   frame(to.out, answer + 's' + list);
+                               });
+                       });
         return;
     }
     case 'q':
     case 'f':
-        if (hosting)
-            endSession(link, kind == 'q' ? "withdrawn" : "finished");
-        reply(hosting);
-        sessions_.remove(id);
+        sessions_.remove(id,
+                         [this, resume = wait(id, link), reply, kind](bool)
+                         {
+                             resume(
+                                 [&](Link& to)
+                                 {
+                                     const bool was = to.hosting;
+                                     if (was)
+                                         endSession(to, kind == 'q' ? "withdrawn" : "finished");
+                                     reply(to, was);
+                                 });
+                         });
         return;
     case 's':
-        if (hosting)
-        {
-            sessions_.start(id);
-            logLine("tennis-server: session of %s started\n", loggable(link.player).c_str());
-        }
-        reply(hosting);
+        if (!hosting)
+            return reply(link, false);
+        sessions_.start(id,
+                        [resume = wait(id, link), reply](bool)
+                        {
+                            resume(
+                                [&](Link& to)
+                                {
+                                    logLine("tennis-server: session of %s started\n",
+                                            loggable(to.player).c_str());
+                                    reply(to, true);
+                                });
+                        });
         return;
     case 'e':
     {
         unsigned char players = 0;
-        if (hosting && reader.byte(players))
-        {
-            sessions_.setPlayers(id, players);
-            if (players != link.players)
-                logLine("tennis-server: a player %s the session of %s (%d players)\n",
-                        players > link.players ? "joined" : "left", loggable(link.player).c_str(),
-                        players);
-            link.players = players;
-        }
+        if (!hosting || !reader.byte(players))
+            return;
+        if (players != link.players)
+            logLine("tennis-server: a player %s the session of %s (%d players)\n",
+                    players > link.players ? "joined" : "left", loggable(link.player).c_str(),
+                    players);
+        link.players = players;
+        // No reply; the link's next request goes after the change.
+        sessions_.setPlayers(id, players,
+                             [resume = wait(id, link)](bool) { resume([](Link&) {}); });
         return;
     }
     default:
@@ -351,16 +435,13 @@ void MatchmakingService::request(int id, Link& link, const std::string& body)
     }
 }
 
-bool MatchmakingService::sessionList(std::size_t count, int first, std::string& body) const
+std::string MatchmakingService::sessionList(std::size_t total,
+                                            const std::vector<ListedSession>& rows)
 {
-    std::size_t total = 0;
-    std::vector<ListedSession> rows;
-    if (!sessions_.open(first < 0 ? 0 : static_cast<std::size_t>(first), count, total, rows))
-        return false;
-    body.clear();
+    std::string body;
     body.push_back(static_cast<char>(rows.size()));
     if (rows.empty())
-        return true;
+        return body;
     addInt(body, static_cast<int>(total));
     for (const ListedSession& row : rows)
     {
@@ -369,7 +450,7 @@ bool MatchmakingService::sessionList(std::size_t count, int first, std::string& 
     }
     for (const ListedSession& row : rows)
         addText(body, row.data);
-    return true;
+    return body;
 }
 
 // --- sockets ------------------------------------------------------------------
@@ -381,6 +462,7 @@ MatchmakingServer::MatchmakingServer(PollLoop& loop, AccountStore& store, Sessio
     loop_.addDeadlines([this] { return service_.nextDeadline(); },
                        [this](long long now) { expire(now); });
     loop_.atReplies([this] { sendReplies(); });
+    service_.onAnswer = [this](int fd, bool open) { answered(fd, open); };
 }
 
 MatchmakingServer::~MatchmakingServer()
@@ -472,19 +554,37 @@ bool MatchmakingServer::flush(int fd, Socket& socket)
 
 void MatchmakingServer::sendReplies()
 {
-    std::vector<std::pair<int, std::uint64_t>> due;
-    due.swap(due_);
-    for (const auto& [fd, serial] : due)
+    // A link closed here may fail what other links wait on, whose answers
+    // then go in this turn too.
+    while (!due_.empty())
     {
-        const auto found = sockets_.find(fd);
-        if (found == sockets_.end() || found->second.serial != serial)
-            continue;
-        Socket& socket = found->second;
-        socket.due = false;
-        socket.pending += service_.takeOutput(fd);
-        if (!flush(fd, socket))
-            closePeer(fd);
+        std::vector<std::pair<int, std::uint64_t>> due;
+        due.swap(due_);
+        for (const auto& [fd, serial] : due)
+        {
+            const auto found = sockets_.find(fd);
+            if (found == sockets_.end() || found->second.serial != serial)
+                continue;
+            Socket& socket = found->second;
+            socket.due = false;
+            socket.pending += service_.takeOutput(fd);
+            if (!flush(fd, socket))
+                closePeer(fd);
+        }
     }
+}
+
+void MatchmakingServer::answered(int fd, bool open)
+{
+    const auto found = sockets_.find(fd);
+    if (found == sockets_.end())
+        return;
+    Socket& socket = found->second;
+    if (!open)
+        socket.closing = true;
+    if (!socket.due)
+        due_.emplace_back(fd, socket.serial);
+    socket.due = true;
 }
 
 void MatchmakingServer::expire(long long now)

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,6 +45,9 @@ public:
           sessions_(sessions != nullptr ? *sessions : *ownSessions_)
     {
     }
+    // A link waiting on the store or the list holds this much input at most
+    // (frames that came meanwhile); past it the link is dropped.
+    static constexpr std::size_t kMostHeldInput = 16384;
 
     void open(int id, long long now);
     // Takes the bytes received on the link; false when the link must close
@@ -61,6 +65,9 @@ public:
     std::size_t sessionCount() const { return sessions_.size(); }
     // The session list's upkeep when due.
     void upkeep(long long now);
+    // A link's reply that the store or the list gave later, from the loop
+    // (outside receive): its output to take, and whether it stays open.
+    std::function<void(int id, bool open)> onAnswer;
 
 private:
     struct Link
@@ -79,17 +86,35 @@ private:
         bool hosting = false;
         bool closing = false;
         long long deadline = 0;
+        // Tells the link from a later one under the same id.
+        std::uint64_t serial = 0;
+        // A request of it waits on the store or the list: its later frames
+        // wait for that answer, so that replies keep the requests' order.
+        bool waiting = false;
+        // Its frames are being taken now.
+        bool taking = false;
+        // A session of it may be on the list.
+        bool listed = false;
     };
-    bool take(int id, Link& link, const char* bytes, std::size_t count, long long now);
+    // What a waiting request does on its link once answered.
+    using Finish = std::function<void(Link& link)>;
+    using Resume = std::function<void(const Finish& finish)>;
+    // The link marked as waiting; the function given back runs `finish` on
+    // it if it is still there (else nobody is told), then takes its frames
+    // that came meanwhile.
+    Resume wait(int id, Link& link);
+    void resume(int id, Link& link);
+    // Takes the complete frames of the link's input while it waits on
+    // nothing; false when the link must close.
+    bool take(int id, Link& link, long long now);
     // One frame's body; false when the link must close.
     bool handle(int id, Link& link, const std::string& body);
     static long long deadlineOf(const Link& link);
     void reschedule(int id, Link& link);
     void endSession(Link& link, const char* how);
     void request(int id, Link& link, const std::string& body);
-    // The session list's layout for at most `count` rows from the `first`.
-    // False when the list could not be read.
-    bool sessionList(std::size_t count, int first, std::string& body) const;
+    // The session list's layout for the rows read.
+    static std::string sessionList(std::size_t total, const std::vector<ListedSession>& rows);
 
     AccountStore& store_;
     std::unique_ptr<SessionList> ownSessions_;
@@ -97,6 +122,9 @@ private:
     std::map<int, Link> links_;
     // Each link's deadline, nearest first.
     std::set<std::pair<long long, int>> deadlines_;
+    std::uint64_t serials_ = 0;
+    // Answers that come after the service went find nothing to do.
+    std::shared_ptr<MatchmakingService*> self_ = std::make_shared<MatchmakingService*>(this);
 };
 
 // The service on a listening socket.
@@ -129,6 +157,8 @@ private:
     void closePeer(int fd) override;
     void expire(long long now) override;
     void sendReplies();
+    // A reply the service made later: written at the turn's end.
+    void answered(int fd, bool open);
     // Writes what is pending; false when the link is done.
     bool flush(int fd, Socket& socket);
 

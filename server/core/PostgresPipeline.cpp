@@ -4,9 +4,11 @@
 #include "PollLoop.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sys/epoll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace server
@@ -81,6 +83,8 @@ bool PostgresPipeline::reachable()
 {
     if (state_ != State::kDown)
         return true;
+    if (detached_)
+        return false;
     const long long now = nowMs();
     if (now < nextTry_)
         return false;
@@ -90,8 +94,10 @@ bool PostgresPipeline::reachable()
 
 bool PostgresPipeline::startConnecting()
 {
-    const char* keys[] = {"dbname", nullptr};
-    const char* values[] = {url_.c_str(), nullptr};
+    // Named after its role in the database's list of connections.
+    const std::string name = "tennis-server " + role_;
+    const char* keys[] = {"dbname", "fallback_application_name", nullptr};
+    const char* values[] = {url_.c_str(), name.c_str(), nullptr};
     connection_ = PQconnectStartParams(keys, values, 1);
     if (connection_ == nullptr || PQstatus(connection_) == CONNECTION_BAD)
     {
@@ -200,6 +206,37 @@ void PostgresPipeline::push()
         flush();
 }
 
+bool PostgresPipeline::settle(long long deadline)
+{
+    detached_ = true;
+    if (state_ != State::kReady)
+        return false;
+    if (unsynced_)
+    {
+        unsynced_ = false;
+        if (PQpipelineSync(connection_) != 1)
+        {
+            lost("cannot send");
+            return false;
+        }
+        waiting_.push_back({nullptr, nullptr, false, true});
+    }
+    while (state_ == State::kReady && !waiting_.empty())
+    {
+        const long long left = deadline - nowMs();
+        const int unsent = PQflush(connection_);
+        if (left <= 0 || unsent < 0)
+            return false;
+        pollfd ready{fd_, static_cast<short>(unsent == 1 ? POLLIN | POLLOUT : POLLIN), 0};
+        if (::poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+            return false;
+        if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0 &&
+            (PQconsumeInput(connection_) != 1 || !collect()))
+            lost("lost");
+    }
+    return state_ == State::kReady;
+}
+
 void PostgresPipeline::endTurn()
 {
     if (onTurnEnd)
@@ -221,7 +258,7 @@ void PostgresPipeline::flush()
     if (left < 0)
         return lost("cannot send");
     const bool writing = left == 1;
-    if (writing != writing_)
+    if (writing != writing_ && !detached_)
         loop_.change(fd_, writing ? EPOLLIN | EPOLLOUT : EPOLLIN);
     writing_ = writing;
 }
@@ -306,7 +343,7 @@ void PostgresPipeline::lost(const char* why)
     if (connection_ != nullptr)
         logError("tennis-server: database: the %s's connection: %s: %s\n", role_.c_str(), why,
                  errorOf(connection_).c_str());
-    if (fd_ >= 0)
+    if (fd_ >= 0 && !detached_)
         loop_.remove(fd_);
     PQfinish(connection_);
     connection_ = nullptr;

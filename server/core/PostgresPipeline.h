@@ -62,6 +62,13 @@ public:
     // Writes what was sent so far now, not at the turn's end: a statement
     // that should not wait for the rest of the turn's work.
     void push();
+    // At the owner's end, once the loop no longer turns (it may be gone):
+    // the loop is not used again, nor is the connection opened again, and
+    // what was sent so far is seen through on this thread, each `then`
+    // given its result, until `deadline`. False when that passed first or
+    // the connection failed.
+    void detach() { detached_ = true; }
+    bool settle(long long deadline);
     // Runs at every turn's end, before the turn's statements are synced and
     // written: where the owner sends what it gathered in the turn.
     std::function<void()> onTurnEnd;
@@ -105,6 +112,7 @@ private:
     int fd_ = -1;
     bool writing_ = false;
     bool unsynced_ = false;
+    bool detached_ = false;
     long long nextTry_ = 0;
     long long connectBy_ = 0;
     std::deque<Waiting> waiting_;

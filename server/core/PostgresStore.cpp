@@ -71,25 +71,27 @@ Account accountOf(const Result& result, int row)
 }
 
 // The account of a one-row lookup's result (kFind's columns), none, or a
-// failure; null when the connection went.
-Lookup lookupOf(const pg_result* result)
+// failure (also when the connection went: null); or of the row `row` of
+// several.
+Lookup lookupOf(const pg_result* result, int row = -1)
 {
     if (PQresultStatus(result) != PGRES_TUPLES_OK)
         return Lookup::failure();
-    if (PQntuples(result) != 1)
+    if (row < 0 && PQntuples(result) != 1)
         return Lookup();
-    const auto text = [result](int column)
+    row = std::max(row, 0);
+    const auto text = [result, row](int column)
     {
-        return std::string(PQgetvalue(result, 0, column),
-                           static_cast<std::size_t>(PQgetlength(result, 0, column)));
+        return std::string(PQgetvalue(result, row, column),
+                           static_cast<std::size_t>(PQgetlength(result, row, column)));
     };
     Account account;
     account.name = text(0);
     account.passwordHash = text(1);
     account.email = text(2);
     account.country = text(3);
-    account.emailFlag = static_cast<int>(std::strtol(PQgetvalue(result, 0, 4), nullptr, 10));
-    account.score = static_cast<int>(std::strtol(PQgetvalue(result, 0, 5), nullptr, 10));
+    account.emailFlag = static_cast<int>(std::strtol(PQgetvalue(result, row, 4), nullptr, 10));
+    account.score = static_cast<int>(std::strtol(PQgetvalue(result, row, 5), nullptr, 10));
     return Lookup(std::move(account));
 }
 
@@ -100,6 +102,24 @@ bool metLocks(const pg_result* result)
     const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
     return state != nullptr &&
            (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0);
+}
+
+// Whether what waits for `connection` can be sent now: while it is being
+// opened it waits; while the database is away it fails, every one given
+// to `fail` (taken from `waiting` first, so that a failure that asks again
+// waits for the next turn).
+template <typename Waiting, typename Fail>
+bool sendable(PostgresPipeline& connection, Waiting& waiting, Fail fail)
+{
+    if (connection.ready())
+        return true;
+    if (connection.reachable())
+        return false;
+    Waiting failed;
+    failed.swap(waiting);
+    for (auto& one : failed)
+        fail(one);
+    return false;
 }
 
 // SQL of our own without values, possibly several statements.
@@ -158,6 +178,9 @@ bool startUpCommand(pg_conn* connection, const char* sql, const StopAsked& stopA
     return good && !cancelled;
 }
 
+// The start-up connection's name in the database's list of connections.
+constexpr const char* kApplicationName = "tennis-server";
+
 // An arbitrary number that names the schema's lock among the database's.
 constexpr const char* kSchemaLock = "71402611";
 
@@ -181,8 +204,8 @@ bool PostgresLink::connect(std::string& error, const StopAsked& stopAsked)
     PQfinish(connection_);
     prepared_.clear();
     queued_.clear();
-    const char* keys[] = {"dbname", nullptr};
-    const char* values[] = {url_.c_str(), nullptr};
+    const char* keys[] = {"dbname", "fallback_application_name", nullptr};
+    const char* values[] = {url_.c_str(), kApplicationName, nullptr};
     connection_ = PQconnectStartParams(keys, values, 1);
     PQsetNoticeProcessor(connection_, logDatabaseNotice, nullptr);
     // A database host that does not answer costs a few seconds, not the
@@ -507,6 +530,42 @@ PGresult* PostgresLink::run(const char* sql, const std::vector<std::string>& val
     return nullptr;
 }
 
+bool PostgresLink::runBy(const char* sql, const std::vector<std::string>& values,
+                         long long deadline)
+{
+    // No new connection at the end: only the one there is.
+    if (!queued_.empty() || PQstatus(connection_) != CONNECTION_OK)
+        return false;
+    std::vector<const char*> pointers;
+    for (const std::string& value : values)
+        pointers.push_back(value.c_str());
+    if (PQsendQueryParams(connection_, sql, static_cast<int>(pointers.size()), nullptr,
+                          pointers.data(), nullptr, nullptr, 0) != 1)
+        return false;
+    while (PQisBusy(connection_) == 1)
+    {
+        const long long left = deadline - nowMs();
+        pollfd readable{PQsocket(connection_), POLLIN, 0};
+        if (left <= 0 || ::poll(&readable, 1, static_cast<int>(left)) < 0 ||
+            PQconsumeInput(connection_) != 1)
+        {
+            // What it was waiting for is left to the database; the
+            // connection is of no more use.
+            logError("tennis-server: database: no answer at the end; gave up on it\n");
+            PQfinish(connection_);
+            connection_ = nullptr;
+            return false;
+        }
+    }
+    bool good = true;
+    while (PGresult* result = PQgetResult(connection_))
+    {
+        good = good && PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+    }
+    return good;
+}
+
 bool PostgresLink::command(const char* sql)
 {
     const bool commit = std::strcmp(sql, "COMMIT") == 0;
@@ -731,21 +790,29 @@ bool PostgresStore::rankedBefore(const Account& from, std::size_t count,
     return found.size() >= count || rows(query::kHigherScores, {score, wanted()}, found);
 }
 
-Board PostgresStore::boardOf(const pg_result* result, bool aroundPlayer, std::size_t count,
-                             Lookup& player, bool withPending)
+bool PostgresStore::partsOf(const pg_result* result, BoardParts& read)
 {
-    const bool good = PQresultStatus(result) == PGRES_TUPLES_OK;
-    player = good ? Lookup() : Lookup::failure();
-    if (!good)
-        return Board::failure();
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        return false;
     const auto integer = [result](int row, int column)
     { return std::strtoll(PQgetvalue(result, row, column), nullptr, 10); };
-    BoardParts read;
     for (int row = 0; row < PQntuples(result); ++row)
         read.add(integer(row, 0),
                  std::string(PQgetvalue(result, row, 1),
                              static_cast<std::size_t>(PQgetlength(result, row, 1))),
                  integer(row, 2), integer(row, 3));
+    return true;
+}
+
+Board PostgresStore::boardOf(const pg_result* result, bool aroundPlayer, std::size_t count,
+                             Lookup& player, bool withPending)
+{
+    BoardParts read;
+    if (!partsOf(result, read))
+    {
+        player = Lookup::failure();
+        return Board::failure();
+    }
     Board board = boardOfParts(read, aroundPlayer, count, withPending);
     player = std::move(read.player);
     return board;
@@ -765,8 +832,10 @@ void PostgresStore::serveOn(PollLoop& loop)
 {
     reads_ = std::make_unique<PostgresPipeline>(
         loop, link_->url(),
-        std::vector<const char*>{query::kBoardOfKey, query::kBoardAroundKey, query::kFind},
+        std::vector<const char*>{query::kBoardOfKey, query::kBoardAroundKey, query::kFind,
+                                 query::kFindByKeyHash, query::kTop},
         "reads");
+    reads_->onTurnEnd = [this] { sendReads(); };
     uploads_ = std::make_unique<PostgresPipeline>(
         loop, link_->url(), std::vector<const char*>{query::kReplaceScoresOfKeys}, "uploads");
     serveSolo(loop, keys_, query::kPutKey, "keys");
@@ -892,17 +961,43 @@ void PostgresStore::finishSignUp(Added added, bool again)
     done.then(added);
 }
 
+void PostgresStore::read(const char* sql, std::vector<std::string> values,
+                         std::function<void(const pg_result*)> then)
+{
+    waitingReads_.push_back({sql, std::move(values), std::move(then)});
+    sendReads();
+}
+
+void PostgresStore::sendReads()
+{
+    if (waitingReads_.empty())
+        return;
+    // Never a wait on the loop for a connection of their own.
+    if (!sendable(*reads_, waitingReads_, [](Read& failed) { failed.then(nullptr); }))
+        return;
+    std::deque<Read> reads;
+    reads.swap(waitingReads_);
+    for (Read& one : reads)
+        if (!reads_->send(one.sql, one.values, one.then))
+            one.then(nullptr);
+    // On their way at once: the database reads while the loop serves the
+    // rest of the turn, whatever else it holds.
+    reads_->push();
+}
+
 void PostgresStore::findAccount(const std::string& name, Found then)
 {
-    if (reads_ != nullptr &&
-        reads_->send(query::kFind, {name},
-                     [then](const pg_result* result) { then(lookupOf(result)); }))
-    {
-        reads_->push();
-        return;
-    }
-    // Without that connection, on the store's own.
-    AccountStore::findAccount(name, std::move(then));
+    if (reads_ == nullptr)
+        return AccountStore::findAccount(name, std::move(then));
+    read(query::kFind, {name}, [then](const pg_result* result) { then(lookupOf(result)); });
+}
+
+void PostgresStore::accountOfKey(const std::string& key, Found then)
+{
+    if (reads_ == nullptr || key.empty())
+        return AccountStore::accountOfKey(key, std::move(then));
+    read(query::kFindByKeyHash, {keyHash(key)},
+         [then](const pg_result* result) { then(lookupOf(result)); });
 }
 
 void PostgresStore::issueKey(const std::string& name, KeyMade then)
@@ -939,17 +1034,9 @@ void PostgresStore::sendSolo(SoloWrites& writes)
     if (writes.asked.empty())
         return;
     PostgresPipeline& connection = *writes.connection;
-    std::vector<SoloWrite> asked;
-    if (!connection.ready())
-    {
-        // While it connects the writes wait; a database away fails them.
-        if (connection.reachable())
-            return;
-        asked.swap(writes.asked);
-        for (SoloWrite& write : asked)
-            write.then(false);
+    if (!sendable(connection, writes.asked, [](SoloWrite& failed) { failed.then(false); }))
         return;
-    }
+    std::vector<SoloWrite> asked;
     asked.swap(writes.asked);
     for (SoloWrite& one : asked)
     {
@@ -1114,25 +1201,33 @@ void PostgresStore::finishUploads(const pg_result* commit)
 void PostgresStore::readBoard(const std::string& key, bool aroundPlayer, std::size_t count,
                               BoardRead then)
 {
+    if (reads_ == nullptr)
+        return AccountStore::readBoard(key, aroundPlayer, count, std::move(then));
     // The reads' connection sees what is committed, so the counts still
     // pending in this turn are not added.
-    const auto read = [this, aroundPlayer, count, then](const pg_result* result)
+    const auto board = [this, aroundPlayer, count, then](const pg_result* result)
     {
-        Lookup player;
-        Board board = boardOf(result, aroundPlayer, count, player, false);
-        then(std::move(player), std::move(board));
+        BoardParts parts;
+        if (!partsOf(result, parts))
+            return then(Lookup::failure(), Board::failure());
+        if (!aroundPlayer || !parts.player || parts.own >= 0)
+        {
+            Board shown = boardOfParts(parts, aroundPlayer, count, false);
+            return then(std::move(parts.player), std::move(shown));
+        }
+        // Unranked: the top of the table, read as the board was.
+        read(query::kTop, {std::to_string(count)},
+             [player = std::move(parts.player), then](const pg_result* top)
+             {
+                 Board shown;
+                 shown.good = PQresultStatus(top) == PGRES_TUPLES_OK;
+                 shown.own = shown.good ? kUnranked : kRankFailed;
+                 for (int row = 0; shown.good && row < PQntuples(top); ++row)
+                     shown.rows.push_back(*lookupOf(top, row));
+                 then(player, std::move(shown));
+             });
     };
-    if (reads_ != nullptr &&
-        reads_->send(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey, {keyHash(key)},
-                     read))
-    {
-        // On its way at once: the database reads while the loop serves the
-        // rest of the turn, whatever else it holds.
-        reads_->push();
-        return;
-    }
-    // Without that connection, on the store's own.
-    AccountStore::readBoard(key, aroundPlayer, count, std::move(then));
+    read(aroundPlayer ? query::kBoardAroundKey : query::kBoardOfKey, {keyHash(key)}, board);
 }
 
 std::size_t PostgresStore::size()
@@ -1154,6 +1249,45 @@ bool PostgresStore::putKey(const std::string& name, const std::string& hash)
 
 // --- the sessions' list ---------------------------------------------------------
 
+namespace
+{
+
+// Statements are kept by their text's address: each one a constant.
+constexpr const char* kSignOfLife =
+    "INSERT INTO servers (id, seen) VALUES ($1, EXTRACT(EPOCH FROM now())) "
+    "ON CONFLICT (id) DO UPDATE SET seen = excluded.seen";
+// What processes that stopped without a word left behind.
+constexpr const char* kPurgeSessions =
+    "DELETE FROM sessions WHERE server IN (SELECT id FROM servers WHERE seen < "
+    "EXTRACT(EPOCH FROM now()) - $1)";
+// A process killed without a word leaves its row: it ages out too.
+constexpr const char* kPurgeServers =
+    "DELETE FROM servers WHERE seen < EXTRACT(EPOCH FROM now()) - $1";
+constexpr const char* kAddSession =
+    "INSERT INTO sessions (server, host, name, data, players, started, created)"
+    " VALUES ($1, $2, $3, $4, 1, 0, EXTRACT(EPOCH FROM clock_timestamp()))";
+constexpr const char* kRemoveSession = "DELETE FROM sessions WHERE server = $1 AND host = $2";
+// A process's end: its sessions and its row.
+constexpr const char* kEndSessions = "DELETE FROM sessions WHERE server = $1";
+constexpr const char* kEndServer = "DELETE FROM servers WHERE id = $1";
+constexpr const char* kSetPlayers =
+    "UPDATE sessions SET players = $3 WHERE server = $1 AND host = $2";
+constexpr const char* kStartSession =
+    "UPDATE sessions SET started = 1 WHERE server = $1 AND host = $2";
+#define TENNIS_LIVE_SESSIONS                                                                       \
+    " FROM sessions s JOIN servers v ON v.id = s.server WHERE s.started = 0"                       \
+    " AND v.seen >= EXTRACT(EPOCH FROM now()) - $1"
+// A page of the listed sessions, each row with how many are listed: one
+// statement, one view of the list.
+constexpr const char* kOpenSessions =
+    "WITH live AS (SELECT s.name, s.data, s.players, s.created, s.server, "
+    "s.host" TENNIS_LIVE_SESSIONS
+    ") SELECT name, data, players, (SELECT COUNT(*) FROM live) FROM live"
+    " ORDER BY created, server, host LIMIT $2 OFFSET $3";
+#undef TENNIS_LIVE_SESSIONS
+
+} // namespace
+
 PostgresSessionList::PostgresSessionList(std::shared_ptr<PostgresLink> link)
     : link_(std::move(link))
 {
@@ -1170,93 +1304,179 @@ PostgresSessionList::PostgresSessionList(std::shared_ptr<PostgresLink> link)
 
 PostgresSessionList::~PostgresSessionList()
 {
-    Result(*link_, "DELETE FROM sessions WHERE server = $1", {server_});
-    Result(*link_, "DELETE FROM servers WHERE id = $1", {server_});
+    // Within a second: sessions a database that does not answer keeps age
+    // out as those of a process that crashed.
+    const long long by = nowMs() + kMostEndMs;
+    if (list_ != nullptr)
+    {
+        // After what is still on its way there (a sign of life, a session
+        // added), on the same connection, so that nothing comes back after.
+        list_->detach();
+        if (list_->send(kEndSessions, {server_}, nullptr) &&
+            list_->send(kEndServer, {server_}, nullptr) && list_->sync(nullptr))
+        {
+            if (!list_->settle(by))
+                logError("tennis-server: database: no answer at the end; gave up on it\n");
+            return;
+        }
+        // Nothing was on its way: the store's connection does it.
+    }
+    if (link_->runBy(kEndSessions, {server_}, by))
+        link_->runBy(kEndServer, {server_}, by);
+}
+
+void PostgresSessionList::serveOn(PollLoop& loop)
+{
+    list_ = std::make_unique<PostgresPipeline>(
+        loop, link_->url(),
+        std::vector<const char*>{kSignOfLife, kPurgeSessions, kPurgeServers, kAddSession,
+                                 kRemoveSession, kSetPlayers, kStartSession, kOpenSessions,
+                                 kEndSessions, kEndServer},
+        "session list");
+    list_->onTurnEnd = [this] { sendAsked(); };
+}
+
+PostgresSessionList::Answer PostgresSessionList::answerOf(const pg_result* result)
+{
+    Answer answer;
+    const ExecStatusType status = PQresultStatus(result);
+    answer.good = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    for (int row = 0; answer.good && row < PQntuples(result); ++row)
+    {
+        std::vector<std::string>& values = answer.rows.emplace_back();
+        for (int column = 0; column < PQnfields(result); ++column)
+            values.emplace_back(PQgetvalue(result, row, column),
+                                static_cast<std::size_t>(PQgetlength(result, row, column)));
+    }
+    return answer;
+}
+
+void PostgresSessionList::ask(const char* sql, std::vector<std::string> values, Answered then)
+{
+    if (list_ == nullptr)
+    {
+        PGresult* result = link_->run(sql, values);
+        Answer answer = answerOf(result);
+        PQclear(result);
+        return then(std::move(answer));
+    }
+    asked_.push_back({sql, std::move(values), std::move(then)});
+    sendAsked();
+}
+
+void PostgresSessionList::sendAsked()
+{
+    if (asked_.empty())
+        return;
+    if (!sendable(*list_, asked_, [](Asked& failed) { failed.then({}); }))
+        return;
+    std::deque<Asked> asked;
+    asked.swap(asked_);
+    for (Asked& one : asked)
+    {
+        // Each its own transaction, ended by its own sync point: a change is
+        // told once it is committed, and a statement that fails undoes no
+        // other.
+        auto answer = std::make_shared<Answer>();
+        Answered then = std::move(one.then);
+        const bool sent =
+            list_->send(one.sql, one.values,
+                        [answer](const pg_result* result) { *answer = answerOf(result); }) &&
+            list_->sync(
+                [answer, then](const pg_result* sync)
+                {
+                    if (sync == nullptr)
+                        answer->good = false;
+                    then(std::move(*answer));
+                });
+        if (!sent)
+            then({});
+    }
+    list_->push();
 }
 
 void PostgresSessionList::upkeep(long long now)
 {
-    Result(*link_,
-           "INSERT INTO servers (id, seen) VALUES ($1, EXTRACT(EPOCH FROM now())) "
-           "ON CONFLICT (id) DO UPDATE SET seen = excluded.seen",
-           {server_});
-    // What processes that stopped without a word left behind.
-    const std::string gone = std::to_string(kStaleSeconds * 3);
-    Result(*link_,
-           "DELETE FROM sessions WHERE server IN (SELECT id FROM servers WHERE seen < "
-           "EXTRACT(EPOCH FROM now()) - $1)",
-           {gone});
-    // A process killed without a word leaves its row: it ages out too.
-    Result(*link_, "DELETE FROM servers WHERE seen < EXTRACT(EPOCH FROM now()) - $1", {gone});
     nextSignOfLife_ = now + kSignOfLifeMs;
+    // One at a time: a database that does not answer gathers none.
+    if (upkeepInFlight_)
+        return;
+    upkeepInFlight_ = true;
+    const std::string gone = std::to_string(kStaleSeconds * 3);
+    ask(kSignOfLife, {server_}, [](Answer) {});
+    ask(kPurgeSessions, {gone}, [](Answer) {});
+    ask(kPurgeServers, {gone}, [this](Answer) { upkeepInFlight_ = false; });
 }
 
-bool PostgresSessionList::add(int host, const std::string& name, const std::string& data,
-                              std::size_t most)
+void PostgresSessionList::add(int host, const std::string& name, const std::string& data,
+                              std::size_t most, Done then)
 {
-    if (hosts(host))
-        return false;
     // The bound holds for the sessions of this process, as for one alone.
-    if (size() >= most)
-        return false;
-    return Result(*link_,
-                  "INSERT INTO sessions (server, host, name, data, players, started, created)"
-                  " VALUES ($1, $2, $3, $4, 1, 0, EXTRACT(EPOCH FROM clock_timestamp()))",
-                  {server_, std::to_string(host), name, data})
-        .good();
+    // Those on their way count: links that ask at once cannot pass it.
+    if (hosted_.count(host) != 0 || hosted_.size() + adding_ >= most)
+        return then(false);
+    ++adding_;
+    ask(kAddSession, {server_, std::to_string(host), name, data},
+        [this, host, then](Answer answer)
+        {
+            --adding_;
+            if (answer.good)
+                hosted_.insert(host);
+            then(answer.good);
+        });
 }
 
-bool PostgresSessionList::hosts(int host)
+void PostgresSessionList::remove(int host, Done then)
 {
-    return Result(*link_, "SELECT 1 FROM sessions WHERE server = $1 AND host = $2",
-                  {server_, std::to_string(host)})
-               .rows() == 1;
+    hosted_.erase(host);
+    ask(kRemoveSession, {server_, std::to_string(host)},
+        [then](Answer answer)
+        {
+            if (then)
+                then(answer.good);
+        });
 }
 
-void PostgresSessionList::remove(int host)
+void PostgresSessionList::setPlayers(int host, int players, Done then)
 {
-    Result(*link_, "DELETE FROM sessions WHERE server = $1 AND host = $2",
-           {server_, std::to_string(host)});
+    ask(kSetPlayers, {server_, std::to_string(host), std::to_string(players)},
+        [then](Answer answer)
+        {
+            if (then)
+                then(answer.good);
+        });
 }
 
-void PostgresSessionList::setPlayers(int host, int players)
+void PostgresSessionList::start(int host, Done then)
 {
-    Result(*link_, "UPDATE sessions SET players = $3 WHERE server = $1 AND host = $2",
-           {server_, std::to_string(host), std::to_string(players)});
+    ask(kStartSession, {server_, std::to_string(host)},
+        [then](Answer answer)
+        {
+            if (then)
+                then(answer.good);
+        });
 }
 
-void PostgresSessionList::start(int host)
+void PostgresSessionList::open(std::size_t first, std::size_t count, Read then)
 {
-    Result(*link_, "UPDATE sessions SET started = 1 WHERE server = $1 AND host = $2",
-           {server_, std::to_string(host)});
-}
-
-bool PostgresSessionList::open(std::size_t first, std::size_t count, std::size_t& total,
-                               std::vector<ListedSession>& listed)
-{
-#define TENNIS_LIVE_SESSIONS                                                                       \
-    " FROM sessions s JOIN servers v ON v.id = s.server WHERE s.started = 0"                       \
-    " AND v.seen >= EXTRACT(EPOCH FROM now()) - $1"
-    // Statements are kept by their text's address: each one a constant.
-    static constexpr const char* kCount = "SELECT COUNT(*)" TENNIS_LIVE_SESSIONS;
-    static constexpr const char* kPage = "SELECT s.name, s.data, s.players" TENNIS_LIVE_SESSIONS
-                                         " ORDER BY s.created, s.server, s.host LIMIT $2 OFFSET $3";
-#undef TENNIS_LIVE_SESSIONS
-    const std::string stale = std::to_string(kStaleSeconds);
-    Result counted(*link_, kCount, {stale});
-    total = counted.rows() == 1 ? static_cast<std::size_t>(counted.integer(0, 0)) : 0;
-    Result rows(*link_, kPage, {stale, std::to_string(count), std::to_string(first)});
-    listed.clear();
-    for (int row = 0; row < rows.rows(); ++row)
-        listed.push_back(
-            {rows.text(row, 0), rows.text(row, 1), static_cast<int>(rows.integer(row, 2))});
-    return counted.good() && rows.good();
-}
-
-std::size_t PostgresSessionList::size()
-{
-    Result count(*link_, "SELECT COUNT(*) FROM sessions WHERE server = $1", {server_});
-    return count.rows() == 1 ? static_cast<std::size_t>(count.integer(0, 0)) : 0;
+    ask(kOpenSessions,
+        {std::to_string(kStaleSeconds), std::to_string(count), std::to_string(first)},
+        [then](Answer answer)
+        {
+            std::vector<ListedSession> rows;
+            if (!answer.good)
+                return then(false, 0, std::move(rows));
+            // An empty page says nothing of how many there are: none is
+            // told then.
+            std::size_t total = 0;
+            for (const std::vector<std::string>& row : answer.rows)
+            {
+                rows.push_back(
+                    {row[0], row[1], static_cast<int>(std::strtol(row[2].c_str(), nullptr, 10))});
+                total = std::strtoull(row[3].c_str(), nullptr, 10);
+            }
+            then(true, total, std::move(rows));
+        });
 }
 
 } // namespace server

@@ -11,8 +11,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -22,7 +24,10 @@ namespace server
 
 class PostgresPipeline;
 
-// One connection; shared by the store and the list of one process. A lost
+// One connection, waited on: shared by the store and the list of one
+// process for their start-up (the schema, the import) and for callers
+// without a loop; once serveOn gave them the loop, their pipelined
+// connections serve instead (the loop never waits on this one). A lost
 // connection is opened again when next needed, at most once a back-off
 // (doubling up to a second) while the database stays away; a statement
 // outside a transaction is then tried once more. Each statement is prepared
@@ -42,6 +47,9 @@ public:
     // The prepared statement of `sql` run with the values; null when the
     // database cannot be reached. The caller clears the result.
     struct pg_result* run(const char* sql, const std::vector<std::string>& values);
+    // `sql` with its values at the owner's end, given up on (false) at
+    // `deadline`: a database that stopped answering cannot hold a stop.
+    bool runBy(const char* sql, const std::vector<std::string>& values, long long deadline);
     // SQL of our own without values (transactions, savepoints). All but
     // COMMIT and ROLLBACK wait to go with the next statement (queue).
     bool command(const char* sql);
@@ -104,6 +112,9 @@ public:
     // Once serveOn gave it the loop: on the reads' connection, answered
     // from the loop.
     void findAccount(const std::string& name, Found then) override;
+    // Once serveOn gave it the loop: on the reads' connection, answered
+    // from the loop.
+    void accountOfKey(const std::string& key, Found then) override;
     // Once serveOn gave it the loop: the key kept on a connection of its
     // own, in a transaction of one statement, and told from the loop once
     // its commit is read back; a key that met another process's locks is
@@ -160,6 +171,22 @@ private:
     // turn added `withPending`.
     Board boardOf(const pg_result* result, bool aroundPlayer, std::size_t count, Lookup& player,
                   bool withPending);
+    // The rows of a one-statement board read; false when it failed.
+    static bool partsOf(const pg_result* result, BoardParts& read);
+
+    // A read on the reads' connection, given its result from the loop: sent
+    // at once when the connection is there, once it is while it is opened,
+    // and failed (null) while the database is away.
+    void read(const char* sql, std::vector<std::string> values,
+              std::function<void(const pg_result*)> then);
+    // The reads that waited for the connection sent, or failed.
+    void sendReads();
+    struct Read
+    {
+        const char* sql = nullptr;
+        std::vector<std::string> values;
+        std::function<void(const pg_result*)> then;
+    };
 
     struct Upload
     {
@@ -224,6 +251,7 @@ private:
     bool signUpInFlight_ = false;
     bool signUpConflicted_ = false;
     std::unique_ptr<PostgresPipeline> reads_;
+    std::deque<Read> waitingReads_;
     SoloWrites keys_;
     SoloWrites hashes_;
     std::unique_ptr<PostgresPipeline> uploads_;
@@ -244,26 +272,58 @@ class PostgresSessionList : public SessionList
 public:
     static constexpr long long kSignOfLifeMs = 5000;
     static constexpr int kStaleSeconds = 20;
+    // The longest its end waits on the database.
+    static constexpr long long kMostEndMs = 1000;
 
     explicit PostgresSessionList(std::shared_ptr<PostgresLink> link);
     // The process's sessions leave the list with it.
     ~PostgresSessionList() override;
 
-    bool add(int host, const std::string& name, const std::string& data, std::size_t most) override;
-    bool hosts(int host) override;
-    void remove(int host) override;
-    void setPlayers(int host, int players) override;
-    void start(int host) override;
-    bool open(std::size_t first, std::size_t count, std::size_t& total,
-              std::vector<ListedSession>& rows) override;
-    std::size_t size() override;
+    void add(int host, const std::string& name, const std::string& data, std::size_t most,
+             Done then) override;
+    void remove(int host, Done then) override;
+    void setPlayers(int host, int players, Done then) override;
+    void start(int host, Done then) override;
+    void open(std::size_t first, std::size_t count, Read then) override;
+    std::size_t size() override { return hosted_.size(); }
+    // Its statements on a connection of its own from now on, each a
+    // transaction, answered from the loop once committed.
+    void serveOn(PollLoop& loop) override;
     long long nextUpkeep() const override { return nextSignOfLife_; }
     void upkeep(long long now) override;
 
 private:
+    // What a statement gave: whether it was done and kept, and its rows.
+    struct Answer
+    {
+        bool good = false;
+        std::vector<std::vector<std::string>> rows;
+    };
+    using Answered = std::function<void(Answer answer)>;
+    struct Asked
+    {
+        const char* sql = nullptr;
+        std::vector<std::string> values;
+        Answered then;
+    };
+    static Answer answerOf(const pg_result* result);
+    // One statement: on the list's connection once served, else at once on
+    // the store's.
+    void ask(const char* sql, std::vector<std::string> values, Answered then);
+    // The statements asked for sent once the connection is there; failed
+    // while the database is away.
+    void sendAsked();
+
     std::shared_ptr<PostgresLink> link_;
+    std::unique_ptr<PostgresPipeline> list_;
+    std::deque<Asked> asked_;
+    // The hosts of this process's sessions.
+    std::set<int> hosted_;
+    // Sessions asked for and not yet answered.
+    std::size_t adding_ = 0;
     std::string server_;
     long long nextSignOfLife_ = 0;
+    bool upkeepInFlight_ = false;
 };
 
 } // namespace server

@@ -13,48 +13,53 @@ MemorySessionList::Session* MemorySessionList::find(int host)
     return nullptr;
 }
 
-bool MemorySessionList::add(int host, const std::string& name, const std::string& data,
-                            std::size_t most)
+void MemorySessionList::add(int host, const std::string& name, const std::string& data,
+                            std::size_t most, Done then)
 {
-    if (find(host) != nullptr || sessions_.size() >= most)
-        return false;
-    Session session;
-    session.host = host;
-    session.listed.name = name;
-    session.listed.data = data;
-    sessions_.push_back(session);
-    return true;
+    const bool room = find(host) == nullptr && sessions_.size() < most;
+    if (room)
+    {
+        Session session;
+        session.host = host;
+        session.listed.name = name;
+        session.listed.data = data;
+        sessions_.push_back(session);
+    }
+    if (then)
+        then(room);
 }
 
-bool MemorySessionList::hosts(int host)
-{
-    return find(host) != nullptr;
-}
-
-void MemorySessionList::remove(int host)
+void MemorySessionList::remove(int host, Done then)
 {
     sessions_.erase(std::remove_if(sessions_.begin(), sessions_.end(),
                                    [host](const Session& s) { return s.host == host; }),
                     sessions_.end());
+    if (then)
+        then(true);
 }
 
-void MemorySessionList::setPlayers(int host, int players)
+void MemorySessionList::setPlayers(int host, int players, Done then)
 {
-    if (Session* session = find(host))
+    Session* session = find(host);
+    if (session != nullptr)
         session->listed.players = players;
+    if (then)
+        then(session != nullptr);
 }
 
-void MemorySessionList::start(int host)
+void MemorySessionList::start(int host, Done then)
 {
-    if (Session* session = find(host))
+    Session* session = find(host);
+    if (session != nullptr)
         session->started = true;
+    if (then)
+        then(session != nullptr);
 }
 
-bool MemorySessionList::open(std::size_t first, std::size_t count, std::size_t& total,
-                             std::vector<ListedSession>& rows)
+void MemorySessionList::open(std::size_t first, std::size_t count, Read then)
 {
-    rows.clear();
-    total = 0;
+    std::vector<ListedSession> rows;
+    std::size_t total = 0;
     for (const Session& session : sessions_)
     {
         if (session.started)
@@ -63,7 +68,7 @@ bool MemorySessionList::open(std::size_t first, std::size_t count, std::size_t& 
             rows.push_back(session.listed);
         ++total;
     }
-    return true;
+    then(true, total, std::move(rows));
 }
 
 } // namespace server

@@ -513,13 +513,14 @@ void WebScript::score(const Record& r, Reply reply)
         return reply(failure(kScore, online_error::kBadRequest));
     // A score of none is refused after the key.
     if (value == AccountStore::kNoScore)
-    {
-        const Lookup account = store_.byKey(*key);
-        if (account.failed())
-            return reply(unanswered("score", kScore));
-        return reply(
-            failure(kScore, account ? online_error::kBadRequest : online_error::kUnknownKey));
-    }
+        return store_.accountOfKey(*key,
+                                   [reply = std::move(reply)](Lookup account)
+                                   {
+                                       if (account.failed())
+                                           return reply(unanswered("score", kScore));
+                                       reply(failure(kScore, account ? online_error::kBadRequest
+                                                                     : online_error::kUnknownKey));
+                                   });
     // The account found and its score replaced at once, answered once that
     // is durable: with a database elsewhere, one round trip that the
     // uploads of many connections share.

@@ -1,6 +1,6 @@
 // The reference server's matchmaking service without sockets: establish and
 // login rules, the session list's layout, withdrawn sessions and the links
-// that time out.
+// that time out; and replies that a list kept elsewhere gives later.
 #include "ServerLoopback.h"
 #include "TestSupport.h"
 #include "core/Matchmaking.h"
@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using server::MatchmakingService;
 using servertest::frame;
@@ -128,4 +132,131 @@ TEST_F(ServiceTest, SilentStuckAndClosedLinks)
 
     service.close(1);
     EXPECT_EQ(service.sessionCount(), 0u) << "the host's session goes with its link";
+}
+
+namespace
+{
+
+// A list whose answers come later, one at a time as the test releases
+// them, the way a list kept in a database answers from the loop.
+class HeldSessionList : public server::SessionList
+{
+public:
+    void add(int host, const std::string& name, const std::string& data, std::size_t most,
+             Done then) override
+    {
+        held_.push_back([=, this] { memory_.add(host, name, data, most, then); });
+    }
+    void remove(int host, Done then) override
+    {
+        held_.push_back([=, this] { memory_.remove(host, then); });
+    }
+    void setPlayers(int host, int players, Done then) override
+    {
+        held_.push_back([=, this] { memory_.setPlayers(host, players, then); });
+    }
+    void start(int host, Done then) override
+    {
+        held_.push_back([=, this] { memory_.start(host, then); });
+    }
+    void open(std::size_t first, std::size_t count, Read then) override
+    {
+        held_.push_back([=, this] { memory_.open(first, count, then); });
+    }
+    std::size_t size() override { return memory_.size(); }
+
+    std::size_t waiting() const { return held_.size(); }
+    // Answers the oldest call.
+    void release()
+    {
+        ASSERT_FALSE(held_.empty());
+        const std::function<void()> answer = held_.front();
+        held_.pop_front();
+        answer();
+    }
+
+private:
+    server::MemorySessionList memory_;
+    std::deque<std::function<void()>> held_;
+};
+
+struct HeldListTest : ServiceTest
+{
+    HeldListTest()
+    {
+        later.onAnswer = [this](int id, bool stays) { answered.emplace_back(id, stays); };
+    }
+    std::string sendLater(int id, const std::string& bytes)
+    {
+        open = later.receive(id, bytes.data(), bytes.size(), 0);
+        return later.takeOutput(id);
+    }
+    void loginLater(int id, const std::string& key)
+    {
+        later.open(id, 0);
+        ASSERT_EQ(sendLater(id, servertest::establish() + frame("gri" + text("1234-" + key))),
+                  frame("ss") + frame("gris"));
+    }
+
+    HeldSessionList list;
+    MatchmakingService later{store, &list};
+    std::vector<std::pair<int, bool>> answered;
+};
+
+const std::string kData = "1.2.3.4|1.2.3.4|5000|5000|5001|US|0|";
+
+} // namespace
+
+// A request whose answer comes later holds the link's later frames until
+// it came: each is then taken in turn, and the replies keep their order.
+TEST_F(HeldListTest, RepliesThatComeLaterKeepTheirOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(loginLater(1, annKey));
+    const std::string list = frame("grl\x0A" + number(0));
+    EXPECT_EQ(sendLater(1, frame("grc" + text("ann") + text(kData)) + list + frame("gre\x02") +
+                               list + frame("grq")),
+              "");
+    EXPECT_TRUE(open);
+    ASSERT_EQ(this->list.waiting(), 1u) << "the frames behind the session's wait";
+    const auto listed = [](char players) {
+        return frame(std::string("grls") + '\x01' + number(1) + text("ann") + players +
+                     text(kData));
+    };
+    const std::string replies[] = {frame("grcs"), listed('\x01'), "", listed('\x02'),
+                                   frame("grqs")};
+    for (const std::string& reply : replies)
+    {
+        answered.clear();
+        ASSERT_EQ(this->list.waiting(), 1u);
+        this->list.release();
+        ASSERT_EQ(answered.size(), 1u);
+        EXPECT_EQ(answered[0], std::make_pair(1, true));
+        EXPECT_EQ(later.takeOutput(1), reply);
+    }
+    EXPECT_EQ(this->list.waiting(), 0u);
+    EXPECT_EQ(later.sessionCount(), 0u);
+}
+
+// A link closed while its request waits is told nothing, nor is a later
+// link under its id; its session, added after all, still leaves the list.
+// A link that keeps sending while it waits is dropped past a bound.
+TEST_F(HeldListTest, ALinkGoneOrFloodingWhileItWaits)
+{
+    ASSERT_NO_FATAL_FAILURE(loginLater(1, annKey));
+    EXPECT_EQ(sendLater(1, frame("grc" + text("ann") + text(kData))), "");
+    later.close(1);
+    ASSERT_NO_FATAL_FAILURE(loginLater(1, bobKey));
+    while (list.waiting() > 0)
+        list.release();
+    EXPECT_TRUE(answered.empty());
+    EXPECT_EQ(later.takeOutput(1), "");
+    EXPECT_EQ(later.sessionCount(), 0u);
+
+    EXPECT_EQ(sendLater(1, frame("grc" + text("bob") + text(kData))), "");
+    const std::string request = frame("grl\x0A" + number(0));
+    std::string flood;
+    while (flood.size() <= MatchmakingService::kMostHeldInput)
+        flood += request;
+    EXPECT_EQ(sendLater(1, flood), "");
+    EXPECT_FALSE(open);
 }

@@ -5,12 +5,16 @@
 // locks in a deadlock: it is tried again, never failed. And a score once
 // acknowledged is on the boards every server reads, and a board is read
 // while an upload or a login waits on a row another transaction holds; an
-// upload whose turn the database refuses is never acknowledged.
+// upload whose turn the database refuses is never acknowledged. The
+// matchmaking logins, the shared sessions' list and its sign of life wait
+// on the database alone, and nothing after start-up (a stop included)
+// waits on the start-up connection.
 #include "PgCluster.h"
 #include "ServerBursts.h"
 #include "ServerLoopback.h"
 #include "TestSupport.h"
 #include "core/HttpServer.h"
+#include "core/Matchmaking.h"
 #include "core/OpenStore.h"
 #include "core/PostgresStore.h"
 
@@ -21,6 +25,8 @@
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,13 +86,18 @@ std::string firstValue(PGconn* on, const char* sql)
 }
 
 // Whether a statement of the database's came to wait on a lock another
-// transaction holds.
-bool statementWaitsOnALock(const std::string& database)
+// transaction holds: the one statement waiting, or one whose text holds
+// `fragment` when that is given (other connections of a server just
+// started may still be preparing their statements).
+bool statementWaitsOnALock(const std::string& database, const std::string& fragment = {})
 {
     PGconn* watcher = PQconnectdb(database.c_str());
+    std::string sql = "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type ="
+                      " 'Lock' AND datname = current_database()";
+    if (!fragment.empty())
+        sql += " AND query LIKE '%" + fragment + "%'";
     const auto start = Clock::now();
-    while (firstValue(watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type ="
-                               " 'Lock' AND datname = current_database()") != "1" &&
+    while (firstValue(watcher, sql.c_str()) != "1" &&
            Clock::now() - start < std::chrono::seconds(30))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     PQfinish(watcher);
@@ -373,6 +384,17 @@ protected:
         server_ = std::make_unique<servertest::ServerProcess>(
             folder_.file("s"), std::vector<std::string>{"--database", database_});
         ASSERT_GT(server_->port(), 0) << server_->transcript();
+        // Its connections of the loop all open, their statements prepared:
+        // a lock taken now holds the statement a test sends, nothing else.
+        PGconn* watcher = PQconnectdb(database_.c_str());
+        const auto start = Clock::now();
+        while (firstValue(watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE datname ="
+                                   " current_database() AND application_name LIKE"
+                                   " 'tennis-server %' AND state = 'idle'") != "6" &&
+               Clock::now() - start < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        PQfinish(watcher);
+        ASSERT_LT(Clock::now() - start, std::chrono::seconds(30)) << server_->transcript();
     }
     std::string ask(const std::string& record)
     {
@@ -385,6 +407,57 @@ protected:
         const int fd = servertest::connectFrom("127.0.1.10", server_->port());
         servertest::sendAll(fd, servertest::webRequest(record));
         return fd;
+    }
+    // A matchmaking link of its own address, its handshake answered, and
+    // logged in with `key` when one is given; -1 when either failed.
+    int link(const std::string& key = {})
+    {
+        const std::string from = "127.0.2." + std::to_string(++links_);
+        const int fd = servertest::connectFrom(from.c_str(), server_->matchmakingPort());
+        std::string expected = servertest::frame("ss");
+        std::string sent = servertest::establish();
+        if (!key.empty())
+        {
+            sent += servertest::frame("gri" + servertest::text("1-" + key));
+            expected += servertest::frame("gris");
+        }
+        if (fd < 0 || !servertest::sendAll(fd, sent) ||
+            servertest::receive(fd, expected.size(), 5000) != expected)
+        {
+            if (fd >= 0)
+                ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    // A link that logs in with `key` while another transaction holds the
+    // keys' table, `behind` sent after the login: its handshake answered
+    // and its login waiting on the database; -1 when either did not happen.
+    int loginThatWaits(const std::string& key, const std::string& behind = {})
+    {
+        hold("LOCK TABLE account_keys IN ACCESS EXCLUSIVE MODE");
+        const int fd = servertest::connectFrom("127.0.0.7", server_->matchmakingPort());
+        servertest::sendAll(fd, servertest::establish() +
+                                    servertest::frame("gri" + servertest::text("1-" + key)) +
+                                    behind);
+        if (servertest::receive(fd, 3, 5000) == servertest::frame("ss") &&
+            statementWaitsOnALock(database_, "a.password_hash"))
+            return fd;
+        ::close(fd);
+        return -1;
+    }
+    // Whether a request of the web listener that needs no store is answered.
+    bool answersElsewhere()
+    {
+        return servertest::httpExchange("127.0.0.6", server_->port(),
+                                        "GET /elsewhere HTTP/1.1\r\nHost: x\r\n\r\n", 5000)
+                   .substr(0, 12) == "HTTP/1.1 404";
+    }
+    // The link's request and its reply, `wanted` bytes of it.
+    static std::string exchange(int fd, const std::string& request, std::size_t wanted)
+    {
+        servertest::sendAll(fd, request);
+        return servertest::receive(fd, wanted, 5000);
     }
     std::string answerOf(int fd, int timeoutMs = 10000)
     {
@@ -408,7 +481,18 @@ protected:
     server::Stores stores_;
     std::unique_ptr<servertest::ServerProcess> server_;
     PGconn* holder_ = nullptr;
+    int links_ = 0;
 };
+
+// What a link is told of the matchmaking lists.
+const std::string kNoSession = servertest::frame(std::string("grls") + '\x00');
+const std::string kListRequest = servertest::frame("grl\x0A" + servertest::number(0));
+const std::string kSessionData = "127.0.0.1|127.0.0.1|5000|5000|5001|DE|0|";
+std::string oneSession(const std::string& name)
+{
+    return servertest::frame(std::string("grls") + '\x01' + servertest::number(1) +
+                             servertest::text(name) + '\x01' + servertest::text(kSessionData));
+}
 
 // A login whose key another transaction's lock holds waits on the
 // database, and the server goes on meanwhile: a board is read and a score
@@ -497,14 +581,219 @@ TEST_F(WaitingOnTheDatabase, ALoginIsAnsweredWhileItsStrongerHashWaits)
     hold("LOCK TABLE accounts IN ACCESS EXCLUSIVE MODE");
     const int lookup = send("f|53|i|1|u|ann|");
     ASSERT_TRUE(statementWaitsOnALock(database_));
-    EXPECT_EQ(servertest::httpExchange("127.0.0.6", server_->port(),
-                                       "GET /elsewhere HTTP/1.1\r\nHost: x\r\n\r\n", 5000)
-                  .substr(0, 12),
-              "HTTP/1.1 404");
+    EXPECT_TRUE(answersElsewhere());
     release();
     EXPECT_EQ(answerOf(lookup), "f|53|r|s|c|DE|");
     EXPECT_EQ(server_->stop(), 0);
     EXPECT_FALSE(server::AccountStore::needsRehash(stores_.accounts->find("ann")->passwordHash));
+}
+
+// A matchmaking login by key that waits on the database (its table locked
+// by another transaction) holds nothing else: another link's list read and
+// a new link's handshake are answered meanwhile, as a web request is. Its
+// link's next request, sent behind it, is answered after it, in order. A
+// score of none, which looks its key up too, is answered once the table is
+// free.
+TEST_F(WaitingOnTheDatabase, AMatchmakingLoginByKeyWaitsAlone)
+{
+    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
+    const std::string bob = accountKey(*stores_.accounts, "bob", 150);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_FALSE(bob.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const int guest = link(bob);
+    ASSERT_GE(guest, 0) << server_->transcript();
+    const int host = loginThatWaits(
+        ann, servertest::frame("grc" + servertest::text("court") + servertest::text(kSessionData)));
+    ASSERT_GE(host, 0);
+    const int noScore = send("f|0|i|1|u|" + ann + "|t|1|s|-666666|");
+    EXPECT_EQ(exchange(guest, kListRequest, kNoSession.size()), kNoSession);
+    const int other = link();
+    EXPECT_GE(other, 0);
+    EXPECT_TRUE(answersElsewhere());
+    release();
+    EXPECT_EQ(servertest::receive(host, 10, 10000),
+              servertest::frame("gris") + servertest::frame("grcs"));
+    EXPECT_EQ(answerOf(noScore), "f|0|r|e|5|");
+    const std::string listed = oneSession("court");
+    EXPECT_EQ(exchange(guest, kListRequest, listed.size()), listed);
+    for (const int fd : {guest, host, other})
+        ::close(fd);
+    EXPECT_EQ(server_->stop(), 0);
+}
+
+// A session added, and the list read, while another transaction holds the
+// sessions' table: the web script and the logins go on meanwhile, and
+// once the table is free the session is hosted and listed. Nor does the
+// server's stop wait on that table.
+TEST_F(WaitingOnTheDatabase, TheSessionListWaitsAlone)
+{
+    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
+    const std::string bob = accountKey(*stores_.accounts, "bob", 150);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_FALSE(bob.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const int host = link(ann);
+    ASSERT_GE(host, 0) << server_->transcript();
+    hold("LOCK TABLE sessions IN ACCESS EXCLUSIVE MODE");
+    servertest::sendAll(host, servertest::frame("grc" + servertest::text("court") +
+                                                servertest::text(kSessionData)) +
+                                  kListRequest);
+    ASSERT_TRUE(statementWaitsOnALock(database_, "INSERT INTO sessions"));
+    EXPECT_EQ(ask("f|12|i|1|u|" + bob + "|p|2|t|1|"), "f|12|r|s|y|1|bob|150|1|bob|150|2|ann|100|");
+    const int guest = link(bob);
+    EXPECT_GE(guest, 0);
+    release();
+    const std::string listed = oneSession("court");
+    EXPECT_EQ(servertest::receive(host, 5 + listed.size(), 10000),
+              servertest::frame("grcs") + listed);
+    EXPECT_EQ(exchange(guest, kListRequest, listed.size()), listed);
+    for (const int fd : {guest, host})
+        ::close(fd);
+    // A stop does not wait on the table held again: what it could not take
+    // off the list ages out.
+    hold("LOCK TABLE sessions IN ACCESS EXCLUSIVE MODE");
+    EXPECT_EQ(server_->stop(), 0);
+    EXPECT_NE(server_->transcript().find("no answer at the end"), std::string::npos)
+        << server_->transcript();
+    release();
+}
+
+// A login that waits on the database past the login's deadline is still
+// answered: the wait is the server's, not the link's (a link that sent no
+// login meanwhile is dropped at that deadline, as ever). A link that went
+// while its login waited is told nothing when the answer comes, nor is a
+// link opened after it (which may get its descriptor): that one hears its
+// own answers only.
+TEST_F(WaitingOnTheDatabase, ALoginThatWaitsOnTheDatabase)
+{
+    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    const int gone = loginThatWaits(ann);
+    ASSERT_GE(gone, 0);
+    const int waiting = servertest::connectFrom("127.0.0.8", server_->matchmakingPort());
+    servertest::sendAll(waiting, servertest::establish() +
+                                     servertest::frame("gri" + servertest::text("1-" + ann)));
+    ::close(gone);
+    const int idle = servertest::connectFrom("127.0.0.9", server_->matchmakingPort());
+    EXPECT_TRUE(servertest::closedWithin(
+        idle, 4 * static_cast<int>(server::MatchmakingService::kLoginDeadlineMs)));
+    const int later = link();
+    ASSERT_GE(later, 0);
+    release();
+    EXPECT_EQ(servertest::receive(waiting, 8, 10000),
+              servertest::frame("ss") + servertest::frame("gris"));
+    // A key of no account is refused: the answer of this link, not the
+    // success of the one that went.
+    EXPECT_EQ(exchange(later, servertest::frame("gri" + servertest::text("1-unknown")), 5),
+              servertest::frame("grif"));
+    for (const int fd : {waiting, later, idle})
+        ::close(fd);
+    EXPECT_EQ(server_->stop(), 0);
+}
+
+// The shared list's sign of life, every few seconds, waits on the database
+// alone: while another transaction holds the servers' table the web script
+// and the matchmaking handshakes are answered. At its stop the server
+// takes its row and its sessions off.
+TEST_F(WaitingOnTheDatabase, TheSignOfLifeWaitsAlone)
+{
+    const std::string ann = accountKey(*stores_.accounts, "ann", 100);
+    ASSERT_FALSE(ann.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    hold("LOCK TABLE servers IN ACCESS EXCLUSIVE MODE");
+    ASSERT_TRUE(statementWaitsOnALock(database_, "INSERT INTO servers"));
+    EXPECT_EQ(ask("f|12|i|1|u|" + ann + "|p|2|t|1|"), "f|12|r|s|y|1|ann|100|1|ann|100|");
+    const int host = link(ann);
+    EXPECT_GE(host, 0);
+    release();
+    const std::string listed = oneSession("court");
+    EXPECT_EQ(exchange(host,
+                       servertest::frame("grc" + servertest::text("court") +
+                                         servertest::text(kSessionData)) +
+                           kListRequest,
+                       5 + listed.size()),
+              servertest::frame("grcs") + listed);
+    ::close(host);
+    // Its row and its sessions leave with it; the row of this test's own
+    // store stays.
+    EXPECT_EQ(firstValue(holder_, "SELECT COUNT(*) FROM servers"), "2");
+    EXPECT_EQ(server_->stop(), 0);
+    EXPECT_EQ(firstValue(holder_, "SELECT COUNT(*) FROM servers"), "1");
+    EXPECT_EQ(firstValue(holder_, "SELECT COUNT(*) FROM sessions"), "0");
+}
+
+// The backend of the server's connection named `name` (its newest),
+// 0 when there is none.
+int backendOf(PGconn* on, const std::string& name)
+{
+    const std::string sql = "SELECT pid FROM pg_stat_activity WHERE datname = current_database()"
+                            " AND application_name = '" +
+                            name + "' ORDER BY backend_start DESC LIMIT 1";
+    return std::atoi(firstValue(on, sql.c_str()).c_str());
+}
+
+// Once started, the server never waits on the connection it opened the
+// store with (a synchronous one): with that connection's backend stopped,
+// every request of the web script and the matchmaking service is answered,
+// an unranked player's board around itself and a score of none among them,
+// and a board is read again once its connection was cut and opened anew;
+// and it stops.
+TEST_F(WaitingOnTheDatabase, NothingWaitsOnTheStartUpConnection)
+{
+    ASSERT_FALSE(account("ann", 100).empty());
+    const std::string bob = accountKey(*stores_.accounts, "bob", server::AccountStore::kNoScore);
+    ASSERT_FALSE(bob.empty());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    PGconn* watcher = PQconnectdb(database_.c_str());
+    const int startUp = backendOf(watcher, "tennis-server");
+    ASSERT_GT(startUp, 0);
+    ASSERT_EQ(::kill(startUp, SIGSTOP), 0);
+    // Whatever fails, the backend goes on before the server stops.
+    const std::unique_ptr<void, std::function<void(void*)>> resumed(&database_, [startUp](void*)
+                                                                    { ::kill(startUp, SIGCONT); });
+    const std::string login = ask("f|15|i|1|u|ann|p|pw|");
+    ASSERT_EQ(login.substr(0, 11), "f|15|r|s|u|") << login;
+    const std::string ann = login.substr(11, login.size() - 12);
+    EXPECT_EQ(ask("f|53|i|1|u|ann|"), "f|53|r|s|c|DE|");
+    EXPECT_EQ(ask("f|0|i|1|u|" + ann + "|t|1|s|120|"), "f|0|r|s|");
+    EXPECT_EQ(ask("f|0|i|1|u|" + bob + "|t|1|s|-666666|"), "f|0|r|e|5|");
+    EXPECT_EQ(ask("f|13|i|1|u|" + bob + "|p|3|t|1|"), "f|13|r|s|1|ann|120|");
+    EXPECT_EQ(ask("f|12|i|1|u|" + ann + "|p|3|t|1|"), "f|12|r|s|y|1|ann|120|1|ann|120|");
+    EXPECT_EQ(ask("f|11|i|1|u|carl|p|pw|e|c@d.org|c|DE|ef|0|"), "f|11|r|s|u|carl|");
+    const int host = link(ann);
+    ASSERT_GE(host, 0) << server_->transcript();
+    const std::string listed = oneSession("court");
+    EXPECT_EQ(exchange(host,
+                       servertest::frame("grc" + servertest::text("court") +
+                                         servertest::text(kSessionData)) +
+                           kListRequest,
+                       5 + listed.size()),
+              servertest::frame("grcs") + listed);
+    EXPECT_EQ(exchange(host,
+                       servertest::frame("gre\x02") + servertest::frame("grs") + kListRequest +
+                           servertest::frame("grq"),
+                       5 + kNoSession.size() + 5),
+              servertest::frame("grss") + kNoSession + servertest::frame("grqs"));
+    ::close(host);
+    // The reads' connection cut: the next reads wait for it to be opened
+    // again (a read already on its way may be told to try later).
+    const int reads = backendOf(watcher, "tennis-server reads");
+    ASSERT_GT(reads, 0);
+    const std::string cut = "SELECT pg_terminate_backend(" + std::to_string(reads) + ")";
+    EXPECT_EQ(firstValue(watcher, cut.c_str()), "t");
+    std::string board;
+    const auto since = Clock::now();
+    while (board != "f|12|r|s|y|1|ann|120|1|ann|120|" &&
+           Clock::now() - since < std::chrono::seconds(10))
+        board = ask("f|12|i|1|u|" + ann + "|p|3|t|1|");
+    EXPECT_EQ(board, "f|12|r|s|y|1|ann|120|1|ann|120|");
+    // Nor does its stop wait on it.
+    EXPECT_EQ(server_->stop(), 0);
+    EXPECT_EQ(firstValue(watcher, "SELECT COUNT(*) FROM servers"), "1");
+    ::kill(startUp, SIGCONT);
+    PQfinish(watcher);
 }
 
 // An upload whose turn the database refuses part-way is answered with the
