@@ -341,7 +341,7 @@ bool PostgresPipeline::collect()
 void PostgresPipeline::lost(const char* why)
 {
     if (connection_ != nullptr)
-        logError("tennis-server: database: the %s's connection: %s: %s\n", role_.c_str(), why,
+        logError("tennis-server: database: the %s connection: %s: %s\n", role_.c_str(), why,
                  errorOf(connection_).c_str());
     if (fd_ >= 0 && !detached_)
         loop_.remove(fd_);
