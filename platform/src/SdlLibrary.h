@@ -39,6 +39,7 @@ namespace platform::sdl
     X(InitSubSystem)                                                                               \
     X(IsTextInputActive)                                                                           \
     X(PollEvent)                                                                                   \
+    X(PumpEvents)                                                                                  \
     X(QuitSubSystem)                                                                               \
     X(SetHint)                                                                                     \
     X(SetWindowFullscreen)                                                                         \

@@ -268,6 +268,10 @@ bool WindowContext::toggleFullscreen()
     const bool leaving = fullscreen();
     if (!leaving)
     {
+        // A resize the desktop made may still wait in the queue, SDL's size
+        // the one before it: leaving fullscreen would bring that one back.
+        // The events stay queued for the input to take.
+        sdl_.PumpEvents();
         sdl_.GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
         sdl_.GetWindowPosition(window_, &windowedX_, &windowedY_);
     }

@@ -412,11 +412,13 @@ void resizeFromOutside(const platform::WindowContext& window, int width, int hei
 }
 
 // Pumps SDL's events and presents (the GL surface takes a new size at a
-// swap) until the touches' letterbox is `area`, a few seconds at most.
+// swap) until the touches' letterbox is `area`. The window manager and the
+// X server answer late on a loaded machine: only a hung one meets the end.
 bool pumpUntil(MarkedWindow& marked, const platform::PictureArea& area)
 {
     platform::EventQueue queue;
-    for (int wait = 0; wait < 300; ++wait)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline)
     {
         marked.input->pump(queue, 0);
         marked.present();
@@ -425,6 +427,30 @@ bool pumpUntil(MarkedWindow& marked, const platform::PictureArea& area)
         SDL_Delay(10);
     }
     return false;
+}
+
+// What the window system, SDL and the touches each say of the window, for
+// a failure's message.
+std::string windowStory(MarkedWindow& marked)
+{
+    SDL_Window* sdl = SDL_GetWindowFromID(marked.window->windowId());
+    const X11Window x11 = x11Window(sdl);
+    std::string story;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (x11.display != nullptr &&
+        XGetGeometry(x11.display, x11.window, &root, &x, &y, &width, &height, &border, &depth))
+        story += "X: " + std::to_string(width) + "x" + std::to_string(height) + " at " +
+                 std::to_string(x) + "," + std::to_string(y) + "; ";
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    story += "SDL: " + std::to_string(w) + "x" + std::to_string(h);
+    story += marked.window->fullscreen() ? " fullscreen; " : "; ";
+    const platform::PictureArea area = marked.input->shownPicture().area;
+    story += "touches: " + std::to_string(area.x) + "," + std::to_string(area.y) + " scale " +
+             std::to_string(area.scale);
+    return story;
 }
 
 // A click at a window point, through SDL's queue: the touch it makes.
@@ -544,7 +570,8 @@ TEST_F(WindowPresent, LeavingFullscreenRestoresAResizedWindowsPictureAndTouches)
         marked.window->swap();
         ASSERT_TRUE(marked.window->toggleFullscreen());
         EXPECT_FALSE(marked.window->fullscreen());
-        ASSERT_TRUE(pumpUntil(marked, resized)) << "the touches kept the desktop's letterbox";
+        ASSERT_TRUE(pumpUntil(marked, resized))
+            << "the touches kept the desktop's letterbox: " << windowStory(marked);
         irr::s32 width = 0, height = 0;
         marked.window->windowSize(width, height);
         EXPECT_EQ(width, 700);
