@@ -95,7 +95,10 @@ TEST_F(WifiPeer, GameJoinsAPeerHost)
     ASSERT_TRUE(peer->started());
 
     double stoppedAt = 0;
-    double droppedAfter = 0;
+    // When the list let the session go. The peer's line saying when it
+    // stopped may come after that on a loaded machine: the two are compared
+    // at the end.
+    double droppedAt = 0;
     bool listed = false;
     bool joined = false;
     bool answered = false;
@@ -116,11 +119,11 @@ TEST_F(WifiPeer, GameJoinsAPeerHost)
             EXPECT_STREQ(game.getSessionList()[0], kPeerName);
             EXPECT_STREQ(game.getSessionData(0), kSessionData);
         }
-        else if (!joined && sessions == 0 && listed && droppedAfter == 0)
+        else if (!joined && sessions == 0 && listed && droppedAt == 0)
         {
-            droppedAfter = nettest::monotonicSeconds() - stoppedAt;
+            droppedAt = nettest::monotonicSeconds();
         }
-        else if (!joined && sessions == 1 && droppedAfter != 0)
+        else if (!joined && sessions == 1 && droppedAt != 0)
         {
             joined = true;
             game.joinSession(kPeerName, kJoinData);
@@ -140,6 +143,8 @@ TEST_F(WifiPeer, GameJoinsAPeerHost)
     EXPECT_NE(peer->transcript().find("PASS"), std::string::npos) << peer->transcript();
     // The list lets a session go 3.1 s after its last announcement; the upper
     // bound is loose because a loaded machine delays this loop's frames.
+    ASSERT_GT(stoppedAt, 0) << peer->transcript();
+    const double droppedAfter = droppedAt - stoppedAt;
     EXPECT_GT(droppedAfter, 3.09);
     EXPECT_LT(droppedAfter, 8.0);
     EXPECT_TRUE(answered);
