@@ -223,6 +223,7 @@ void COnlineGameRoom::StartRoom()
     if (m_players == nullptr || m_host == nullptr)
         return;
     m_roomState = ROOM_IN;
+    m_peerLost = false;
     m_host->m_alive = true;
     m_host->m_linked = true;
     m_host->m_joined = true;
@@ -236,7 +237,7 @@ bool COnlineGameRoom::JoinRoom(const char*, const char*, DataPacket*, const char
         return false;
     if (m_connectState == 0)
     {
-        m_hostTimedOut = false;
+        m_peerLost = false;
         SetMyself(m_players->GetCount() - 1);
         m_connectState = 1;
         return false;
@@ -975,7 +976,10 @@ void COnlineGameRoom::HandleConnection()
         {
             COnlinePlayer* player = m_players->Get(i);
             if (player != m_myself && player->m_alive && !player->CheckAlive())
+            {
                 player->m_alive = false;
+                m_peerLost = true;
+            }
         }
         for (int i = m_players->GetCount() - 1; i >= 0; --i)
             if (m_players->Get(i) != m_myself && !m_players->Get(i)->m_alive)
@@ -984,12 +988,14 @@ void COnlineGameRoom::HandleConnection()
     else if (m_myself != nullptr)
     {
         if (m_myself->m_alive && !m_myself->CheckAlive())
-        {
             m_myself->m_alive = false;
-            m_hostTimedOut = true;
-        }
         if (!m_myself->m_alive)
         {
+            // The host's word (its leave, a kick, an answered leave) takes
+            // this device out of the room first; a link that closes or
+            // falls silent leaves it in.
+            if (m_roomState != ROOM_OUT)
+                m_peerLost = true;
             dropMembers();
             return;
         }
