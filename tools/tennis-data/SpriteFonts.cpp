@@ -21,6 +21,8 @@ namespace
 constexpr char16_t BoxCharacter = u'\u25A1';
 // Kana, kanji and the full-width forms come from the Japanese face.
 constexpr char16_t FirstJapanese = u'\u2E80';
+// In 64ths of a pixel.
+constexpr int JapaneseEmbolden = 40;
 constexpr int FontTextureWidth = 512;
 // The game lays out a few characters in every font wider than their cells
 // and further right: the stops, the colon and the per cent sign 2 pixels
@@ -106,6 +108,11 @@ bool makeSpriteFont(const FontStyle& style, const std::u16string& characters,
     {
         options.face = SheetJapaneseFace;
         options.pixelSize = style.japaneseSize;
+        // The Japanese face has one weight: beside the bold Latin letters
+        // its kana and kanji are drawn as heavy, else their one-pixel
+        // strokes never reach the text's colour and read faint on it.
+        if (style.face == SheetBoldFace)
+            options.embolden = JapaneseEmbolden;
         if (!writers::rasteriseSpriteFont(options, japanese, japaneseSprite, japaneseTexture,
                                           error))
             return false;
