@@ -367,6 +367,7 @@ bool COnlineGameRoom::KickoutPlayer(const char* name)
         if (m_players->Get(i) != m_host)
             queueOn(m_players->Get(i), notice);
     m_players->Get(index)->m_alive = false;
+    m_players->Get(index)->m_leaving = true;
     SendData();
     HandleConnection();
     return true;
@@ -388,6 +389,7 @@ void COnlineGameRoom::HostLeave()
             queueOn(player, notice);
             player->SendAllTCPData();
             player->m_alive = false;
+            player->m_leaving = true;
         }
     }
     SendData();
@@ -635,7 +637,10 @@ void COnlineGameRoom::hostRequest(int index, DataPacket& message)
     answer.packMessage();
     queueOn(member, answer);
     if (code == 'q')
+    {
         member->m_alive = false;
+        member->m_leaving = true;
+    }
     else
         m_roomState = ROOM_FINISHED;
 }
@@ -654,6 +659,7 @@ void COnlineGameRoom::answerJoin(int index, DataPacket& message)
         answer.packMessage();
         queueOn(member, answer);
         member->m_alive = false;
+        member->m_leaving = true;
     };
     if (!CanJoin())
     {
@@ -976,14 +982,19 @@ void COnlineGameRoom::HandleConnection()
         {
             COnlinePlayer* player = m_players->Get(i);
             if (player != m_myself && player->m_alive && !player->CheckAlive())
-            {
                 player->m_alive = false;
-                m_peerLost = true;
-            }
         }
         for (int i = m_players->GetCount() - 1; i >= 0; --i)
-            if (m_players->Get(i) != m_myself && !m_players->Get(i)->m_alive)
-                m_players->RemovePlayer(i);
+        {
+            const COnlinePlayer* player = m_players->Get(i);
+            if (player == m_myself || player->m_alive)
+                continue;
+            // Silent, or its link closed without its leave: its device was
+            // lost, and the host's menu says so.
+            if (player->m_joined && !player->m_leaving)
+                m_peerLost = true;
+            m_players->RemovePlayer(i);
+        }
     }
     else if (m_myself != nullptr)
     {

@@ -121,7 +121,8 @@ public:
     int m_resultCode = 0;
     // The other side was lost rather than gone by its word: on a joiner, the
     // host's link closed or fell silent without the host's leave (a host
-    // whose process died sends none); on a host, a member fell silent.
+    // whose process died sends none); on a host, a joined member's link
+    // fell silent or closed without its leave.
     bool m_peerLost = false;
 
 private:

@@ -205,6 +205,7 @@ TEST_F(RoomTest, NoticesOfJoinKickAndHostGone)
     EXPECT_EQ(ann.room.m_roomState, COnlineGameRoom::ROOM_IN);
     EXPECT_EQ(bob.room.m_roomState, COnlineGameRoom::ROOM_OUT);
     EXPECT_EQ(host->GetPlayerCount(), 2);
+    EXPECT_FALSE(host->m_peerLost) << "bob was kicked";
 
     host->HostLeave();
     ASSERT_TRUE(pumpUntil(*host, {&ann.room}, [&]() { return ann.room.GetPlayers() == nullptr; }));
@@ -225,6 +226,7 @@ TEST_F(RoomTest, LeaveIsAnsweredAndTheMemberGoes)
     EXPECT_EQ(ann.room.m_resultCode, 0);
     EXPECT_EQ(ann.room.m_roomState, COnlineGameRoom::ROOM_OUT);
     ASSERT_TRUE(pumpUntil(*host, {}, [&]() { return host->GetPlayers()->GetCount() == 1; }));
+    EXPECT_FALSE(host->m_peerLost) << "ann said it left";
 }
 
 TEST_F(RoomTest, GameStartsCarriesDataBothWaysAndFinishes)
@@ -338,7 +340,7 @@ TEST_F(RoomTest, ASilentHostEndsTheJoinersRoomAsALostConnection)
 
 // The host's process dies: its links close without its leave. The joiner's
 // room ends as a lost connection, not as a host that left; and a host whose
-// member falls silent knows it lost that member.
+// member falls silent, or whose member's process dies, knows it lost it.
 TEST_F(RoomTest, AHostThatVanishesIsLostNotGone)
 {
     auto host = hostRoom(hostPorts, nullptr);
@@ -363,6 +365,14 @@ TEST_F(RoomTest, AHostThatVanishesIsLostNotGone)
     hostUpdate(*next);
     EXPECT_EQ(next->GetPlayerCount(), 1);
     EXPECT_TRUE(next->m_peerLost);
+
+    const Ports lastPorts;
+    auto last = hostRoom(lastPorts, nullptr);
+    auto cal = std::make_unique<Joiner>(lastPorts, "cal", nullptr);
+    ASSERT_EQ(join(*last, *cal), 0);
+    cal.reset();
+    EXPECT_TRUE(pumpUntil(*last, {}, [&]() { return last->GetPlayerCount() == 1; }));
+    EXPECT_TRUE(last->m_peerLost) << "a closed link is no leave";
 }
 
 // --- members ---------------------------------------------------------------------
