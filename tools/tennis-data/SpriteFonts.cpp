@@ -21,8 +21,6 @@ namespace
 constexpr char16_t BoxCharacter = u'\u25A1';
 // Kana, kanji and the full-width forms come from the Japanese face.
 constexpr char16_t FirstJapanese = u'\u2E80';
-// In 64ths of a pixel.
-constexpr int JapaneseEmbolden = 40;
 constexpr int FontTextureWidth = 512;
 // The game lays out a few characters in every font wider than their cells
 // and further right: the stops, the colon and the per cent sign 2 pixels
@@ -108,11 +106,7 @@ bool makeSpriteFont(const FontStyle& style, const std::u16string& characters,
     {
         options.face = SheetJapaneseFace;
         options.pixelSize = style.japaneseSize;
-        // The Japanese face has one weight: beside the bold Latin letters
-        // its kana and kanji are drawn as heavy, else their one-pixel
-        // strokes never reach the text's colour and read faint on it.
-        if (style.face == SheetBoldFace)
-            options.embolden = JapaneseEmbolden;
+        options.embolden = style.japaneseEmbolden;
         if (!writers::rasteriseSpriteFont(options, japanese, japaneseSprite, japaneseTexture,
                                           error))
             return false;
@@ -228,18 +222,22 @@ bool loadFontStyles(const fs::path& dataDir, std::vector<FontStyle>& styles, std
             style.padLeft = static_cast<int>(numberOr(*font, "padLeft", 0));
             style.padRight = static_cast<int>(numberOr(*font, "padRight", 0));
             style.spaceExtra = static_cast<int>(numberOr(*font, "spaceExtra", 0));
+            style.japaneseEmbolden = static_cast<int>(numberOr(*font, "japaneseEmbolden", 0));
             const std::string narrower = textOr(*font, "narrower", "");
             style.narrower.assign(narrower.begin(), narrower.end());
             if (style.file.empty() || style.size < 6 || style.size > 100 ||
                 style.japaneseSize < 6 || style.japaneseSize > 100 || style.padLeft < 0 ||
                 style.padLeft > 8 || style.padRight < 0 || style.padRight > 8 ||
-                style.spaceExtra < 0 || style.spaceExtra > 16 ||
+                style.spaceExtra < 0 || style.spaceExtra > 16 || style.japaneseEmbolden < 0 ||
+                style.japaneseEmbolden > 64 ||
                 std::any_of(narrower.begin(), narrower.end(),
                             [](char c) { return c < 32 || c > 126; }))
             {
                 error = "'" + file +
                         "': a font needs a \"file\", sizes from 6 to 100, paddings from 0 to 8 "
-                        "(the space's up to 16) and printable ASCII characters made narrower";
+                        "(the space's up to 16), Japanese strokes thickened by 0 to 64 64ths of a "
+                        "pixel "
+                        "and printable ASCII characters made narrower";
                 return false;
             }
             styles.push_back(style);
