@@ -422,9 +422,9 @@ void MPwrapperFacade::mpHandleUpdates()
     m_wrapper->mpHandleUpdates();
 }
 
-bool MPwrapperFacade::mpPeerTimedOut()
+bool MPwrapperFacade::mpPeerLost()
 {
-    return m_wrapper->mpPeerTimedOut();
+    return m_wrapper->mpPeerLost();
 }
 
 void MPwrapperFacade::beforeGame(int opponentScore)

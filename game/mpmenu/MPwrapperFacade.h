@@ -108,7 +108,7 @@ public:
     bool mpIsInGame() override;
     bool mpIsMaster() override;
     void mpHandleUpdates() override;
-    bool mpPeerTimedOut() override;
+    bool mpPeerLost() override;
 
     void beforeGame(int opponentScore) override;
 

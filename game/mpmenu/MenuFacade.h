@@ -117,8 +117,8 @@ public:
     virtual bool mpIsInGame() = 0;
     virtual bool mpIsMaster() = 0;
     virtual void mpHandleUpdates() = 0;
-    // The session ended because the peer fell silent rather than by leaving.
-    virtual bool mpPeerTimedOut() { return false; }
+    // The peer was lost rather than leaving by its word (see MPwrapper).
+    virtual bool mpPeerLost() { return false; }
 
     // The online score stake of the coming match.
     virtual void beforeGame(int opponentScore) = 0;

@@ -99,8 +99,9 @@ public:
     static constexpr int kServiceUnreachableScoreKept = 2006;
     // The joiner's Game Room is gone: its host left it.
     static constexpr int kHostLeft = 2007;
-    // The joiner's Game Room is gone: its host fell silent (a lost
-    // connection, not a leave).
+    // The other player was lost (its link fell silent, or a joiner's host
+    // vanished without leaving): the joiner's room is gone, the host's
+    // room has no joiner any more.
     static constexpr int kPeerLost = 2008;
     // The matchmaking link closed while the service still answers: the
     // server ended the session and its room.

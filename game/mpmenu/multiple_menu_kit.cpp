@@ -653,6 +653,9 @@ bool multiple_menu::HandleEvent_Error(int id)
             SetOnlineState(ONLINE_REGISTER_INPUT, __LINE__);
         else if (stored == kMatchBrokenOff)
             SetOnlineState(isWifi() ? ONLINE_MP_MENU_UI : ONLINE_LOGIN, __LINE__);
+        else if (stored == kPeerLost && net->mpIsMaster() && net->mpIsInSession())
+            // The host's room outlived its lost joiner: it is left as by Back.
+            SetOnlineState(ONLINE_MP_LEAVE_SESSION, __LINE__);
         else if (stored == kHostLeft || stored == kPeerLost)
             SetOnlineState(ONLINE_MP_MENU_UI, __LINE__);
         else if (m_SignInForm != -1)

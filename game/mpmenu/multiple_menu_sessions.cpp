@@ -920,7 +920,7 @@ void multiple_menu::Update_MP_Update_Session()
             // without a word the player could not tell why the room closed.
             if (m_OnlineState == ONLINE_MP_UI_SESSION_UI)
             {
-                m_ErrorCode = net.mpPeerTimedOut() ? kPeerLost : kHostLeft;
+                m_ErrorCode = net.mpPeerLost() ? kPeerLost : kHostLeft;
                 SetOnlineState(ONLINE_ERROR_UI, __LINE__);
             }
             else
@@ -945,6 +945,14 @@ void multiple_menu::Update_MP_Update_Session()
                 m_Params[mpmenu::PARAM_JOINER_PLAYER] = joiner[mpmenu::PARAM_JOINER_PLAYER];
                 m_Params[mpmenu::PARAM_JOINER_SCORE] = joiner[mpmenu::PARAM_JOINER_SCORE];
             }
+        }
+        // A host whose joiner fell silent would otherwise find its room
+        // waiting again without a word of what became of the other player.
+        if (m_OnlineState == ONLINE_MP_UI_MY_SESSION_UI && players <= 1 && net.mpPeerLost())
+        {
+            m_ErrorCode = kPeerLost;
+            SetOnlineState(ONLINE_ERROR_UI, __LINE__);
+            return;
         }
         setFormatTexts();
         if (players <= 1)

@@ -745,10 +745,10 @@ void MPwrapper::mpKeepLinks()
         m_wifi->handleUpdates();
 }
 
-bool MPwrapper::mpPeerTimedOut() const
+bool MPwrapper::mpPeerLost() const
 {
     if (m_online)
-        return m_online->mpP2PHostTimedOut();
+        return m_online->mpP2PPeerLost();
     return m_wifi && m_wifi->peerTimedOut();
 }
 

@@ -168,8 +168,9 @@ public:
     // session, its list and the matchmaking server kept alive, as the menu
     // would each frame, so that a device minimized in its Game Room keeps it.
     void mpKeepLinks();
-    // The session ended because the peer fell silent rather than by leaving.
-    bool mpPeerTimedOut() const;
+    // The peer was lost rather than leaving by its word: it fell silent, or
+    // (online, on a joiner) its link closed without the host's leave.
+    bool mpPeerLost() const;
     void mpP2PSendGameData(DataPacket* packet, bool reliable);
     // The next in-match packet; the caller deletes both (the sender may be null).
     bool mpP2PCheckGameData(char*& sender, DataPacket*& packet);

@@ -106,6 +106,7 @@ bool makeSpriteFont(const FontStyle& style, const std::u16string& characters,
     {
         options.face = SheetJapaneseFace;
         options.pixelSize = style.japaneseSize;
+        options.embolden = style.japaneseEmbolden;
         if (!writers::rasteriseSpriteFont(options, japanese, japaneseSprite, japaneseTexture,
                                           error))
             return false;
@@ -221,18 +222,22 @@ bool loadFontStyles(const fs::path& dataDir, std::vector<FontStyle>& styles, std
             style.padLeft = static_cast<int>(numberOr(*font, "padLeft", 0));
             style.padRight = static_cast<int>(numberOr(*font, "padRight", 0));
             style.spaceExtra = static_cast<int>(numberOr(*font, "spaceExtra", 0));
+            style.japaneseEmbolden = static_cast<int>(numberOr(*font, "japaneseEmbolden", 0));
             const std::string narrower = textOr(*font, "narrower", "");
             style.narrower.assign(narrower.begin(), narrower.end());
             if (style.file.empty() || style.size < 6 || style.size > 100 ||
                 style.japaneseSize < 6 || style.japaneseSize > 100 || style.padLeft < 0 ||
                 style.padLeft > 8 || style.padRight < 0 || style.padRight > 8 ||
-                style.spaceExtra < 0 || style.spaceExtra > 16 ||
+                style.spaceExtra < 0 || style.spaceExtra > 16 || style.japaneseEmbolden < 0 ||
+                style.japaneseEmbolden > 64 ||
                 std::any_of(narrower.begin(), narrower.end(),
                             [](char c) { return c < 32 || c > 126; }))
             {
                 error = "'" + file +
                         "': a font needs a \"file\", sizes from 6 to 100, paddings from 0 to 8 "
-                        "(the space's up to 16) and printable ASCII characters made narrower";
+                        "(the space's up to 16), Japanese strokes thickened by 0 to 64 64ths of a "
+                        "pixel "
+                        "and printable ASCII characters made narrower";
                 return false;
             }
             styles.push_back(style);

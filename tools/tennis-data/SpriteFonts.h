@@ -30,6 +30,11 @@ struct FontStyle
     // Further characters the game spaces wider in this font alone (font 47's
     // "1" one pixel): their cells one pixel narrower each.
     std::u16string narrower;
+    // How much thicker the Japanese glyphs' strokes are drawn, in 64ths of a
+    // pixel: the Japanese face has one thin weight, whose one-pixel strokes
+    // at the smallest size never reach the text's colour beside the bold
+    // Latin letters.
+    int japaneseEmbolden = 0;
 };
 
 // The styles of data/fonts.json in their order; none without the file.

@@ -2,6 +2,8 @@
 
 #include "FreeTypeFace.h"
 
+#include FT_OUTLINE_H
+
 #include <algorithm>
 
 namespace writers
@@ -81,10 +83,22 @@ static GlyphCell glyphCell(FT_Face face, char16_t c, const std::vector<CellTrim>
     return cell;
 }
 
-static void drawGlyph(FT_Face face, char32_t c, int cellX, int cellY, int width, int shift,
-                      int ascender, int lineHeight, SpriteTexture& texture)
+// The glyph rendered into the face's slot, its outline thickened first.
+static bool renderGlyph(FT_Face face, char32_t c, int embolden)
 {
-    if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
+    if (embolden <= 0)
+        return FT_Load_Char(face, c, FT_LOAD_RENDER) == 0;
+    if (FT_Load_Char(face, c, FT_LOAD_NO_BITMAP) != 0)
+        return false;
+    if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+        FT_Outline_Embolden(&face->glyph->outline, embolden);
+    return FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
+}
+
+static void drawGlyph(FT_Face face, char32_t c, int cellX, int cellY, int width, int shift,
+                      int ascender, int lineHeight, int embolden, SpriteTexture& texture)
+{
+    if (!renderGlyph(face, c, embolden))
         return;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     const int originX = cellX + face->glyph->bitmap_left - shift;
@@ -169,7 +183,7 @@ bool rasteriseSpriteFont(const SpriteFontOptions& options, const std::u16string&
         const SpriteModule& module = sprite.modules[i];
         if (module.width > 0)
             drawGlyph(face.face, characters[i], module.x, module.y, module.width, cells[i].cutLeft,
-                      ascender, lineHeight, texture);
+                      ascender, lineHeight, options.embolden, texture);
     }
     return true;
 }

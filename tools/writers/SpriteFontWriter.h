@@ -41,6 +41,11 @@ struct SpriteFontOptions
     // every glyph.
     int textureWidth = 256;
     std::vector<CellTrim> trims;
+    // How much thicker than the face every stroke is drawn, in 64ths of a
+    // pixel (0: as the face has it): a face without a bold weight of its own
+    // matches a bold one beside it, and its thin strokes reach their full
+    // colour at small sizes. Cells and advances stay as the face's.
+    int embolden = 0;
 };
 
 // Frame 0 holds one frame-module per character of the list, in its order;

@@ -223,6 +223,7 @@ void COnlineGameRoom::StartRoom()
     if (m_players == nullptr || m_host == nullptr)
         return;
     m_roomState = ROOM_IN;
+    m_peerLost = false;
     m_host->m_alive = true;
     m_host->m_linked = true;
     m_host->m_joined = true;
@@ -236,7 +237,7 @@ bool COnlineGameRoom::JoinRoom(const char*, const char*, DataPacket*, const char
         return false;
     if (m_connectState == 0)
     {
-        m_hostTimedOut = false;
+        m_peerLost = false;
         SetMyself(m_players->GetCount() - 1);
         m_connectState = 1;
         return false;
@@ -366,6 +367,7 @@ bool COnlineGameRoom::KickoutPlayer(const char* name)
         if (m_players->Get(i) != m_host)
             queueOn(m_players->Get(i), notice);
     m_players->Get(index)->m_alive = false;
+    m_players->Get(index)->m_leaving = true;
     SendData();
     HandleConnection();
     return true;
@@ -387,6 +389,7 @@ void COnlineGameRoom::HostLeave()
             queueOn(player, notice);
             player->SendAllTCPData();
             player->m_alive = false;
+            player->m_leaving = true;
         }
     }
     SendData();
@@ -634,7 +637,10 @@ void COnlineGameRoom::hostRequest(int index, DataPacket& message)
     answer.packMessage();
     queueOn(member, answer);
     if (code == 'q')
+    {
         member->m_alive = false;
+        member->m_leaving = true;
+    }
     else
         m_roomState = ROOM_FINISHED;
 }
@@ -653,6 +659,7 @@ void COnlineGameRoom::answerJoin(int index, DataPacket& message)
         answer.packMessage();
         queueOn(member, answer);
         member->m_alive = false;
+        member->m_leaving = true;
     };
     if (!CanJoin())
     {
@@ -978,18 +985,28 @@ void COnlineGameRoom::HandleConnection()
                 player->m_alive = false;
         }
         for (int i = m_players->GetCount() - 1; i >= 0; --i)
-            if (m_players->Get(i) != m_myself && !m_players->Get(i)->m_alive)
-                m_players->RemovePlayer(i);
+        {
+            const COnlinePlayer* player = m_players->Get(i);
+            if (player == m_myself || player->m_alive)
+                continue;
+            // Silent, or its link closed without its leave: its device was
+            // lost, and the host's menu says so.
+            if (player->m_joined && !player->m_leaving)
+                m_peerLost = true;
+            m_players->RemovePlayer(i);
+        }
     }
     else if (m_myself != nullptr)
     {
         if (m_myself->m_alive && !m_myself->CheckAlive())
-        {
             m_myself->m_alive = false;
-            m_hostTimedOut = true;
-        }
         if (!m_myself->m_alive)
         {
+            // The host's word (its leave, a kick, an answered leave) takes
+            // this device out of the room first; a link that closes or
+            // falls silent leaves it in.
+            if (m_roomState != ROOM_OUT)
+                m_peerLost = true;
             dropMembers();
             return;
         }

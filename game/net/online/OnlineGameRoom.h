@@ -119,9 +119,11 @@ public:
     int m_pingReceived = 0;
     int m_roomState = ROOM_OUT;
     int m_resultCode = 0;
-    // A joiner's room that ended because its host fell silent, rather than
-    // by the host's word or a closed link.
-    bool m_hostTimedOut = false;
+    // The other side was lost rather than gone by its word: on a joiner, the
+    // host's link closed or fell silent without the host's leave (a host
+    // whose process died sends none); on a host, a joined member's link
+    // fell silent or closed without its leave.
+    bool m_peerLost = false;
 
 private:
     // One control or game message from member `index` (-1: from the host, on

@@ -127,6 +127,9 @@ public:
     bool m_alive = true;
     bool m_linked = false;
     bool m_joined = false;
+    // On a host: the member goes by a word (its leave, a kick, a refused
+    // join), so its closing link is no lost connection.
+    bool m_leaving = false;
     DataPacket* m_data = nullptr;
     int m_tcpBuffered = 0;
     int m_udpBuffered = 0;

@@ -206,8 +206,8 @@ public:
     bool mpP2PIsInGame();
     bool mpP2PIsGameFinished();
     bool mpP2PIsHost();
-    // The joiner's room ended because its host fell silent.
-    bool mpP2PHostTimedOut() const;
+    // The room's peer was lost, not gone by its word (see COnlineGameRoom).
+    bool mpP2PPeerLost() const;
     // While the application is inactive: keeps the room and the matchmaking
     // link alive without touching the outcome of the request under way.
     void mpP2PKeepLinks();

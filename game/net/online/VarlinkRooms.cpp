@@ -562,9 +562,9 @@ bool Varlink::mpP2PIsHost()
     return m_currentRoom != nullptr && m_currentRoom->AmITheHost();
 }
 
-bool Varlink::mpP2PHostTimedOut() const
+bool Varlink::mpP2PPeerLost() const
 {
-    return m_currentRoom != nullptr && m_currentRoom->m_hostTimedOut;
+    return m_currentRoom != nullptr && m_currentRoom->m_peerLost;
 }
 
 void Varlink::mpP2PKeepLinks()

@@ -35,11 +35,11 @@ OnlineGame::OnlineGame(const testsupport::ServerProcess& server)
 }
 
 void playTwoGamesOver(const fs::path& runs, const std::string& stem, GameRun& host, GameRun& joiner,
-                      double limitSeconds, std::string* serverLog)
+                      double limitSeconds, std::string* serverLog, const Interruption* interruption)
 {
     if (stem.starts_with("wifi"))
     {
-        playTwoGames(runs, stem, host, joiner, limitSeconds);
+        playTwoGames(runs, stem, host, joiner, limitSeconds, {}, {}, interruption);
         return;
     }
     testsupport::TempDir store;
@@ -48,7 +48,8 @@ void playTwoGamesOver(const fs::path& runs, const std::string& stem, GameRun& ho
     ASSERT_NE(server.matchmakingPort(), 0) << server.transcript();
     const OnlineGame hostGame(server);
     const OnlineGame joinerGame(server);
-    playTwoGames(runs, stem, host, joiner, limitSeconds, hostGame.program(), joinerGame.program());
+    playTwoGames(runs, stem, host, joiner, limitSeconds, hostGame.program(), joinerGame.program(),
+                 interruption);
     if (serverLog != nullptr)
         *serverLog = server.transcript();
 }

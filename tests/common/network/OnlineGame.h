@@ -30,6 +30,7 @@ private:
 // online, each game signing up an account of its own on a reference server
 // of the run's, whose transcript goes to `serverLog` when one is given.
 void playTwoGamesOver(const std::filesystem::path& runs, const std::string& stem, GameRun& host,
-                      GameRun& joiner, double limitSeconds, std::string* serverLog = nullptr);
+                      GameRun& joiner, double limitSeconds, std::string* serverLog = nullptr,
+                      const Interruption* interruption = nullptr);
 
 } // namespace nettest

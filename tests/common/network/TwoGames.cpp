@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <sys/socket.h>
@@ -38,7 +39,8 @@ std::vector<BallSample> ballSamples(const std::string& log)
 }
 
 void playTwoGames(const fs::path& runs, const std::string& stem, GameRun& host, GameRun& joiner,
-                  double limitSeconds, const fs::path& hostProgram, const fs::path& joinerProgram)
+                  double limitSeconds, const fs::path& hostProgram, const fs::path& joinerProgram,
+                  const Interruption* interruption)
 {
     const std::string loopback = "TENNIS_WIFI_LOOPBACK=" + std::to_string(freePort(SOCK_DGRAM)) +
                                  "," + std::to_string(freePort(SOCK_STREAM));
@@ -78,6 +80,12 @@ void playTwoGames(const fs::path& runs, const std::string& stem, GameRun& host, 
     }
     // Both games' output is read while either runs: a game whose pipe
     // nobody empties stops at its next log line, and its peer loses it.
+    Role* target = interruption != nullptr ? &roles[interruption->target] : nullptr;
+    Role* survivor = interruption != nullptr ? &roles[1 - interruption->target] : nullptr;
+    // Where the survivor's log stood when the other game was cut off; npos
+    // before.
+    std::size_t cutAt = std::string::npos;
+    bool askedToQuit = false;
     const double start = monotonicSeconds();
     while (!(roles[0].done && roles[1].done) && monotonicSeconds() - start < limitSeconds)
     {
@@ -87,12 +95,38 @@ void playTwoGames(const fs::path& runs, const std::string& stem, GameRun& host, 
             if (!role.done)
                 role.done = role.game->finished(role.run->status);
         }
+        if (target != nullptr && cutAt == std::string::npos &&
+            roles[interruption->watched].game->transcript().find(interruption->line) !=
+                std::string::npos)
+        {
+            EXPECT_TRUE(target->game->signal(interruption->signal));
+            cutAt = survivor->game->transcript().size();
+            // A frozen game never ends by itself.
+            target->done = true;
+        }
+        if (cutAt != std::string::npos && !askedToQuit && !interruption->endLine.empty() &&
+            survivor->game->transcript().find(interruption->endLine, cutAt) != std::string::npos)
+        {
+            EXPECT_TRUE(survivor->game->signal(SIGTERM));
+            askedToQuit = true;
+        }
         napMs(20);
+    }
+    if (target != nullptr)
+    {
+        EXPECT_NE(cutAt, std::string::npos) << "never seen: " << interruption->line;
+        target->game->signal(SIGKILL);
+        const double killedAt = monotonicSeconds();
+        while (!target->game->finished(target->run->status) &&
+               monotonicSeconds() - killedAt < limitSeconds)
+            napMs(20);
     }
     for (Role& role : roles)
     {
         role.game->readLines();
         role.run->log = role.game->transcript();
+        if (&role == target)
+            continue;
         EXPECT_EQ(role.run->status, 0) << role.name << "\n" << role.run->log.substr(0, 4000);
         Picture& picture = role.run->picture;
         EXPECT_TRUE(testsupport::readRgbaPng(role.png, picture.rgba, picture.width, picture.height))

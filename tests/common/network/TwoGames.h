@@ -6,6 +6,7 @@
 
 #include "irrTypes.h"
 
+#include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -42,6 +43,22 @@ struct GameRun
 // The ball's lines of a game's log, in order.
 std::vector<BallSample> ballSamples(const std::string& log);
 
+// One of the two games cut off mid-run, as a device whose game is killed or
+// frozen: once `line` shows in the log of the game `watched` (0 the host, 1
+// the joiner), the game `target` gets `signal` (a stopped game is killed at
+// the end). Once `endLine` then shows in the other game's log, that game is
+// asked to quit, its last frame being what it shows then; without one, it
+// plays its script to the end. The cut-off game's status and picture are not
+// checked.
+struct Interruption
+{
+    int target = 1;
+    int watched = 1;
+    std::string line;
+    int signal = SIGKILL;
+    std::string endLine;
+};
+
 // Plays the scripts STEM_host.txt and STEM_joiner.txt of the folder `runs`
 // at once, the host as the profile "Ada", the joiner as "Bea"; each game's
 // last frame goes to the build's screenshots folder as STEM_ROLE.png. A game
@@ -50,6 +67,7 @@ std::vector<BallSample> ballSamples(const std::string& log);
 void playTwoGames(const std::filesystem::path& runs, const std::string& stem, GameRun& host,
                   GameRun& joiner, double limitSeconds,
                   const std::filesystem::path& hostProgram = {},
-                  const std::filesystem::path& joinerProgram = {});
+                  const std::filesystem::path& joinerProgram = {},
+                  const Interruption* interruption = nullptr);
 
 } // namespace nettest

@@ -383,7 +383,7 @@ TEST_F(MachineTest, AJoinerWhoseHostLeftIsToldSo)
 {
     struct Case
     {
-        bool timedOut;
+        bool lost;
         int error;
         int textId;
     };
@@ -393,12 +393,12 @@ TEST_F(MachineTest, AJoinerWhoseHostLeftIsToldSo)
         for (const Case& c : cases)
         {
             SCOPED_TRACE(kind);
-            SCOPED_TRACE(c.timedOut);
+            SCOPED_TRACE(c.lost);
             start(M::ONLINE_MP_UI_SESSION_UI, kind);
             net()->players = 2;
             settle();
             net()->inSession = false;
-            net()->peerTimedOut = c.timedOut;
+            net()->peerLost = c.lost;
             EXPECT_GT(framesUntilChange(), 0);
             EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
             EXPECT_EQ(menu->errorCode(), c.error);
@@ -424,6 +424,47 @@ TEST_F(MachineTest, AJoinerWhoseHostLeftIsToldSo)
         machine.destroy();
         MenuFacade::DestroyInstance();
     }
+}
+
+// The host's joiner was lost (its link fell silent): the host is told so
+// rather than finding its room waiting again without a word, and its OK
+// leaves the room as Back would. A joiner that left only empties the room.
+TEST_F(MachineTest, AHostWhoseJoinerWasLostIsToldSo)
+{
+    for (int kind : {MenuFacade::kWifi, MenuFacade::kOnline})
+        for (bool lost : {false, true})
+        {
+            // An online room's cards need a room, which the scripted
+            // facade has not: the room that waits on is seen over WiFi.
+            if (!lost && kind == MenuFacade::kOnline)
+                continue;
+            SCOPED_TRACE(kind);
+            SCOPED_TRACE(lost);
+            start(M::ONLINE_MP_UI_MY_SESSION_UI, kind);
+            net()->players = 2;
+            settle();
+            net()->players = 1;
+            net()->peerLost = lost;
+            if (!lost)
+            {
+                EXPECT_EQ(framesUntilChange(10), -1);
+                EXPECT_EQ(menu->errorCode(), -1);
+            }
+            else
+            {
+                EXPECT_GT(framesUntilChange(), 0);
+                EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_ERROR_UI);
+                EXPECT_EQ(menu->errorCode(), M::kPeerLost);
+                settle();
+                EXPECT_EQ(std::u16string(LoadingBar::GetInstance().message.begin(),
+                                         LoadingBar::GetInstance().message.end()),
+                          text(173));
+                EXPECT_TRUE(menu->dispatch(1));
+                EXPECT_EQ(menu->GetOnlineState(), M::ONLINE_MP_LEAVE_SESSION);
+            }
+            machine.destroy();
+            MenuFacade::DestroyInstance();
+        }
 }
 
 TEST_F(MachineTest, HostStartPushesTheMatchOnceAndSetsItUp)

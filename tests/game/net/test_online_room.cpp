@@ -205,12 +205,13 @@ TEST_F(RoomTest, NoticesOfJoinKickAndHostGone)
     EXPECT_EQ(ann.room.m_roomState, COnlineGameRoom::ROOM_IN);
     EXPECT_EQ(bob.room.m_roomState, COnlineGameRoom::ROOM_OUT);
     EXPECT_EQ(host->GetPlayerCount(), 2);
+    EXPECT_FALSE(host->m_peerLost) << "bob was kicked";
 
     host->HostLeave();
     ASSERT_TRUE(pumpUntil(*host, {&ann.room}, [&]() { return ann.room.GetPlayers() == nullptr; }));
     EXPECT_EQ(ann.room.m_roomState, COnlineGameRoom::ROOM_OUT);
     EXPECT_EQ(ann.room.GetMyself(), nullptr);
-    EXPECT_FALSE(ann.room.m_hostTimedOut) << "the host said it left";
+    EXPECT_FALSE(ann.room.m_peerLost) << "the host said it left";
 }
 
 TEST_F(RoomTest, LeaveIsAnsweredAndTheMemberGoes)
@@ -225,6 +226,7 @@ TEST_F(RoomTest, LeaveIsAnsweredAndTheMemberGoes)
     EXPECT_EQ(ann.room.m_resultCode, 0);
     EXPECT_EQ(ann.room.m_roomState, COnlineGameRoom::ROOM_OUT);
     ASSERT_TRUE(pumpUntil(*host, {}, [&]() { return host->GetPlayers()->GetCount() == 1; }));
+    EXPECT_FALSE(host->m_peerLost) << "ann said it left";
 }
 
 TEST_F(RoomTest, GameStartsCarriesDataBothWaysAndFinishes)
@@ -328,12 +330,49 @@ TEST_F(RoomTest, ASilentHostEndsTheJoinersRoomAsALostConnection)
     Joiner ann(hostPorts, "ann", nullptr);
     ASSERT_EQ(join(*host, ann), 0);
     ann.room.UpdateData();
-    EXPECT_FALSE(ann.room.m_hostTimedOut);
+    EXPECT_FALSE(ann.room.m_peerLost);
     clock.advance(15051);
     ann.room.UpdateData();
     EXPECT_EQ(ann.room.GetPlayers(), nullptr);
     EXPECT_EQ(ann.room.m_roomState, COnlineGameRoom::ROOM_OUT);
-    EXPECT_TRUE(ann.room.m_hostTimedOut);
+    EXPECT_TRUE(ann.room.m_peerLost);
+}
+
+// The host's process dies: its links close without its leave. The joiner's
+// room ends as a lost connection, not as a host that left; and a host whose
+// member falls silent, or whose member's process dies, knows it lost it.
+TEST_F(RoomTest, AHostThatVanishesIsLostNotGone)
+{
+    auto host = hostRoom(hostPorts, nullptr);
+    Joiner ann(hostPorts, "ann", nullptr);
+    ASSERT_EQ(join(*host, ann), 0);
+    host.reset();
+    for (int i = 0; i < 2000 && ann.room.GetPlayers() != nullptr; ++i)
+    {
+        ann.room.UpdateData();
+        napMs(1);
+    }
+    EXPECT_EQ(ann.room.GetPlayers(), nullptr);
+    EXPECT_EQ(ann.room.m_roomState, COnlineGameRoom::ROOM_OUT);
+    EXPECT_TRUE(ann.room.m_peerLost) << "a closed link is no leave";
+
+    const Ports nextPorts;
+    auto next = hostRoom(nextPorts, nullptr);
+    Joiner bob(nextPorts, "bob", nullptr);
+    ASSERT_EQ(join(*next, bob), 0);
+    EXPECT_FALSE(next->m_peerLost);
+    clock.advance(15051);
+    hostUpdate(*next);
+    EXPECT_EQ(next->GetPlayerCount(), 1);
+    EXPECT_TRUE(next->m_peerLost);
+
+    const Ports lastPorts;
+    auto last = hostRoom(lastPorts, nullptr);
+    auto cal = std::make_unique<Joiner>(lastPorts, "cal", nullptr);
+    ASSERT_EQ(join(*last, *cal), 0);
+    cal.reset();
+    EXPECT_TRUE(pumpUntil(*last, {}, [&]() { return last->GetPlayerCount() == 1; }));
+    EXPECT_TRUE(last->m_peerLost) << "a closed link is no leave";
 }
 
 // --- members ---------------------------------------------------------------------

@@ -1120,9 +1120,6 @@ std::vector<testsupport::DrawnText> shownAbove(std::vector<testsupport::DrawnTex
     return texts;
 }
 
-// English, German (the longest words) and Japanese (another face).
-constexpr int kTextsLanguages[] = {0, 2, 5};
-
 class ScreenTexts : public ::testing::TestWithParam<std::tuple<TextsStop, int>>
 {
 };
@@ -1148,7 +1145,7 @@ TEST_P(ScreenTexts, EveryTextReadsAgainstWhatLiesBehindIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, ScreenTexts,
-    ::testing::Combine(::testing::ValuesIn(kTextsStops), ::testing::ValuesIn(kTextsLanguages)),
+    ::testing::Combine(::testing::ValuesIn(kTextsStops), ::testing::Range(0, 6)),
     [](const ::testing::TestParamInfo<std::tuple<TextsStop, int>>& info)
     { return std::get<0>(info.param).name + "_" + kLanguageCodes[std::get<1>(info.param)]; });
 

@@ -256,9 +256,9 @@ TEST_F(SumaryPixels, TheTimeAndSetsInEachLanguage)
 
 // Every value of the board, the rank's name the longest of them, lies on its
 // dark chip with room to spare, clear of its row's label, in every language
-// and at every rank level, and reads at 4.5:1 there. Japanese's thin strokes
-// read under 4.5:1 in this fixture's picture though the game's own run
-// passes them (ScreenTexts' summary stop): their contrast is left to that run.
+// and at every rank level, and reads at 4.5:1 there. Japanese's kana and
+// kanji, drawn once from a face of one thin weight, once measured 3.6 to
+// 4.3:1 on the chip.
 TEST_F(SumaryPixels, EachValueLiesInsideItsChipAndReads)
 {
     drawntexts::record().keep();
@@ -310,14 +310,10 @@ TEST_F(SumaryPixels, EachValueLiesInsideItsChipAndReads)
                     << where << ", its chip to x " << chip.right;
                 EXPECT_GE(text.y0, chip.top) << where << ", its chip from y " << chip.top;
                 EXPECT_LE(text.y1, chip.bottom) << where << ", its chip to y " << chip.bottom;
-                if (language != Text::JAPANESE)
-                {
-                    EXPECT_GE(
-                        testsupport::fillContrast(pixels, platform::LandscapeWidth, text, texts)
-                            .ratio,
-                        4.5f)
-                        << where;
-                }
+                EXPECT_GE(
+                    testsupport::fillContrast(pixels, platform::LandscapeWidth, text, texts).ratio,
+                    4.5f)
+                    << where;
             }
             EXPECT_EQ(chips.size(), 5u) << shot << ": four counts and the rank";
             for (const testsupport::DrawnText& text : texts)

@@ -397,6 +397,38 @@ TEST(SpriteFontWriter, OneModulePerCharacterAsWideAsItsAdvanceAndOneLineHigh)
     EXPECT_NE(error.find("/nonexistent.ttf"), std::string::npos);
 }
 
+// An emboldened font keeps the face's cells, and its strokes cover more of
+// them at full strength: thin strokes that reach their colour.
+TEST(SpriteFontWriter, AnEmboldenedFontKeepsItsCellsAndFillsMoreOfThem)
+{
+    const std::u16string characters = u"iW";
+    writers::SpriteFontOptions plain;
+    plain.pixelSize = 12;
+    writers::SpriteFontOptions bold = plain;
+    bold.embolden = 40;
+    writers::SpriteDescription before, after;
+    writers::SpriteTexture beforeTexture, afterTexture;
+    std::string error;
+    ASSERT_TRUE(writers::rasteriseSpriteFont(plain, characters, before, beforeTexture, error));
+    ASSERT_TRUE(writers::rasteriseSpriteFont(bold, characters, after, afterTexture, error));
+    const auto full = [](const writers::SpriteTexture& texture, const writers::SpriteModule& m)
+    {
+        int count = 0;
+        for (int y = m.y; y < m.y + m.height; ++y)
+            for (int x = m.x; x < m.x + m.width; ++x)
+                count +=
+                    (texture.pixels[static_cast<std::size_t>(y * texture.width + x)] >> 24) >= 240;
+        return count;
+    };
+    for (std::size_t i = 0; i < characters.size(); ++i)
+    {
+        EXPECT_EQ(after.modules[i].width, before.modules[i].width) << i;
+        EXPECT_EQ(after.modules[i].height, before.modules[i].height) << i;
+        EXPECT_GT(full(afterTexture, after.modules[i]), full(beforeTexture, before.modules[i]))
+            << i;
+    }
+}
+
 // A trimmed character's cell is narrower than its advance by the trim where
 // its ink allows, and its frame piece moves the glyph left by the shift less
 // the bearing its cell left out; the other characters keep cell and place,

@@ -75,7 +75,7 @@ public:
     bool canKick = true;
     int players = 1;
     bool inSession = true;
-    bool peerTimedOut = false;
+    bool peerLost = false;
     bool inGame = false;
     bool master = true;
     std::vector<std::string> sessionNames;
@@ -276,7 +276,7 @@ public:
     bool mpIsInGame() override { return inGame; }
     bool mpIsMaster() override { return master; }
     void mpHandleUpdates() override { calls.push_back("mpHandleUpdates"); }
-    bool mpPeerTimedOut() override { return peerTimedOut; }
+    bool mpPeerLost() override { return peerLost; }
     void beforeGame(int opponent) override { stake = opponent; }
 };
 
