@@ -10,12 +10,14 @@
 #include "rules/MatchLog.h"
 #include "rules/MatchRuleListener.h"
 #include "rules/mrutil.h"
+#include "save/record.h"
 #include "screens/court_select.h"
 #include "screens/main_game.h"
 #include "screens/main_menu.h"
 #include "screens/setting.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundQueue.h"
+#include "ui/Text.h"
 
 #include "ITexture.h"
 #include "IVideoDriver.h"
@@ -173,6 +175,15 @@ State* firstScreen()
     main_menu::EnterGameType = 0;
     Environment::GameMode = 0;
     Environment::Court = s_options.court;
+    // The screens skipped set the saved language: the match and its summary
+    // speak it, as a player's do.
+    record::gameSetting setting;
+    if (record::getInstance().load(setting) && setting.languageID >= Text::ENGLISH &&
+        setting.languageID <= Text::JAPANESE)
+    {
+        Environment::languageID = setting.languageID;
+        Text::getInstance()->language = setting.languageID;
+    }
     // Each slot plays the roster's character of its number, under that
     // character's name, as a Quick Match's chosen players do.
     for (int slot = 0; slot < Environment::kPlayerSlots; ++slot)
