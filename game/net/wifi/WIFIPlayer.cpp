@@ -339,11 +339,13 @@ void WIFIPlayer::updateListSession()
         }
         return;
     }
-    receiveAnnouncements();
+    // One reading for both: an announcement stamped later than the expiry's
+    // reading would count as heard long ago and be dropped as it is listed.
+    receiveAnnouncements(now);
     expireSessions(now);
 }
 
-void WIFIPlayer::receiveAnnouncements()
+void WIFIPlayer::receiveAnnouncements(int now)
 {
     for (int read = 0; read < kMaxReadsPerUpdate && m_sessionSocket->readable() > 0; ++read)
     {
@@ -355,8 +357,7 @@ void WIFIPlayer::receiveAnnouncements()
             continue;
         wifi::Announcement announcement;
         if (wifi::readAnnouncement(*datagram, announcement))
-            listSession(announcement, m_sessionSocket->get_endpoint().GetAddress(),
-                        VL_API_GET_TIME());
+            listSession(announcement, m_sessionSocket->get_endpoint().GetAddress(), now);
     }
 }
 

@@ -134,7 +134,7 @@ public:
 
 private:
     void sendAnnouncement();
-    void receiveAnnouncements();
+    void receiveAnnouncements(int now);
     void listSession(const wifi::Announcement& announcement, std::uint32_t address, int now);
     void expireSessions(int now);
     void removeSession(int slot);

@@ -29,10 +29,13 @@ namespace
 {
 
 int s_drivenTime = 0;
+std::uint32_t s_tickMs = 0;
 
 int readDrivenTime()
 {
-    return s_drivenTime;
+    const int now = s_drivenTime;
+    s_drivenTime = static_cast<int>(static_cast<std::uint32_t>(s_drivenTime) + s_tickMs);
+    return now;
 }
 
 } // namespace
@@ -40,6 +43,7 @@ int readDrivenTime()
 DrivenClock::DrivenClock(int start)
 {
     s_drivenTime = start;
+    s_tickMs = 0;
     VL_API_SET_TIME_SOURCE(&readDrivenTime);
 }
 
@@ -66,6 +70,11 @@ void DrivenClock::advance(std::uint32_t ms)
 void DrivenClock::setAfter(int since, std::uint32_t ms)
 {
     s_drivenTime = static_cast<int>(static_cast<std::uint32_t>(since) + ms);
+}
+
+void DrivenClock::tickEachReading(std::uint32_t ms)
+{
+    s_tickMs = ms;
 }
 
 StdoutCapture::StdoutCapture()

@@ -26,6 +26,9 @@ public:
     void advance(std::uint32_t ms);
     // `ms` after an earlier reading.
     void setAfter(int since, std::uint32_t ms);
+    // Every reading moves the clock on by `ms` after it is taken, as a real
+    // clock moves between two readings of one frame.
+    void tickEachReading(std::uint32_t ms);
 };
 
 // Everything written to standard output while it lives; given back when the

@@ -619,6 +619,34 @@ TEST_F(WifiSession, TheListKeepsAnnouncedSessionsAndDropsSilentOnes)
     EXPECT_EQ(listing->getSessionCount(), 0);
 }
 
+TEST_F(WifiSession, ASessionStaysListedWhileTheClockMovesWithinAFrame)
+{
+    auto host = makePlayer("Hoster");
+    auto listing = makePlayer("Listing");
+    host->createSession(nullptr, kSessionData);
+    listing->startListSession();
+    clock.tickEachReading(1);
+    // Announced about every second, heard in frames whose readings of the
+    // clock differ: listed from the first announcement on, throughout.
+    bool listed = false;
+    for (int round = 0; round < 400 && !listed; ++round, nettest::napMs(1))
+    {
+        host->handleUpdates();
+        listing->handleUpdates();
+        listed = listing->getSessionCount() == 1;
+    }
+    ASSERT_TRUE(listed);
+    for (int second = 0; second < 5; ++second)
+    {
+        const int heard = listing->getSessionSeen(0);
+        clock.advance(1001);
+        host->handleUpdates();
+        ASSERT_TRUE(pumpUntil({listing.get()}, [&] { return listing->getSessionSeen(0) != heard; }))
+            << second;
+        EXPECT_EQ(listing->getSessionCount(), 1) << second;
+    }
+}
+
 TEST_F(WifiSession, TenSessionsAreListedAndAnEleventhWaitsForAPlace)
 {
     std::vector<std::unique_ptr<WIFIPlayer>> hosts;
