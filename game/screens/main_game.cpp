@@ -273,8 +273,17 @@ void main_game::update(float dt)
     const bool deadNetworkBall = isNetworkMatch() && ball != nullptr && ball->isDead();
     VisualKeyboard& controls = VisualKeyboard::getInstance();
     const bool enable = isEnableKeyboard && !paused && !deadNetworkBall;
-    if (!enable && controls.isEnable() && (controls.m_flags & Input::INPUT_PAUSE) != 0)
-        m_pauseKept = true;
+    // A pause the controls took is kept until the pause menu opens. The
+    // player's wishes do not keep it: a serve's start clears them. Nor do the
+    // controls as they turn off: they forget their keys, a press not yet let
+    // go among them.
+    if (controls.isEnable())
+    {
+        const bool tapped = (controls.m_flags & Input::INPUT_PAUSE) != 0;
+        const bool held = (controls.getPressedKeys() & VisualKeyboard::KEY_PAUSE) != 0;
+        if (tapped || (held && !enable))
+            m_pauseKept = true;
+    }
     controls.setEnable(enable);
     if (paused)
         return;

@@ -92,9 +92,8 @@ private:
     bool m_loaded = false;
     // A network match's clock runs from its first serve's contact.
     bool m_clockStarted = false;
-    // A pause tap of a frame whose end turned the controls off (a point
-    // ended in it): their reset would lose it, so it pauses once they are
-    // on again.
+    // A pause the controls took, until the pause menu opens: once they are
+    // on again if they turned off meanwhile (a network point ended).
     bool m_pauseKept = false;
     // The match's time at its end in milliseconds, -1 before.
     int m_matchTimeMs = -1;

@@ -12,6 +12,7 @@
 #include "match/Ball.h"
 #include "match/Environment.h"
 #include "match/Physics.h"
+#include "match/Player.h"
 #include "net/MPwrapper.h"
 #include "rules/MRConfigManager.h"
 #include "rules/MatchRule.h"
@@ -460,15 +461,29 @@ TEST_F(MatchScreen, AnInactiveApplicationKeepsANetworkMatchsLinkAndSaysItPaused)
 
 // A tap on the pause button in the frame whose end turns the controls off
 // (a network point's ball died in it) was lost to the controls' reset: the
-// player pressed pause and the match went on. It pauses once they are on
-// again, as a tap between points does; a tap in play pauses at once.
+// player pressed pause and the match went on. So was a press still held
+// then, its release falling on controls that were off, and a tap read in
+// the frame a serve began, which clears the player's wishes. Each pauses
+// once the controls are on again, as a tap between points does; a tap in
+// play pauses at once.
 TEST_F(MatchScreen, APauseTapAsThePointEndsPausesWhenTheControlsAreBack)
 {
     loadtest::BundleDevice bundle;
     ASSERT_TRUE(bundle.open(false));
-    for (const bool pointEnds : {false, true})
+    enum class Tap
     {
-        SCOPED_TRACE(pointEnds ? "the point ends in the tap's frame" : "a tap in play");
+        InPlay,
+        AsThePointEnds,
+        HeldAsThePointEnds,
+        AsTheServeBegins,
+    };
+    for (const Tap tap :
+         {Tap::InPlay, Tap::AsThePointEnds, Tap::HeldAsThePointEnds, Tap::AsTheServeBegins})
+    {
+        SCOPED_TRACE(tap == Tap::InPlay               ? "a tap in play"
+                     : tap == Tap::AsThePointEnds     ? "the point ends in the tap's frame"
+                     : tap == Tap::HeldAsThePointEnds ? "the point ends while the button is held"
+                                                      : "a serve begins in the tap's frame");
         g_made.clear();
         testsupport::FakeLinkState link;
         MPwrapper facade(MPwrapper::MULTI_TYPE_WIFI, testsupport::FakeGameLink::make(link));
@@ -495,15 +510,24 @@ TEST_F(MatchScreen, APauseTapAsThePointEndsPausesWhenTheControlsAreBack)
         ASSERT_TRUE(controls.isEnable());
         const irr::core::vector2di button = controls.getButtonPos();
         controlstest::touch(TOUCH_BEGAN, 0, button.X, button.Y);
-        controlstest::touch(TOUCH_ENDED, 0, button.X, button.Y);
+        if (tap != Tap::HeldAsThePointEnds)
+            controlstest::touch(TOUCH_ENDED, 0, button.X, button.Y);
+        const bool pointEnds = tap == Tap::AsThePointEnds || tap == Tap::HeldAsThePointEnds;
         if (pointEnds)
             ball->setBallDeadType(EBDT_OUT);
         frame();
+        // As the serve's start does, after the frame's input was read.
+        if (tap == Tap::AsTheServeBegins)
+            Environment::getLocalPlayer()->clearWants();
         frame();
         if (pointEnds)
         {
             EXPECT_FALSE(controls.isEnable());
             EXPECT_TRUE(g_made.empty()) << "no pause while the ball is dead";
+            // The finger lifts on controls that are off.
+            if (tap == Tap::HeldAsThePointEnds)
+                controlstest::touch(TOUCH_ENDED, 0, button.X, button.Y);
+            frame();
             ball->setBallDeadType(EBDT_ALIVE);
         }
         for (int k = 0; k < 3 && g_made.empty(); ++k)
