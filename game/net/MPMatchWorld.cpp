@@ -48,7 +48,15 @@ public:
             ball->setBallDeadType(static_cast<EBallDeadType>(type));
     }
 
-    void makeAllGetReady() override { ::makeAllGetReady(); }
+    void resumePoint() override
+    {
+        // A dead ball not yet scored waits for the peer's ready count; a
+        // point scored waits for the next one's start. Either restarted here
+        // would leave this device a step apart from its peer for good.
+        const Ball* ball = Environment::getBall();
+        if (scoring && ball != nullptr && !ball->isDead())
+            ::makeAllGetReady();
+    }
 
 private:
     // Only a network player takes the peer's records.

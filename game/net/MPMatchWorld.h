@@ -1,6 +1,7 @@
 // What the in-match messages read from and write to the match world: the
-// player slots, the ball's dead type and the restart of a point. The facade
-// uses the game's match world unless it is given another (tests, fuzzing).
+// player slots, the ball's dead type and the point resumed after a pause.
+// The facade uses the game's match world unless it is given another (tests,
+// fuzzing).
 #pragma once
 
 #include "match/ActionInfo.h"
@@ -34,8 +35,10 @@ public:
 
     virtual bool hasBall() = 0;
     virtual void setBallDeadType(unsigned char type) = 0;
-    // Players and ball back to the start of a point.
-    virtual void makeAllGetReady() = 0;
+    // After a pause: a rally in play starts again from the serve, players
+    // and ball back to the start of the point. A point already over is left
+    // to go on to its score and to the next point, as it does on the peer.
+    virtual void resumePoint() = 0;
 
     // The game's own match world.
     static std::unique_ptr<MPMatchWorld> makeGameWorld();

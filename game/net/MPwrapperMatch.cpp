@@ -194,8 +194,9 @@ void MPwrapper::readMessage(DataPacket& packet, bool& fullActionSeen)
         m_peerPaused = paused;
         if (paused == 0)
         {
-            m_peerReadyCount = m_readyCount - 1;
-            m_world->makeAllGetReady();
+            // The ready count heard stands: the peer will not send it again,
+            // and a device that waited for it again would wait for good.
+            m_world->resumePoint();
             VL_DEBUG_OUT("====recv not paused!");
         }
         else
@@ -391,17 +392,24 @@ void MPwrapper::SendPaused(bool paused)
             return;
         m_paused = false;
         VL_DEBUG_OUT("++++send not paused!");
+        // What waited is stale and thrown away, but for the peer's ready
+        // count and the ball's end: each is sent once, and the two devices
+        // must pass every step between points together and score the same.
         char* sender = nullptr;
         DataPacket* packet = nullptr;
+        bool fullActionSeen = false;
         while (mpP2PCheckGameData(sender, packet))
         {
+            if (packet != nullptr && packet->getMessageLen() > 0 &&
+                (packet->getMessageBody()[0] == MSG_READY ||
+                 packet->getMessageBody()[0] == MSG_BALL_DEAD))
+                readMessage(*packet, fullActionSeen);
             delete packet;
             delete[] sender;
             sender = nullptr;
             packet = nullptr;
         }
-        m_peerReadyCount = m_readyCount - 1;
-        m_world->makeAllGetReady();
+        m_world->resumePoint();
     }
     DefaultDataPacket message;
     message.addByte(MSG_PAUSE);

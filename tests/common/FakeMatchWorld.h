@@ -1,6 +1,6 @@
 // A match world for the multiplayer facade that records what the peer's
 // messages do: players that stand where the test puts them, a ball that
-// only keeps its dead type, and a count of point restarts.
+// only keeps its dead type, and a count of points resumed.
 #pragma once
 
 #include "net/MPMatchWorld.h"
@@ -62,7 +62,7 @@ public:
     }
     bool hasBall() override { return m_state.ball; }
     void setBallDeadType(unsigned char type) override { m_state.deadTypes.push_back(type); }
-    void makeAllGetReady() override { ++m_state.restarts; }
+    void resumePoint() override { ++m_state.restarts; }
 
 private:
     FakeWorldState& m_state;

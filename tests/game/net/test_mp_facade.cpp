@@ -203,7 +203,6 @@ TEST_F(WifiFacades, ANetworkMatchExchangesItsMessagesAndMeasuresTheLatency)
         both, [&] { return !host->IsPeerPaused(); }, true));
     EXPECT_EQ(hostWorld.restarts, 1);
     EXPECT_EQ(joinerWorld.restarts, 1);
-    EXPECT_EQ(host->m_peerReadyCount, host->m_readyCount - 1);
 
     // A forged state is dropped at the receiver.
     const std::size_t moves = hostWorld.moves.size();
@@ -221,6 +220,44 @@ TEST_F(WifiFacades, ANetworkMatchExchangesItsMessagesAndMeasuresTheLatency)
         [&] { return log.text().find("Dropped the peer's player state") != std::string::npos; },
         true));
     EXPECT_EQ(hostWorld.moves.size(), moves);
+}
+
+// A device paused as it reached a step between points, its peer's ready
+// count for that step already heard, passes the step after the resume: the
+// peer sends each count once, and a device that waited for it again froze
+// the match for good, its peer waiting for a serve that never came.
+TEST_F(WifiFacades, AResumedMatchKeepsTheReadyCountsHeard)
+{
+    FakeWorldState hostWorld, joinerWorld;
+    auto host = make("Hoster", 1, hostWorld);
+    auto joiner = make("Joiner", 2, joinerWorld);
+    meet(*host, *joiner);
+    const std::vector<MPwrapper*> both = {host.get(), joiner.get()};
+    host->initGameData(true);
+    joiner->initGameData(true);
+    // The joiner reaches the step first and says so.
+    joiner->SendReady();
+    ASSERT_TRUE(pumpUntil(
+        both, [&] { return host->IsPeerReady(); }, true));
+    // The host is paused before its own step, then resumes.
+    host->SendPaused(true);
+    ASSERT_TRUE(pumpUntil(
+        both, [&] { return joiner->IsPeerPaused(); }, true));
+    host->SendPaused(false);
+    ASSERT_TRUE(pumpUntil(
+        both, [&] { return !joiner->IsPeerPaused(); }, true));
+    EXPECT_TRUE(host->IsPeerReady()) << "the count heard before the pause stands";
+    // Both pass this step and the next together.
+    for (int step = 0; step < 2; ++step)
+    {
+        host->SendReady();
+        joiner->SendReady();
+        ASSERT_TRUE(pumpUntil(
+            both, [&] { return host->IsPeerReady() && joiner->IsPeerReady(); }, true))
+            << step;
+        host->IncReadyCount();
+        joiner->IncReadyCount();
+    }
 }
 
 TEST(FacadeTransports, AnOperationOfTheOtherTransportStops)

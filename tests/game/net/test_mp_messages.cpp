@@ -406,7 +406,7 @@ TEST_F(InMatch, TheReadyCountIsSentOnlyWhenItRose)
     EXPECT_TRUE(facade->IsPeerReady());
 }
 
-TEST_F(InMatch, PausesRestartThePointOnBothSides)
+TEST_F(InMatch, PausesResumeThePointOnBothSidesAndKeepTheReadyCounts)
 {
     // Resuming without a pause does nothing at all.
     link.queue({MPwrapper::MSG_INTRO_READY});
@@ -418,6 +418,10 @@ TEST_F(InMatch, PausesRestartThePointOnBothSides)
     facade->IncReadyCount();
     facade->IncReadyCount();
     facade->SendPaused(true);
+    // The peer's ready count and the ball's end wait with the rest: each is
+    // sent once, and a device that lost one would wait for it for good.
+    link.queue(intBody(MPwrapper::MSG_READY, 2));
+    link.queue({MPwrapper::MSG_BALL_DEAD, 1});
     facade->SendPaused(false);
     ASSERT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(link.sent[0].body, (Bytes{MPwrapper::MSG_PAUSE, 1}));
@@ -425,9 +429,12 @@ TEST_F(InMatch, PausesRestartThePointOnBothSides)
     EXPECT_TRUE(link.incoming.empty()) << "what waited is thrown away";
     EXPECT_FALSE(facade->IsIntroReady());
     EXPECT_EQ(world.restarts, 1);
-    EXPECT_EQ(facade->m_peerReadyCount, 1);
+    EXPECT_EQ(facade->m_peerReadyCount, 2);
+    EXPECT_TRUE(facade->IsPeerReady());
+    EXPECT_EQ(world.deadTypes, (std::vector<int>{1}));
 
-    // The peer's pause; its resume restarts the point even unannounced.
+    // The peer's pause; its resume resumes the point even unannounced, and
+    // the peer's count heard stands.
     link.queue({MPwrapper::MSG_PAUSE, 1});
     frame();
     EXPECT_TRUE(facade->IsPeerPaused());

@@ -13,6 +13,7 @@
 #include "match/Environment.h"
 #include "match/Physics.h"
 #include "match/Player.h"
+#include "net/MPMatchWorld.h"
 #include "net/MPwrapper.h"
 #include "rules/MRConfigManager.h"
 #include "rules/MatchRule.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -538,6 +540,45 @@ TEST_F(MatchScreen, APauseTapAsThePointEndsPausesWhenTheControlsAreBack)
         controls.deinitialize();
         MPwrapper::g_MPwrapper = nullptr;
     }
+}
+
+// A resumed network match starts a rally in play again from the serve. A
+// point whose ball is dead goes on to its score and to the next point, as
+// it does on the peer: restarted, it left the two devices a step apart
+// between points, each waiting for the other for good.
+TEST_F(MatchScreen, AResumedNetworkPointRestartsOnlyARallyInPlay)
+{
+    loadtest::BundleDevice bundle;
+    ASSERT_TRUE(bundle.open(false));
+    main_game game;
+    ASSERT_TRUE(loadMatch(game));
+    Ball* ball = Environment::getBall();
+    ASSERT_NE(ball, nullptr);
+    const std::unique_ptr<MPMatchWorld> world = MPMatchWorld::makeGameWorld();
+    struct Case
+    {
+        const char* name;
+        bool scoringArmed;
+        bool dead;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"a rally in play", true, false, true},
+        {"a dead ball not yet scored", true, true, false},
+        {"a point scored, the next not begun", false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scoring = c.scoringArmed;
+        ball->setBallDeadType(c.dead ? EBDT_OUT : EBDT_ALIVE);
+        ball->setPosition(irr::core::vector3df(3.0f, 5.0f, 1.0f));
+        world->resumePoint();
+        EXPECT_EQ(ball->getPosition() == irr::core::vector3df(0.0f, 0.0f, 0.0f), c.restarts);
+        EXPECT_EQ(ball->isDead(), c.dead);
+        EXPECT_EQ(scoring, c.scoringArmed);
+    }
+    game.lose_focus();
 }
 
 TEST_F(MatchScreen, CourtThatCannotBeLoadedLeavesForTheMainMenu)
