@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sys/socket.h>
 
@@ -125,6 +127,10 @@ void playTwoGames(const fs::path& runs, const std::string& stem, GameRun& host, 
     {
         role.game->readLines();
         role.run->log = role.game->transcript();
+        // The whole log, for whoever looks into a failure: the test's message
+        // holds only its start.
+        std::ofstream(fs::path(role.png).replace_extension(".log"), std::ios::binary)
+            << role.run->log;
         if (&role == target)
             continue;
         EXPECT_EQ(role.run->status, 0) << role.name << "\n" << role.run->log.substr(0, 4000);

@@ -45,11 +45,13 @@ std::size_t occurrences(const std::string& log, const std::string& text)
     return n;
 }
 
-// The log's lines of the pause and of the peer, for a failure's message:
-// the whole log is mostly the ball's.
+// The log's last lines of the pause and of the peer, for a failure's
+// message: the whole log is mostly the ball's, and a report may keep only
+// the message's start and end.
 std::string pauseStory(const std::string& log)
 {
-    std::string story;
+    constexpr std::size_t kLastLines = 24;
+    std::vector<std::string> story;
     for (std::size_t at = 0; at < log.size();)
     {
         std::size_t end = log.find('\n', at);
@@ -60,12 +62,16 @@ std::string pauseStory(const std::string& log)
              {"paused", "active", "opponent", "gone", "timed out", "Sound played"})
             if (line.find(mark) != std::string::npos)
             {
-                story += line + "\n";
+                story.push_back(line);
                 break;
             }
         at = end + 1;
     }
-    return story;
+    std::string told;
+    for (std::size_t k = story.size() > kLastLines ? story.size() - kLastLines : 0;
+         k < story.size(); ++k)
+        told += story[k] + "\n";
+    return told;
 }
 
 // A ball in play, struck at least once, after the log's position `from`
