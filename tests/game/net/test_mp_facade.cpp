@@ -104,9 +104,23 @@ protected:
         ASSERT_TRUE(pumpUntil(both, [&] { return joiner.mpIsInGame(); }));
     }
 
+    // A host and a joiner, each with its own world, met and in their match.
+    void startMatch()
+    {
+        host = make("Hoster", 1, hostWorld);
+        joiner = make("Joiner", 2, joinerWorld);
+        meet(*host, *joiner);
+        both = {host.get(), joiner.get()};
+        host->initGameData(true);
+        joiner->initGameData(true);
+    }
+
     nettest::StdoutCapture log;
     nettest::DrivenClock clock;
     wifi::Settings settings;
+    FakeWorldState hostWorld, joinerWorld;
+    std::unique_ptr<MPwrapper> host, joiner;
+    std::vector<MPwrapper*> both;
 };
 
 } // namespace
@@ -144,13 +158,7 @@ TEST_F(WifiFacades, TwoFacadesMeetThroughTheSendAndPollProtocol)
 
 TEST_F(WifiFacades, ANetworkMatchExchangesItsMessagesAndMeasuresTheLatency)
 {
-    FakeWorldState hostWorld, joinerWorld;
-    auto host = make("Hoster", 1, hostWorld);
-    auto joiner = make("Joiner", 2, joinerWorld);
-    meet(*host, *joiner);
-    const std::vector<MPwrapper*> both = {host.get(), joiner.get()};
-    host->initGameData(true);
-    joiner->initGameData(true);
+    startMatch();
 
     // Each device sends its own player's state; the peer moves its copy.
     hostWorld.present[0] = true;
@@ -228,13 +236,7 @@ TEST_F(WifiFacades, ANetworkMatchExchangesItsMessagesAndMeasuresTheLatency)
 // the match for good, its peer waiting for a serve that never came.
 TEST_F(WifiFacades, AResumedMatchKeepsTheReadyCountsHeard)
 {
-    FakeWorldState hostWorld, joinerWorld;
-    auto host = make("Hoster", 1, hostWorld);
-    auto joiner = make("Joiner", 2, joinerWorld);
-    meet(*host, *joiner);
-    const std::vector<MPwrapper*> both = {host.get(), joiner.get()};
-    host->initGameData(true);
-    joiner->initGameData(true);
+    startMatch();
     // The joiner reaches the step first and says so.
     joiner->SendReady();
     ASSERT_TRUE(pumpUntil(
