@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <map>
@@ -18,6 +19,21 @@ int noteOtherManager(Display*, XErrorEvent*)
 {
     otherManager = true;
     return 0;
+}
+
+// A client may destroy a window while its request still waits for the
+// manager (SDL replaces its first window as it sets up GL): what the manager
+// then asks of that window fails, and Xlib's own handler would end the whole
+// test process. The manager's errors are ignored, as managers do; every
+// other connection's go to the handler that was there before.
+std::atomic<Display*> managerDisplay{nullptr};
+XErrorHandler handlerBefore = nullptr;
+
+int ignoreManagersErrors(Display* display, XErrorEvent* error)
+{
+    if (display == managerDisplay.load())
+        return 0;
+    return handlerBefore != nullptr ? handlerBefore(display, error) : 0;
 }
 
 struct Geometry
@@ -86,6 +102,8 @@ MiniWindowManager::MiniWindowManager(const std::string& name)
         XCloseDisplay(display);
         return;
     }
+    managerDisplay = display;
+    handlerBefore = XSetErrorHandler(ignoreManagersErrors);
     advertise(display);
     started_ = true;
     thread_ = std::thread([this, display] { run(display); });
@@ -94,8 +112,11 @@ MiniWindowManager::MiniWindowManager(const std::string& name)
 MiniWindowManager::~MiniWindowManager()
 {
     stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
+    if (!thread_.joinable())
+        return;
+    thread_.join();
+    XSetErrorHandler(handlerBefore);
+    managerDisplay = nullptr;
 }
 
 void MiniWindowManager::run(void* opaque)
